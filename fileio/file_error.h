@@ -1,0 +1,23 @@
+// The error a failed file operation raises: the system's error number and the
+// file it concerns. Screens turn it into the program's failure message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace koredit {
+
+struct FileError : std::runtime_error {
+  FileError(int errorNumber, std::string fileName, const std::string& what = {})
+      : std::runtime_error(what.empty() ? fileName : what), error(errorNumber), file(std::move(fileName)) {}
+  int error;         // errno, or one of the program's own codes below
+  std::string file;  // the name the user knows the file by
+};
+
+// Program-specific failure codes, beyond errno's range.
+constexpr int kErrorLockHeld = 100001;       // another koredit holds the file
+constexpr int kErrorNotRegular = 100002;     // a FIFO, a device, a folder
+constexpr int kErrorReadBackMismatch = 100003;  // saved bytes did not read back
+constexpr int kErrorShortWrite = 100004;     // a write stored fewer bytes
+
+}  // namespace koredit

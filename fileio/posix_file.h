@@ -1,0 +1,26 @@
+// Thin, checked wrappers over the system's file calls: whole reads and writes
+// that retry on interruption and report a short write, and the error raised
+// as a FileError naming the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fileio/file_error.h"
+
+namespace koredit {
+
+// Reads the whole file; throws FileError.
+std::string ReadWholeFile(const std::string& path);
+// Reads up to size bytes at offset; returns how many were read (fewer at the
+// end of the file). Throws FileError on failure.
+std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset, const std::string& name);
+// Writes all size bytes at offset; throws FileError (a write that stores no
+// byte is a full disk).
+void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset, const std::string& name);
+// Writes all bytes at the current position; throws FileError.
+void WriteAll(int fd, const void* buffer, std::size_t size, const std::string& name);
+void SyncFile(int fd, const std::string& name);
+
+}  // namespace koredit

@@ -1,0 +1,131 @@
+#include "loadout/game_image.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "fileio/posix_file.h"
+
+namespace koredit {
+namespace {
+
+bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
+
+int OpenWith(const std::string& name, int mode) {
+  int fd;
+  // O_NONBLOCK so that a FIFO of that name cannot hang the open; it is
+  // refused right after.
+  do {
+    fd = ::open(name.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+std::int64_t SlotPosition(int slot) {
+  return kSlotAreaStart + 5 * (slot - 1) + (HelicopterOfSlot(slot) - 1);
+}
+
+void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]) {
+  const auto code = static_cast<std::uint16_t>(slot.code);
+  const auto rounds = static_cast<std::uint16_t>(slot.rounds);
+  out[0] = static_cast<unsigned char>(code & 0xFF);
+  out[1] = static_cast<unsigned char>(code >> 8);
+  out[2] = static_cast<unsigned char>(rounds & 0xFF);
+  out[3] = static_cast<unsigned char>(rounds >> 8);
+  out[4] = slot.shots;
+}
+
+LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]) {
+  LoadoutSlot slot;
+  slot.code = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
+  slot.rounds = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[2] | (in[3] << 8)));
+  slot.shots = in[4];
+  return slot;
+}
+
+void OpenGameImage(GameImage& image) {
+  const std::string& name = image.name;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    throw FileError(kErrorNotRegular, name);
+  }
+  int fd = OpenWith(name, O_RDWR);
+  if (fd < 0 && errno == ENOENT) {
+    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0 && errno != EEXIST) throw FileError(errno, name);
+    if (created >= 0) ::close(created);
+    fd = OpenWith(name, O_RDWR);
+  }
+  bool canRead = true;
+  bool canWrite = true;
+  if (fd < 0 && IsRefusal(errno)) {
+    fd = OpenWith(name, O_WRONLY);
+    canRead = false;
+    if (fd < 0 && IsRefusal(errno)) {
+      fd = OpenWith(name, O_RDONLY);
+      canRead = true;
+      canWrite = false;
+    }
+  }
+  if (fd < 0) throw FileError(errno, name);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FileError(S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular, name);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // An advisory lock keeps a second editor off the same file; flock, unlike
+  // fcntl locks, is not dropped when some other descriptor is closed.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw FileError(err == EWOULDBLOCK ? kErrorLockHeld : err, name);
+  }
+  image.fd = fd;
+  image.canRead = canRead;
+  image.canWrite = canWrite;
+}
+
+void ReadSlotTable(const GameImage& image, SlotTable& slots) {
+  if (!image.canRead) throw FileError(EACCES, image.name);
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize] = {0, 0, 0, 0, 0};
+    ReadAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
+    slots[static_cast<std::size_t>(i)] = DecodeSlot(record);
+  }
+}
+
+void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
+  if (!image.canWrite) throw FileError(EACCES, image.name);
+  std::array<unsigned char, kSlotCount * kSlotRecordSize> written{};
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char* record = written.data() + (i - 1) * kSlotRecordSize;
+    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
+    WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
+  }
+  SyncFile(image.fd, image.name);
+  // Reading back is only possible on a descriptor that can read; a
+  // write-only file is trusted once flushed.
+  if (!image.canRead) return;
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize] = {0, 0, 0, 0, 0};
+    const std::size_t got = ReadAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
+    if (got != kSlotRecordSize || std::memcmp(record, written.data() + (i - 1) * kSlotRecordSize, kSlotRecordSize) != 0) {
+      throw FileError(kErrorReadBackMismatch, image.name);
+    }
+  }
+}
+
+void CloseGameImage(GameImage& image) {
+  if (image.fd >= 0) ::close(image.fd);
+  image.fd = -1;
+}
+
+}  // namespace koredit

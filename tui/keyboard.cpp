@@ -1,0 +1,60 @@
+#include "tui/keyboard.h"
+
+#include "tui/failure.h"
+
+namespace koredit {
+namespace {
+
+[[noreturn]] void EndOnBreak(Console& console) {
+  console.terminal.FlushInput();
+  EndWithFailure(console, "*Break*");
+}
+
+}  // namespace
+
+namespace key {
+KeyCode AltKey(char c) {
+  static constexpr char kTopRow[] = "qwertyuiop";
+  static constexpr char kMiddleRow[] = "asdfghjkl";
+  static constexpr char kBottomRow[] = "zxcvbnm";
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (int i = 0; kTopRow[i] != 0; ++i)
+    if (kTopRow[i] == c) return ScanKey(0x10 + i);
+  for (int i = 0; kMiddleRow[i] != 0; ++i)
+    if (kMiddleRow[i] == c) return ScanKey(0x1E + i);
+  for (int i = 0; kBottomRow[i] != 0; ++i)
+    if (kBottomRow[i] == c) return ScanKey(0x2C + i);
+  if (c >= '1' && c <= '9') return ScanKey(0x78 + (c - '1'));
+  if (c == '0') return ScanKey(0x81);
+  return 0;
+}
+}  // namespace key
+
+InputEvent WaitInput(Console& console) {
+  if (console.terminal.TakeBreak()) EndOnBreak(console);
+  console.terminal.Present(console.screen);
+  const InputEvent event = console.terminal.NextInput();
+  if (event.kind == InputKind::Break) EndOnBreak(console);
+  return event;
+}
+
+KeyCode WaitKey(Console& console) {
+  for (;;) {
+    const InputEvent event = WaitInput(console);
+    if (event.kind == InputKind::Key) return event.key;
+  }
+}
+
+std::uint8_t ReadMenuChar(Console& console) {
+  const KeyCode k = WaitKey(console);
+  if ((k & 0xFF) == 0) return 0;
+  return static_cast<std::uint8_t>(k & 0xFF);
+}
+
+void Tone(Console& console) { console.terminal.Bell(); }
+
+void CheckBreak(Console& console) {
+  if (console.terminal.TakeBreak()) EndOnBreak(console);
+}
+
+}  // namespace koredit

@@ -1,0 +1,15 @@
+// The line-field editor: edits a fixed-width text in place at the cursor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tui/console.h"
+
+namespace koredit {
+
+// Edits text (its length is the field width) at the output position in the
+// current colours. Ends with Enter (exitDirection 0), Up (1) or Down (-1).
+void EditLineField(Console& console, std::string& text, std::int16_t& exitDirection);
+
+}  // namespace koredit

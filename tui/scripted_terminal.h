@@ -1,0 +1,60 @@
+// A backend for tests: input comes from a script of events, the screen shown
+// at each wait is counted, the tone is counted. When the script runs out the
+// run stops with ScriptExhausted, so a test never hangs.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+
+#include "tui/terminal.h"
+
+namespace koredit {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class ScriptedTerminal : public Terminal {
+ public:
+  ScriptedTerminal() = default;
+  ScriptedTerminal(std::initializer_list<KeyCode> keys) { Keys(keys); }
+
+  void Keys(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) events.push_back(InputEvent{InputKind::Key, k, 0, 0});
+  }
+  // Each character of text as a key.
+  void Type(const char* text) {
+    for (; *text != 0; ++text) events.push_back(InputEvent{InputKind::Key, static_cast<KeyCode>(static_cast<unsigned char>(*text)), 0, 0});
+  }
+  void Push(InputEvent event) { events.push_back(event); }
+
+  void Present(const Screen& screen) override {
+    ++presents;
+    lastShown = screen;
+  }
+  InputEvent NextInput() override {
+    if (events.empty()) throw ScriptExhausted();
+    InputEvent e = events.front();
+    events.pop_front();
+    return e;
+  }
+  bool TakeBreak() override {
+    const bool was = breakPending;
+    breakPending = false;
+    return was;
+  }
+  void Bell() override { ++bells; }
+  void SetMouseReporting(bool on) override { mouseOn = on; }
+  void FlushInput() override { ++flushes; }
+
+  std::deque<InputEvent> events;
+  bool breakPending = false;
+  int presents = 0;
+  int bells = 0;
+  int flushes = 0;
+  bool mouseOn = false;
+  Screen lastShown;
+};
+
+}  // namespace koredit

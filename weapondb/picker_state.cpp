@@ -1,0 +1,19 @@
+#include "weapondb/picker_state.h"
+
+namespace koredit {
+
+void InitPickerState(PickerState& s, PickerLines& lines) {
+  s.frameStyle = 2;
+  s.reserved1 = 23;
+  s.reserved2 = 23;
+  s.reserved3 = 23;
+  s.left = 4;
+  s.width = 39;
+  s.top = 2;
+  s.height = 22;
+  s.itemCount = kPickerItemCount;
+  s.currentIndex = 1;
+  lines.assign(static_cast<std::size_t>(s.height), std::string());
+}
+
+}  // namespace koredit
