@@ -16,6 +16,7 @@ namespace koredit {
 struct ProgramExit {
   int status = 0;
   std::string message;
+  int signal = 0;  // a termination signal to raise again once the terminal is back
 };
 
 constexpr int kExitFailure = 1;

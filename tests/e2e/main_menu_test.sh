@@ -1,0 +1,81 @@
+# The main menu on the demo folder: Esc Q leaves kor.exe as it was; R Q S
+# writes exactly the defaults' slot bytes; the terminal is given back.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# 1. Esc Q: nothing written to kor.exe, WEAP.DB rewritten with the same lines.
+make_game
+start_koredit xterm-256color
+wait_for "Enter Choice: [Esc/Q/R/Enter]"
+screen_text | grep -qF "[Enter] = Edit Helicopters" || fail "menu row missing"
+keys Escape
+wait_for "Q=quit, Anything else goes to main menu."
+keys q
+wait_exit
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
+cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB lines changed after Esc Q"
+assert_terminal_restored
+"${TMUX_CMD[@]}" kill-server
+rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+
+# 2. R Q S on a kor.exe whose slot records are zeroed: the result equals the
+#    demo file byte for byte (the defaults back in place, nothing else touched).
+make_game
+python3 - "$GAME/kor.exe" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+for i in range(1, 41):
+    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
+    pos = 237610 + 5 * (i - 1) + (g - 1)
+    data[pos:pos + 5] = b'\0' * 5
+open(path, 'wb').write(data)
+PY
+start_koredit screen
+wait_for "Enter Choice"
+keys x          # an unknown key only redraws
+keys Escape
+wait_for "Q=quit"
+keys Escape     # Esc Esc goes back to the menu
+sleep 0.2
+screen_text | grep -qF "Q=quit" && fail "confirmation still shown after Esc Esc"
+keys r
+keys Q
+wait_for "S=Quit and Save, Anything else goes to main menu."
+keys s
+wait_exit
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "R Q S did not write exactly the defaults"
+assert_terminal_restored
+"${TMUX_CMD[@]}" kill-server
+rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+
+# 3. A second koredit on the same folder is refused while the first runs.
+make_game
+start_koredit xterm
+wait_for "Enter Choice"
+second=$(mktemp)
+"${TMUX_CMD[@]}" new-window -t e2e -d "TERM=xterm '$KOREDIT' '$GAME' 2> '$second'; echo \$? >> '$second'"
+sleep 0.5
+"${TMUX_CMD[@]}" send-keys -t e2e:1 x
+for ((i = 0; i < 50; i++)); do grep -q '^1$' "$second" 2>/dev/null && break; sleep 0.1; done
+grep -qF "Permission denied: kor.exe" "$second" || { cat "$second" >&2; fail "second editor not refused"; }
+rm -f "$second"
+keys Escape
+keys q
+wait_exit
+
+# 4. SIGTERM during the menu: the terminal comes back, no file is written.
+"${TMUX_CMD[@]}" kill-server
+rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+make_game
+rm "$GAME/WEAP.DB"; cp "$WORK/weap.orig" "$GAME/WEAP.DB"
+start_koredit tmux-256color
+wait_for "Enter Choice"
+keys r
+pkill -TERM -f "$KOREDIT $GAME" || pkill -TERM -x koredit
+wait_exit
+assert_terminal_restored
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after SIGTERM"
+cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB changed after SIGTERM"
+echo "main menu end-to-end: passed"

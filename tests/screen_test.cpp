@@ -1,0 +1,149 @@
+#include "tui/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "tui/box.h"
+#include "tui/cp437.h"
+#include "tui/text.h"
+
+namespace koredit {
+namespace {
+
+TEST(Screen, TextGoesAtTheCursorInTheCurrentColours) {
+  Screen s;
+  SetColours(s, 15, 1);
+  ClearScreen(s);
+  MoveCursor(s, 3, 10);
+  SetColours(s, 12, 1);
+  WriteText(s, "AB");
+  EXPECT_EQ(ReadCell(s, 3, 10), (Cell{'A', Attr(12, 1)}));
+  EXPECT_EQ(ReadCell(s, 3, 11), (Cell{'B', Attr(12, 1)}));
+  EXPECT_EQ(ReadCell(s, 3, 12), (Cell{' ', Attr(15, 1)}));
+  EXPECT_EQ(s.col, 12);
+}
+
+TEST(Screen, WritingIntoColumn80DoesNotStartANewRowAndALineBreakMovesOnce) {
+  Screen s;
+  ClearScreen(s);
+  MoveCursor(s, 5, 1);
+  WriteText(s, std::string(80, 'x'));
+  EXPECT_EQ(s.row, 5);
+  EXPECT_EQ(s.col, 80);
+  WriteLine(s);
+  EXPECT_EQ(s.row, 6);
+  EXPECT_EQ(s.col, 1);
+  EXPECT_EQ(RowText(s, 6), std::string(80, ' '));
+
+  // Without a line break the next character starts the next row.
+  MoveCursor(s, 8, 79);
+  WriteText(s, "abc");
+  EXPECT_EQ(ReadCell(s, 8, 80).ch, 'b');
+  EXPECT_EQ(ReadCell(s, 9, 1).ch, 'c');
+  EXPECT_EQ(s.row, 9);
+  EXPECT_EQ(s.col, 2);
+}
+
+TEST(Screen, LineBreakOnRow25ScrollsWithABlankRowInTheCurrentColours) {
+  Screen s;
+  SetColours(s, 15, 1);
+  ClearScreen(s);
+  MoveCursor(s, 1, 1);
+  WriteText(s, "top");
+  MoveCursor(s, 25, 1);
+  WriteText(s, "bottom");
+  SetColours(s, 0, 3);
+  WriteLine(s);
+  EXPECT_EQ(RowText(s, 24).substr(0, 6), "bottom");
+  EXPECT_EQ(ReadCell(s, 1, 1).ch, ' ');
+  EXPECT_EQ(ReadCell(s, 25, 1), (Cell{' ', Attr(0, 3)}));
+  EXPECT_EQ(s.row, 25);
+
+  // A full row 25 followed by a break scrolls exactly once.
+  ClearScreen(s);
+  MoveCursor(s, 25, 1);
+  WriteText(s, std::string(80, 'z'));
+  EXPECT_EQ(RowText(s, 25), std::string(80, 'z'));
+  WriteLine(s);
+  EXPECT_EQ(RowText(s, 24), std::string(80, 'z'));
+  EXPECT_EQ(RowText(s, 25), std::string(80, ' '));
+}
+
+TEST(Screen, ClearUsesTheCurrentColoursAndHomesTheCursor) {
+  Screen s;
+  SetColours(s, 15, 1);
+  MoveCursor(s, 10, 10);
+  ClearScreen(s);
+  EXPECT_EQ(s.row, 1);
+  EXPECT_EQ(s.col, 1);
+  for (int r = 1; r <= kScreenRows; ++r) EXPECT_EQ(ReadCell(s, r, 80), (Cell{' ', 0x1F}));
+}
+
+TEST(Screen, OutOfRangeCellsAreClippedAndReadAsBlank) {
+  Screen s;
+  PutCell(s, 0, 1, Cell{'x', 1});
+  PutCell(s, 26, 81, Cell{'x', 1});
+  EXPECT_EQ(ReadCell(s, 0, 0), Cell{});
+  MoveCursor(s, 99, 99);
+  EXPECT_EQ(s.row, 25);
+  EXPECT_EQ(s.col, 80);
+}
+
+TEST(Text, TrimBothRemovesBlanksOnly) {
+  EXPECT_EQ(TrimBoth("  12 "), "12");
+  EXPECT_EQ(TrimBoth("Side Winder"), "Side Winder");
+  EXPECT_EQ(TrimBoth("    "), "");
+  EXPECT_EQ(TrimBoth("\t7 "), "\t7");
+  EXPECT_EQ(TrimBoth(std::string("\0a\0", 3)), std::string("\0a\0", 3));
+}
+
+TEST(Text, PadField3FitsShortNumbers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7", " 7 "}, {" 5", " 5 "}, {"42", " 42"}, {"100", "100"}, {"-32768", "-32768"}, {"   ", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(PadField3(in), out) << in;
+}
+
+TEST(Box, PickerHelpBoxFillsTheCornerWithoutScrolling) {
+  Screen s;
+  SetColours(s, 15, 1);
+  ClearScreen(s);
+  MoveCursor(s, 1, 1);
+  WriteText(s, "keep");
+  DrawDoubleBox(s, 23, 45, 25, 80);
+  EXPECT_EQ(RowText(s, 23).substr(44), "\xC9" + std::string(34, '\xCD') + "\xBB");
+  EXPECT_EQ(RowText(s, 24).substr(44), "\xBA" + std::string(34, ' ') + "\xBA");
+  EXPECT_EQ(RowText(s, 25).substr(44), "\xC8" + std::string(34, '\xCD') + "\xBC");
+  EXPECT_EQ(RowText(s, 1).substr(0, 4), "keep");
+  EXPECT_FALSE(s.cursorVisible);
+}
+
+TEST(Box, NarrowAndFlatBoxes) {
+  Screen s;
+  ClearScreen(s);
+  DrawDoubleBox(s, 2, 10, 4, 11);
+  EXPECT_EQ(RowText(s, 2).substr(9, 2), "\xC9\xBB");
+  EXPECT_EQ(RowText(s, 3).substr(9, 2), "\xBA\xBA");
+  EXPECT_EQ(RowText(s, 4).substr(9, 2), "\xC8\xBC");
+
+  ClearScreen(s);
+  DrawDoubleBox(s, 6, 1, 6, 4);  // bottom = top: the bottom row overwrites the top
+  EXPECT_EQ(RowText(s, 6).substr(0, 4), "\xC8\xCD\xCD\xBC");
+}
+
+TEST(Cp437, EveryCodeHasAGlyphAndTypedGlyphsMapBack) {
+  EXPECT_EQ(Cp437ToUnicode(24), U'\u2191');
+  EXPECT_EQ(Cp437ToUnicode(25), U'\u2193');
+  EXPECT_EQ(Cp437ToUnicode(127), U'\u2302');
+  EXPECT_EQ(Cp437ToUnicode(0), U' ');
+  EXPECT_EQ(Cp437ToUnicode(255), U'\u00A0');
+  EXPECT_EQ(Cp437ToUnicode(201), U'\u2554');
+  for (int code = 1; code < 256; ++code) {
+    const auto back = UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    ASSERT_TRUE(back.has_value()) << code;
+    EXPECT_EQ(*back, code);
+  }
+  EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 130);  // é
+  EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());  // the euro sign has no code
+}
+
+}  // namespace
+}  // namespace koredit
