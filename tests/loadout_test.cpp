@@ -133,21 +133,28 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
 }
 
 TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
-  for (const std::size_t size : {std::size_t{237812}, std::size_t{237810}, std::size_t{0}}) {
-    std::string data = Pattern(size);
-    Write("kor.exe", data);
+  const std::string full = Pattern(237813);
+  const auto* b = reinterpret_cast<const unsigned char*>(full.data()) + SlotPosition(40);
+  const auto code = static_cast<std::int16_t>(b[0] | (b[1] << 8));
+  const auto rounds = static_cast<std::int16_t>(b[2] | (b[3] << 8));
+  const struct {
+    std::size_t size;
+    LoadoutSlot slot40;
+  } cases[] = {
+      {237813, {code, rounds, b[4]}},
+      {237812, {code, rounds, 0}},  // shots lie past the end
+      {237810, {code, 0, 0}},       // only the code is in the file
+      {3, {}},
+  };
+  for (const auto& c : cases) {
+    Write("kor.exe", full.substr(0, c.size));
     GameImage image;
     OpenGameImage(image);
     SlotTable slots{};
     ReadSlotTable(image, slots);
     CloseGameImage(image);
-    const std::string full = Pattern(237813);
-    const auto* b = reinterpret_cast<const unsigned char*>(full.data()) + 237808;
-    const auto code = static_cast<std::int16_t>(b[0] | (b[1] << 8));
-    const auto rounds = static_cast<std::int16_t>(b[2] | (b[3] << 8));
-    if (size == 237812) EXPECT_EQ(slots[40], (LoadoutSlot{code, rounds, 0}));
-    if (size == 237810) EXPECT_EQ(slots[40], (LoadoutSlot{code, 0, 0}));
-    if (size == 0) EXPECT_EQ(slots[1], (LoadoutSlot{}));
+    EXPECT_EQ(slots[40], c.slot40) << c.size;
+    EXPECT_EQ(fs::file_size("kor.exe"), c.size);
   }
 }
 
