@@ -1,0 +1,401 @@
+#include "weapondb/db_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "fileio/posix_file.h"
+#include "tui/text.h"
+#include "weapondb/weapon_codes.h"
+
+namespace koredit {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr int kLowestCode = -28192;  // below it, code - 4576 leaves 16 bits
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// The file seen in units: the end, a line end (CR, with an LF after it taken
+// along), a line feed that follows no CR (with a CR after it taken along; it
+// ends no line), or one other character.
+enum class UnitKind { kEnd, kLineEnd, kLoneLineFeed, kChar };
+
+struct Unit {
+  UnitKind kind = UnitKind::kEnd;
+  std::size_t length = 0;
+  char c = 0;
+};
+
+struct Reader {
+  std::string_view text;
+  std::size_t pos = 0;
+  int line = 1;  // as a text editor counts them, for fault messages
+};
+
+Unit Peek(const Reader& r) {
+  if (r.pos >= r.text.size()) return {};
+  const char c = r.text[r.pos];
+  const bool hasNext = r.pos + 1 < r.text.size();
+  if (c == kCr) return {UnitKind::kLineEnd, hasNext && r.text[r.pos + 1] == kLf ? 2u : 1u, c};
+  if (c == kLf) return {UnitKind::kLoneLineFeed, hasNext && r.text[r.pos + 1] == kCr ? 2u : 1u, c};
+  return {UnitKind::kChar, 1, c};
+}
+
+void Take(Reader& r, const Unit& u) {
+  r.pos += u.length;
+  if (u.kind == UnitKind::kLineEnd || u.kind == UnitKind::kLoneLineFeed) ++r.line;
+}
+
+bool IsChar(const Unit& u, char c) { return u.kind == UnitKind::kChar && u.c == c; }
+
+void SkipBlanks(Reader& r) {
+  for (Unit u = Peek(r); IsChar(u, ' '); u = Peek(r)) Take(r, u);
+}
+
+// After a blank or a closing quote: further blanks, then a comma or a line
+// end standing there is the separator; anything else begins the next field.
+void TakeSeparatorAfterBlanks(Reader& r) {
+  SkipBlanks(r);
+  const Unit u = Peek(r);
+  if (IsChar(u, ',') || u.kind == UnitKind::kLineEnd) Take(r, u);
+}
+
+struct NumberField {
+  std::string text;
+  int line = 1;
+};
+
+NumberField ReadNumberField(Reader& r) {
+  SkipBlanks(r);
+  NumberField field{{}, r.line};
+  bool started = false;
+  for (;;) {
+    const Unit u = Peek(r);
+    if (u.kind == UnitKind::kEnd) break;
+    if (u.kind == UnitKind::kLineEnd || IsChar(u, ',')) {
+      Take(r, u);
+      break;
+    }
+    if (IsChar(u, ' ')) {
+      TakeSeparatorAfterBlanks(r);
+      break;
+    }
+    // A lone line feed stays in a number field (its CR is dropped) and ends
+    // the digits; the fault line is where the field's characters begin.
+    if (!started && u.kind == UnitKind::kChar && u.c != '\t') {
+      field.line = r.line;
+      started = true;
+    }
+    field.text += u.kind == UnitKind::kLoneLineFeed ? kLf : u.c;
+    Take(r, u);
+  }
+  return field;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct NumberValue {
+  bool inRange = true;
+  int value = 0;
+  std::string shown;  // the number as written, for a fault message
+};
+
+// Blanks, tabs and line feeds, a sign, digits, a point and more digits; the
+// rest is ignored. Rounded exactly in decimal, to nearest, ties to even.
+NumberValue ValueOf(std::string_view f) {
+  std::size_t i = 0;
+  while (i < f.size() && (f[i] == ' ' || f[i] == '\t' || f[i] == kLf)) ++i;
+  const std::size_t begin = i;
+  bool negative = false;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) negative = f[i++] == '-';
+  constexpr std::int64_t kTooBig = 1'000'000;
+  std::int64_t whole = 0;
+  for (; i < f.size() && IsDigit(f[i]); ++i) {
+    if (whole < kTooBig) whole = whole * 10 + (f[i] - '0');
+  }
+  int firstFraction = 0;
+  bool restNonZero = false;
+  if (i < f.size() && f[i] == '.') {
+    ++i;
+    if (i < f.size() && IsDigit(f[i])) firstFraction = f[i++] - '0';
+    for (; i < f.size() && IsDigit(f[i]); ++i) restNonZero = restNonZero || f[i] != '0';
+  }
+  if (firstFraction > 5 || (firstFraction == 5 && (restNonZero || whole % 2 != 0))) ++whole;
+  NumberValue v;
+  v.value = static_cast<int>(negative ? -whole : whole);
+  v.inRange = v.value >= -32768 && v.value <= 32767;
+  v.shown = std::string(f.substr(begin, i - begin));
+  if (v.shown.size() > 16) v.shown = v.shown.substr(0, 16) + "...";
+  return v;
+}
+
+// nullopt when the file ends before the field's first character. Lone line
+// feeds are dropped, so they never stand in front of an opening quote.
+std::optional<std::string> ReadTextField(Reader& r) {
+  for (Unit u = Peek(r); IsChar(u, ' ') || u.kind == UnitKind::kLoneLineFeed; u = Peek(r)) Take(r, u);
+  Unit u = Peek(r);
+  if (u.kind == UnitKind::kEnd) return std::nullopt;
+  std::string text;
+  if (IsChar(u, '"')) {
+    Take(r, u);
+    for (u = Peek(r); u.kind != UnitKind::kEnd; u = Peek(r)) {
+      Take(r, u);
+      if (IsChar(u, '"')) {
+        TakeSeparatorAfterBlanks(r);
+        break;
+      }
+      if (u.kind != UnitKind::kLoneLineFeed) text.append(r.text.substr(r.pos - u.length, u.length));
+    }
+    return text;
+  }
+  for (u = Peek(r); u.kind != UnitKind::kEnd; u = Peek(r)) {
+    Take(r, u);
+    if (u.kind == UnitKind::kLineEnd || IsChar(u, ',')) break;
+    if (u.kind == UnitKind::kChar) text += u.c;
+  }
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Zero characters go; a file with no CR at all has its lines ended by LF
+// alone, and each such LF reads as CR LF would.
+std::string Prepare(std::string_view bytes) {
+  const bool hasCr = bytes.find(kCr) != std::string_view::npos;
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    if (c == '\0') continue;
+    if (c == kLf && !hasCr) text += kCr;
+    text += c;
+  }
+  return text;
+}
+
+std::string Fault(int line, const std::string& what) {
+  return std::string(kWeaponDbName) + " line " + std::to_string(line) + ": " + what;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+// The name as the reader will get it back. Zero characters are left out, as
+// the reader drops them anyway (a never-named entry's 30 zeros give an empty
+// name); a name the plain field would misread goes in quotes, its own quotes
+// turned into apostrophes.
+std::string NameForFile(std::string_view name) {
+  std::string kept;
+  for (const char c : name) {
+    if (c != '\0') kept += c;
+  }
+  std::string n = TrimBoth(kept);
+  const bool quote = n.find_first_of(",\r\n") != std::string::npos || (!n.empty() && n.front() == '"');
+  if (!quote) return n;
+  for (char& c : n) {
+    if (c == '"') c = '\'';
+  }
+  return '"' + n + '"';
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+struct SaveTarget {
+  std::string path;  // the file to replace, with every symbolic link followed
+  bool exists = false;
+  struct stat st {};
+};
+
+std::string ReadLink(const std::string& path, const std::string& name) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) throw FileError(errno, name);
+    if (static_cast<std::size_t>(n) < buffer.size()) return buffer.substr(0, static_cast<std::size_t>(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Follows the links by hand, so that a link to a file not yet there still
+// leads to the file to create.
+SaveTarget ResolveTarget(const std::string& path, const std::string& name) {
+  SaveTarget t;
+  t.path = path;
+  for (int hops = 0;; ++hops) {
+    if (::lstat(t.path.c_str(), &t.st) != 0) {
+      if (errno == ENOENT) return t;
+      throw FileError(errno, name);
+    }
+    if (!S_ISLNK(t.st.st_mode)) {
+      t.exists = true;
+      return t;
+    }
+    if (hops >= 40) throw FileError(ELOOP, name);
+    const std::string link = ReadLink(t.path, name);
+    t.path = !link.empty() && link.front() == '/' ? link : DirName(t.path) + "/" + link;
+  }
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+void GiveOldFilesMode(int fd, const SaveTarget& t, const std::string& name) {
+  mode_t mode = static_cast<mode_t>(0666) & ~CurrentUmask();
+  if (t.exists) {
+    mode = t.st.st_mode & 07777;
+    if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
+      if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0) {
+        // Only the owner's own files can be given away; the new one stays ours.
+      }
+    }
+  }
+  if (::fchmod(fd, mode) != 0) {
+    // A file system without permission bits (a FAT stick) refuses the call.
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) throw FileError(errno, name);
+  }
+}
+
+void CloseChecked(int fd, const std::string& name) {
+  if (::close(fd) != 0 && errno != EINTR) throw FileError(errno, name);
+}
+
+// The folder refuses new files but the file itself may be writable: write
+// over the old bytes, then cut the file to the new length. Overwriting the
+// blocks the file already has keeps a full disk from striking half-way.
+void WriteInPlace(const std::string& path, const std::string& bytes, const std::string& name) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw FileError(errno, name);
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw FileError(errno, name);
+    if (!S_ISREG(st.st_mode)) throw FileError(kErrorNotRegular, name);
+    WriteAt(fd, bytes.data(), bytes.size(), 0, name);
+    int rc;
+    do {
+      rc = ::ftruncate(fd, static_cast<off_t>(bytes.size()));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) throw FileError(errno, name);
+    SyncFile(fd, name);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  CloseChecked(fd, name);
+}
+
+// The rename is already done: a folder that cannot be opened or synced does
+// not make the save a failure.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (::fsync(fd) != 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> ParseWeaponDb(std::string_view bytes, WeaponDb& db) {
+  const std::string text = Prepare(bytes);
+  Reader r{text};
+  while (r.pos < text.size()) {
+    const NumberField codeField = ReadNumberField(r);
+    const NumberValue code = ValueOf(codeField.text);
+    if (!code.inRange) return Fault(codeField.line, "number " + code.shown + " is outside -32768 to 32767");
+    if (code.value == 0) continue;
+    const std::optional<std::string> name = ReadTextField(r);
+    const std::string codeText = "weapon code " + std::to_string(code.value);
+    if (!name) return Fault(codeField.line, codeText + " has no name before the end of the file");
+    const int index = code.value < kLowestCode ? -1 : WeaponIndexOf(code.value);
+    if (index < 0 || index > kWeaponCount) return Fault(codeField.line, codeText + " is outside the table");
+    WeaponDbEntry& entry = db[static_cast<std::size_t>(index)];
+    entry.present = -1;
+    entry.name = FitField(*name, kWeaponNameWidth);
+  }
+  return std::nullopt;
+}
+
+std::string FormatWeaponDb(const WeaponDb& db) {
+  std::string out;
+  for (int i = 1; i <= kWeaponCount; ++i) {
+    const WeaponDbEntry& entry = db[static_cast<std::size_t>(i)];
+    if (entry.present == 0) continue;
+    out += TrimBoth(std::to_string(WeaponCodeOf(i)));
+    out += ',';
+    out += NameForFile(entry.name);
+    out += "\r\n";
+  }
+  return out;
+}
+
+void LoadWeaponDb(WeaponDb& db, const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const FileError& e) {
+    throw FileError(e.error, BaseName(path));
+  }
+  if (const auto fault = ParseWeaponDb(bytes, db)) throw DbFormatError(*fault);
+}
+
+void SaveWeaponDb(const WeaponDb& db, const std::string& path) {
+  const std::string name = BaseName(path);
+  const std::string bytes = FormatWeaponDb(db);
+  const SaveTarget target = ResolveTarget(path, name);
+  if (target.exists && S_ISDIR(target.st.st_mode)) throw FileError(EISDIR, name);
+  if (target.exists && !S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);
+
+  std::string temp = DirName(target.path) + "/" + BaseName(target.path) + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    const int err = errno;
+    if (target.exists && (err == EACCES || err == EPERM || err == EROFS)) {
+      WriteInPlace(target.path, bytes, name);
+      return;
+    }
+    throw FileError(err, name);
+  }
+  try {
+    WriteAll(fd, bytes.data(), bytes.size(), name);
+    GiveOldFilesMode(fd, target, name);
+    SyncFile(fd, name);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw FileError(err, name);
+  }
+  if (::rename(temp.c_str(), target.path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw FileError(err, name);
+  }
+  SyncFolder(DirName(target.path));
+}
+
+}  // namespace koredit

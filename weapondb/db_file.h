@@ -1,0 +1,39 @@
+// The weapons database file WEAP.DB: the reader (a pure function of the
+// file's bytes), the bytes the writer produces, and loading and replacing the
+// file on disk. Start-up loads it once; both exits of the main menu save it.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "fileio/file_error.h"
+#include "weapondb/weapon_db.h"
+
+namespace koredit {
+
+// Fills db from the file's bytes by the field rules, over what db already
+// holds (later lines win). Returns the fault text ("WEAP.DB line 7: weapon
+// code 9000 is outside the table") when the content crosses a limit; db is
+// then unspecified.
+std::optional<std::string> ParseWeaponDb(std::string_view bytes, WeaponDb& db);
+
+// The bytes SaveWeaponDb writes: one line "code,name" CR LF for each present
+// entry from 1 to 100.
+std::string FormatWeaponDb(const WeaponDb& db);
+
+struct DbFormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads path; throws FileError when it can't be read, DbFormatError on a
+// fault in its content.
+void LoadWeaponDb(WeaponDb& db, const std::string& path);
+
+// Replaces path through a temporary file renamed over it (a symbolic link is
+// kept and the file it points to replaced). Throws FileError naming the file;
+// the old file stays whole on failure.
+void SaveWeaponDb(const WeaponDb& db, const std::string& path);
+
+}  // namespace koredit
