@@ -1,0 +1,14 @@
+// The loadout editor's command loop: one key at a time over the shown
+// helicopter's slots, entered from the main menu's Enter.
+#pragma once
+
+#include "editor/editor_state.h"
+#include "tui/console.h"
+
+namespace koredit {
+
+// Starts on helicopter 1, row 1, and runs until Esc; changes stay in the
+// tables. Returns in the normal colours.
+void RunLoadoutEditor(Console& console, EditorTables& tables);
+
+}  // namespace koredit

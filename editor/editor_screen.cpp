@@ -1,0 +1,116 @@
+#include "editor/editor_screen.h"
+
+#include "tui/colours.h"
+#include "tui/text.h"
+#include "weapondb/weapon_codes.h"
+
+namespace koredit {
+namespace {
+
+constexpr char kDoubleRule = '\xF0';  // the header's ≡ rule
+constexpr char kRule = '\xC4';        // ─
+constexpr char kBar = '\xB3';         // │
+constexpr char kRedRule = '\x8C';     // î, the rule of the Apache's note
+
+const std::string kNullItem = "\xAE\xAE\xAE\xC4\xC4\xC4 Null Item [Don't Edit] \xC4\xC4\xC4\xAF\xAF\xAF";
+const std::string kProblemItem = "\xAE\xAE\xAE Unknown Item [problem?] \xAF\xAF\xAF";
+
+const char* const kHelpLines[] = {
+    "Up/Down/Home/End=Move \xFE Left/Right=Decrease/Increase Weapon  \xFE -/+ =Helicopter",
+    "F1=Make All Shots = 0 \xFE F2=Default Helicopter                \xFE F10=Edit Manually",
+    "[Enter] Bring up DB   \xFE [Insert] Bring up DB at Current Item \xFE R/S=Edit Other",
+};
+
+std::string RowNumberField(int row) { return " " + std::to_string(row) + " "; }
+
+void WriteAt(Screen& screen, int row, int col, std::string_view text) {
+  MoveCursor(screen, row, col);
+  WriteText(screen, text);
+}
+
+void DrawSlotRow(Screen& screen, int row, int k, const LoadoutSlot& slot, const WeaponDb& db) {
+  WriteAt(screen, row, 1, RowNumberField(k));
+  WriteAt(screen, row, 5, std::string(1, kBar));
+  WriteAt(screen, row, 6, FormatCountField(slot.code));
+  WriteAt(screen, row, 18, FormatCountField(slot.rounds));
+  WriteAt(screen, row, 33, FormatCountField(slot.shots));
+  WriteAt(screen, row, 44, std::string(1, kBar));
+  MoveCursor(screen, row, 45);
+  DescribeSlotWeapon(screen, slot.code, db);
+  WriteLine(screen);
+}
+
+}  // namespace
+
+std::string FormatCountField(int value) {
+  const std::string t = TrimBoth(std::to_string(value));
+  if (t == "0") return " - ";
+  return PadField3(t);
+}
+
+void DescribeSlotWeapon(Screen& screen, std::int16_t code, const WeaponDb& db) {
+  if (code == 0) {
+    colour::Use(screen, colour::kNullItem);
+    WriteText(screen, kNullItem);
+    colour::Use(screen, colour::kNormal);
+    return;
+  }
+  const int n = WeaponIndexOf(code);
+  if (n <= 0) {
+    WriteText(screen, kProblemItem);
+  } else if (n <= kWeaponCount && db[static_cast<std::size_t>(n)].present != 0) {
+    WriteText(screen, db[static_cast<std::size_t>(n)].name);
+  } else {
+    // Numbers above the table have no entry either and read the same way.
+    WriteText(screen, "- Unknown Item - [" + std::to_string(n) + "]");
+  }
+}
+
+void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
+  EditorState& state = tables.state;
+  colour::Use(screen, colour::kNormal);
+  ClearScreen(screen);
+  ShowCursor(screen, false);
+  const SlotRange range = HelicopterSlotRange(state.helicopter);
+  state.firstSlot = static_cast<std::int16_t>(range.first);
+  state.lastSlot = static_cast<std::int16_t>(range.last);
+
+  WriteAt(screen, 1, 1,
+          "Helicopter:[" + std::to_string(state.helicopter) + "] " +
+              tables.names[static_cast<std::size_t>(state.helicopter)]);
+  WriteAt(screen, 2, 1, std::string(kScreenCols, kDoubleRule));
+  WriteAt(screen, 3, 6, "Gun Type #");
+  WriteAt(screen, 3, 18, "[R]ounds");
+  WriteAt(screen, 3, 30, "[S]hots@Fire");
+  WriteAt(screen, 3, 44, std::string(1, kBar));
+  WriteAt(screen, 3, 45, "Gun Description");
+  WriteAt(screen, 4, 1, std::string(kScreenCols, kRule));
+
+  int k = 1;
+  for (; state.firstSlot + k - 1 <= state.lastSlot; ++k) {
+    const auto s = static_cast<std::size_t>(state.firstSlot + k - 1);
+    DrawSlotRow(screen, 4 + k, k, tables.slots[s], tables.db);
+  }
+  state.rowCount = static_cast<std::int16_t>(k - 1);
+
+  // The help block follows on the row under the last slot row.
+  if (state.helicopter == 1) {
+    colour::Use(screen, colour::kRedNote);
+    WriteLine(screen, std::string(kScreenCols, kRedRule));
+    WriteLine(screen, "                 Second Set of Weapons Will be Duplicated on Apache");
+    colour::Use(screen, colour::kNormal);
+  }
+  WriteLine(screen, std::string(kScreenCols, kRule));
+  for (const char* line : kHelpLines) WriteLine(screen, line);
+  WriteLine(screen, std::string(kScreenCols, kRule));
+}
+
+void DrawCursorMarker(Screen& screen, const EditorState& state) {
+  colour::Use(screen, colour::kNormal);
+  WriteAt(screen, state.previousCursorRow + 4, 1, RowNumberField(state.previousCursorRow));
+  colour::Use(screen, colour::kHighlight);
+  WriteAt(screen, state.cursorRow + 4, 1, RowNumberField(state.cursorRow));
+  colour::Use(screen, colour::kNormal);
+}
+
+}  // namespace koredit

@@ -1,0 +1,186 @@
+#include "editor/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_screen.h"
+#include "tui/scripted_terminal.h"
+
+namespace koredit {
+namespace {
+
+std::string Padded(std::string text) {
+  text.resize(kScreenCols, ' ');
+  return text;
+}
+
+class Prompts : public ::testing::Test {
+ protected:
+  Prompts() {
+    LoadDefaults(names_, defaults_);
+    RestoreDefaults(slots_, defaults_, 1, kSlotCount);
+  }
+
+  // The editor screen of the helicopter with the cursor on row.
+  void ShowEditor(int helicopter, int row) {
+    state_.helicopter = static_cast<std::int16_t>(helicopter);
+    state_.cursorRow = static_cast<std::int16_t>(row);
+    state_.previousCursorRow = static_cast<std::int16_t>(row);
+    DrawEditorScreen(console_.screen, view_);
+    DrawCursorMarker(console_.screen, state_);
+  }
+
+  void Answer(void (*prompt)(Console&, SlotTable&, const EditorState&), const char* typed) {
+    terminal_.Type(typed);
+    prompt(console_, slots_, state_);
+    EXPECT_TRUE(terminal_.events.empty());
+  }
+
+  std::string Shown(int row) const { return RowText(terminal_.lastShown, row); }
+
+  SlotTable slots_{};
+  DefaultTable defaults_{};
+  HelicopterNames names_{};
+  WeaponDb db_{};
+  PickerState picker_{};
+  PickerLines pickerLines_;
+  EditorState state_{};
+  EditorTables view_{slots_, defaults_, names_, db_, picker_, pickerLines_, state_};
+  ScriptedTerminal terminal_;
+  Console console_{terminal_};
+};
+
+TEST_F(Prompts, WeaponCodeAsksOnRow24AndBlanksNothing) {
+  ShowEditor(2, 3);
+  const Screen before = console_.screen;
+  Answer(PromptWeaponCode, "5192\r");
+  EXPECT_EQ(slots_[12], (LoadoutSlot{5192, 2400, 10}));
+  EXPECT_EQ(Shown(24), Padded("Enter Number:? 5192"));
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(Shown(row), RowText(before, row)) << row;
+  EXPECT_TRUE(terminal_.lastShown.cursorVisible);
+  // Enter leaves the output on the row.
+  EXPECT_EQ(console_.screen.row, 24);
+  EXPECT_EQ(console_.screen.col, 20);
+  EXPECT_FALSE(console_.screen.cursorVisible);
+}
+
+TEST_F(Prompts, RoundsOnTheBlackHawkBlanksRows20To25) {
+  ShowEditor(2, 1);
+  const Screen before = console_.screen;
+  Answer(PromptRounds, "-5\r");
+  EXPECT_EQ(slots_[10].rounds, -5);
+  for (int row = 1; row <= 19; ++row) EXPECT_EQ(Shown(row), RowText(before, row)) << row;
+  for (int row : {20, 21, 22, 24, 25}) EXPECT_EQ(Shown(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(Shown(23), Padded("Enter Number of rounds (0 - 32767?):? -5"));
+  EXPECT_EQ(ReadCell(terminal_.lastShown, 20, 1).attr, Attr(15, 1));
+  // Enter moves the output to the next row.
+  EXPECT_EQ(console_.screen.row, 24);
+  EXPECT_EQ(console_.screen.col, 1);
+}
+
+TEST_F(Prompts, ShotsRoundHalvesToEven) {
+  ShowEditor(1, 1);
+  Answer(PromptShots, "2.5\r");
+  EXPECT_EQ(slots_[1].shots, 2);
+  EXPECT_EQ(Shown(23), Padded("Enter Rounds to shoot each time (0-255):? 2.5"));
+  Answer(PromptShots, "3.5\r");
+  EXPECT_EQ(slots_[1].shots, 4);
+}
+
+TEST_F(Prompts, AnswersStoredInTheCurrentSlot) {
+  struct Case {
+    void (*prompt)(Console&, SlotTable&, const EditorState&);
+    const char* typed;
+    LoadoutSlot expected;  // slot 3, which starts as 5192, 8, 1
+  };
+  const Case cases[] = {
+      {PromptWeaponCode, "\r", {5192, 8, 1}},    {PromptWeaponCode, "   \r", {5192, 8, 1}},
+      {PromptWeaponCode, "abc\r", {0, 8, 1}},    {PromptWeaponCode, "-30000\r", {-30000, 8, 1}},
+      {PromptRounds, "\r", {5192, 8, 1}},        {PromptRounds, "&H10\r", {5192, 16, 1}},
+      {PromptRounds, "1 2abc\r", {5192, 12, 1}}, {PromptShots, "abc\r", {5192, 8, 0}},
+      {PromptShots, "255\r", {5192, 8, 255}},    {PromptShots, "12\b3\r", {5192, 8, 13}},  // Backspace takes the 2 back
+      {PromptShots, "\b\b7\r", {5192, 8, 7}},  // and does nothing on an empty line
+  };
+  for (const Case& c : cases) {
+    slots_[3] = LoadoutSlot{5192, 8, 1};
+    ShowEditor(1, 3);
+    Answer(c.prompt, c.typed);
+    EXPECT_EQ(slots_[3], c.expected) << c.typed;
+    EXPECT_EQ(slots_[2], LoadoutSlot{}) << c.typed;
+  }
+}
+
+TEST_F(Prompts, TwoItemsAreRefusedAndAskedAgainBelow) {
+  ShowEditor(1, 1);
+  terminal_.Type("12,5\r12");
+  terminal_.Keys({key::kEnter});
+  PromptRounds(console_, slots_, state_);
+  EXPECT_EQ(slots_[1].rounds, 12);
+  EXPECT_EQ(Shown(23), Padded("Enter Number of rounds (0 - 32767?):? 12,5"));
+  EXPECT_EQ(Shown(24), Padded("Redo from start"));
+  EXPECT_EQ(Shown(25), Padded("? 12"));
+  // The last Enter scrolled the screen up one row.
+  EXPECT_EQ(RowText(console_.screen, 24), Padded("? 12"));
+  EXPECT_EQ(RowText(console_.screen, 25), std::string(80, ' '));
+}
+
+TEST_F(Prompts, WeaponCodeAsksAgainWithItsWholeQuestion) {
+  ShowEditor(1, 1);
+  terminal_.Type("1,2\r7\r");
+  PromptWeaponCode(console_, slots_, state_);
+  EXPECT_EQ(slots_[1].code, 7);
+  // The refusal went on row 25 and scrolled; the question came again below it.
+  EXPECT_EQ(Shown(23), Padded("Enter Number:? 1,2"));
+  EXPECT_EQ(Shown(24), Padded("Redo from start"));
+  EXPECT_EQ(Shown(25), Padded("Enter Number:? 7"));
+  EXPECT_EQ(console_.screen.row, 25);
+}
+
+TEST_F(Prompts, NumbersOutsideTheFieldAreRefused) {
+  const std::tuple<void (*)(Console&, SlotTable&, const EditorState&), const char*, LoadoutSlot> cases[] = {
+      {PromptShots, "256\r255\r", {4972, 1200, 255}},        {PromptShots, "-1\r0\r", {4972, 1200, 0}},
+      {PromptRounds, "32768\r32767\r", {4972, 32767, 10}},   {PromptRounds, "-32768.6\r-32768\r", {4972, -32768, 10}},
+      {PromptWeaponCode, "40000\r4576\r", {4576, 1200, 10}},
+  };
+  for (const auto& [prompt, typed, expected] : cases) {
+    slots_[1] = LoadoutSlot{4972, 1200, 10};
+    ShowEditor(1, 1);
+    Answer(prompt, typed);
+    EXPECT_EQ(slots_[1], expected) << typed;
+    EXPECT_NE(Shown(24).find("Redo from start"), std::string::npos) << typed;
+  }
+}
+
+TEST_F(Prompts, TheTypedLineStaysOnItsRow) {
+  ShowEditor(1, 1);
+  // Extended and control keys are not typed; the row ends at column 79.
+  terminal_.Keys({key::kLeft, key::kF1, 1, key::kTab});
+  terminal_.Type("2");
+  for (int i = 0; i < 70; ++i) terminal_.Type(" ");
+  terminal_.Type("x\r");
+  PromptRounds(console_, slots_, state_);
+  EXPECT_EQ(slots_[1].rounds, 2);
+  EXPECT_EQ(terminal_.bells, 31);  // 41 characters fit after the question
+  EXPECT_EQ(ReadCell(terminal_.lastShown, 23, 79).ch, ' ');
+  EXPECT_EQ(ReadCell(terminal_.lastShown, 23, 39).ch, '2');
+  EXPECT_EQ(ReadCell(terminal_.lastShown, 24, 1).ch, ' ');
+}
+
+TEST(ClearBottomLines, BlanksOneRowMoreThanAsked) {
+  Screen s;
+  SetColours(s, 15, 1);
+  ClearScreen(s);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    MoveCursor(s, row, 1);
+    WriteText(s, std::string(80, 'x'));
+  }
+  SetColours(s, 0, 3);
+  ClearBottomLines(s, 5);
+  EXPECT_EQ(RowText(s, 19), std::string(80, 'x'));
+  for (int row = 20; row <= 25; ++row) {
+    EXPECT_EQ(RowText(s, row), std::string(80, ' ')) << row;
+    EXPECT_EQ(ReadCell(s, row, 80).attr, Attr(0, 3)) << row;
+  }
+}
+
+}  // namespace
+}  // namespace koredit

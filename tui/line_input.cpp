@@ -1,0 +1,40 @@
+#include "tui/line_input.h"
+
+#include "tui/keyboard.h"
+
+namespace koredit {
+
+std::string ReadTypedLine(Console& console) {
+  Screen& screen = console.screen;
+  if (screen.pendingWrap) WriteLine(screen);  // the text starts where the next character would go
+  const int row = screen.row;
+  const int startCol = screen.col;
+  // Column 80 stays free for the cursor, so the echo never wraps or scrolls.
+  const std::size_t room = startCol < kScreenCols ? static_cast<std::size_t>(kScreenCols - startCol) : 0;
+  std::string text;
+  SetCursorShape(screen, 6, 7);
+  ShowCursor(screen, true);
+  for (;;) {
+    MoveCursor(screen, row, startCol + static_cast<int>(text.size()));
+    const KeyCode k = WaitKey(console);
+    if (k == key::kEnter) break;
+    if (k == key::kBackspace) {
+      if (text.empty()) continue;
+      text.pop_back();
+      MoveCursor(screen, row, startCol + static_cast<int>(text.size()));
+      WriteText(screen, " ");
+    } else if (k >= 32 && k <= 255) {
+      if (text.size() >= room) {
+        Tone(console);
+        continue;
+      }
+      const char c = static_cast<char>(k);
+      text.push_back(c);
+      WriteText(screen, std::string_view(&c, 1));
+    }
+  }
+  ShowCursor(screen, false);
+  return text;
+}
+
+}  // namespace koredit

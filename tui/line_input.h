@@ -1,0 +1,18 @@
+// Reading one typed line at the output position: the characters echo there
+// with the text cursor visible after them, Backspace takes back the last one,
+// Enter ends the line. Used by the editor's number prompts.
+#pragma once
+
+#include <string>
+
+#include "tui/console.h"
+
+namespace koredit {
+
+// Reads until Enter and returns the characters typed (code page 437 codes 32
+// to 255; other keys are ignored). The line stays on its row: a character
+// that would go beyond column 79 sounds the tone instead. Returns with the
+// output position after the text and the cursor hidden; no line break.
+std::string ReadTypedLine(Console& console);
+
+}  // namespace koredit
