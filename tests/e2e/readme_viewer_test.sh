@@ -1,0 +1,48 @@
+# "?" shows README.DOC in its window, pages with PgDn, End and Home, closes
+# with Esc; a missing README.DOC costs nothing and the menu comes back.
+source "$(dirname "$0")/lib.sh" "$@"
+
+row() { screen_text | sed -n "${1}p"; }
+
+make_game
+start_koredit xterm-256color
+wait_for "Enter Choice"
+keys '?'
+wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
+[ -z "$(row 1 | tr -d ' ')" ] || fail "the list does not begin with an empty row"
+row 2 | grep -q "^KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR *↑$" || fail "row 2: first line and the up arrow"
+row 23 | grep -q "↓$" || fail "row 23: the down arrow"
+row 3 | grep -q "█$" || fail "row 3: the thumb on the first page"
+
+keys NPage
+wait_for "or name the folder on the command line:"
+screen_text | grep -qF "KOREDIT - THE WEAPON" && fail "PgDn did not turn the page"
+row 2 | grep -q "^or name the folder on the command line:" || fail "page 2 starts with line 24"
+
+keys End
+wait_for "The terminal is given back as it was on every way out."
+row 24 | grep -q "^- The terminal is given back as it was on every way out." || fail "last line on row 24"
+
+keys Up Down Enter    # do nothing
+row 24 | grep -q "^- The terminal is given back" || fail "Up, Down or Enter moved the list"
+
+keys Home
+wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
+keys Escape
+wait_for "Enter Choice: [Esc/Q/R/Enter]"
+screen_text | grep -qF "KOREDIT - THE WEAPON" && fail "the window was not closed"
+
+# Without README.DOC the failure is shown and the menu comes back.
+rm "$GAME/README.DOC"
+keys '?'
+wait_for "File not found: README.DOC"
+wait_for "Hit any key to return to the menu"
+keys x
+wait_for "Enter Choice: [Esc/Q/R/Enter]"
+keys Escape
+wait_for "Q=quit"
+keys q
+wait_exit
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+assert_terminal_restored
+echo "README viewer end-to-end: passed"
