@@ -1,0 +1,51 @@
+# The weapon picker end to end: an entry renamed with typed text, another
+# marked with Alt+G, a weapon picked into a slot; Esc Q then leaves kor.exe
+# as it was and writes the names into WEAP.DB.
+source "$(dirname "$0")/lib.sh" "$@"
+
+make_game
+start_koredit xterm-256color
+wait_for "Enter Choice"
+keys Enter
+wait_for "Helicopter:[1] Apache"
+keys Enter
+wait_for "Ctrl-Enter=Edit DB Name║Tab=Toggle"
+screen_text | grep -qF "║[  3] Unknown Item" || fail "entry 3 should start absent"
+
+# Ctrl+J is Ctrl+Enter: rename entry 3 in the field on row 25.
+keys Down Down C-j
+type_text "Big Gun"
+keys Enter
+wait_for "║[  3] Big Gun"
+
+# Alt+G marks entry 5.
+keys Down Down M-g
+wait_for "║[  5] {GUN - Not Sure}"
+
+# Tab shows the codes; then pick entry 3 with Enter.
+keys Tab
+wait_for "Big Gun                       [  4664]"
+keys Up Up Enter
+wait_for " 1  │4664         30             -         │Big Gun"
+
+keys Escape
+wait_for "Enter Choice"
+keys Escape
+wait_for "Q=quit"
+keys q
+wait_exit
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+assert_terminal_restored
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
+
+expected=$(mktemp)
+python3 - "$WORK/weap.orig" > "$expected" <<'PY'
+import sys
+lines = open(sys.argv[1], 'rb').read().split(b'\r\n')[:-1]
+lines += [b'4664,Big Gun', b'4752,{GUN - Not Sure}']
+lines.sort(key=lambda l: int(l.split(b',')[0]))
+sys.stdout.buffer.write(b''.join(l + b'\r\n' for l in lines))
+PY
+cmp -s "$GAME/WEAP.DB" "$expected" || { diff <(cat -A "$expected") <(cat -A "$GAME/WEAP.DB") >&2; fail "WEAP.DB lines"; }
+rm -f "$expected"
+echo "weapon picker end-to-end: passed"
