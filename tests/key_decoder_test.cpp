@@ -1,0 +1,341 @@
+#include "tui/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace koredit {
+namespace {
+
+std::vector<InputEvent> Drain(KeyDecoder& d) {
+  std::vector<InputEvent> out;
+  InputEvent e;
+  while (TakeEvent(d, e)) out.push_back(e);
+  return out;
+}
+
+// Feeds the bytes in one piece, lets the Esc timeout run out, and returns
+// every event.
+std::vector<InputEvent> DecodeAll(KeyDecoder& d, std::string_view bytes) {
+  FeedBytes(d, bytes);
+  ExpireTimeout(d);
+  return Drain(d);
+}
+
+std::vector<KeyCode> KeysOf(const std::vector<InputEvent>& events) {
+  std::vector<KeyCode> keys;
+  for (const InputEvent& e : events) keys.push_back(e.kind == InputKind::Key ? e.key : KeyCode{-1});
+  return keys;
+}
+
+std::vector<KeyCode> DecodeKeys(KeyDecoder& d, std::string_view bytes) { return KeysOf(DecodeAll(d, bytes)); }
+
+KeyDecoder FallbacksOnly() { return MakeKeyDecoder({}, true); }
+
+// The terminfo key strings of each terminal family (as its entry gives
+// them) and what each of the program's keys sends there.
+struct Family {
+  const char* name;
+  std::map<std::string, std::string> terminfo;
+  std::vector<std::pair<std::string, KeyCode>> extendedKeys;
+};
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> kFamilies = {
+      {"xterm",
+       {{"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"}, {"kcub1", "\x1bOD"}, {"kcuf1", "\x1bOC"}, {"khome", "\x1bOH"},
+        {"kend", "\x1bOF"}, {"kpp", "\x1b[5~"}, {"knp", "\x1b[6~"}, {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"},
+        {"kf1", "\x1bOP"}, {"kf2", "\x1bOQ"}, {"kf10", "\x1b[21~"}, {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"},
+        {"kbs", "\x7f"}, {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"}, {"kEND5", "\x1b[1;5F"}, {"kNXT5", "\x1b[6;5~"}},
+       {{"\x1bOA", key::kUp}, {"\x1bOB", key::kDown}, {"\x1bOD", key::kLeft}, {"\x1bOC", key::kRight},
+        {"\x1b[A", key::kUp}, {"\x1b[D", key::kLeft}, {"\x1b[H", key::kHome}, {"\x1b[F", key::kEnd},
+        {"\x1bOH", key::kHome}, {"\x1bOF", key::kEnd}, {"\x1b[5~", key::kPgUp}, {"\x1b[6~", key::kPgDn},
+        {"\x1b[2~", key::kInsert}, {"\x1b[3~", key::kDelete}, {"\x1bOP", key::kF1}, {"\x1bOQ", key::kF2},
+        {"\x1b[21~", key::kF10}, {"\x1b[23~", key::kF11}, {"\x1b[24~", key::kF12}, {"\x1b[1;5D", key::kCtrlLeft},
+        {"\x1b[1;5C", key::kCtrlRight}, {"\x1b[1;5F", key::kCtrlEnd}, {"\x1b[6;5~", key::kCtrlPgDn}}},
+      {"screen/tmux",
+       {{"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"}, {"kcub1", "\x1bOD"}, {"kcuf1", "\x1bOC"}, {"khome", "\x1b[1~"},
+        {"kend", "\x1b[4~"}, {"kpp", "\x1b[5~"}, {"knp", "\x1b[6~"}, {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"},
+        {"kf1", "\x1bOP"}, {"kf2", "\x1bOQ"}, {"kf10", "\x1b[21~"}, {"kbs", "\x7f"}},
+       {{"\x1bOA", key::kUp}, {"\x1bOB", key::kDown}, {"\x1bOD", key::kLeft}, {"\x1bOC", key::kRight},
+        {"\x1b[1~", key::kHome}, {"\x1b[4~", key::kEnd}, {"\x1b[5~", key::kPgUp}, {"\x1b[6~", key::kPgDn},
+        {"\x1b[2~", key::kInsert}, {"\x1b[3~", key::kDelete}, {"\x1bOP", key::kF1}, {"\x1bOQ", key::kF2},
+        {"\x1b[21~", key::kF10}, {"\x1b[1;5D", key::kCtrlLeft}, {"\x1b[1;5C", key::kCtrlRight},
+        {"\x1b[1;5F", key::kCtrlEnd}, {"\x1b[6;5~", key::kCtrlPgDn}, {"\x1b[1;5H", key::kCtrlHome}}},
+      {"rxvt",
+       {{"kcuu1", "\x1b[A"}, {"kcud1", "\x1b[B"}, {"kcub1", "\x1b[D"}, {"kcuf1", "\x1b[C"}, {"khome", "\x1b[7~"},
+        {"kend", "\x1b[8~"}, {"kpp", "\x1b[5~"}, {"knp", "\x1b[6~"}, {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"},
+        {"kf1", "\x1b[11~"}, {"kf2", "\x1b[12~"}, {"kf10", "\x1b[21~"}, {"kbs", "\x7f"}, {"kLFT5", "\x1bOd"},
+        {"kRIT5", "\x1bOc"}, {"kEND5", "\x1b[8^"}, {"kNXT5", "\x1b[6^"}, {"kDN5", "\x1bOb"}},
+       {{"\x1b[A", key::kUp}, {"\x1b[B", key::kDown}, {"\x1b[D", key::kLeft}, {"\x1b[C", key::kRight},
+        {"\x1b[7~", key::kHome}, {"\x1b[8~", key::kEnd}, {"\x1b[5~", key::kPgUp}, {"\x1b[6~", key::kPgDn},
+        {"\x1b[2~", key::kInsert}, {"\x1b[3~", key::kDelete}, {"\x1b[11~", key::kF1}, {"\x1b[12~", key::kF2},
+        {"\x1b[21~", key::kF10}, {"\x1bOd", key::kCtrlLeft}, {"\x1bOc", key::kCtrlRight}, {"\x1b[8^", key::kCtrlEnd},
+        {"\x1b[6^", key::kCtrlPgDn}, {"\x1bOb", key::kCtrlDown}, {"\x1b[7^", key::kCtrlHome}}},
+      {"linux",
+       {{"kcuu1", "\x1b[A"}, {"kcud1", "\x1b[B"}, {"kcub1", "\x1b[D"}, {"kcuf1", "\x1b[C"}, {"khome", "\x1b[1~"},
+        {"kend", "\x1b[4~"}, {"kpp", "\x1b[5~"}, {"knp", "\x1b[6~"}, {"kich1", "\x1b[2~"}, {"kdch1", "\x1b[3~"},
+        {"kf1", "\x1b[[A"}, {"kf2", "\x1b[[B"}, {"kf5", "\x1b[[E"}, {"kf10", "\x1b[21~"}, {"kbs", "\x7f"}},
+       {{"\x1b[A", key::kUp}, {"\x1b[B", key::kDown}, {"\x1b[D", key::kLeft}, {"\x1b[C", key::kRight},
+        {"\x1b[1~", key::kHome}, {"\x1b[4~", key::kEnd}, {"\x1b[5~", key::kPgUp}, {"\x1b[6~", key::kPgDn},
+        {"\x1b[2~", key::kInsert}, {"\x1b[3~", key::kDelete}, {"\x1b[[A", key::kF1}, {"\x1b[[B", key::kF2},
+        {"\x1b[[E", key::kF5}, {"\x1b[21~", key::kF10}}},
+  };
+  return kFamilies;
+}
+
+// The ordinary keys of the program's key table, the same on every terminal.
+const std::vector<std::pair<std::string, KeyCode>>& OrdinaryKeys() {
+  static const std::vector<std::pair<std::string, KeyCode>> kKeys = {
+      {"\x7f", key::kBackspace}, {"\x08", key::kBackspace}, {"\t", key::kTab},     {"\n", key::kCtrlEnter},
+      {"\r", key::kEnter},       {"\x11", key::kCtrlQ},     {"\x19", key::kCtrlY},  {"\x13", 19},
+      {"\x1a", 26},              {"#", '#'},                {"+", '+'},             {"-", '-'},
+      {"R", 'R'},                {"S", 'S'},                {"_", '_'},             {"`", '`'},
+      {"r", 'r'},                {"s", 's'},                {"~", '~'},             {"\x1bg", key::kAltG},
+      {"\x1bn", key::kAltN},     {"\x1b", key::kEsc},
+  };
+  return kKeys;
+}
+
+KeyDecoder DecoderFor(const Family& f) {
+  return MakeKeyDecoder(KeyTableFromTerminfo([&](const char* cap) -> const char* {
+                          const auto it = f.terminfo.find(cap);
+                          return it == f.terminfo.end() ? nullptr : it->second.c_str();
+                        }),
+                        true);
+}
+
+TEST(KeyDecoder, EveryKeyOfEachTerminalFamilyWithAndWithoutItsTerminfo) {
+  for (const Family& f : Families()) {
+    for (bool withTerminfo : {true, false}) {
+      KeyDecoder d = withTerminfo ? DecoderFor(f) : FallbacksOnly();
+      auto all = f.extendedKeys;
+      all.insert(all.end(), OrdinaryKeys().begin(), OrdinaryKeys().end());
+      for (const auto& [bytes, expected] : all) {
+        // Each key alone, then followed by a letter, which must survive.
+        EXPECT_EQ(DecodeKeys(d, bytes), std::vector<KeyCode>{expected})
+            << f.name << (withTerminfo ? " terminfo" : " built-in") << " bytes " << testing::PrintToString(bytes);
+        if (bytes != "\x1b") {
+          EXPECT_EQ(DecodeKeys(d, bytes + "x"), (std::vector<KeyCode>{expected, 'x'}))
+              << f.name << " bytes " << testing::PrintToString(bytes);
+        }
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, SequencesSplitIntoSingleBytesDecodeTheSame) {
+  for (const Family& f : Families()) {
+    KeyDecoder d = DecoderFor(f);
+    for (const auto& [bytes, expected] : f.extendedKeys) {
+      for (char b : bytes) {
+        EXPECT_TRUE(Drain(d).empty()) << f.name << " " << testing::PrintToString(bytes);
+        FeedBytes(d, std::string_view(&b, 1));
+      }
+      EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{expected}) << f.name << " " << testing::PrintToString(bytes);
+      EXPECT_FALSE(AwaitsMoreBytes(d));
+    }
+  }
+}
+
+TEST(KeyDecoder, CtrlEnterInModifyOtherKeysAndCsiUForms) {
+  KeyDecoder d = FallbacksOnly();
+  EXPECT_EQ(DecodeKeys(d, "\x1b[27;5;13~"), std::vector<KeyCode>{key::kCtrlEnter});
+  EXPECT_EQ(DecodeKeys(d, "\x1b[13;5u"), std::vector<KeyCode>{key::kCtrlEnter});
+  // Shift+Enter and plain Enter in those forms stay Enter.
+  EXPECT_EQ(DecodeKeys(d, "\x1b[27;2;13~"), std::vector<KeyCode>{key::kEnter});
+  EXPECT_EQ(DecodeKeys(d, "\x1b[13u"), std::vector<KeyCode>{key::kEnter});
+}
+
+TEST(KeyDecoder, OtherKeysWithModifiersInBothForms) {
+  KeyDecoder d = FallbacksOnly();
+  const std::vector<std::pair<std::string, KeyCode>> cases = {
+      {"\x1b[27;3;103~", key::kAltG},  // Alt+g
+      {"\x1b[110;3u", key::kAltN},     // Alt+n
+      {"\x1b[27;4;71~", key::kAltG},   // Alt+Shift+G
+      {"\x1b[27;5;113~", key::kCtrlQ}, // Ctrl+q
+      {"\x1b[121;5u", key::kCtrlY},    // Ctrl+y
+      {"\x1b[27;5;9~", ScanKey(0x94)}, // Ctrl+Tab
+      {"\x1b[9;2u", ScanKey(0x0F)},    // Shift+Tab
+      {"\x1b[97;2u", 'A'},             // Shift+a
+      {"\x1b[127u", key::kBackspace},
+      {"\x1b[27u", key::kEsc},
+      {"\x1b[233u", 130},              // é
+      {"\x1b[57399u", -1},             // a keypad key of the CSI u protocol: nothing
+  };
+  for (const auto& [bytes, expected] : cases) {
+    const std::vector<KeyCode> want = expected == -1 ? std::vector<KeyCode>{} : std::vector<KeyCode>{expected};
+    EXPECT_EQ(DecodeKeys(d, bytes), want) << testing::PrintToString(bytes);
+  }
+  // Ctrl+C reported as a modified key is still the break.
+  const std::vector<InputEvent> events = DecodeAll(d, "\x1b[99;5u");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, InputKind::Break);
+}
+
+TEST(KeyDecoder, ModifiedCursorAndFunctionKeysGiveThePcScanCodes) {
+  KeyDecoder d = FallbacksOnly();
+  const std::vector<std::pair<std::string, KeyCode>> cases = {
+      {"\x1b[1;5A", key::kCtrlUp},      {"\x1b[1;5B", key::kCtrlDown},   {"\x1b[5;5~", key::kCtrlPgUp},
+      {"\x1b[3;5~", key::kCtrlDelete},  {"\x1b[2;5~", key::kCtrlInsert}, {"\x1b[1;2D", key::kLeft},
+      {"\x1b[1;3C", ScanKey(0x9D)},     {"\x1b[1;7D", key::kCtrlLeft},   {"\x1b[1;2P", ScanKey(0x54)},
+      {"\x1b[1;5P", ScanKey(0x5E)},     {"\x1b[21;3~", ScanKey(0x71)},   {"\x1b[24;5~", ScanKey(0x8A)},
+      {"\x1b[Z", ScanKey(0x0F)},        {"\x1b[d", key::kLeft},          {"\x1b[2$", key::kInsert},
+      {"\x1bO5D", key::kCtrlLeft},      {"\x1bOM", key::kEnter},         {"\x1bOk", '+'},
+      {"\x1bOm", '-'},                  {"\x1bOp", '0'},
+  };
+  for (const auto& [bytes, expected] : cases)
+    EXPECT_EQ(DecodeKeys(d, bytes), std::vector<KeyCode>{expected}) << testing::PrintToString(bytes);
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeoutThenIsEsc) {
+  KeyDecoder d = FallbacksOnly();
+  FeedBytes(d, "\x1b");
+  EXPECT_TRUE(Drain(d).empty());
+  EXPECT_TRUE(AwaitsMoreBytes(d));
+  ExpireTimeout(d);
+  EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{key::kEsc});
+  EXPECT_FALSE(AwaitsMoreBytes(d));
+
+  // A letter after the timeout is a key of its own, not Alt.
+  FeedBytes(d, "\x1b");
+  ExpireTimeout(d);
+  FeedBytes(d, "g");
+  EXPECT_EQ(KeysOf(Drain(d)), (std::vector<KeyCode>{key::kEsc, 'g'}));
+
+  // Esc Esc: the first is Esc at once, the second waits.
+  FeedBytes(d, "\x1b\x1b");
+  EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{key::kEsc});
+  ExpireTimeout(d);
+  EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{key::kEsc});
+
+  // Esc before a control key is Esc, then that key.
+  EXPECT_EQ(DecodeKeys(d, "\x1b\x11"), (std::vector<KeyCode>{key::kEsc, key::kCtrlQ}));
+}
+
+TEST(KeyDecoder, EscPrefixIsAltForLettersDigitsAndTheKeysWithAltScanCodes) {
+  KeyDecoder d = FallbacksOnly();
+  EXPECT_EQ(DecodeKeys(d, "\x1bG"), std::vector<KeyCode>{key::kAltG});
+  EXPECT_EQ(DecodeKeys(d, "\x1b" "1"), std::vector<KeyCode>{ScanKey(0x78)});
+  EXPECT_EQ(DecodeKeys(d, "\x1b\r"), std::vector<KeyCode>{ScanKey(0x1C)});
+  EXPECT_EQ(DecodeKeys(d, "\x1bO"), std::vector<KeyCode>{key::AltKey('o')});
+  // Alt with other punctuation gives nothing, as on the PC; what follows stays.
+  EXPECT_EQ(DecodeKeys(d, "\x1b!a"), std::vector<KeyCode>{'a'});
+}
+
+TEST(KeyDecoder, NonAsciiCharactersBecomeTheirCodePage437Codes) {
+  KeyDecoder d = FallbacksOnly();
+  EXPECT_EQ(DecodeKeys(d, "\xc3\xa9"), std::vector<KeyCode>{130});           // é
+  EXPECT_EQ(DecodeKeys(d, "\xc3\x87\xc2\xa3"), (std::vector<KeyCode>{128, 156}));  // Ç £
+  EXPECT_EQ(DecodeKeys(d, "\xe2\x95\x90"), std::vector<KeyCode>{205});       // ═
+  EXPECT_EQ(DecodeKeys(d, "\xe2\x82\xac"), std::vector<KeyCode>{kUnmappedCharKey});  // €
+  EXPECT_EQ(DecodeKeys(d, "\xf0\x9f\x98\x80"), std::vector<KeyCode>{kUnmappedCharKey});
+  // The unmapped key is one no screen takes as a character.
+  EXPECT_EQ(kUnmappedCharKey & 0xFF, 0);
+  EXPECT_LT(kUnmappedCharKey, 32);
+
+  // Byte by byte, the character waits for its last byte.
+  FeedBytes(d, "\xc3");
+  EXPECT_TRUE(AwaitsMoreBytes(d));
+  EXPECT_TRUE(Drain(d).empty());
+  FeedBytes(d, "\xa9");
+  EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{130});
+
+  KeyDecoder latin1 = MakeKeyDecoder({}, false);
+  EXPECT_EQ(DecodeKeys(latin1, "\xe9"), std::vector<KeyCode>{130});
+}
+
+TEST(KeyDecoder, MouseReports) {
+  KeyDecoder d = FallbacksOnly();
+  std::vector<InputEvent> e = DecodeAll(d, "\x1b[<0;10;5M\x1b[<0;11;6m");
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, InputKind::MousePress);
+  EXPECT_EQ(e[0].row, 5);
+  EXPECT_EQ(e[0].col, 10);
+  EXPECT_EQ(e[1].kind, InputKind::MouseRelease);
+  EXPECT_EQ(e[1].row, 6);
+  EXPECT_EQ(e[1].col, 11);
+
+  // Right button, wheel and motion are passed over; the key after them stays.
+  EXPECT_EQ(DecodeKeys(d, "\x1b[<2;1;1M\x1b[<64;3;3M\x1b[<32;4;4Mq"), std::vector<KeyCode>{'q'});
+
+  // The old form: CSI M and three bytes of 32 + value.
+  e = DecodeAll(d, "\x1b[M !#\x1b[M#!#");
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, InputKind::MousePress);
+  EXPECT_EQ(e[0].col, 1);
+  EXPECT_EQ(e[0].row, 3);
+  EXPECT_EQ(e[1].kind, InputKind::MouseRelease);
+}
+
+TEST(KeyDecoder, GarbageIsDroppedAndTheKeysAfterItArrive) {
+  KeyDecoder d = FallbacksOnly();
+  const std::vector<std::pair<std::string, std::vector<KeyCode>>> cases = {
+      {"\x1b[999;999;999zQ", {'Q'}},              // unknown final byte
+      {"\x1b[?1;2cQ", {'Q'}},                     // a terminal's answer, not a key
+      {"\x1b[12\x01Q", {1, 'Q'}},                 // a control byte breaks the sequence
+      {"\x1b[1;5\x1b[A", {key::kUp}},             // an Esc breaks it too
+      {"\x1bOzQ", {'Q'}},                         // unknown SS3 key
+      {"\x1b[99~Q", {'Q'}},                       // unknown editing key number
+      {"\xffQ", {'Q'}},                           // a byte that starts no character
+      {"\xc3Q", {'Q'}},                           // a character cut short
+      {"\xed\xa0\x80Q", {'Q'}},                   // a surrogate
+      {"\x1b[" + std::string(200, '1') + "~Q", {}},  // checked below: no hang, Q last
+  };
+  for (const auto& [bytes, expected] : cases) {
+    const std::vector<KeyCode> got = DecodeKeys(d, bytes);
+    if (expected.empty()) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), 'Q');
+    } else {
+      EXPECT_EQ(got, expected) << testing::PrintToString(bytes);
+    }
+    EXPECT_FALSE(AwaitsMoreBytes(d));
+  }
+  // An unfinished sequence when the timeout runs out is dropped.
+  FeedBytes(d, "\x1b[1;5");
+  EXPECT_TRUE(AwaitsMoreBytes(d));
+  ExpireTimeout(d);
+  EXPECT_TRUE(Drain(d).empty());
+  EXPECT_EQ(DecodeKeys(d, "a"), std::vector<KeyCode>{'a'});
+}
+
+TEST(KeyDecoder, CtrlCIsTheBreakAndCanBeTakenFromAmongTypedKeys) {
+  KeyDecoder d = FallbacksOnly();
+  FeedBytes(d, "ab\x03" "c");
+  EXPECT_TRUE(TakeBreakEvent(d));
+  EXPECT_FALSE(TakeBreakEvent(d));
+  EXPECT_EQ(KeysOf(Drain(d)), (std::vector<KeyCode>{'a', 'b', 'c'}));
+
+  const std::vector<InputEvent> e = DecodeAll(d, "\x03");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, InputKind::Break);
+
+  FeedBytes(d, "x\x1b");
+  ClearInput(d);
+  EXPECT_FALSE(AwaitsMoreBytes(d));
+  EXPECT_TRUE(Drain(d).empty());
+}
+
+TEST(KeyDecoder, TerminfoTableKeepsOnlyStringsThatCannotEatTypedText) {
+  const std::map<std::string, const char*> caps = {
+      {"kcuu1", "\x1b[A"}, {"kcud1", "x"}, {"kbs", "\x08"}, {"khome", "\x1b"}, {"kend", ""}};
+  const std::vector<KeySequence> table = KeyTableFromTerminfo([&](const char* cap) -> const char* {
+    const auto it = caps.find(cap);
+    return it == caps.end() ? nullptr : it->second;
+  });
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].bytes, "\x1b[A");
+  EXPECT_EQ(table[0].key, key::kUp);
+  EXPECT_EQ(table[1].bytes, "\x08");
+  EXPECT_EQ(table[1].key, key::kBackspace);
+
+  // The terminal's own meaning of a sequence goes before the built-in one.
+  KeyDecoder d = MakeKeyDecoder({KeySequence{"\x1b[4~", key::kCtrlEnd}}, true);
+  EXPECT_EQ(DecodeKeys(d, "\x1b[4~"), std::vector<KeyCode>{key::kCtrlEnd});
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,392 @@
+// The real backend on a pseudo-terminal: a child process starts it, shows a
+// screen and reports each input event through a pipe; the test types bytes
+// into the terminal, reads what the child drew, resizes the terminal, sends
+// signals, and checks that the terminal's modes come back as they were.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tui/failure.h"
+#include "tui/ncurses_terminal.h"
+#include "tui/screen.h"
+
+namespace koredit {
+namespace {
+
+// Long enough for a loaded machine; a wait that ends here is a failure.
+constexpr auto kPatience = std::chrono::seconds(10);
+
+void Report(int fd, const std::string& line) {
+  const std::string text = line + "\n";
+  const ssize_t ignored = ::write(fd, text.data(), text.size());
+  (void)ignored;
+}
+
+std::string Describe(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::Key: return "K " + std::to_string(e.key);
+    case InputKind::Break: return "B";
+    case InputKind::MousePress: return "P " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::MouseRelease: return "R " + std::to_string(e.row) + " " + std::to_string(e.col);
+  }
+  return "?";
+}
+
+class PtyChild {
+ public:
+  // Runs body in a child whose standard input, output and error are a new
+  // 80 x 25 terminal; body reports on the given descriptor.
+  PtyChild(const char* term, const std::function<int(int)>& body) {
+    winsize size{25, 80, 0, 0};
+    int pipeFds[2];
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0 || ::pipe(pipeFds) != 0) return;
+    ::tcgetattr(slave_, &before_);
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(master_);
+      ::close(pipeFds[0]);
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
+      ::close(slave_);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      if (term != nullptr) ::setenv("TERM", term, 1); else ::unsetenv("TERM");
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::_exit(body(pipeFds[1]));
+    }
+    ::close(pipeFds[1]);
+    reports_ = pipeFds[0];
+  }
+
+  ~PtyChild() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {master_, slave_, reports_})
+      if (fd >= 0) ::close(fd);
+  }
+
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  const termios& ModesBefore() const { return before_; }
+
+  termios Modes() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+
+  void Send(std::string_view bytes) const {
+    const ssize_t ignored = ::write(master_, bytes.data(), bytes.size());
+    (void)ignored;
+  }
+
+  void Resize(unsigned short rows, unsigned short cols) const {
+    const winsize size{rows, cols, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  // The next line the child reported; empty when none came in time.
+  std::string NextReport() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      const std::size_t end = reportText_.find('\n');
+      if (end != std::string::npos) {
+        std::string line = reportText_.substr(0, end);
+        reportText_.erase(0, end + 1);
+        return line;
+      }
+      if (std::chrono::steady_clock::now() > deadline || !Pump(true)) return "";
+    }
+  }
+
+  // Waits until the output from position from on holds text; returns the
+  // position just after it, or npos.
+  std::size_t WaitForOutput(std::string_view text, std::size_t from = 0) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      const std::size_t at = output.find(text, from);
+      if (at != std::string::npos) return at + text.size();
+      if (std::chrono::steady_clock::now() > deadline || !Pump(false)) return std::string::npos;
+    }
+  }
+
+  // The child's wait status once it has ended, or -1.
+  int WaitExit() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        Pump(false);
+        return status;
+      }
+      Pump(false);
+    }
+    return -1;
+  }
+
+  std::string output;
+
+ private:
+  // Reads what is there from the terminal and the report pipe, waiting a
+  // little; false once both are closed.
+  bool Pump(bool wantReport) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}};
+    if (::poll(fds, 2, 50) < 0) return true;
+    char buffer[4096];
+    bool open = true;
+    if ((fds[0].revents & POLLIN) != 0) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+      const ssize_t n = ::read(reports_, buffer, sizeof buffer);
+      if (n > 0) reportText_.append(buffer, static_cast<std::size_t>(n));
+      if (n == 0 && wantReport) open = false;
+    }
+    return open;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  int reports_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  termios before_{};
+  std::string reportText_;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// The child of most tests: the backend showing "Hello ══" and reporting
+// every event. "c" shows the cursor elsewhere, "w" writes a word, "q" ends.
+int EchoEvents(int reports) {
+  try {
+    auto terminal = StartNcursesTerminal();
+    Screen s;
+    SetColours(s, 15, 1);
+    ClearScreen(s);
+    WriteText(s, "Hello \xCD\xCD");
+    Report(reports, "ready");
+    for (;;) {
+      terminal->Present(s);
+      const InputEvent e = terminal->NextInput();
+      Report(reports, Describe(e));
+      if (e.kind != InputKind::Key) continue;
+      if (e.key == 'q') break;
+      if (e.key == 'c') {
+        MoveCursor(s, 5, 5);
+        ShowCursor(s, true);
+      }
+      if (e.key == 'w') WriteText(s, "World");
+    }
+    RestoreTerminal();
+    return 0;
+  } catch (const ProgramExit& end) {
+    Report(reports, "X " + std::to_string(end.status) + " " + std::to_string(end.signal));
+    RestoreTerminal();
+    if (end.signal != 0) {
+      std::signal(end.signal, SIG_DFL);
+      std::raise(end.signal);
+    }
+    return end.status;
+  }
+}
+
+TEST(NcursesTerminal, KeysArriveDecodedInRawModeAndTheModesComeBack) {
+  PtyChild child("xterm-256color", EchoEvents);
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.NextReport(), "ready");
+  ASSERT_NE(child.WaitForOutput("Hello \u2550\u2550"), std::string::npos) << child.output;
+
+  const termios running = child.Modes();
+  EXPECT_EQ(running.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(running.c_iflag & (IXON | ICRNL), 0u);
+
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"\x1b[A", "K 18432"},      // Up
+      {"\x1bOA", "K 18432"},      // Up, keypad mode
+      {"\x1b[1;5D", "K 29440"},   // Ctrl+Left
+      {"\x1b[21~", "K 17408"},    // F10
+      {"\x1bg", "K 8704"},        // Alt+G
+      {"\x1b", "K 27"},           // Esc alone, after the timeout
+      {"\xc3\xa9", "K 130"},      // é
+      {"\r", "K 13"},             // Enter stays CR
+      {"\n", "K 10"},             // Ctrl+J
+      {"\x7f", "K 8"},            // Backspace
+      {"\x11", "K 17"},           // Ctrl+Q: no flow control
+      {"\x13", "K 19"},           // Ctrl+S
+      {"\x19", "K 25"},           // Ctrl+Y
+      {"\x1a", "K 26"},           // Ctrl+Z: no job control
+      {"\x03", "B"},              // Ctrl+C is the break
+      {"\x1b[27;5;13~", "K 10"},  // Ctrl+Enter
+  };
+  for (const auto& [bytes, expected] : keys) {
+    child.Send(bytes);
+    EXPECT_EQ(child.NextReport(), expected) << testing::PrintToString(bytes);
+  }
+  ::kill(child.Pid(), SIGINT);
+  EXPECT_EQ(child.NextReport(), "B");
+
+  child.Send("q");
+  EXPECT_EQ(child.NextReport(), "K 113");
+  const int status = child.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore()));
+  // The alternate screen is left, the key modes reset.
+  EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(child.output.find("\x1b[>4m"), std::string::npos);
+}
+
+TEST(NcursesTerminal, AnUnchangedScreenOrACursorMoveSendsAlmostNothing) {
+  PtyChild child("xterm-256color", EchoEvents);
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.NextReport(), "ready");
+  ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+  child.Send("x");
+  ASSERT_EQ(child.NextReport(), "K 120");
+  const std::size_t mark = child.output.size();
+  child.Send("c");
+  ASSERT_EQ(child.NextReport(), "K 99");
+  child.Send("x");
+  ASSERT_EQ(child.NextReport(), "K 120");
+  child.Send("w");
+  ASSERT_EQ(child.NextReport(), "K 119");
+  const std::size_t end = child.WaitForOutput("World", mark);
+  ASSERT_NE(end, std::string::npos);
+  const std::string sent = child.output.substr(mark, end - mark);
+  // Two unchanged frames, a cursor move and one word: a full repaint of the
+  // 2,000 cells would be far longer.
+  EXPECT_LT(sent.size(), 120u) << testing::PrintToString(sent);
+  EXPECT_EQ(sent.find("Hello"), std::string::npos);
+  // The cursor is shown as an underline where it was moved.
+  EXPECT_NE(sent.find("\x1b[4 q"), std::string::npos) << testing::PrintToString(sent);
+  child.Send("q");
+  EXPECT_TRUE(WIFEXITED(child.WaitExit()));
+}
+
+TEST(NcursesTerminal, ATooSmallTerminalShowsTheSizeNeededAndDropsKeysUntilLargeEnough) {
+  PtyChild child("xterm-256color", EchoEvents);
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.NextReport(), "ready");
+  ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+  child.Resize(20, 60);
+  std::size_t mark = child.WaitForOutput("koredit needs a terminal of 80 x 25; this one is 60 x 20");
+  ASSERT_NE(mark, std::string::npos) << testing::PrintToString(child.output);
+  child.Send("z");
+  child.Resize(30, 100);
+  mark = child.WaitForOutput("Hello", mark);
+  ASSERT_NE(mark, std::string::npos);
+  child.Send("k");
+  // The z typed while the screen could not be seen was dropped.
+  EXPECT_EQ(child.NextReport(), "K 107");
+  child.Send("q");
+  EXPECT_EQ(child.NextReport(), "K 113");
+  EXPECT_TRUE(WIFEXITED(child.WaitExit()));
+}
+
+TEST(NcursesTerminal, TerminationSignalsEndTheWaitAndTheSignalEndsTheProcess) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    PtyChild child("screen", EchoEvents);
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.NextReport(), "ready");
+    ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+    ::kill(child.Pid(), sig);
+    EXPECT_EQ(child.NextReport(), "X " + std::to_string(128 + sig) + " " + std::to_string(sig));
+    const int status = child.WaitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore())) << sig;
+  }
+}
+
+TEST(NcursesTerminal, ACrashSignalGivesTheTerminalBackThenEndsTheProcess) {
+  PtyChild child("xterm-256color", [](int reports) {
+    auto terminal = StartNcursesTerminal();
+    Screen s;
+    WriteText(s, "Hello");
+    terminal->Present(s);
+    Report(reports, "ready");
+    std::raise(SIGSEGV);
+    return 0;
+  });
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.NextReport(), "ready");
+  const int status = child.WaitExit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore()));
+  const std::size_t hello = child.output.find("Hello");
+  ASSERT_NE(hello, std::string::npos);
+  EXPECT_NE(child.output.find("\x1b[?1049l", hello), std::string::npos);
+}
+
+TEST(NcursesTerminal, TerminalProblemNamesWhyTheTerminalCannotBeUsed) {
+  struct Case {
+    const char* term;
+    const char* expected;  // part of the answer; empty: usable
+  };
+  const Case cases[] = {
+      {nullptr, "TERM is not set"},
+      {"", "TERM is not set"},
+      {"no-such-terminal-here", "'no-such-terminal-here' is not known"},
+      {"dumb", "cannot place the cursor"},
+      {"xterm-256color", ""},
+      {"linux", ""},
+      // An entry this machine lacks falls back to a near relative.
+      {"tmux-no-such-variant", ""},
+  };
+  for (const Case& c : cases) {
+    PtyChild child(c.term, [](int reports) {
+      Report(reports, "[" + TerminalProblem() + "]");
+      return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    const std::string answer = child.NextReport();
+    if (c.expected[0] == 0) {
+      EXPECT_EQ(answer, "[]") << (c.term ? c.term : "(unset)");
+    } else {
+      EXPECT_NE(answer.find(c.expected), std::string::npos) << answer;
+    }
+    child.WaitExit();
+  }
+  PtyChild notATerminal("xterm", [](int reports) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devNull, 0);
+    Report(reports, TerminalProblem());
+    return 0;
+  });
+  ASSERT_TRUE(notATerminal.Started());
+  EXPECT_EQ(notATerminal.NextReport(), "standard input is not a terminal");
+  notATerminal.WaitExit();
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,79 @@
+// The key decoder: turns the bytes a terminal sends into input events, with
+// KeyCodes as the PC keyboard gives them (character codes, scan code * 256
+// for extended keys), the break (Ctrl+C) and left mouse button presses and
+// releases. It touches no terminal: the backend reads the bytes, feeds them
+// here, and says when the Esc timeout has run out, so the decoding of every
+// sequence can be tested without a terminal and without waiting.
+//
+// Sequences are found first in a table (the terminal's terminfo strings,
+// then the sequences of the common terminal families: xterm, screen/tmux,
+// rxvt, the Linux console), then by the general CSI/SS3 grammar, which also
+// carries modifiers (Ctrl+cursor keys), xterm's modifyOtherKeys form
+// (CSI 27;mod;code ~), the CSI u form (CSI code;mod u) and SGR mouse reports.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tui/keys.h"
+#include "tui/terminal.h"
+
+namespace koredit {
+
+// How long a lone Esc (or the start of any sequence) waits for the rest
+// before it counts as typed alone.
+constexpr int kEscTimeoutMs = 40;
+
+// A typed character that has no code page 437 code. It is a key that no
+// screen knows: its low byte is 0 (the menu reads it as an extended key and
+// passes over it) and it lies outside 32..255 (the line-field editor sounds
+// the tone for it).
+constexpr KeyCode kUnmappedCharKey = ScanKey(0xFF);
+
+struct KeySequence {
+  std::string bytes;
+  KeyCode key = 0;
+};
+
+// The terminfo key capabilities the decoder takes, with the key each names.
+struct TerminfoKeyName {
+  const char* capability;
+  KeyCode key;
+};
+const std::vector<TerminfoKeyName>& TerminfoKeyNames();
+
+// The key table of one terminal: lookup gives the string of a terminfo
+// capability, or nullptr when the terminal has none. Strings that could eat
+// typed text (not starting with Esc, and not a single control byte) are left
+// out.
+std::vector<KeySequence> KeyTableFromTerminfo(const std::function<const char*(const char* capability)>& lookup);
+
+struct KeyDecoder {
+  std::vector<KeySequence> table;  // the terminal's own sequences first
+  bool utf8 = true;                // else bytes from 128 up are Latin-1
+  std::string pending;             // bytes that may begin a longer sequence
+  std::deque<InputEvent> events;   // decoded, not yet taken
+};
+
+// A decoder for a terminal whose terminfo keys are terminalKeys; the
+// sequences of the common terminal families are added after them.
+KeyDecoder MakeKeyDecoder(std::vector<KeySequence> terminalKeys, bool utf8Input);
+// Adds bytes read from the terminal and decodes all that is complete.
+void FeedBytes(KeyDecoder& decoder, std::string_view bytes);
+// True when bytes wait that could still become a longer sequence; the
+// backend then waits up to kEscTimeoutMs for more and calls ExpireTimeout.
+bool AwaitsMoreBytes(const KeyDecoder& decoder);
+// No more bytes came in time: decides the waiting bytes as they stand (a
+// lone Esc is the Esc key; an unfinished sequence is dropped).
+void ExpireTimeout(KeyDecoder& decoder);
+// The next decoded event, in the order typed; false when there is none.
+bool TakeEvent(KeyDecoder& decoder, InputEvent& event);
+// Removes the first waiting break, if any; true when there was one.
+bool TakeBreakEvent(KeyDecoder& decoder);
+// Drops everything waiting.
+void ClearInput(KeyDecoder& decoder);
+
+}  // namespace koredit
