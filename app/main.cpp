@@ -105,20 +105,18 @@ int main(int argc, char** argv) {
 
   ProgramExit end;
   ProgramTables tables;
-  {
+  try {
     auto terminal = StartNcursesTerminal();
     Console console(*terminal);
-    try {
-      StartUp(console, tables);
-      RunMainMenu(console, tables);
-    } catch (const ProgramExit& e) {
-      end = e;
-    } catch (const std::exception& e) {
-      end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
-    }
-    CloseGameImage(tables.image);
-    RestoreTerminal();
+    StartUp(console, tables);
+    RunMainMenu(console, tables);
+  } catch (const ProgramExit& e) {
+    end = e;
+  } catch (const std::exception& e) {
+    end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }
+  CloseGameImage(tables.image);
+  RestoreTerminal();
   if (!end.message.empty()) std::fprintf(stderr, "koredit: %s\n", end.message.c_str());
   if (end.signal != 0) {
     std::signal(end.signal, SIG_DFL);
