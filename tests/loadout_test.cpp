@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -170,22 +171,41 @@ TEST_F(GameFolder, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
   EXPECT_EQ(fs::file_size("kor.exe"), 237813u);
 }
 
-TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
-  const std::string original = Pattern(237813);
-  Write("kor.exe", original);
-  fs::permissions("kor.exe", fs::perms::owner_read);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  OpenGameImage(image_);
-  EXPECT_FALSE(image_.canWrite);
-  SlotTable slots{};
-  ReadSlotTable(image_, slots);
-  try {
-    WriteSlotTable(image_, slots);
-    FAIL() << "save succeeded on a read-only file";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Path/File access error: kor.exe");
+// Runs check as an unprivileged user when the tests run as root, who could
+// write a read-only file; returns whether it held.
+bool AsOrdinaryUser(bool (*check)()) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
   }
-  EXPECT_EQ(Read("kor.exe"), original);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
+  Write("kor.exe", Pattern(237813));
+  fs::permissions(dir_, fs::perms::all);
+  fs::permissions("kor.exe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(AsOrdinaryUser([] {
+    GameImage image;
+    OpenGameImage(image);
+    bool held = image.canRead && !image.canWrite;
+    SlotTable slots{};
+    ReadSlotTable(image, slots);
+    held = held && slots[1] == DecodeSlot(reinterpret_cast<const unsigned char*>(Pattern(237813).data()) + 237610);
+    try {
+      WriteSlotTable(image, slots);
+      held = false;
+    } catch (const FileError& e) {
+      held = held && FailureMessage(e) == "Path/File access error: kor.exe";
+    }
+    CloseGameImage(image);
+    return held;
+  }));
+  EXPECT_EQ(Read("kor.exe"), Pattern(237813));
 }
 
 TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
