@@ -69,7 +69,10 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
     } else if (!optionsEnded && !a.empty() && a[0] == '-') {
       std::fprintf(stderr, "koredit: unknown option '%s'\n%s", a.c_str(), kUsage);
       return false;
-    } else if (args.folder.empty() && !a.empty()) {
+    } else if (a.empty()) {
+      std::fprintf(stderr, "koredit: empty folder name\n%s", kUsage);
+      return false;
+    } else if (args.folder.empty()) {
       args.folder = a;
     } else {
       std::fprintf(stderr, "koredit: too many arguments\n%s", kUsage);

@@ -1,8 +1,9 @@
 #include "editor/number_answer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace koredit {
 namespace {
@@ -33,29 +34,49 @@ double ReadBasedDigits(const std::string& t, std::size_t pos, int base) {
   return value;
 }
 
-// Digits, an optional decimal point with more digits, an optional exponent
-// with E or D. The text is handed to strtod only in a form it reads whole, so
-// that the value is the correctly rounded one.
-double ReadDecimal(const std::string& t, std::size_t pos) {
-  std::string number;
-  bool anyDigit = false;
-  for (; pos < t.size() && IsDecimalDigit(t[pos]); ++pos, anyDigit = true) number.push_back(t[pos]);
-  if (pos < t.size() && t[pos] == '.') {
-    number.push_back('.');
-    for (++pos; pos < t.size() && IsDecimalDigit(t[pos]); ++pos, anyDigit = true) number.push_back(t[pos]);
-  }
-  if (!anyDigit) return 0;
-  if (pos < t.size() && (t[pos] == 'E' || t[pos] == 'e' || t[pos] == 'D' || t[pos] == 'd')) {
-    std::size_t p = pos + 1;
-    std::string exponent = "e";
-    if (p < t.size() && (t[p] == '+' || t[p] == '-')) exponent.push_back(t[p++]);
-    const std::size_t digitsStart = p;
-    for (; p < t.size() && IsDecimalDigit(t[p]); ++p) exponent.push_back(t[p]);
-    if (p > digitsStart) number += exponent;
-  }
-  return std::strtod(number.c_str(), nullptr);
+// The integer nearest to digits x 10^scale, ties to even, decided on the
+// digits themselves: a binary fraction would turn 2.50000000000000000001
+// into a tie. Numbers too large for any field come back as infinity.
+double RoundDecimal(std::string digits, long scale) {
+  const std::size_t firstNonZero = digits.find_first_not_of('0');
+  if (firstNonZero == std::string::npos) return 0;
+  digits.erase(0, firstNonZero);
+  const long size = static_cast<long>(digits.size());
+  const long integerDigits = size + scale;  // digits before the decimal point
+  if (integerDigits > 15) return HUGE_VAL;
+  double integer = 0;
+  for (long i = 0; i < integerDigits; ++i)
+    integer = integer * 10 + (i < size ? digits[static_cast<std::size_t>(i)] - '0' : 0);
+  if (integerDigits < 0 || integerDigits >= size) return integer;  // below 0.1, or no fraction
+  const std::string fraction = digits.substr(static_cast<std::size_t>(integerDigits));
+  if (fraction[0] != '5') return fraction[0] > '5' ? integer + 1 : integer;
+  const bool exactlyHalf = fraction.find_first_not_of('0', 1) == std::string::npos;
+  return exactlyHalf && std::fmod(integer, 2.0) == 0 ? integer : integer + 1;
 }
 
+// Digits, an optional decimal point with more digits, an optional exponent
+// with E or D; the value comes back rounded to an integer.
+double ReadDecimal(const std::string& t, std::size_t pos) {
+  std::string digits;
+  long scale = 0;
+  for (; pos < t.size() && IsDecimalDigit(t[pos]); ++pos) digits.push_back(t[pos]);
+  if (pos < t.size() && t[pos] == '.') {
+    for (++pos; pos < t.size() && IsDecimalDigit(t[pos]); ++pos, --scale) digits.push_back(t[pos]);
+  }
+  if (digits.empty()) return 0;
+  if (pos < t.size() && (t[pos] == 'E' || t[pos] == 'e' || t[pos] == 'D' || t[pos] == 'd')) {
+    std::size_t p = pos + 1;
+    bool negativeExponent = false;
+    if (p < t.size() && (t[p] == '+' || t[p] == '-')) negativeExponent = t[p++] == '-';
+    long exponent = 0;
+    // Past a million the exponent only says "far too large" or "far too small".
+    for (; p < t.size() && IsDecimalDigit(t[p]); ++p) exponent = std::min(exponent * 10 + (t[p] - '0'), 1000000L);
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  return RoundDecimal(std::move(digits), scale);
+}
+
+// The item's number, already rounded to an integer.
 double ReadNumber(std::string_view item) {
   const std::string t = WithoutBlanks(item);
   std::size_t pos = 0;
@@ -75,14 +96,6 @@ double ReadNumber(std::string_view item) {
     value = ReadDecimal(t, pos);
   }
   return negative ? -value : value;
-}
-
-double RoundHalfToEven(double x) {
-  const double below = std::floor(x);
-  const double fraction = x - below;
-  if (fraction > 0.5) return below + 1;
-  if (fraction < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
 }  // namespace
@@ -113,7 +126,7 @@ NumberAnswer ParseNumberAnswer(std::string_view line, int lowest, int highest) {
   if (rest < line.size()) return refused;
   if (item.empty()) return NumberAnswer{AnswerKind::kEmpty, 0};
 
-  const double rounded = RoundHalfToEven(ReadNumber(item));
+  const double rounded = ReadNumber(item);
   if (!(rounded >= lowest && rounded <= highest)) return refused;
   return NumberAnswer{AnswerKind::kValue, static_cast<int>(rounded)};
 }

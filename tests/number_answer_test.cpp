@@ -62,6 +62,13 @@ TEST(NumberAnswer, RoundsToNearestWithTiesToEven) {
       {"-2.5", Value(-2)},       {"2.4999", Value(2)},
       {"2.5001", Value(3)},      {"0.49999999999999999999", Value(0)},
       {"32767.4", Value(32767)}, {"-32768.5", Value(-32768)},
+      // Decided on the digits as typed, not on their nearest binary fraction.
+      {"3.4999999999999999999", Value(3)},
+      {"2.50000000000000000001", Value(3)},
+      {"-4.50000000000000000001", Value(-5)},
+      {"25000000000000000000001E-22", Value(3)},
+      {"0.25D1", Value(2)},
+      {"0.0000000000000000000000035E24", Value(4)},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseNumberAnswer(c.line, -32768, 32767), c.expected) << '[' << c.line << ']';
 }

@@ -2,6 +2,28 @@
 # writes exactly the defaults' slot bytes; the terminal is given back.
 source "$(dirname "$0")/lib.sh" "$@"
 
+# 0. The command line: --help and --version answer without a terminal and
+#    without touching a file; anything else is a usage error with status 2.
+mkdir "$WORK/empty"
+(cd "$WORK/empty" && "$KOREDIT" --help </dev/null >"$WORK/out" 2>"$WORK/err") || fail "--help failed"
+grep -qF "Usage: koredit [DIR]" "$WORK/out" || fail "--help text"
+(cd "$WORK/empty" && "$KOREDIT" --version </dev/null >"$WORK/out" 2>"$WORK/err") || fail "--version failed"
+grep -qE '^koredit [0-9]' "$WORK/out" || fail "--version text"
+[ -z "$(ls -A "$WORK/empty")" ] || fail "--help or --version touched the folder"
+usage_error() {
+  local expected=$1 status=0
+  shift
+  (cd "$WORK/empty" && "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
+  [ "$status" = 2 ] || fail "koredit $*: status $status, not 2"
+  grep -qF -- "$expected" "$WORK/err" || { cat "$WORK/err" >&2; fail "koredit $*: no '$expected'"; }
+  grep -qF "Usage: koredit [DIR]" "$WORK/err" || fail "koredit $*: no usage line"
+}
+usage_error "unknown option '-x'" -x
+usage_error "too many arguments" a b
+usage_error "empty folder name" ""
+[ -z "$(ls -A "$WORK/empty")" ] || fail "a usage error touched the folder"
+rm -rf "$WORK/empty" "$WORK/out" "$WORK/err"
+
 # 1. Esc Q: nothing written to kor.exe, WEAP.DB rewritten with the same lines.
 make_game
 start_koredit xterm-256color
