@@ -1,5 +1,7 @@
 #include "editor/editor_screen.h"
 
+#include "tests/editor_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,8 +59,8 @@ constexpr std::uint8_t kNormalAttr = Attr(15, 1);
 class EditorScreen : public ::testing::Test {
  protected:
   EditorScreen() {
-    LoadDefaults(names_, defaults_);
-    RestoreDefaults(slots_, defaults_, 1, kSlotCount);
+    LoadDefaults(tables_.names, tables_.defaults);
+    RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount);
     const std::pair<int, const char*> named[] = {{1, "7.62 mm Gun (Black Hawk)"},
                                                  {10, "30 mm Chain Gun (Apache)"},
                                                  {13, "FFAR"},
@@ -67,14 +69,14 @@ class EditorScreen : public ::testing::Test {
                                                  {17, "Side Winder"},
                                                  {100, "Last Entry"}};
     for (const auto& [index, name] : named)
-      db_[static_cast<std::size_t>(index)] = WeaponDbEntry{-1, FitField(name, 30)};
+      tables_.db[static_cast<std::size_t>(index)] = WeaponDbEntry{-1, FitField(name, 30)};
     SetColours(screen_, 7, 0);
   }
 
   void Draw(int helicopter) {
-    state_.helicopter = static_cast<std::int16_t>(helicopter);
-    DrawEditorScreen(screen_, view_);
-    DrawCursorMarker(screen_, state_);
+    tables_.state.helicopter = static_cast<std::int16_t>(helicopter);
+    DrawEditorScreen(screen_, tables_.view);
+    DrawCursorMarker(screen_, tables_.state);
   }
 
   // rows from row 1 on; the rest of the screen must be blank.
@@ -92,14 +94,7 @@ class EditorScreen : public ::testing::Test {
     return out;
   }
 
-  SlotTable slots_{};
-  DefaultTable defaults_{};
-  HelicopterNames names_{};
-  WeaponDb db_{};
-  PickerState picker_{};
-  PickerLines pickerLines_;
-  EditorState state_{};
-  EditorTables view_{slots_, defaults_, names_, db_, picker_, pickerLines_, state_};
+  TestEditorTables tables_;
   Screen screen_;
 };
 
@@ -122,9 +117,9 @@ TEST_F(EditorScreen, ApacheWithItsRedNote) {
       {std::string(80, '\x8C'), "                 Second Set of Weapons Will be Duplicated on Apache"},
       kHelp,
   }));
-  EXPECT_EQ(state_.firstSlot, 1);
-  EXPECT_EQ(state_.lastSlot, 9);
-  EXPECT_EQ(state_.rowCount, 9);
+  EXPECT_EQ(tables_.state.firstSlot, 1);
+  EXPECT_EQ(tables_.state.lastSlot, 9);
+  EXPECT_EQ(tables_.state.rowCount, 9);
 
   // The null item, the red note, the marker; everything else in 15 on 1.
   for (int col = 45; col <= 80; ++col) EXPECT_EQ(ReadCell(screen_, 6, col).attr, Attr(8, 1)) << col;
@@ -165,16 +160,16 @@ TEST_F(EditorScreen, BlackHawkHasThirteenRowsAndNoNote) {
       },
       kHelp,
   }));
-  EXPECT_EQ(state_.firstSlot, 10);
-  EXPECT_EQ(state_.lastSlot, 22);
-  EXPECT_EQ(state_.rowCount, 13);
+  EXPECT_EQ(tables_.state.firstSlot, 10);
+  EXPECT_EQ(tables_.state.lastSlot, 22);
+  EXPECT_EQ(tables_.state.rowCount, 13);
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(ReadCell(screen_, 18, col).attr, kNormalAttr) << col;
 }
 
 TEST_F(EditorScreen, KorWithCodesOffTheTableAndLongNumbers) {
-  slots_[24] = LoadoutSlot{4532, -5, 255};
-  slots_[28] = LoadoutSlot{9000, 32767, 0};
-  slots_[31] = LoadoutSlot{-30000, -32768, 0};
+  tables_.slots[24] = LoadoutSlot{4532, -5, 255};
+  tables_.slots[28] = LoadoutSlot{9000, 32767, 0};
+  tables_.slots[31] = LoadoutSlot{-30000, -32768, 0};
   Draw(3);
   ExpectScreen(Join({
       {"Helicopter:[3] KOR"},
@@ -196,8 +191,8 @@ TEST_F(EditorScreen, KorWithCodesOffTheTableAndLongNumbers) {
 }
 
 TEST_F(EditorScreen, OspreyWithTheLastEntryAndAHalfwayCode) {
-  slots_[33] = LoadoutSlot{8932, 1, 5};
-  slots_[40] = LoadoutSlot{4598, 0, 0};
+  tables_.slots[33] = LoadoutSlot{8932, 1, 5};
+  tables_.slots[40] = LoadoutSlot{4598, 0, 0};
   Draw(4);
   ExpectScreen(Join({
       {"Helicopter:[4] Osprey"},
@@ -215,15 +210,15 @@ TEST_F(EditorScreen, OspreyWithTheLastEntryAndAHalfwayCode) {
       },
       kHelp,
   }));
-  EXPECT_EQ(state_.firstSlot, 32);
-  EXPECT_EQ(state_.lastSlot, 40);
+  EXPECT_EQ(tables_.state.firstSlot, 32);
+  EXPECT_EQ(tables_.state.lastSlot, 40);
 }
 
 TEST_F(EditorScreen, MarkerMovesAndTheOldNumberGoesBackToNormal) {
   Draw(2);
-  state_.previousCursorRow = 1;
-  state_.cursorRow = 12;
-  DrawCursorMarker(screen_, state_);
+  tables_.state.previousCursorRow = 1;
+  tables_.state.cursorRow = 12;
+  DrawCursorMarker(screen_, tables_.state);
   EXPECT_EQ(RowText(screen_, 5).substr(0, 4), " 1  ");
   EXPECT_EQ(ReadCell(screen_, 5, 2).attr, kNormalAttr);
   EXPECT_EQ(RowText(screen_, 16).substr(0, 4), " 12 ");

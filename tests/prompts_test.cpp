@@ -1,5 +1,7 @@
 #include "editor/prompts.h"
 
+#include "tests/editor_tables.h"
+
 #include <gtest/gtest.h>
 
 #include "editor/editor_screen.h"
@@ -16,35 +18,28 @@ std::string Padded(std::string text) {
 class Prompts : public ::testing::Test {
  protected:
   Prompts() {
-    LoadDefaults(names_, defaults_);
-    RestoreDefaults(slots_, defaults_, 1, kSlotCount);
+    LoadDefaults(tables_.names, tables_.defaults);
+    RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount);
   }
 
   // The editor screen of the helicopter with the cursor on row.
   void ShowEditor(int helicopter, int row) {
-    state_.helicopter = static_cast<std::int16_t>(helicopter);
-    state_.cursorRow = static_cast<std::int16_t>(row);
-    state_.previousCursorRow = static_cast<std::int16_t>(row);
-    DrawEditorScreen(console_.screen, view_);
-    DrawCursorMarker(console_.screen, state_);
+    tables_.state.helicopter = static_cast<std::int16_t>(helicopter);
+    tables_.state.cursorRow = static_cast<std::int16_t>(row);
+    tables_.state.previousCursorRow = static_cast<std::int16_t>(row);
+    DrawEditorScreen(console_.screen, tables_.view);
+    DrawCursorMarker(console_.screen, tables_.state);
   }
 
   void Answer(void (*prompt)(Console&, SlotTable&, const EditorState&), const char* typed) {
     terminal_.Type(typed);
-    prompt(console_, slots_, state_);
+    prompt(console_, tables_.slots, tables_.state);
     EXPECT_TRUE(terminal_.events.empty());
   }
 
   std::string Shown(int row) const { return RowText(terminal_.lastShown, row); }
 
-  SlotTable slots_{};
-  DefaultTable defaults_{};
-  HelicopterNames names_{};
-  WeaponDb db_{};
-  PickerState picker_{};
-  PickerLines pickerLines_;
-  EditorState state_{};
-  EditorTables view_{slots_, defaults_, names_, db_, picker_, pickerLines_, state_};
+  TestEditorTables tables_;
   ScriptedTerminal terminal_;
   Console console_{terminal_};
 };
@@ -53,7 +48,7 @@ TEST_F(Prompts, WeaponCodeAsksOnRow24AndBlanksNothing) {
   ShowEditor(2, 3);
   const Screen before = console_.screen;
   Answer(PromptWeaponCode, "5192\r");
-  EXPECT_EQ(slots_[12], (LoadoutSlot{5192, 2400, 10}));
+  EXPECT_EQ(tables_.slots[12], (LoadoutSlot{5192, 2400, 10}));
   EXPECT_EQ(Shown(24), Padded("Enter Number:? 5192"));
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(Shown(row), RowText(before, row)) << row;
   EXPECT_TRUE(terminal_.lastShown.cursorVisible);
@@ -67,7 +62,7 @@ TEST_F(Prompts, RoundsOnTheBlackHawkBlanksRows20To25) {
   ShowEditor(2, 1);
   const Screen before = console_.screen;
   Answer(PromptRounds, "-5\r");
-  EXPECT_EQ(slots_[10].rounds, -5);
+  EXPECT_EQ(tables_.slots[10].rounds, -5);
   for (int row = 1; row <= 19; ++row) EXPECT_EQ(Shown(row), RowText(before, row)) << row;
   for (int row : {20, 21, 22, 24, 25}) EXPECT_EQ(Shown(row), std::string(80, ' ')) << row;
   EXPECT_EQ(Shown(23), Padded("Enter Number of rounds (0 - 32767?):? -5"));
@@ -80,10 +75,10 @@ TEST_F(Prompts, RoundsOnTheBlackHawkBlanksRows20To25) {
 TEST_F(Prompts, ShotsRoundHalvesToEven) {
   ShowEditor(1, 1);
   Answer(PromptShots, "2.5\r");
-  EXPECT_EQ(slots_[1].shots, 2);
+  EXPECT_EQ(tables_.slots[1].shots, 2);
   EXPECT_EQ(Shown(23), Padded("Enter Rounds to shoot each time (0-255):? 2.5"));
   Answer(PromptShots, "3.5\r");
-  EXPECT_EQ(slots_[1].shots, 4);
+  EXPECT_EQ(tables_.slots[1].shots, 4);
 }
 
 TEST_F(Prompts, AnswersStoredInTheCurrentSlot) {
@@ -101,11 +96,11 @@ TEST_F(Prompts, AnswersStoredInTheCurrentSlot) {
       {PromptShots, "\b\b7\r", {5192, 8, 7}},  // and does nothing on an empty line
   };
   for (const Case& c : cases) {
-    slots_[3] = LoadoutSlot{5192, 8, 1};
+    tables_.slots[3] = LoadoutSlot{5192, 8, 1};
     ShowEditor(1, 3);
     Answer(c.prompt, c.typed);
-    EXPECT_EQ(slots_[3], c.expected) << c.typed;
-    EXPECT_EQ(slots_[2], LoadoutSlot{}) << c.typed;
+    EXPECT_EQ(tables_.slots[3], c.expected) << c.typed;
+    EXPECT_EQ(tables_.slots[2], LoadoutSlot{}) << c.typed;
   }
 }
 
@@ -113,8 +108,8 @@ TEST_F(Prompts, TwoItemsAreRefusedAndAskedAgainBelow) {
   ShowEditor(1, 1);
   terminal_.Type("12,5\r12");
   terminal_.Keys({key::kEnter});
-  PromptRounds(console_, slots_, state_);
-  EXPECT_EQ(slots_[1].rounds, 12);
+  PromptRounds(console_, tables_.slots, tables_.state);
+  EXPECT_EQ(tables_.slots[1].rounds, 12);
   EXPECT_EQ(Shown(23), Padded("Enter Number of rounds (0 - 32767?):? 12,5"));
   EXPECT_EQ(Shown(24), Padded("Redo from start"));
   EXPECT_EQ(Shown(25), Padded("? 12"));
@@ -126,8 +121,8 @@ TEST_F(Prompts, TwoItemsAreRefusedAndAskedAgainBelow) {
 TEST_F(Prompts, WeaponCodeAsksAgainWithItsWholeQuestion) {
   ShowEditor(1, 1);
   terminal_.Type("1,2\r7\r");
-  PromptWeaponCode(console_, slots_, state_);
-  EXPECT_EQ(slots_[1].code, 7);
+  PromptWeaponCode(console_, tables_.slots, tables_.state);
+  EXPECT_EQ(tables_.slots[1].code, 7);
   // The refusal went on row 25 and scrolled; the question came again below it.
   EXPECT_EQ(Shown(23), Padded("Enter Number:? 1,2"));
   EXPECT_EQ(Shown(24), Padded("Redo from start"));
@@ -142,10 +137,10 @@ TEST_F(Prompts, NumbersOutsideTheFieldAreRefused) {
       {PromptWeaponCode, "40000\r4576\r", {4576, 1200, 10}},
   };
   for (const auto& [prompt, typed, expected] : cases) {
-    slots_[1] = LoadoutSlot{4972, 1200, 10};
+    tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
     ShowEditor(1, 1);
     Answer(prompt, typed);
-    EXPECT_EQ(slots_[1], expected) << typed;
+    EXPECT_EQ(tables_.slots[1], expected) << typed;
     EXPECT_NE(Shown(24).find("Redo from start"), std::string::npos) << typed;
   }
 }
@@ -157,8 +152,8 @@ TEST_F(Prompts, TheTypedLineStaysOnItsRow) {
   terminal_.Type("2");
   for (int i = 0; i < 70; ++i) terminal_.Type(" ");
   terminal_.Type("x\r");
-  PromptRounds(console_, slots_, state_);
-  EXPECT_EQ(slots_[1].rounds, 2);
+  PromptRounds(console_, tables_.slots, tables_.state);
+  EXPECT_EQ(tables_.slots[1].rounds, 2);
   EXPECT_EQ(terminal_.bells, 31);  // 41 characters fit after the question
   EXPECT_EQ(ReadCell(terminal_.lastShown, 23, 79).ch, ' ');
   EXPECT_EQ(ReadCell(terminal_.lastShown, 23, 39).ch, '2');
