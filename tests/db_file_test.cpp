@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tui/text.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {
@@ -166,9 +167,13 @@ TEST(FormatWeaponDb, WritesPresentEntriesInOrder) {
   db[3].present = -1;  // confirmed in the picker while never named: 30 zeros
   db[10].present = 1;  // any non-zero flag counts
   db[10].name = std::string(30, 'Z');
+  db[11].present = -1;  // typed over a never-named entry's zeros
+  db[11].name = "Ab" + std::string(28, '\0');
+  db[12].present = -1;  // the reader drops the zeros and would see the quote
+  db[12].name = FitField("\0 \"x\" y"s, 30);
   EXPECT_EQ(Visible(FormatWeaponDb(db)), Visible("4576,Gun\r\n"
                                                  "4620,7.62 mm Gun X 5(Black Hawk)\r\n"
-                                                 "4664,\r\n"
+                                                 "4664,"s + std::string(30, '\0') + "\r\n"
                                                  "4708,HellFire\r\n"
                                                  "4752,5\" Gun\r\n"
                                                  "4796,\"Gun, big\"\r\n"
@@ -176,6 +181,8 @@ TEST(FormatWeaponDb, WritesPresentEntriesInOrder) {
                                                  "4884,\"'x\"\r\n"
                                                  "4928,\"a\r\nb\"\r\n"
                                                  "4972,ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\r\n"
+                                                 "5016,Ab" + std::string(28, '\0') + "\r\n"
+                                                 "5060,\"'x' y\"\r\n"
                                                  "8932,\r\n"));
   EXPECT_EQ(FormatWeaponDb(WeaponDb{}), "");
 }
@@ -196,7 +203,9 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
       {"123456789012345678901234567890", "123456789012345678901234567890"},
       {"12345678901234567890123456789,", "12345678901234567890123456789,"},
       {"", ""},
-      {std::string(30, '\0'), ""},
+      {"\0\0 \"Big\" Gun"s, "'Big' Gun"},
+      {"Gun\0\0\0 "s, "Gun"},
+      {std::string(30, '\0'), ""},  // a never-named entry confirmed unchanged
   };
   std::vector<Named> before;
   std::vector<Named> after;
@@ -206,11 +215,7 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
     after.push_back({index, read});
     index += 7;
   }
-  WeaponDb saved = TableOf(before);
-  saved[85].name = std::string(30, '\0');  // zeros as a never-named entry holds them
-  saved[85].present = -1;
-  after.back().index = 85;
-  before.back().index = 85;
+  const WeaponDb saved = TableOf(before);
 
   WeaponDb reloaded{};
   const auto fault = ParseWeaponDb(FormatWeaponDb(saved), reloaded);

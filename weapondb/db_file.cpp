@@ -185,10 +185,10 @@ std::string Fault(int line, const std::string& what) {
 // ---------------------------------------------------------------------------
 // Writing
 
-// The name as the reader will get it back. Zero characters are left out, as
-// the reader drops them anyway (a never-named entry's 30 zeros give an empty
-// name); a name the plain field would misread goes in quotes, its own quotes
-// turned into apostrophes.
+// A plain name is written trimmed, zero characters and all. A name the plain
+// field would misread goes in quotes, its own quotes turned into apostrophes;
+// the reader drops zero characters before it looks, so the test is made, and
+// the quoted text written, without them.
 std::string NameForFile(std::string_view name) {
   std::string kept;
   for (const char c : name) {
@@ -196,7 +196,7 @@ std::string NameForFile(std::string_view name) {
   }
   std::string n = TrimBoth(kept);
   const bool quote = n.find_first_of(",\r\n") != std::string::npos || (!n.empty() && n.front() == '"');
-  if (!quote) return n;
+  if (!quote) return TrimBoth(name);
   for (char& c : n) {
     if (c == '"') c = '\'';
   }
