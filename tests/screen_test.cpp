@@ -129,6 +129,26 @@ TEST(Box, NarrowAndFlatBoxes) {
   EXPECT_EQ(RowText(s, 6).substr(0, 4), "\xC8\xCD\xCD\xBC");
 }
 
+TEST(Box, CellsOutsideTheScreenAreLeftOut) {
+  Screen s;
+  ClearScreen(s);
+  const Screen before = s;
+  DrawDoubleBox(s, 3, 82, 5, 90);  // wholly right of the screen
+  DrawDoubleBox(s, 30, 2, 31, 9);  // wholly below it
+  EXPECT_EQ(s.cells, before.cells);
+
+  DrawDoubleBox(s, 24, -1, 26, 4);  // sticks out left and below
+  EXPECT_EQ(RowText(s, 24).substr(0, 6), "\xCD\xCD\xCD\xBB  ");
+  EXPECT_EQ(RowText(s, 25).substr(0, 6), "   \xBA  ");
+  EXPECT_EQ(RowText(s, 23), std::string(80, ' '));
+
+  ClearScreen(s);
+  DrawDoubleBox(s, 0, 78, 2, 83);  // sticks out above and right: no wrap onto the next row
+  EXPECT_EQ(RowText(s, 1).substr(76), " \xBA  ");
+  EXPECT_EQ(RowText(s, 2).substr(76), " \xC8\xCD\xCD");
+  EXPECT_EQ(RowText(s, 3), std::string(80, ' '));
+}
+
 TEST(Cp437, EveryCodeHasAGlyphAndTypedGlyphsMapBack) {
   EXPECT_EQ(Cp437ToUnicode(24), U'\u2191');
   EXPECT_EQ(Cp437ToUnicode(25), U'\u2193');

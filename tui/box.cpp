@@ -1,5 +1,6 @@
 #include "tui/box.h"
 
+#include <algorithm>
 #include <string>
 
 namespace koredit {
@@ -8,18 +9,21 @@ void DrawDoubleBox(Screen& screen, int top, int left, int bottom, int right) {
   if (right < left + 1 || bottom < top) return;
   const auto inner = static_cast<std::size_t>(right - left - 1);
   auto row = [&](int r, char first, char fill, char last) {
-    MoveCursor(screen, r, left);
     ShowCursor(screen, false);
+    // Cells off the screen are left out, so that a box never wraps or
+    // scrolls the screen.
+    const int from = std::max(left, 1);
+    const int to = std::min(right, kScreenCols);
+    if (r < 1 || r > kScreenRows || from > to) return;
     std::string text(1, first);
     text.append(inner, fill);
     text.push_back(last);
-    // Cut at column 80 so that a box never wraps or scrolls the screen.
-    const int room = kScreenCols - left + 1;
-    if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
-    WriteText(screen, text);
+    MoveCursor(screen, r, from);
+    WriteText(screen, std::string_view(text).substr(static_cast<std::size_t>(from - left),
+                                                    static_cast<std::size_t>(to - from + 1)));
   };
   row(top, '\xC9', '\xCD', '\xBB');
-  for (int r = top + 1; r <= bottom - 1; ++r) row(r, '\xBA', ' ', '\xBA');
+  for (int r = std::max(top + 1, 1); r <= std::min(bottom - 1, kScreenRows); ++r) row(r, '\xBA', ' ', '\xBA');
   row(bottom, '\xC8', '\xCD', '\xBC');
 }
 
