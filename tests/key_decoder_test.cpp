@@ -205,11 +205,11 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeoutThenIsEsc) {
   FeedBytes(d, "g");
   EXPECT_EQ(KeysOf(Drain(d)), (std::vector<KeyCode>{key::kEsc, 'g'}));
 
-  // Esc Esc: the first is Esc at once, the second waits.
+  // Esc Esc: both wait, as the second may begin a key's sequence.
   FeedBytes(d, "\x1b\x1b");
-  EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{key::kEsc});
+  EXPECT_TRUE(Drain(d).empty());
   ExpireTimeout(d);
-  EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{key::kEsc});
+  EXPECT_EQ(KeysOf(Drain(d)), (std::vector<KeyCode>{key::kEsc, key::kEsc}));
 
   // Esc before a control key is Esc, then that key.
   EXPECT_EQ(DecodeKeys(d, "\x1b\x11"), (std::vector<KeyCode>{key::kEsc, key::kCtrlQ}));
@@ -223,6 +223,29 @@ TEST(KeyDecoder, EscPrefixIsAltForLettersDigitsAndTheKeysWithAltScanCodes) {
   EXPECT_EQ(DecodeKeys(d, "\x1bO"), std::vector<KeyCode>{key::AltKey('o')});
   // Alt with other punctuation gives nothing, as on the PC; what follows stays.
   EXPECT_EQ(DecodeKeys(d, "\x1b!a"), std::vector<KeyCode>{'a'});
+}
+
+// rxvt sends Alt with a cursor or function key as Esc and then the key's
+// own sequence: that is the key with Alt, never Esc followed by the key.
+TEST(KeyDecoder, EscBeforeAWholeKeySequenceIsThatKeyWithAlt) {
+  const std::vector<std::pair<std::string, KeyCode>> cases = {
+      {"\x1b\x1b[A", ScanKey(0x98)},  {"\x1b\x1b[D", ScanKey(0x9B)},   {"\x1b\x1b[7~", ScanKey(0x97)},
+      {"\x1b\x1b[6~", ScanKey(0xA1)}, {"\x1b\x1b[11~", ScanKey(0x68)}, {"\x1b\x1b[21~", ScanKey(0x71)},
+      {"\x1b\x1bOM", ScanKey(0x1C)},  {"\x1b\x1bOd", key::kCtrlLeft},  {"\x1b\x1b[6^", key::kCtrlPgDn},
+  };
+  for (const Family& f : Families()) {
+    KeyDecoder d = DecoderFor(f);
+    for (const auto& [bytes, expected] : cases) {
+      EXPECT_EQ(DecodeKeys(d, bytes + "x"), (std::vector<KeyCode>{expected, 'x'})) << f.name << " " << testing::PrintToString(bytes);
+      for (char b : bytes) FeedBytes(d, std::string_view(&b, 1));
+      EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{expected}) << f.name << " split " << testing::PrintToString(bytes);
+      EXPECT_FALSE(AwaitsMoreBytes(d));
+    }
+    // Esc before anything else is still the Esc key.
+    EXPECT_EQ(DecodeKeys(d, "\x1b\x1bg"), (std::vector<KeyCode>{key::kEsc, key::kAltG})) << f.name;
+    EXPECT_EQ(DecodeKeys(d, "\x1b\x1bO"), (std::vector<KeyCode>{key::kEsc, key::AltKey('o')})) << f.name;
+    EXPECT_EQ(DecodeKeys(d, "\x1b\x1b\x1b"), (std::vector<KeyCode>{key::kEsc, key::kEsc, key::kEsc})) << f.name;
+  }
 }
 
 TEST(KeyDecoder, NonAsciiCharactersBecomeTheirCodePage437Codes) {

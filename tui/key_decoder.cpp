@@ -66,6 +66,21 @@ KeyCode ModifiedKey(Base base, int fIndex, Modifiers m) {
 
 InputEvent KeyEvent(KeyCode key) { return InputEvent{InputKind::Key, key, 0, 0}; }
 
+// The Alt form of a plain cursor, editing or function key; any other key
+// (one with Ctrl, say, which goes before Alt) stays as it is.
+KeyCode WithAltScan(KeyCode key) {
+  for (Base base : {Base::Up, Base::Down, Base::Left, Base::Right, Base::Home, Base::End, Base::PgUp, Base::PgDn,
+                    Base::Insert, Base::Delete}) {
+    const ModifiedScans s = ScansOf(base, 0);
+    if (ScanKey(s.plain) == key) return ScanKey(s.alt);
+  }
+  for (int f = 0; f < 12; ++f) {
+    const ModifiedScans s = ScansOf(Base::F1, f);
+    if (ScanKey(s.plain) == key) return ScanKey(s.alt);
+  }
+  return key;
+}
+
 // One byte typed on its own.
 InputEvent ByteEvent(std::uint8_t b) {
   if (b == 3) return InputEvent{InputKind::Break, 0, 0, 0};
@@ -374,10 +389,28 @@ std::optional<Step> TableStep(const KeyDecoder& d, std::string_view bytes, bool 
   return Step{best, KeyEvent(bestKey)};
 }
 
+Step EscapeStep(const KeyDecoder& d, std::string_view bytes, bool force);
+
+// Esc, then Esc: either Alt with the key whose sequence the second Esc
+// begins (rxvt's form of Alt with the cursor and function keys), or the
+// Esc key, with the second Esc read afresh.
+Step EscapeBeforeEscape(const KeyDecoder& d, std::string_view bytes, bool force) {
+  const Step escKey{1, KeyEvent(key::kEsc)};
+  if (bytes.size() == 2) return force ? escKey : kWait;
+  if (bytes[2] != '[' && bytes[2] != 'O') return escKey;
+  const Step inner = EscapeStep(d, bytes.substr(1), force);
+  if (inner.length == 0) return kWait;
+  if (inner.length < 3 || !inner.event || inner.event->kind != InputKind::Key) return escKey;
+  const KeyCode key = inner.event->key;
+  if ((key & 0xFF) == 0) return Step{1 + inner.length, KeyEvent(WithAltScan(key))};
+  return Step{1 + inner.length, AltEvent(static_cast<char32_t>(key & 0xFF))};
+}
+
 Step EscapeStep(const KeyDecoder& d, std::string_view bytes, bool force) {
   if (const std::optional<Step> fromTable = TableStep(d, bytes, force)) return *fromTable;
   if (bytes.size() == 1) return force ? Step{1, KeyEvent(key::kEsc)} : kWait;
   const auto next = static_cast<unsigned char>(bytes[1]);
+  if (next == static_cast<unsigned char>(kEsc)) return EscapeBeforeEscape(d, bytes, force);
   if (next == '[') return Csi(bytes, force);
   if (next == 'O') return Ss3(bytes, force);
   // Esc as a prefix: Alt with the key (the terminal's "meta sends escape").
