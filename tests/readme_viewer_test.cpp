@@ -222,7 +222,8 @@ TEST(ShippedHelpText, IsPlainTextOfShortCrLfLinesLongerThanOnePage) {
   const std::vector<std::string> lines = SplitReadmeLines(bytes);
   EXPECT_GT(lines.size(), 23u);
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_LE(lines[i].size(), 78u) << "line " << i + 1;
-  for (const char* word : {"Ctrl+J", "Alt+G", "Ctrl+PgDn", "F10", "PgDn", "80 columns by 25 rows", "Redo from start"})
+  for (const char* word : {"Ctrl+J", "Alt+G", "Ctrl+PgDn", "Ctrl+Q", "R or r", "S or s", "F10", "PgDn",
+                           "80 columns by 25 rows", "Redo from start"})
     EXPECT_NE(bytes.find(word), std::string::npos) << word;
 }
 

@@ -19,12 +19,14 @@ wait_for "or name the folder on the command line:"
 screen_text | grep -qF "KOREDIT - THE WEAPON" && fail "PgDn did not turn the page"
 row 2 | grep -q "^or name the folder on the command line:" || fail "page 2 starts with line 24"
 
+# Entry n (line n of the file) stands on row n mod 24 + 1 of its page.
+last_row=$(( $(wc -l < "$GAME/README.DOC") % 24 + 1 ))
 keys End
 wait_for "The terminal is given back as it was on every way out."
-row 24 | grep -q "^- The terminal is given back as it was on every way out." || fail "last line on row 24"
+row "$last_row" | grep -q "^- The terminal is given back as it was on every way out." || fail "last line on row $last_row"
 
 keys Up Down Enter    # do nothing
-row 24 | grep -q "^- The terminal is given back" || fail "Up, Down or Enter moved the list"
+row "$last_row" | grep -q "^- The terminal is given back" || fail "Up, Down or Enter moved the list"
 
 keys Home
 wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
