@@ -78,3 +78,38 @@ a, b = int(sys.argv[2]), int(sys.argv[3])
 sys.stdout.write((data[:a] + data[b + 1:]).hex())
 PY
 }
+
+# Esc then Q at the main menu, waiting for the end.
+quit_without_saving() {
+  keys Escape
+  wait_for "Q=quit"
+  keys q
+  wait_exit
+}
+
+# Q then S at the main menu, waiting for the end.
+quit_and_save() {
+  keys Q
+  wait_for "S=Quit and Save"
+  keys s
+  wait_exit
+}
+
+# The run ended with status 0 and the terminal as it was.
+expect_clean_end() {
+  [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+  assert_terminal_restored
+}
+
+# Ends this run's tmux server and files, ready for the next make_game.
+end_run() {
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+}
+
+# koredit started on a fresh demo folder, at the main menu.
+start_at_menu() {
+  make_game
+  start_koredit "${1:-xterm-256color}"
+  wait_for "Enter Choice"
+}

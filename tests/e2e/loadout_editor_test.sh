@@ -3,9 +3,7 @@
 # of WEAP.DB are checked.
 source "$(dirname "$0")/lib.sh" "$@"
 
-make_game
-start_koredit xterm-256color
-wait_for "Enter Choice"
+start_at_menu
 keys Enter
 wait_for "Helicopter:[1] Apache"
 
@@ -49,12 +47,8 @@ keys End -
 wait_for "Helicopter:[1] Apache"
 keys Escape
 wait_for "Enter Choice"
-keys Q
-wait_for "S=Quit and Save"
-keys S
-wait_exit
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
-assert_terminal_restored
+quit_and_save
+expect_clean_end
 
 python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "kor.exe bytes"
 import struct, sys

@@ -25,20 +25,16 @@ usage_error "empty folder name" ""
 rm -rf "$WORK/empty" "$WORK/out" "$WORK/err"
 
 # 1. Esc Q: nothing written to kor.exe, WEAP.DB rewritten with the same lines.
-make_game
-start_koredit xterm-256color
-wait_for "Enter Choice: [Esc/Q/R/Enter]"
+start_at_menu xterm-256color
 screen_text | grep -qF "[Enter] = Edit Helicopters" || fail "menu row missing"
 keys Escape
 wait_for "Q=quit, Anything else goes to main menu."
 keys q
 wait_exit
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+expect_clean_end
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
 cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB lines changed after Esc Q"
-assert_terminal_restored
-"${TMUX_CMD[@]}" kill-server
-rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+end_run
 
 # 2. R Q S on a kor.exe whose slot records are zeroed: the result equals the
 #    demo file byte for byte (the defaults back in place, nothing else touched).
@@ -66,16 +62,12 @@ keys Q
 wait_for "S=Quit and Save, Anything else goes to main menu."
 keys s
 wait_exit
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+expect_clean_end
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "R Q S did not write exactly the defaults"
-assert_terminal_restored
-"${TMUX_CMD[@]}" kill-server
-rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+end_run
 
 # 3. A second koredit on the same folder is refused while the first runs.
-make_game
-start_koredit xterm
-wait_for "Enter Choice"
+start_at_menu xterm
 second=$(mktemp)
 "${TMUX_CMD[@]}" new-window -t e2e -d "TERM=xterm '$KOREDIT' '$GAME' 2> '$second'; echo \$? >> '$second'"
 sleep 0.5
@@ -83,17 +75,11 @@ sleep 0.5
 for ((i = 0; i < 50; i++)); do grep -q '^1$' "$second" 2>/dev/null && break; sleep 0.1; done
 grep -qF "Permission denied: kor.exe" "$second" || { cat "$second" >&2; fail "second editor not refused"; }
 rm -f "$second"
-keys Escape
-keys q
-wait_exit
+quit_without_saving
+end_run
 
 # 4. SIGTERM during the menu: the terminal comes back, no file is written.
-"${TMUX_CMD[@]}" kill-server
-rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
-make_game
-rm "$GAME/WEAP.DB"; cp "$WORK/weap.orig" "$GAME/WEAP.DB"
-start_koredit tmux-256color
-wait_for "Enter Choice"
+start_at_menu tmux-256color
 keys r
 pkill -TERM -f "$KOREDIT $GAME" || pkill -TERM -x koredit
 wait_exit

@@ -4,9 +4,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 row() { screen_text | sed -n "${1}p"; }
 
-make_game
-start_koredit xterm-256color
-wait_for "Enter Choice"
+start_at_menu
 keys '?'
 wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
 [ -z "$(row 1 | tr -d ' ')" ] || fail "the list does not begin with an empty row"
@@ -41,10 +39,6 @@ wait_for "File not found: README.DOC"
 wait_for "Hit any key to return to the menu"
 keys x
 wait_for "Enter Choice: [Esc/Q/R/Enter]"
-keys Escape
-wait_for "Q=quit"
-keys q
-wait_exit
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
-assert_terminal_restored
+quit_without_saving
+expect_clean_end
 echo "README viewer end-to-end: passed"

@@ -3,9 +3,7 @@
 # as it was and writes the names into WEAP.DB.
 source "$(dirname "$0")/lib.sh" "$@"
 
-make_game
-start_koredit xterm-256color
-wait_for "Enter Choice"
+start_at_menu
 keys Enter
 wait_for "Helicopter:[1] Apache"
 keys Enter
@@ -30,12 +28,8 @@ wait_for " 1  │4664         30             -         │Big Gun"
 
 keys Escape
 wait_for "Enter Choice"
-keys Escape
-wait_for "Q=quit"
-keys q
-wait_exit
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
-assert_terminal_restored
+quit_without_saving
+expect_clean_end
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
 
 expected=$(mktemp)
