@@ -11,6 +11,7 @@ have_cmd cmake || missing+=(cmake)
 have_cmd g++ || missing+=(g++)
 have_cmd make || missing+=(make)
 have_cmd tmux || missing+=(tmux)
+have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with it
 have_cmd ninja || missing+=(ninja-build)
 if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
 if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
