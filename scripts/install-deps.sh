@@ -15,10 +15,6 @@ have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with 
 have_cmd ninja || missing+=(ninja-build)
 if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
 if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
-if [ "${KOREDIT_WITH_FUZZ:-0}" = 1 ]; then
-  have_cmd clang++ || missing+=(clang)
-  have_pkg libclang-rt-dev || have_pkg libclang-rt-14-dev || missing+=(libclang-rt-dev)
-fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
