@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/temporary_folder.h"
 #include "tui/text.h"
 #include "weapondb/db_file.h"
 
@@ -229,26 +230,11 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
 class DbFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/koredit-db-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     ::chmod(dir_.c_str(), 0755);  // an unprivileged child must reach it
   }
-  void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      if (entry.is_directory() && !entry.is_symlink()) ::chmod(entry.path().c_str(), 0755);
-    }
-    ::chmod(dir_.c_str(), 0755);
-    fs::remove_all(dir_);
-  }
 
-  static void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static void WriteFile(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
+  static std::string ReadFile(const std::string& path) { return ReadFileBytes(path); }
   static std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -288,7 +274,8 @@ class DbFileOnDisk : public ::testing::Test {
   }
 
   static constexpr uid_t kNobody = 65534;
-  std::string dir_;
+  TemporaryFolder folder_;
+  const std::string dir_ = folder_.path().string();
   const WeaponDb db_ = TableOf({{1, "Gun"}, {15, "HellFire"}, {32, "Rockets, big"}});
 };
 

@@ -13,6 +13,7 @@
 
 #include "loadout/defaults.h"
 #include "loadout/game_image.h"
+#include "tests/temporary_folder.h"
 #include "tui/failure.h"
 
 namespace koredit {
@@ -75,32 +76,15 @@ TEST(GameImage, SlotRecordIsLittleEndian) {
 // A temporary game folder, entered for the test and left afterwards.
 class GameFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/koredit-game-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    CloseGameImage(image_);
-    fs::current_path(old_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { CloseGameImage(image_); }
   static std::string Pattern(std::size_t size) {
     std::string data(size, '\0');
     for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(0x41 + i % 23);
     return data;
   }
-  static void Write(const std::string& name, const std::string& data) {
-    std::ofstream(name, std::ios::binary) << data;
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path dir_;
-  fs::path old_;
+  static void Write(const std::string& name, const std::string& data) { WriteFileBytes(name, data); }
+  static std::string Read(const std::string& name) { return ReadFileBytes(name); }
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
   GameImage image_;
 };
 
@@ -187,7 +171,7 @@ bool AsOrdinaryUser(bool (*check)()) {
 
 TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
   Write("kor.exe", Pattern(237813));
-  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_TRUE(AsOrdinaryUser([] {
     GameImage image;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/startup.h"
+#include "tests/temporary_folder.h"
 #include "tui/failure.h"
 #include "tui/scripted_terminal.h"
 
@@ -17,30 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string Read(const fs::path& p) { return ReadFileBytes(p); }
 
-void Write(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
+void Write(const fs::path& p, const std::string& data) { WriteFileBytes(p, data); }
 
 class MainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/koredit-menu-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     image_.assign(237813, '\0');
     for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<char>('a' + i % 26);
     Write("kor.exe", image_);
     Write("WEAP.DB", "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
   }
-  void TearDown() override {
-    CloseGameImage(tables_.image);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { CloseGameImage(tables_.image); }
   // Runs start-up and the menu until the program ends; returns how it ended.
   ProgramExit Run() {
     Console console(terminal_);
@@ -56,8 +46,7 @@ class MainMenu : public ::testing::Test {
   std::string Row(int row) const { return RowText(screen_, row); }
   static std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-  fs::path dir_;
-  fs::path old_;
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
   std::string image_;
   ScriptedTerminal terminal_;
   ProgramTables tables_;

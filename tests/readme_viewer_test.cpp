@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "fileio/file_error.h"
+#include "tests/temporary_folder.h"
 #include "tui/colours.h"
 #include "tui/scripted_terminal.h"
 
@@ -39,18 +40,12 @@ std::string NumberedLines(int n) {
 class ReadmeViewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/koredit-readme-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "README.DOC").string();
     CreateReadmeTables(tables_);
     std::int16_t mode = kWindowKitMode;
     WkInit(tables_.kit, mode);
     colour::Use(console_.screen, colour::kNormal);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+  void WriteFile(const std::string& bytes) { WriteFileBytes(path_, bytes); }
   void Show(std::initializer_list<KeyCode> keys) {
     terminal_.shown.clear();
     terminal_.Keys(keys);
@@ -66,8 +61,8 @@ class ReadmeViewer : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
-  std::string path_;
+  TemporaryFolder folder_;
+  const std::string path_ = folder_ / "README.DOC";
   ReadmeTables tables_;
   RecordingTerminal terminal_;
   Console console_{terminal_};
@@ -171,7 +166,7 @@ TEST_F(ReadmeViewer, MissingFileThrowsWithOnlyTheScreenCleared) {
 TEST_F(ReadmeViewer, DefaultPathIsReadmeDocInTheCurrentFolder) {
   WriteFile("from the game folder\n");
   const fs::path old = fs::current_path();
-  fs::current_path(dir_);
+  fs::current_path(folder_.path());
   terminal_.Keys({key::kEsc});
   ShowReadme(console_, tables_);
   fs::current_path(old);
