@@ -19,8 +19,6 @@ constexpr Pair kNullItem{8, 1};
 constexpr Pair kRedNote{12, 1};
 constexpr Pair kRenameField{1, 15};
 constexpr std::uint8_t kViewerWindow = 31;   // 15 on 1
-constexpr std::uint8_t kScrollArrow = 48;    // 0 on 3
-constexpr std::uint8_t kScrollTrack = 3;     // 3 on 0
 
 inline void Use(Screen& screen, Pair pair) { SetColours(screen, pair.fg, pair.bg); }
 

@@ -46,7 +46,6 @@ void SetColours(Screen& s, int fg, int bg) {
   s.bg = static_cast<std::uint8_t>(bg & 0x0F);
 }
 
-void SetColourAttr(Screen& s, std::uint8_t attr) { SetColours(s, attr & 0x0F, attr >> 4); }
 
 std::uint8_t CurrentAttr(const Screen& s) { return Attr(s.fg, s.bg); }
 

@@ -42,7 +42,6 @@ struct Screen {
 void ClearScreen(Screen& screen);
 void MoveCursor(Screen& screen, int row, int col);
 void SetColours(Screen& screen, int fg, int bg);
-void SetColourAttr(Screen& screen, std::uint8_t attr);
 std::uint8_t CurrentAttr(const Screen& screen);
 void ShowCursor(Screen& screen, bool visible);
 void SetCursorShape(Screen& screen, int firstScan, int lastScan);
