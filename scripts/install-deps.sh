@@ -15,6 +15,14 @@ have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with 
 have_cmd ninja || missing+=(ninja-build)
 if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
 if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
+# The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and the
+# symbolizer that puts file and line into a sanitizer report.
+have_cmd clang++ || missing+=(clang)
+fuzzer_runtime() {
+  have_cmd clang++ && compgen -G "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null
+}
+fuzzer_runtime || missing+=(libclang-rt-dev)
+have_cmd llvm-symbolizer || missing+=(llvm)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
