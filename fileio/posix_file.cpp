@@ -6,34 +6,37 @@
 
 #include <cerrno>
 
+#include "fileio/system_calls.h"
+
 namespace koredit {
 
 std::string ReadWholeFile(const std::string& path) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = sys::Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw FileError(errno, path);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
-    ::close(fd);
+  const bool known = sys::Fstat(fd, &st, path) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
+    sys::Close(fd, path);
     throw FileError(err, path);
   }
   std::string data;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = sys::Read(fd, buffer, sizeof buffer, path);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
-      ::close(fd);
+      sys::Close(fd, path);
       throw FileError(err, path);
     }
     if (n == 0) break;
     data.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
+  sys::Close(fd, path);
   return data;
 }
 
@@ -41,7 +44,7 @@ std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset, 
   std::size_t done = 0;
   auto* out = static_cast<unsigned char*>(buffer);
   while (done < size) {
-    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    const ssize_t n = sys::Pread(fd, out + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)), name);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw FileError(errno == EBADF ? EACCES : errno, name);
     if (n == 0) break;
@@ -54,7 +57,7 @@ void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset, 
   std::size_t done = 0;
   const auto* in = static_cast<const unsigned char*>(buffer);
   while (done < size) {
-    const ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    const ssize_t n = sys::Pwrite(fd, in + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)), name);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw FileError(errno == EBADF ? EACCES : errno, name);
     if (n == 0) throw FileError(kErrorShortWrite, name);
@@ -66,7 +69,7 @@ void WriteAll(int fd, const void* buffer, std::size_t size, const std::string& n
   std::size_t done = 0;
   const auto* in = static_cast<const unsigned char*>(buffer);
   while (done < size) {
-    const ssize_t n = ::write(fd, in + done, size - done);
+    const ssize_t n = sys::Write(fd, in + done, size - done, name);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw FileError(errno == EBADF ? EACCES : errno, name);
     if (n == 0) throw FileError(kErrorShortWrite, name);
@@ -75,7 +78,7 @@ void WriteAll(int fd, const void* buffer, std::size_t size, const std::string& n
 }
 
 void SyncFile(int fd, const std::string& name) {
-  while (::fsync(fd) != 0) {
+  while (sys::Fsync(fd, name) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) return;  // a file system that cannot sync
     throw FileError(errno, name);

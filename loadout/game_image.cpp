@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fileio/posix_file.h"
+#include "fileio/system_calls.h"
 
 namespace koredit {
 namespace {
@@ -21,9 +22,28 @@ int OpenWith(const std::string& name, int mode) {
   // O_NONBLOCK so that a FIFO of that name cannot hang the open; it is
   // refused right after.
   do {
-    fd = ::open(name.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
+    fd = sys::Open(name.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// A record is stored whole or not at all: when its write fails after a part
+// of it went out (a full disk), the bytes it held are put back, so that the
+// game never reads a weapon made of two records. Bytes past the old end of
+// a short file have nothing to go back to.
+void WriteRecord(const GameImage& image, int slot, const unsigned char record[kSlotRecordSize]) {
+  unsigned char old[kSlotRecordSize] = {0, 0, 0, 0, 0};
+  const std::size_t had = image.canRead ? ReadAt(image.fd, old, kSlotRecordSize, SlotPosition(slot), image.name) : 0;
+  try {
+    WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(slot), image.name);
+  } catch (const FileError&) {
+    try {
+      if (had > 0) WriteAt(image.fd, old, had, SlotPosition(slot), image.name);
+    } catch (const FileError&) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
 }
 
 }  // namespace
@@ -53,14 +73,14 @@ LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]) {
 void OpenGameImage(GameImage& image) {
   const std::string& name = image.name;
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (sys::Stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     throw FileError(kErrorNotRegular, name);
   }
   int fd = OpenWith(name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
-    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
-    if (created >= 0) ::close(created);
+    if (created >= 0) sys::Close(created, name);
     fd = OpenWith(name, O_RDWR);
   }
   bool canRead = true;
@@ -75,17 +95,19 @@ void OpenGameImage(GameImage& image) {
     }
   }
   if (fd < 0) throw FileError(errno, name);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw FileError(S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular, name);
+  const bool known = sys::Fstat(fd, &st, name) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
+    sys::Close(fd, name);
+    throw FileError(err, name);
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int flags = sys::Fcntl(fd, F_GETFL, 0, name);
+  if (flags >= 0) sys::Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK, name);
   // An advisory lock keeps a second editor off the same file; flock, unlike
   // fcntl locks, is not dropped when some other descriptor is closed.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
     const int err = errno;
-    ::close(fd);
+    sys::Close(fd, name);
     throw FileError(err == EWOULDBLOCK ? kErrorLockHeld : err, name);
   }
   image.fd = fd;
@@ -108,7 +130,7 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
   for (int i = 1; i <= kSlotCount; ++i) {
     unsigned char* record = written.data() + (i - 1) * kSlotRecordSize;
     EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
+    WriteRecord(image, i, record);
   }
   SyncFile(image.fd, image.name);
   // Reading back is only possible on a descriptor that can read; a
@@ -124,7 +146,7 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
 }
 
 void CloseGameImage(GameImage& image) {
-  if (image.fd >= 0) ::close(image.fd);
+  if (image.fd >= 0) sys::Close(image.fd, image.name);
   image.fd = -1;
 }
 

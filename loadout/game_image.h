@@ -33,7 +33,8 @@ void OpenGameImage(GameImage& image);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
 // Slots 1 to 40 into the file, then flushes it and reads the 200 bytes back.
-// Throws FileError; slots written before a failure stay written.
+// Throws FileError; slots written before a failure stay written, and a
+// record whose write fails part-way gets its old bytes back.
 void WriteSlotTable(const GameImage& image, const SlotTable& slots);
 void CloseGameImage(GameImage& image);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fileio/posix_file.h"
+#include "fileio/system_calls.h"
 #include "tui/text.h"
 #include "weapondb/weapon_codes.h"
 
@@ -195,7 +196,8 @@ std::string NameForFile(std::string_view name) {
     if (c != '\0') kept += c;
   }
   std::string n = TrimBoth(kept);
-  const bool quote = n.find_first_of(",\r\n") != std::string::npos || (!n.empty() && n.front() == '"');
+  // The plain field also drops tabs at its start.
+  const bool quote = n.find_first_of(",\r\n") != std::string::npos || (!n.empty() && (n.front() == '"' || n.front() == '\t'));
   if (!quote) return TrimBoth(name);
   for (char& c : n) {
     if (c == '"') c = '\'';
@@ -224,7 +226,7 @@ struct SaveTarget {
 std::string ReadLink(const std::string& path, const std::string& name) {
   std::string buffer(256, '\0');
   for (;;) {
-    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    const ssize_t n = sys::Readlink(path.c_str(), buffer.data(), buffer.size());
     if (n < 0) throw FileError(errno, name);
     if (static_cast<std::size_t>(n) < buffer.size()) return buffer.substr(0, static_cast<std::size_t>(n));
     buffer.resize(buffer.size() * 2);
@@ -237,7 +239,7 @@ SaveTarget ResolveTarget(const std::string& path, const std::string& name) {
   SaveTarget t;
   t.path = path;
   for (int hops = 0;; ++hops) {
-    if (::lstat(t.path.c_str(), &t.st) != 0) {
+    if (sys::Lstat(t.path.c_str(), &t.st) != 0) {
       if (errno == ENOENT) return t;
       throw FileError(errno, name);
     }
@@ -262,43 +264,76 @@ void GiveOldFilesMode(int fd, const SaveTarget& t, const std::string& name) {
   if (t.exists) {
     mode = t.st.st_mode & 07777;
     if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
-      if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0) {
+      if (sys::Fchown(fd, t.st.st_uid, t.st.st_gid, name) != 0) {
         // Only the owner's own files can be given away; the new one stays ours.
       }
     }
   }
-  if (::fchmod(fd, mode) != 0) {
+  if (sys::Fchmod(fd, mode, name) != 0) {
     // A file system without permission bits (a FAT stick) refuses the call.
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) throw FileError(errno, name);
   }
 }
 
 void CloseChecked(int fd, const std::string& name) {
-  if (::close(fd) != 0 && errno != EINTR) throw FileError(errno, name);
+  if (sys::Close(fd, name) != 0 && errno != EINTR) throw FileError(errno, name);
+}
+
+int OpenToOverwrite(const std::string& path, int mode) {
+  int fd;
+  do {
+    fd = sys::Open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void CutTo(int fd, std::size_t size, const std::string& name) {
+  int rc;
+  do {
+    rc = sys::Ftruncate(fd, static_cast<off_t>(size), name);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) throw FileError(errno, name);
 }
 
 // The folder refuses new files but the file itself may be writable: write
 // over the old bytes, then cut the file to the new length. Overwriting the
-// blocks the file already has keeps a full disk from striking half-way.
+// blocks the file already has keeps a full disk from striking half-way; when
+// a step fails all the same, the old bytes are put back (if the file could be
+// read), so that a failed save leaves the old file.
 void WriteInPlace(const std::string& path, const std::string& bytes, const std::string& name) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  } while (fd < 0 && errno == EINTR);
+  bool canRead = true;
+  int fd = OpenToOverwrite(path, O_RDWR);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    canRead = false;
+    fd = OpenToOverwrite(path, O_WRONLY);
+  }
   if (fd < 0) throw FileError(errno, name);
   try {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw FileError(errno, name);
+    if (sys::Fstat(fd, &st, name) != 0) throw FileError(errno, name);
     if (!S_ISREG(st.st_mode)) throw FileError(kErrorNotRegular, name);
-    WriteAt(fd, bytes.data(), bytes.size(), 0, name);
-    int rc;
-    do {
-      rc = ::ftruncate(fd, static_cast<off_t>(bytes.size()));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) throw FileError(errno, name);
-    SyncFile(fd, name);
+    std::string old;
+    if (canRead) {
+      old.resize(static_cast<std::size_t>(st.st_size));
+      old.resize(ReadAt(fd, old.data(), old.size(), 0, name));
+    }
+    try {
+      WriteAt(fd, bytes.data(), bytes.size(), 0, name);
+      CutTo(fd, bytes.size(), name);
+      SyncFile(fd, name);
+    } catch (const FileError&) {
+      try {
+        if (canRead) {
+          WriteAt(fd, old.data(), old.size(), 0, name);
+          CutTo(fd, old.size(), name);
+        }
+      } catch (const FileError&) {
+        // The first failure is the one to report.
+      }
+      throw;
+    }
   } catch (...) {
-    ::close(fd);
+    sys::Close(fd, name);
     throw;
   }
   CloseChecked(fd, name);
@@ -307,11 +342,11 @@ void WriteInPlace(const std::string& path, const std::string& bytes, const std::
 // The rename is already done: a folder that cannot be opened or synced does
 // not make the save a failure.
 void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = sys::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  while (::fsync(fd) != 0 && errno == EINTR) {
+  while (sys::Fsync(fd, folder) != 0 && errno == EINTR) {
   }
-  ::close(fd);
+  sys::Close(fd, folder);
 }
 
 }  // namespace
@@ -367,7 +402,7 @@ void SaveWeaponDb(const WeaponDb& db, const std::string& path) {
   if (target.exists && !S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);
 
   std::string temp = DirName(target.path) + "/" + BaseName(target.path) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  const int fd = sys::Mkstemp(temp.data());
   if (fd < 0) {
     const int err = errno;
     if (target.exists && (err == EACCES || err == EPERM || err == EROFS)) {
@@ -381,18 +416,18 @@ void SaveWeaponDb(const WeaponDb& db, const std::string& path) {
     GiveOldFilesMode(fd, target, name);
     SyncFile(fd, name);
   } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+    sys::Close(fd, name);
+    sys::Unlink(temp.c_str());
     throw;
   }
-  if (::close(fd) != 0 && errno != EINTR) {
+  if (sys::Close(fd, name) != 0 && errno != EINTR) {
     const int err = errno;
-    ::unlink(temp.c_str());
+    sys::Unlink(temp.c_str());
     throw FileError(err, name);
   }
-  if (::rename(temp.c_str(), target.path.c_str()) != 0) {
+  if (sys::Rename(temp.c_str(), target.path.c_str()) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
+    sys::Unlink(temp.c_str());
     throw FileError(err, name);
   }
   SyncFolder(DirName(target.path));

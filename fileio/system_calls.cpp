@@ -1,0 +1,187 @@
+#include "fileio/system_calls.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace koredit {
+namespace {
+
+FileCallHook* gHook = nullptr;
+
+// Runs one call under the hook: a fault fails it with errno set and
+// failValue returned; otherwise make(storeAtMost) makes it. errno as the
+// call left it survives the after-hook.
+template <typename Result, typename Make>
+Result Hooked(const FileCall& call, Result failValue, Make make) {
+  FileCallFault fault;
+  if (gHook->before) fault = gHook->before(call);
+  Result result;
+  int err;
+  if (fault.error != 0) {
+    result = failValue;
+    err = fault.error;
+  } else {
+    errno = 0;
+    result = make(fault.storeAtMost);
+    err = errno;
+  }
+  if (gHook->after) gHook->after(call);
+  errno = err;
+  return result;
+}
+
+}  // namespace
+
+const char* FileCallName(FileCallKind kind) {
+  switch (kind) {
+    case FileCallKind::kOpen: return "open";
+    case FileCallKind::kRead: return "read";
+    case FileCallKind::kPread: return "pread";
+    case FileCallKind::kPwrite: return "pwrite";
+    case FileCallKind::kWrite: return "write";
+    case FileCallKind::kFsync: return "fsync";
+    case FileCallKind::kFstat: return "fstat";
+    case FileCallKind::kStat: return "stat";
+    case FileCallKind::kLstat: return "lstat";
+    case FileCallKind::kFcntl: return "fcntl";
+    case FileCallKind::kFlock: return "flock";
+    case FileCallKind::kClose: return "close";
+    case FileCallKind::kMkstemp: return "mkstemp";
+    case FileCallKind::kRename: return "rename";
+    case FileCallKind::kUnlink: return "unlink";
+    case FileCallKind::kReadlink: return "readlink";
+    case FileCallKind::kFchmod: return "fchmod";
+    case FileCallKind::kFchown: return "fchown";
+    case FileCallKind::kFtruncate: return "ftruncate";
+  }
+  return "?";
+}
+
+bool StoresBytes(FileCallKind kind) { return kind == FileCallKind::kWrite || kind == FileCallKind::kPwrite; }
+
+FileCallHook* SetFileCallHook(FileCallHook* hook) {
+  FileCallHook* previous = gHook;
+  gHook = hook;
+  return previous;
+}
+
+namespace sys {
+
+int Open(const char* path, int flags, mode_t mode) {
+  if (gHook == nullptr) return ::open(path, flags, mode);
+  return Hooked({FileCallKind::kOpen, path}, -1, [&](std::size_t) { return ::open(path, flags, mode); });
+}
+
+int Mkstemp(char* pattern) {
+  if (gHook == nullptr) return ::mkstemp(pattern);
+  return Hooked({FileCallKind::kMkstemp, pattern}, -1, [&](std::size_t) { return ::mkstemp(pattern); });
+}
+
+int Close(int fd, std::string_view file) {
+  if (gHook == nullptr) return ::close(fd);
+  // A close that fails still releases the descriptor, as the system's does.
+  FileCallFault fault;
+  if (gHook->before) fault = gHook->before({FileCallKind::kClose, file});
+  errno = 0;
+  int result = ::close(fd);
+  int err = errno;
+  if (fault.error != 0) {
+    result = -1;
+    err = fault.error;
+  }
+  if (gHook->after) gHook->after({FileCallKind::kClose, file});
+  errno = err;
+  return result;
+}
+
+ssize_t Read(int fd, void* buffer, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return ::read(fd, buffer, size);
+  return Hooked({FileCallKind::kRead, file, size}, ssize_t{-1}, [&](std::size_t) { return ::read(fd, buffer, size); });
+}
+
+ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset, std::string_view file) {
+  if (gHook == nullptr) return ::pread(fd, buffer, size, offset);
+  return Hooked({FileCallKind::kPread, file, size}, ssize_t{-1},
+                [&](std::size_t) { return ::pread(fd, buffer, size, offset); });
+}
+
+ssize_t Write(int fd, const void* buffer, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return ::write(fd, buffer, size);
+  return Hooked({FileCallKind::kWrite, file, size}, ssize_t{-1},
+                [&](std::size_t most) { return ::write(fd, buffer, std::min(size, most)); });
+}
+
+ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset, std::string_view file) {
+  if (gHook == nullptr) return ::pwrite(fd, buffer, size, offset);
+  return Hooked({FileCallKind::kPwrite, file, size}, ssize_t{-1},
+                [&](std::size_t most) { return ::pwrite(fd, buffer, std::min(size, most), offset); });
+}
+
+int Fsync(int fd, std::string_view file) {
+  if (gHook == nullptr) return ::fsync(fd);
+  return Hooked({FileCallKind::kFsync, file}, -1, [&](std::size_t) { return ::fsync(fd); });
+}
+
+int Ftruncate(int fd, off_t length, std::string_view file) {
+  if (gHook == nullptr) return ::ftruncate(fd, length);
+  return Hooked({FileCallKind::kFtruncate, file}, -1, [&](std::size_t) { return ::ftruncate(fd, length); });
+}
+
+int Fstat(int fd, struct stat* st, std::string_view file) {
+  if (gHook == nullptr) return ::fstat(fd, st);
+  return Hooked({FileCallKind::kFstat, file}, -1, [&](std::size_t) { return ::fstat(fd, st); });
+}
+
+int Stat(const char* path, struct stat* st) {
+  if (gHook == nullptr) return ::stat(path, st);
+  return Hooked({FileCallKind::kStat, path}, -1, [&](std::size_t) { return ::stat(path, st); });
+}
+
+int Lstat(const char* path, struct stat* st) {
+  if (gHook == nullptr) return ::lstat(path, st);
+  return Hooked({FileCallKind::kLstat, path}, -1, [&](std::size_t) { return ::lstat(path, st); });
+}
+
+int Fcntl(int fd, int command, int argument, std::string_view file) {
+  if (gHook == nullptr) return ::fcntl(fd, command, argument);
+  return Hooked({FileCallKind::kFcntl, file}, -1, [&](std::size_t) { return ::fcntl(fd, command, argument); });
+}
+
+int Flock(int fd, int operation, std::string_view file) {
+  if (gHook == nullptr) return ::flock(fd, operation);
+  return Hooked({FileCallKind::kFlock, file}, -1, [&](std::size_t) { return ::flock(fd, operation); });
+}
+
+int Fchmod(int fd, mode_t mode, std::string_view file) {
+  if (gHook == nullptr) return ::fchmod(fd, mode);
+  return Hooked({FileCallKind::kFchmod, file}, -1, [&](std::size_t) { return ::fchmod(fd, mode); });
+}
+
+int Fchown(int fd, uid_t owner, gid_t group, std::string_view file) {
+  if (gHook == nullptr) return ::fchown(fd, owner, group);
+  return Hooked({FileCallKind::kFchown, file}, -1, [&](std::size_t) { return ::fchown(fd, owner, group); });
+}
+
+int Rename(const char* from, const char* to) {
+  if (gHook == nullptr) return ::rename(from, to);
+  return Hooked({FileCallKind::kRename, to}, -1, [&](std::size_t) { return ::rename(from, to); });
+}
+
+int Unlink(const char* path) {
+  if (gHook == nullptr) return ::unlink(path);
+  return Hooked({FileCallKind::kUnlink, path}, -1, [&](std::size_t) { return ::unlink(path); });
+}
+
+ssize_t Readlink(const char* path, char* buffer, std::size_t size) {
+  if (gHook == nullptr) return ::readlink(path, buffer, size);
+  return Hooked({FileCallKind::kReadlink, path}, ssize_t{-1},
+                [&](std::size_t) { return ::readlink(path, buffer, size); });
+}
+
+}  // namespace sys
+}  // namespace koredit

@@ -1,0 +1,95 @@
+// The one way the program reaches the system's file calls. Each wrapper in
+// sys:: is the plain call unless a hook is installed; a hook sees every call
+// (its kind, the file it concerns, the bytes asked for) and may make it fail
+// with an error number or store fewer bytes than asked. Tests use it to fail
+// each step of start-up and of the saves in turn, or to stop the program
+// between two steps.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace koredit {
+
+enum class FileCallKind : std::uint8_t {
+  kOpen,
+  kRead,
+  kPread,
+  kPwrite,
+  kWrite,
+  kFsync,
+  kFstat,
+  kStat,
+  kLstat,
+  kFcntl,
+  kFlock,
+  kClose,
+  kMkstemp,
+  kRename,
+  kUnlink,
+  kReadlink,
+  kFchmod,
+  kFchown,
+  kFtruncate,
+};
+
+// "open", "pwrite", ...
+const char* FileCallName(FileCallKind kind);
+// write and pwrite: the calls that store bytes in a file.
+bool StoresBytes(FileCallKind kind);
+
+struct FileCall {
+  FileCallKind kind = FileCallKind::kOpen;
+  // The path, or for a call on a descriptor the name its caller knows the
+  // file by; for rename, the path being replaced.
+  std::string_view file;
+  std::size_t size = 0;  // the bytes asked for by a read or a write
+};
+
+constexpr std::size_t kStoreAll = static_cast<std::size_t>(-1);
+
+// A hook's answer: fail the call with error (not making it), or let a write
+// store at most storeAtMost bytes.
+struct FileCallFault {
+  int error = 0;
+  std::size_t storeAtMost = kStoreAll;
+};
+
+struct FileCallHook {
+  std::function<FileCallFault(const FileCall&)> before;  // may fail the call
+  std::function<void(const FileCall&)> after;            // once the call is over
+};
+
+// Installs hook (nullptr for none) and returns the one it replaces.
+FileCallHook* SetFileCallHook(FileCallHook* hook);
+
+namespace sys {
+
+int Open(const char* path, int flags, mode_t mode = 0);
+int Mkstemp(char* pattern);
+int Close(int fd, std::string_view file);
+ssize_t Read(int fd, void* buffer, std::size_t size, std::string_view file);
+ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset, std::string_view file);
+ssize_t Write(int fd, const void* buffer, std::size_t size, std::string_view file);
+ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset, std::string_view file);
+int Fsync(int fd, std::string_view file);
+int Ftruncate(int fd, off_t length, std::string_view file);
+int Fstat(int fd, struct stat* st, std::string_view file);
+int Stat(const char* path, struct stat* st);
+int Lstat(const char* path, struct stat* st);
+int Fcntl(int fd, int command, int argument, std::string_view file);
+int Flock(int fd, int operation, std::string_view file);
+int Fchmod(int fd, mode_t mode, std::string_view file);
+int Fchown(int fd, uid_t owner, gid_t group, std::string_view file);
+int Rename(const char* from, const char* to);
+int Unlink(const char* path);
+ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+
+}  // namespace sys
+}  // namespace koredit
