@@ -8,8 +8,9 @@ MAKE_DEMO=$2
 SOURCE_DIR=$3
 WORK=$(mktemp -d)
 GAME=$WORK/game
-SOCKET=koredit-e2e-$$-$RANDOM
-TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
+# The server's socket lives in the run's own folder, so it goes with it.
+SOCKET=$WORK/tmux.sock
+TMUX_CMD=(tmux -S "$SOCKET" -f /dev/null)
 
 cleanup() {
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
@@ -112,4 +113,159 @@ start_at_menu() {
   make_game
   start_koredit "${1:-xterm-256color}"
   wait_for "Enter Choice"
+}
+
+# --- Ends, files and the window, for the signal, resize and start-up runs ---
+
+# start_koredit_watched [TERM] : as start_koredit, but koredit runs under a
+# small watcher that records its pid in $WORK/pid and how it ended in
+# $WORK/ending ("exit N" or "signal N"); the shell's status is as usual. A
+# crash leaves no core file behind.
+start_koredit_watched() {
+  local term=${1:-xterm-256color}
+  cat > "$WORK/watch.py" <<'PY'
+import os, resource, subprocess, sys
+ending, pid_file = sys.argv[1], sys.argv[2]
+def no_core_file():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+child = subprocess.Popen(sys.argv[3:], preexec_fn=no_core_file)
+with open(pid_file + '.new', 'w') as f:
+    f.write(str(child.pid))
+os.rename(pid_file + '.new', pid_file)
+rc = child.wait()
+with open(ending, 'w') as f:
+    f.write('signal %d' % -rc if rc < 0 else 'exit %d' % rc)
+sys.exit(128 - rc if rc < 0 else rc)
+PY
+  rm -f "$WORK/pid" "$WORK/ending"
+  "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
+    "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 python3 '$WORK/watch.py' '$WORK/ending' '$WORK/pid' '$KOREDIT' '$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
+  "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
+}
+
+# The pid of the running koredit: the watcher's record, or else the child
+# of the pane's shell that runs $KOREDIT.
+koredit_pid() {
+  local pid shell_pid binary
+  if [ -s "$WORK/pid" ]; then cat "$WORK/pid"; return 0; fi
+  binary=$(readlink -f "$KOREDIT")
+  shell_pid=$("${TMUX_CMD[@]}" display-message -p -t e2e '#{pane_pid}')
+  for pid in $(pgrep -P "$shell_pid"); do
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$binary" ]; then echo "$pid"; return 0; fi
+  done
+  fail "no koredit process"
+}
+
+# send_signal NAME : the signal to koredit alone, not to its process group.
+send_signal() { kill -s "$1" "$(koredit_pid)"; }
+
+# How a watched run ended: "exit N" or "signal N".
+ending() { cat "$WORK/ending" 2>/dev/null || echo "unknown"; }
+
+expect_ending() {
+  [ "$(ending)" = "$1" ] || fail "ended with '$(ending)', not '$1'"
+}
+
+# The state of every entry in the given folders (default: the game folder):
+# type, size, inode, modification time, contents' hash, link target.
+file_states() {
+  python3 - "${@:-$GAME}" <<'PY'
+import hashlib, os, stat, sys
+def walk(path):
+    st = os.lstat(path)
+    line = [path, oct(st.st_mode), str(st.st_size), str(st.st_ino), str(st.st_mtime_ns)]
+    if stat.S_ISLNK(st.st_mode):
+        line.append('-> ' + os.readlink(path))
+    elif stat.S_ISREG(st.st_mode):
+        with open(path, 'rb') as f:
+            line.append(hashlib.sha256(f.read()).hexdigest())
+    print(' '.join(line))
+    if stat.S_ISDIR(st.st_mode):
+        for name in sorted(os.listdir(path)):
+            walk(os.path.join(path, name))
+for top in sys.argv[1:]:
+    walk(top)
+PY
+}
+
+# record_files [DIR...] now; assert_nothing_written later: no entry of those
+# folders was created, removed, replaced or written meanwhile.
+record_files() {
+  printf '%s\n' "${@:-$GAME}" > "$WORK/recorded.dirs"
+  file_states "$@" > "$WORK/files.before"
+}
+
+assert_nothing_written() {
+  local dirs=()
+  mapfile -t dirs < "$WORK/recorded.dirs"
+  file_states "${dirs[@]}" > "$WORK/files.after"
+  diff "$WORK/files.before" "$WORK/files.after" >&2 || fail "files were written"
+}
+
+resize_window() { "${TMUX_CMD[@]}" resize-window -t e2e -x "$1" -y "$2"; }
+
+# The whole window as it looks: each row as runs of text with their
+# foreground, background and attributes (a blank shows no foreground, so
+# none is given for it), then the cursor's place when it shows.
+screen_cells() {
+  "${TMUX_CMD[@]}" capture-pane -e -p -t e2e | python3 -c '
+import re, sys
+state = {"fg": "-", "bg": "-", "flags": frozenset()}
+FLAG_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink", 7: "reverse", 8: "hidden", 9: "strike"}
+FLAG_OFF = {22: {"bold", "dim"}, 23: {"italic"}, 24: {"underline"}, 25: {"blink"}, 27: {"reverse"}, 28: {"hidden"}, 29: {"strike"}}
+def apply(params):
+    codes = [int(p) if p else 0 for p in params.split(";")]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state.update(fg="-", bg="-", flags=frozenset())
+        elif c in FLAG_ON:
+            state["flags"] = state["flags"] | {FLAG_ON[c]}
+        elif c in FLAG_OFF:
+            state["flags"] = state["flags"] - FLAG_OFF[c]
+        elif 30 <= c <= 37 or 90 <= c <= 97:
+            state["fg"] = str(c)
+        elif 40 <= c <= 47 or 100 <= c <= 107:
+            state["bg"] = str(c)
+        elif c in (38, 48):
+            n = 3 if codes[i + 1] == 5 else 5
+            state["fg" if c == 38 else "bg"] = ":".join(map(str, codes[i:i + n]))
+            i += n - 1
+        elif c == 39:
+            state["fg"] = "-"
+        elif c == 49:
+            state["bg"] = "-"
+        i += 1
+for line in sys.stdin.read().split("\n"):
+    cells = []
+    for part in re.split(r"(\x1b\[[0-9;]*m)", line):
+        if part.startswith("\x1b["):
+            apply(part[2:-1])
+            continue
+        for ch in part:
+            fg = "-" if ch == " " and "reverse" not in state["flags"] else state["fg"]
+            cells.append((ch, (fg, state["bg"], ",".join(sorted(state["flags"])))))
+    while cells and cells[-1] == (" ", ("-", "-", "")):
+        cells.pop()
+    out, look = "", None
+    for ch, cell_look in cells:
+        if cell_look != look:
+            out += "{%s %s %s}" % cell_look
+            look = cell_look
+        out += ch
+    print(out)
+'
+  "${TMUX_CMD[@]}" display-message -p -t e2e '#{?cursor_flag,cursor at #{cursor_x} #{cursor_y},cursor hidden}'
+}
+
+# wait_for_cells FILE : until the window is exactly as screen_cells wrote it
+# into FILE.
+wait_for_cells() {
+  for ((i = 0; i < 100; i++)); do
+    if screen_cells | cmp -s - "$1"; then return 0; fi
+    sleep 0.1
+  done
+  screen_cells | diff "$1" - >&2 || true
+  fail "the window was not drawn as before"
 }
