@@ -201,6 +201,8 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
       {"Carriage\rReturn", "Carriage\rReturn"},
       {"5\" Gun", "5\" Gun"},
       {"  Blanks around  ", "Blanks around"},
+      {"\tTab first", "\tTab first"},
+      {"  \t\"Tab\" then a quote", "\t'Tab' then a quote"},
       {"123456789012345678901234567890", "123456789012345678901234567890"},
       {"12345678901234567890123456789,", "12345678901234567890123456789,"},
       {"", ""},
@@ -214,7 +216,7 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
   for (const auto& [written, read] : names) {
     before.push_back({index, written});
     after.push_back({index, read});
-    index += 7;
+    index += 6;
   }
   const WeaponDb saved = TableOf(before);
 

@@ -305,16 +305,10 @@ TEST(KeyDecoder, GarbageIsDroppedAndTheKeysAfterItArrive) {
       {"\xffQ", {'Q'}},                           // a byte that starts no character
       {"\xc3Q", {'Q'}},                           // a character cut short
       {"\xed\xa0\x80Q", {'Q'}},                   // a surrogate
-      {"\x1b[" + std::string(200, '1') + "~Q", {}},  // checked below: no hang, Q last
+      {"\x1b[" + std::string(200, '1') + "~Q", {'Q'}},  // too long: it goes final byte and all
   };
   for (const auto& [bytes, expected] : cases) {
-    const std::vector<KeyCode> got = DecodeKeys(d, bytes);
-    if (expected.empty()) {
-      ASSERT_FALSE(got.empty());
-      EXPECT_EQ(got.back(), 'Q');
-    } else {
-      EXPECT_EQ(got, expected) << testing::PrintToString(bytes);
-    }
+    EXPECT_EQ(DecodeKeys(d, bytes), expected) << testing::PrintToString(bytes);
     EXPECT_FALSE(AwaitsMoreBytes(d));
   }
   // An unfinished sequence when the timeout runs out is dropped.
@@ -323,6 +317,32 @@ TEST(KeyDecoder, GarbageIsDroppedAndTheKeysAfterItArrive) {
   ExpireTimeout(d);
   EXPECT_TRUE(Drain(d).empty());
   EXPECT_EQ(DecodeKeys(d, "a"), std::vector<KeyCode>{'a'});
+}
+
+// Sequences longer than any real one, cut into reads of many sizes: a read
+// that ends past the 48th byte must not let the rest of the sequence through
+// as typed keys.
+TEST(KeyDecoder, OverlongSequencesDecodeTheSameHoweverTheBytesAreCutIntoReads) {
+  const std::vector<std::pair<std::string, std::vector<KeyCode>>> cases = {
+      {"\x1b[" + std::string(60, '1') + "AQ", {'Q'}},
+      {"\x1b[<" + std::string(300, '0') + ";1;1MQ", {'Q'}},
+      {"\x1bO" + std::string(70, '5') + "DQ", {'Q'}},
+      {"\x1b\x1b[" + std::string(100, '2') + "~Q", {key::kEsc, 'Q'}},
+      // A parameter byte after intermediate ones breaks the sequence, also
+      // after floods of both.
+      {"\x1b[" + std::string(300, '1') + std::string(200, ' ') + "5Q", {'5', 'Q'}},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    KeyDecoder d = FallbacksOnly();
+    EXPECT_EQ(DecodeKeys(d, bytes), expected) << "in one piece: " << testing::PrintToString(bytes);
+    // The last size reads all but the last two bytes at once.
+    for (const std::size_t read : {std::size_t{1}, std::size_t{7}, std::size_t{48}, std::size_t{49}, std::size_t{50},
+                                   std::size_t{97}, std::size_t{256}, bytes.size() - 2}) {
+      for (std::size_t pos = 0; pos < bytes.size(); pos += read) FeedBytes(d, std::string_view(bytes).substr(pos, read));
+      EXPECT_EQ(KeysOf(Drain(d)), expected) << "reads of " << read << ": " << testing::PrintToString(bytes);
+      EXPECT_FALSE(AwaitsMoreBytes(d));
+    }
+  }
 }
 
 TEST(KeyDecoder, CtrlCIsTheBreakAndCanBeTakenFromAmongTypedKeys) {

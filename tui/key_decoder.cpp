@@ -16,6 +16,8 @@ constexpr char kEsc = '\x1b';
 // Longest run of parameter bytes a sequence may have before it counts as
 // garbage; real key and mouse reports are far shorter.
 constexpr std::size_t kMaxSequence = 48;
+constexpr std::size_t kMaxPending = 4 * kMaxSequence;
+constexpr std::size_t kKeptOfLongSequence = 2 * kMaxSequence;
 
 // Scan codes of the PC keyboard for the keys that carry modifiers, each
 // plain, with Shift, with Ctrl and with Alt.
@@ -311,7 +313,10 @@ bool IsFinalByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || b == '$';
 // Scans parameters, intermediates and the final byte from position start.
 // Returns the length up to and including the final byte, 0 when the bytes
 // end first, or a negative length when a byte that cannot belong to the
-// sequence ends it early (its position, negated).
+// sequence ends it early (its position, negated) or when the sequence is
+// longer than any real one (its whole length, negated: it goes final byte
+// and all). The outcome never depends on where the bytes were cut into
+// reads.
 long ScanSequence(std::string_view bytes, std::size_t start, Sequence& s) {
   std::size_t i = start;
   std::size_t paramStart = start;
@@ -325,8 +330,10 @@ long ScanSequence(std::string_view bytes, std::size_t start, Sequence& s) {
     s.intermediates = true;
     ++i;
   }
-  if (i >= bytes.size()) return i > kMaxSequence ? -static_cast<long>(i) : 0;
-  if (!IsFinalByte(static_cast<unsigned char>(bytes[i])) || i > kMaxSequence) return -static_cast<long>(i);
+  if (i >= bytes.size()) return 0;
+  const bool isFinal = IsFinalByte(static_cast<unsigned char>(bytes[i]));
+  if (isFinal && i > kMaxSequence) return -static_cast<long>(i + 1);
+  if (!isFinal) return -static_cast<long>(i);
   if (paramEnd > paramStart) s.params = ParseParams(bytes.substr(paramStart, paramEnd - paramStart));
   s.final = bytes[i];
   return static_cast<long>(i + 1);
@@ -474,6 +481,11 @@ void Decode(KeyDecoder& d, bool force) {
     pos += step.length;
   }
   d.pending.erase(0, pos);
+  // Only a sequence still open waits this long, and it is garbage already:
+  // its start and its last byte (an intermediate one or not) say all that
+  // decides what comes next, so a flood of parameter bytes does not grow
+  // the buffer.
+  if (d.pending.size() > kMaxPending) d.pending.erase(kKeptOfLongSequence, d.pending.size() - kKeptOfLongSequence - 1);
 }
 
 // What the common terminal families send where their terminfo entry may not
