@@ -1,11 +1,21 @@
 # The two commands of the README:
 #   make demo   set up, build, generate the demo game folder and run koredit in it
-#   make test   set up, build and run every test
+#   make test   set up, build and run every test: the unit and end-to-end
+#               tests, the unit tests again under AddressSanitizer and
+#               UndefinedBehaviorSanitizer, and a short run of each fuzz target
+# On demand:
+#   make bench       the terminal-output, start-up and memory figures
+#   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
+#   make install     install under PREFIX (default /usr/local)
+#   make deb         build a Debian package with CPack
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build demo test install clean
+.PHONY: all deps build demo test test-main test-sanitize test-fuzz build-sanitize build-fuzz fuzz-long bench install deb clean
 
 all: build
 
@@ -15,17 +25,50 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOREDIT_SANITIZE=ON -DKOREDIT_WERROR=ON
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DKOREDIT_FUZZ=ON -DKOREDIT_BUILD_TESTS=OFF
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
+
+build-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target koredit_tests koredit_terminal_tests
+
+build-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
 
-test: build
+test: test-main test-sanitize test-fuzz
+
+test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The unit tests only: the end-to-end runs drive the normal binary.
+test-sanitize: build-sanitize
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -L unit
+
+test-fuzz: build-fuzz
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+fuzz-long: build-fuzz
+	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target bench
+
 install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
