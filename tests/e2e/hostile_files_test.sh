@@ -93,21 +93,27 @@ CASES
 
 # --- kor.exe: files that work ---------------------------------------------
 
+# Starts koredit, steps slot 1 from weapon 10 to 11 (code 4972 to 5016),
+# leaves with Q S and expects a clean end.
+step_slot_1_and_save() {
+  start_koredit
+  wait_for "Enter Choice"
+  keys Enter
+  wait_for " 1  │4972        1200 "
+  keys Right
+  wait_for " 1  │5016        1200 "
+  keys Escape
+  wait_for "Enter Choice"
+  quit_and_save
+  expect_clean_end
+}
+
 # A link to a good file elsewhere: Q S writes through the link, which stays.
 make_game
 mkdir "$WORK/elsewhere"
 mv "$GAME/kor.exe" "$WORK/elsewhere/kor.exe"
 ln -s "$WORK/elsewhere/kor.exe" "$GAME/kor.exe"
-start_koredit
-wait_for "Enter Choice"
-keys Enter
-wait_for " 1  │4972        1200 "
-keys Right
-wait_for " 1  │5016        1200 "
-keys Escape
-wait_for "Enter Choice"
-quit_and_save
-expect_clean_end
+step_slot_1_and_save
 [ "$(readlink "$GAME/kor.exe")" = "$WORK/elsewhere/kor.exe" ] || fail "kor.exe is no longer the link"
 python3 - "$WORK/elsewhere/kor.exe" "$WORK/kor.orig" <<'PY' || fail "the linked kor.exe"
 import struct, sys
@@ -159,16 +165,7 @@ data[237610:237813] = demo[237610:237813]
 open(sys.argv[1], 'wb').write(data)
 PY
 cp "$GAME/kor.exe" "$WORK/kor.long"
-start_koredit
-wait_for "Enter Choice"
-keys Enter
-wait_for " 1  │4972        1200 "
-keys Right
-wait_for " 1  │5016        1200 "
-keys Escape
-wait_for "Enter Choice"
-quit_and_save
-expect_clean_end
+step_slot_1_and_save
 python3 - "$GAME/kor.exe" "$WORK/kor.long" <<'PY' || fail "the long kor.exe"
 import struct, sys
 new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
