@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -27,18 +28,30 @@ int OpenWith(const std::string& name, int mode) {
   return fd;
 }
 
+// The whole slot area as the file holds it, in one read; bytes past the end
+// of a short file read as 0. Returns how many bytes the file had there.
+using SlotArea = std::array<unsigned char, kSlotAreaEnd - kSlotAreaStart + 1>;
+
+std::size_t ReadSlotArea(const GameImage& image, SlotArea& area) {
+  area.fill(0);
+  return ReadAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name);
+}
+
+std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kSlotAreaStart); }
+
 // A record is stored whole or not at all: when its write fails after a part
 // of it went out (a full disk), the bytes it held are put back, so that the
 // game never reads a weapon made of two records. Bytes past the old end of
 // a short file have nothing to go back to.
-void WriteRecord(const GameImage& image, int slot, const unsigned char record[kSlotRecordSize]) {
-  unsigned char old[kSlotRecordSize] = {0, 0, 0, 0, 0};
-  const std::size_t had = image.canRead ? ReadAt(image.fd, old, kSlotRecordSize, SlotPosition(slot), image.name) : 0;
+void WriteRecord(const GameImage& image, int slot, const unsigned char record[kSlotRecordSize], const SlotArea& before,
+                 std::size_t had) {
+  const std::size_t offset = AreaOffset(slot);
   try {
     WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(slot), image.name);
   } catch (const FileError&) {
     try {
-      if (had > 0) WriteAt(image.fd, old, had, SlotPosition(slot), image.name);
+      const std::size_t held = had > offset ? std::min<std::size_t>(had - offset, kSlotRecordSize) : 0;
+      if (held > 0) WriteAt(image.fd, before.data() + offset, held, SlotPosition(slot), image.name);
     } catch (const FileError&) {
       // The first failure is the one to report.
     }
@@ -117,29 +130,29 @@ void OpenGameImage(GameImage& image) {
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {
   if (!image.canRead) throw FileError(EACCES, image.name);
-  for (int i = 1; i <= kSlotCount; ++i) {
-    unsigned char record[kSlotRecordSize] = {0, 0, 0, 0, 0};
-    ReadAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
-    slots[static_cast<std::size_t>(i)] = DecodeSlot(record);
-  }
+  SlotArea area;
+  ReadSlotArea(image, area);
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DecodeSlot(area.data() + AreaOffset(i));
 }
 
 void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
   if (!image.canWrite) throw FileError(EACCES, image.name);
+  SlotArea before;
+  const std::size_t had = image.canRead ? ReadSlotArea(image, before) : 0;
   std::array<unsigned char, kSlotCount * kSlotRecordSize> written{};
   for (int i = 1; i <= kSlotCount; ++i) {
     unsigned char* record = written.data() + (i - 1) * kSlotRecordSize;
     EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    WriteRecord(image, i, record);
+    WriteRecord(image, i, record, before, had);
   }
   SyncFile(image.fd, image.name);
   // Reading back is only possible on a descriptor that can read; a
   // write-only file is trusted once flushed.
   if (!image.canRead) return;
+  SlotArea after;
+  if (ReadSlotArea(image, after) != after.size()) throw FileError(kErrorReadBackMismatch, image.name);
   for (int i = 1; i <= kSlotCount; ++i) {
-    unsigned char record[kSlotRecordSize] = {0, 0, 0, 0, 0};
-    const std::size_t got = ReadAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
-    if (got != kSlotRecordSize || std::memcmp(record, written.data() + (i - 1) * kSlotRecordSize, kSlotRecordSize) != 0) {
+    if (std::memcmp(after.data() + AreaOffset(i), written.data() + (i - 1) * kSlotRecordSize, kSlotRecordSize) != 0) {
       throw FileError(kErrorReadBackMismatch, image.name);
     }
   }
