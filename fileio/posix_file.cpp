@@ -10,19 +10,29 @@
 
 namespace koredit {
 
-std::string ReadWholeFile(const std::string& path) {
+int OpenWithoutBlocking(const std::string& path, int flags) {
   int fd;
   do {
-    fd = sys::Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = sys::Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw FileError(errno, path);
+  return fd;
+}
+
+struct stat StatRegularFile(int fd, const std::string& name) {
   struct stat st {};
-  const bool known = sys::Fstat(fd, &st, path) == 0;
+  const bool known = sys::Fstat(fd, &st, name) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
     const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
-    sys::Close(fd, path);
-    throw FileError(err, path);
+    sys::Close(fd, name);
+    throw FileError(err, name);
   }
+  return st;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  const int fd = OpenWithoutBlocking(path, O_RDONLY);
+  if (fd < 0) throw FileError(errno, path);
+  StatRegularFile(fd, path);
   std::string data;
   char buffer[65536];
   for (;;) {

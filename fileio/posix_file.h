@@ -9,8 +9,18 @@
 
 #include "fileio/file_error.h"
 
+struct stat;
+
 namespace koredit {
 
+// Opens path with flags plus O_CLOEXEC and O_NONBLOCK (so that a FIFO of
+// that name cannot hang the open), again when interrupted. Returns -1 with
+// errno set.
+int OpenWithoutBlocking(const std::string& path, int flags);
+// The status of fd, which must be a regular file: a failed fstat raises its
+// error, a folder EISDIR, anything else kErrorNotRegular; fd is closed
+// before the FileError is thrown.
+struct stat StatRegularFile(int fd, const std::string& name);
 // Reads the whole file; throws FileError.
 std::string ReadWholeFile(const std::string& path);
 // Reads up to size bytes at offset; returns how many were read (fewer at the

@@ -18,16 +18,6 @@ namespace {
 
 bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
 
-int OpenWith(const std::string& name, int mode) {
-  int fd;
-  // O_NONBLOCK so that a FIFO of that name cannot hang the open; it is
-  // refused right after.
-  do {
-    fd = sys::Open(name.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // The whole slot area as the file holds it, in one read; bytes past the end
 // of a short file read as 0. Returns how many bytes the file had there.
 using SlotArea = std::array<unsigned char, kSlotAreaEnd - kSlotAreaStart + 1>;
@@ -89,31 +79,28 @@ void OpenGameImage(GameImage& image) {
   if (sys::Stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     throw FileError(kErrorNotRegular, name);
   }
-  int fd = OpenWith(name, O_RDWR);
+  int fd = OpenWithoutBlocking(name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
     if (created >= 0) sys::Close(created, name);
-    fd = OpenWith(name, O_RDWR);
+    fd = OpenWithoutBlocking(name, O_RDWR);
   }
   bool canRead = true;
   bool canWrite = true;
   if (fd < 0 && IsRefusal(errno)) {
-    fd = OpenWith(name, O_WRONLY);
+    fd = OpenWithoutBlocking(name, O_WRONLY);
     canRead = false;
     if (fd < 0 && IsRefusal(errno)) {
-      fd = OpenWith(name, O_RDONLY);
+      fd = OpenWithoutBlocking(name, O_RDONLY);
       canRead = true;
       canWrite = false;
     }
   }
   if (fd < 0) throw FileError(errno, name);
-  const bool known = sys::Fstat(fd, &st, name) == 0;
-  if (!known || !S_ISREG(st.st_mode)) {
-    const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
-    sys::Close(fd, name);
-    throw FileError(err, name);
-  }
+  // Opened without blocking so that a FIFO cannot hang the open; it is
+  // refused here.
+  StatRegularFile(fd, name);
   const int flags = sys::Fcntl(fd, F_GETFL, 0, name);
   if (flags >= 0) sys::Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK, name);
   // An advisory lock keeps a second editor off the same file; flock, unlike

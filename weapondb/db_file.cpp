@@ -279,14 +279,6 @@ void CloseChecked(int fd, const std::string& name) {
   if (sys::Close(fd, name) != 0 && errno != EINTR) throw FileError(errno, name);
 }
 
-int OpenToOverwrite(const std::string& path, int mode) {
-  int fd;
-  do {
-    fd = sys::Open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 void CutTo(int fd, std::size_t size, const std::string& name) {
   int rc;
   do {
@@ -302,16 +294,14 @@ void CutTo(int fd, std::size_t size, const std::string& name) {
 // read), so that a failed save leaves the old file.
 void WriteInPlace(const std::string& path, const std::string& bytes, const std::string& name) {
   bool canRead = true;
-  int fd = OpenToOverwrite(path, O_RDWR);
+  int fd = OpenWithoutBlocking(path, O_RDWR | O_NOFOLLOW);
   if (fd < 0 && (errno == EACCES || errno == EPERM)) {
     canRead = false;
-    fd = OpenToOverwrite(path, O_WRONLY);
+    fd = OpenWithoutBlocking(path, O_WRONLY | O_NOFOLLOW);
   }
   if (fd < 0) throw FileError(errno, name);
+  const struct stat st = StatRegularFile(fd, name);
   try {
-    struct stat st {};
-    if (sys::Fstat(fd, &st, name) != 0) throw FileError(errno, name);
-    if (!S_ISREG(st.st_mode)) throw FileError(kErrorNotRegular, name);
     std::string old;
     if (canRead) {
       old.resize(static_cast<std::size_t>(st.st_size));
