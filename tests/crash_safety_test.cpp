@@ -89,13 +89,13 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     WriteGameFolder(folder.path(), image_);
     KillPlan counting;
     EXPECT_EQ(RunExit(c, counting), 0);
-    EXPECT_EQ(FileBytes("WEAP.DB"), newDatabase_);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), newDatabase_);
     return counting.seen;
   }
 
   void CheckFolder(const fs::path& folder, Exit exit) const {
-    const std::string image = FileBytes(folder / "kor.exe");
-    const std::string database = FileBytes(folder / "WEAP.DB");
+    const std::string image = ReadFileBytes(folder / "kor.exe");
+    const std::string database = ReadFileBytes(folder / "WEAP.DB");
     const bool databaseNew = database == newDatabase_;
     EXPECT_TRUE(database == kTestDatabase || databaseNew) << "WEAP.DB is neither file:\n" << database;
     EXPECT_EQ(OutsideSlots(image), OutsideSlots(image_)) << "kor.exe changed outside its slot records";

@@ -171,8 +171,8 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
     r.waits = terminal.waits;
     r.slots = t.slots;
     r.db = t.db;
-    r.image = FileBytes("kor.exe");
-    r.database = FileBytes("WEAP.DB");
+    r.image = ReadFileBytes("kor.exe");
+    r.database = ReadFileBytes("WEAP.DB");
     r.names = NamesIn(folder.path());
     if (IsExit(stage.kind) && !r.end) {
       Push(terminal, stage.kind, true);
@@ -182,8 +182,8 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
         r.retryEnd = e;
       } catch (const ScriptExhausted&) {
       }
-      r.retryImage = FileBytes("kor.exe");
-      r.retryDatabase = FileBytes("WEAP.DB");
+      r.retryImage = ReadFileBytes("kor.exe");
+      r.retryDatabase = ReadFileBytes("WEAP.DB");
       r.retryNames = NamesIn(folder.path());
     }
     CloseGameImage(t.image);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -22,16 +21,6 @@ namespace koredit {
 inline constexpr std::size_t kTestImageSize = 240000;  // longer than the slot area
 inline const char kTestDatabase[] = "4576,Gun\r\n5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n";
 inline const char kTestReadme[] = "The first line of the help\r\nand a second one\r\n";
-
-// The whole file in one read ("" when it cannot be read).
-inline std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
 
 // Bytes that differ from record to record, so that a record written at the
 // wrong place or only in part shows.
