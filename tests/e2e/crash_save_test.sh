@@ -12,11 +12,11 @@ make_changing_game() {
   make_game
   python3 - "$GAME" "$WORK" <<'PY'
 import sys
+from kor_image import slot_position
 game, work = sys.argv[1], sys.argv[2]
 data = bytearray(open(game + '/kor.exe', 'rb').read())
 for i in range(1, 41):
-    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-    pos = 237610 + 5 * (i - 1) + (g - 1)
+    pos = slot_position(i)
     data[pos:pos + 5] = b'\0' * 5
 open(game + '/kor.exe', 'wb').write(data)
 open(work + '/kor.old', 'wb').write(data)
@@ -30,6 +30,7 @@ PY
 check_folder() {
   python3 - "$GAME" "$WORK" <<'PY'
 import os, sys
+from kor_image import slot_position
 game, work = sys.argv[1], sys.argv[2]
 def read(p): return open(p, 'rb').read()
 image, old, new = read(game + '/kor.exe'), read(work + '/kor.old'), read(work + '/kor.orig')
@@ -40,8 +41,7 @@ if db not in (read(work + '/weap.old'), read(work + '/weap.orig')):
 def records(b):
     out = []
     for i in range(1, 41):
-        g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-        pos = 237610 + 5 * (i - 1) + (g - 1)
+        pos = slot_position(i)
         out.append((pos, b[pos:pos + 5]))
     return out
 def outside(b):

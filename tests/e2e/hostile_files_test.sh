@@ -141,9 +141,7 @@ for length in 0 10 237700; do
   python3 - "$GAME/kor.exe" "$WORK/kor.short" "$WORK/kor.orig" <<'PY' || fail "kor.exe cut at $length bytes"
 import sys
 new, short, demo = (open(p, 'rb').read() for p in sys.argv[1:4])
-def pos(i):
-    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-    return 237610 + 5 * (i - 1) + (g - 1)
+from kor_image import slot_position as pos
 expected = bytearray(short + bytes(237813 - len(short)))
 for i in range(1, 41):
     for b in range(pos(i), pos(i) + 5):

@@ -15,9 +15,7 @@ image, work = sys.argv[1], sys.argv[2]
 data = open(image, 'rb').read()
 FIRST = [None, 1, 10, 23, 32]
 LAST = [None, 9, 22, 31, 40]
-def pos(i):
-    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-    return 237610 + 5 * (i - 1) + (g - 1)
+from kor_image import slot_position as pos
 slots = {i: list(struct.unpack('<hhB', data[pos(i):pos(i) + 5])) for i in range(1, 41)}
 
 seed = 20240601
@@ -178,9 +176,7 @@ new = open(sys.argv[1], 'rb').read()
 old = open(sys.argv[2], 'rb').read()
 expected = json.load(open(sys.argv[3]))
 assert len(new) == len(old), len(new)
-def pos(i):
-    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-    return 237610 + 5 * (i - 1) + (g - 1)
+from kor_image import slot_position as pos
 for i in range(1, 41):
     got = list(struct.unpack('<hhB', new[pos(i):pos(i) + 5]))
     assert got == expected[str(i)], (i, got, expected[str(i)])

@@ -11,6 +11,9 @@ GAME=$WORK/game
 # The server's socket lives in the run's own folder, so it goes with it.
 SOCKET=$WORK/tmux.sock
 TMUX_CMD=(tmux -S "$SOCKET" -f /dev/null)
+# The checks written in Python import kor_image from here.
+export PYTHONPATH="$SOURCE_DIR/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
+export PYTHONDONTWRITEBYTECODE=1  # the runs leave the source tree as it was
 
 cleanup() {
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true

@@ -55,11 +55,8 @@ import struct, sys
 new = open(sys.argv[1], 'rb').read()
 old = open(sys.argv[2], 'rb').read()
 assert len(new) == len(old) == 237813, len(new)
-def pos(i):
-    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-    return 237610 + 5 * (i - 1) + (g - 1)
-def slot(data, i):
-    return struct.unpack('<hhB', data[pos(i):pos(i) + 5])
+from kor_image import slot_position as pos
+from kor_image import read_slot as slot
 expected = {i: slot(old, i) for i in range(1, 41)}
 expected[1] = (5016, 777, 10)
 expected[3] = (5236, 8, 2)

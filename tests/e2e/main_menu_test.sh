@@ -41,11 +41,11 @@ end_run
 make_game
 python3 - "$GAME/kor.exe" <<'PY'
 import sys
+from kor_image import slot_position
 path = sys.argv[1]
 data = bytearray(open(path, 'rb').read())
 for i in range(1, 41):
-    g = 1 if i <= 9 else 2 if i <= 22 else 3 if i <= 31 else 4
-    pos = 237610 + 5 * (i - 1) + (g - 1)
+    pos = slot_position(i)
     data[pos:pos + 5] = b'\0' * 5
 open(path, 'wb').write(data)
 PY
