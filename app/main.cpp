@@ -9,8 +9,8 @@
 
 #include "app/main_menu.h"
 #include "app/startup.h"
+#include "terminal/ncurses_terminal.h"
 #include "tui/failure.h"
-#include "tui/ncurses_terminal.h"
 
 using namespace koredit;
 

@@ -4,6 +4,8 @@
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
+#include "fileio/failure_text.h"
+#include "loadout/slot_edits.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
 #include "weapondb/db_file.h"
@@ -25,7 +27,7 @@ std::uint8_t ReadChoice(Console& console) { return UpperCase(ReadMenuChar(consol
 // the menu with everything still in memory.
 bool SaveDatabase(Console& console, const ProgramTables& t) {
   try {
-    SaveWeaponDb(t.db, t.dbFileName);
+    SaveWeaponDb(t.db, t.files.database);
     return true;
   } catch (const FileError& e) {
     ReportFailedSave(console, FailureMessage(e));
@@ -40,7 +42,7 @@ bool SaveDatabase(Console& console, const ProgramTables& t) {
 
 void ShowReadmeOrReport(Console& console, ProgramTables& t) {
   try {
-    ShowReadme(console, t.readme);
+    ShowReadme(console, t.readme, t.files.readme);
   } catch (const FileError& e) {
     ReportFailedSave(console, FailureMessage(e));
   }
@@ -97,7 +99,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
         if (ReadChoice(console) == 'S') QuitAndSave(console, t);
         break;
       case 'R':
-        RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
+        ApplySlotChanges(t.slots, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
         break;
       case 13: {
         EditorTables view = EditorView(t);

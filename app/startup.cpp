@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "docview/window_kit.h"
+#include "fileio/failure_text.h"
 #include "tui/colours.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
@@ -13,46 +14,25 @@ EditorTables EditorView(ProgramTables& t) {
 }
 
 void StartUp(Console& console, ProgramTables& t) {
-  // The slot table, the defaults and the names start empty; LoadDefaults
-  // fills the latter two after the game file has been read.
-  t.slots = SlotTable{};
   CheckBreak(console);
-
-  t.db = WeaponDb{};
-  t.dbFileName = kWeaponDbName;
+  InitPickerState(t.picker, t.pickerLines);
+  const auto betweenSteps = [&](LoadStep done) {
+    CheckBreak(console);
+    if (done == LoadStep::kGameFileOpened) {
+      colour::Use(console.screen, colour::kNormal);
+      ClearScreen(console.screen);
+      ShowCursor(console.screen, false);
+    }
+  };
   try {
-    LoadWeaponDb(t.db, t.dbFileName);
+    LoadTables(t, GameFileAccess::kReadWriteLocked, betweenSteps);
   } catch (const FileError& e) {
     EndWithFailure(console, FailureMessage(e));
   } catch (const DbFormatError& e) {
     EndWithFailure(console, e.what());
   }
-  CheckBreak(console);
-
-  InitPickerState(t.picker, t.pickerLines);
-
-  try {
-    OpenGameImage(t.image);
-  } catch (const FileError& e) {
-    EndWithFailure(console, FailureMessage(e));
-  }
-  CheckBreak(console);
-
-  colour::Use(console.screen, colour::kNormal);
-  ClearScreen(console.screen);
-  ShowCursor(console.screen, false);
-
-  try {
-    ReadSlotTable(t.image, t.slots);
-  } catch (const FileError& e) {
-    EndWithFailure(console, FailureMessage(e));
-  }
-  CheckBreak(console);
-
-  LoadDefaults(t.names, t.defaults);
   CreateReadmeTables(t.readme);
-  t.windowKitMode = 4;
-  WkInit(t.readme.kit, t.windowKitMode);
+  WkInit(t.readme.kit);
   CheckBreak(console);
 }
 

@@ -1,38 +1,28 @@
 // The tables that live for the whole run, and the start-up sequence that
-// creates them and opens the game file.
+// loads the game folder into them for the editor and opens its screens.
 #pragma once
-
-#include <cstdint>
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
-#include "loadout/defaults.h"
-#include "loadout/game_image.h"
-#include "loadout/slots.h"
+#include "game/load_tables.h"
 #include "tui/console.h"
-#include "weapondb/picker_state.h"
-#include "weapondb/weapon_db.h"
+#include "weapondb/picker/picker_state.h"
 
 namespace koredit {
 
-struct ProgramTables {
-  SlotTable slots{};
-  DefaultTable defaults{};
-  HelicopterNames names{};
-  WeaponDb db{};
-  std::string dbFileName;
+// The game's tables, and what the screens keep between two visits.
+struct ProgramTables : GameTables {
   PickerState picker{};
   PickerLines pickerLines;
-  GameImage image;
   ReadmeTables readme;
-  std::int16_t windowKitMode = 0;
   EditorState editor{};
 };
 
 EditorTables EditorView(ProgramTables& tables);
 
-// Runs the start-up steps in order. A failure ends the program through the
-// failure path (ProgramExit) before anything is changed on disk.
+// Runs the start-up steps in order, a break checked between any two. A
+// failure ends the program through the failure path (ProgramExit) before
+// anything is changed on disk.
 void StartUp(Console& console, ProgramTables& tables);
 
 }  // namespace koredit

@@ -1,7 +1,6 @@
 #include "docview/readme_viewer.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "fileio/posix_file.h"
 #include "tui/colours.h"
@@ -13,16 +12,16 @@ constexpr std::size_t kTabStop = 8;
 
 // The window: number 1 over columns 1 to 79 and rows 1 to 24, no frame, the
 // normal colours; row 25 and column 80 stay outside it.
-constexpr std::int16_t kWindowNumber = 1;
-constexpr std::int16_t kLeft = 1;
-constexpr std::int16_t kTop = 1;
-constexpr std::int16_t kRight = 79;
-constexpr std::int16_t kBottom = 24;
-constexpr std::int16_t kNoFrame = 0;
-constexpr std::int16_t kBarColour = 3;
+constexpr int kWindowNumber = 1;
+constexpr int kLeft = 1;
+constexpr int kTop = 1;
+constexpr int kRight = 79;
+constexpr int kBottom = 24;
+constexpr int kNoFrame = 0;
+constexpr int kBarColour = 3;
 
-// The list counts its entries in 16 bits; lines past that are not shown.
-constexpr std::size_t kMostLines = std::numeric_limits<std::int16_t>::max() - 1;
+// The most lines a viewing pages through; a longer file is shown up to there.
+constexpr std::size_t kMostLines = 32766;
 
 std::string ExpandTabs(std::string_view line) {
   std::string out;
@@ -68,14 +67,11 @@ void ShowReadme(Console& console, ReadmeTables& tables, const std::string& path)
   // the count passed to the list keeps them out of sight.
   if (tables.lines.size() < read.size() + 1) tables.lines.resize(read.size() + 1);
   std::move(read.begin(), read.end(), tables.lines.begin() + 1);
-  const auto count = static_cast<std::int16_t>(read.size() + 1);
+  const auto count = static_cast<int>(read.size() + 1);
 
-  std::int16_t window = kWindowNumber;
-  WkOpenWindow(screen, tables.kit, kLeft, kTop, kRight, kBottom, kNoFrame, colour::kViewerWindow, "",
-               tables.saveArea, window);
-  std::int16_t current = 0;
-  std::int16_t result = 0;
-  WkViewList(console, tables.kit, window, current, kBarColour, count, tables.lines, result);
+  WkOpenWindow(screen, tables.kit, kLeft, kTop, kRight, kBottom, kNoFrame, colour::kViewerWindow, "", tables.saveArea,
+               kWindowNumber);
+  WkViewList(console, tables.kit, kWindowNumber, 0, kBarColour, count, tables.lines);
   WkCloseWindow(screen, tables.kit, kWindowNumber);
 
   colour::Use(screen, colour::kNormal);

@@ -14,7 +14,6 @@
 
 namespace koredit {
 
-inline constexpr char kReadmeFileName[] = "README.DOC";
 constexpr int kReadmeTableSize = 101;     // entries 0 to 100; grows for a longer file
 constexpr int kReadmeSaveCells = 79 * 24; // every cell under the viewer's window
 
@@ -40,6 +39,6 @@ std::vector<std::string> SplitReadmeLines(std::string_view bytes);
 // or the mouse, and puts the cleared screen back with 15 on 1 in force.
 // Throws FileError when the file cannot be read; the screen is then only
 // cleared.
-void ShowReadme(Console& console, ReadmeTables& tables, const std::string& path = kReadmeFileName);
+void ShowReadme(Console& console, ReadmeTables& tables, const std::string& path);
 
 }  // namespace koredit

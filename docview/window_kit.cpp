@@ -141,27 +141,17 @@ struct MouseReporting {
 
 }  // namespace
 
-void WkInit(WindowKit& kit, std::int16_t& mode) {
-  kit.windows.fill(WkWindow{});
-  mode = mode == kWindowKitMode ? std::int16_t{0} : std::int16_t{-1};
-}
+void WkInit(WindowKit& kit) { kit.windows.fill(WkWindow{}); }
 
-void WkOpenWindow(Screen& screen, WindowKit& kit, std::int16_t left, std::int16_t top, std::int16_t right,
-                  std::int16_t bottom, std::int16_t frame, std::int16_t colour, std::string_view title,
-                  std::span<std::uint16_t> saveArea, std::int16_t& window) {
+bool WkOpenWindow(Screen& screen, WindowKit& kit, int left, int top, int right, int bottom, int frame, int colour,
+                  std::string_view title, std::span<std::uint16_t> saveArea, int window) {
   const bool columnsOk = left >= 1 && right <= kMaxColumn && left <= right;
   const bool rowsOk = top >= 1 && bottom <= kMaxRow && top <= bottom;
   const bool styleOk = frame >= 0 && frame <= kMaxFrame && colour >= 0 && colour <= 255;
   const bool numberOk = ValidNumber(window) && !kit.windows[static_cast<std::size_t>(window)].open;
-  if (!columnsOk || !rowsOk || !styleOk || !numberOk) {
-    window = -1;
-    return;
-  }
+  if (!columnsOk || !rowsOk || !styleOk || !numberOk) return false;
   const std::size_t cells = static_cast<std::size_t>((right - left + 1) * (bottom - top + 1));
-  if (saveArea.size() < cells) {
-    window = -1;
-    return;
-  }
+  if (saveArea.size() < cells) return false;
 
   WkWindow& w = kit.windows[static_cast<std::size_t>(window)];
   w = WkWindow{true, left, top, right, bottom, frame, static_cast<std::uint8_t>(colour), saveArea.first(cells)};
@@ -179,25 +169,19 @@ void WkOpenWindow(Screen& screen, WindowKit& kit, std::int16_t left, std::int16_
     DrawFrame(screen, w);
     DrawTitle(screen, w, title);
   }
+  return true;
 }
 
-void WkViewList(Console& console, WindowKit& kit, std::int16_t& window, std::int16_t& current,
-                std::int16_t barColour, std::int16_t count, const std::vector<std::string>& table,
-                std::int16_t& result) {
-  if (!ValidNumber(window) || !kit.windows[static_cast<std::size_t>(window)].open) {
-    window = -1;
-    return;
-  }
+bool WkViewList(Console& console, WindowKit& kit, int window, int current, int barColour, int count,
+                const std::vector<std::string>& table) {
+  if (!ValidNumber(window) || !kit.windows[static_cast<std::size_t>(window)].open) return false;
   const WkWindow& w = kit.windows[static_cast<std::size_t>(window)];
   const Rect area = TextArea(w);
   const bool countOk = count >= 1 && static_cast<std::size_t>(count) <= table.size();
-  if (!countOk || barColour < 0 || barColour > 15 || area.Width() < 1 || area.Height() < 1) {
-    window = -1;
-    return;
-  }
+  if (!countOk || barColour < 0 || barColour > 15 || area.Width() < 1 || area.Height() < 1) return false;
 
   ListView v{area, w.colour, static_cast<std::uint8_t>(barColour), count - 1};
-  v.current = std::clamp<int>(current, 0, v.last);
+  v.current = std::clamp(current, 0, v.last);
   const int h = area.Height();
   Screen& screen = console.screen;
 
@@ -236,12 +220,10 @@ void WkViewList(Console& console, WindowKit& kit, std::int16_t& window, std::int
     DrawPage(screen, v, table);
     DrawScrollBar(screen, v);
   }
-
-  current = static_cast<std::int16_t>(v.current);
-  result = 0;
+  return true;
 }
 
-void WkCloseWindow(Screen& screen, WindowKit& kit, std::int16_t window) {
+void WkCloseWindow(Screen& screen, WindowKit& kit, int window) {
   if (!ValidNumber(window)) return;
   WkWindow& w = kit.windows[static_cast<std::size_t>(window)];
   if (!w.open) return;

@@ -15,8 +15,6 @@
 namespace koredit {
 
 constexpr int kWindowCount = 32;
-// The mode value for texts handed over as a table of strings.
-constexpr std::int16_t kWindowKitMode = 4;
 
 struct WkWindow {
   bool open = false;
@@ -35,9 +33,8 @@ struct WindowKit {
   std::array<WkWindow, kWindowCount + 1> windows{};  // 1 to 32; 0 unused
 };
 
-// Frees all 32 window numbers. Writes 0 back into mode when the kit takes
-// the value (kWindowKitMode), -1 otherwise.
-void WkInit(WindowKit& kit, std::int16_t& mode);
+// Frees all 32 window numbers.
+void WkInit(WindowKit& kit);
 
 // Opens window number `window` over columns left..right and rows top..bottom
 // with frame style 0 (none) to 8, in colour (bg * 16 + fg). Copies the cells
@@ -45,24 +42,22 @@ void WkInit(WindowKit& kit, std::int16_t& mode);
 // the rectangle, draws the frame and the title. On bad arguments (columns
 // outside 1 to 80, rows outside 1 to 43, an empty rectangle, a frame above 8,
 // a colour above 255, a window number outside 1 to 32 or already open, a
-// save area too small) writes -1 into window and draws nothing.
-void WkOpenWindow(Screen& screen, WindowKit& kit, std::int16_t left, std::int16_t top, std::int16_t right,
-                  std::int16_t bottom, std::int16_t frame, std::int16_t colour, std::string_view title,
-                  std::span<std::uint16_t> saveArea, std::int16_t& window);
+// save area too small) returns false and draws nothing.
+bool WkOpenWindow(Screen& screen, WindowKit& kit, int left, int top, int right, int bottom, int frame, int colour,
+                  std::string_view title, std::span<std::uint16_t> saveArea, int window);
 
 // Shows table entries 0 to count - 1 in the open window's text area as a
 // view-only list, paged by the text area's height, with a scroll bar in its
-// rightmost column in barColour. Home, End, PgUp and PgDn move the current
-// entry, Esc or a left click on the window's top-left cell ends the list.
-// On return current holds the entry that was current and result 0. On bad
-// arguments (window not open, count outside 1 to the table's size, a bar
-// colour above 15) writes -1 into window and draws nothing.
-void WkViewList(Console& console, WindowKit& kit, std::int16_t& window, std::int16_t& current,
-                std::int16_t barColour, std::int16_t count, const std::vector<std::string>& table,
-                std::int16_t& result);
+// rightmost column in barColour, opening on the page of entry current.
+// Home, End, PgUp and PgDn move the current entry, Esc or a left click on
+// the window's top-left cell ends the list. On bad arguments (window not
+// open, count outside 1 to the table's size, a bar colour above 15) returns
+// false and draws nothing.
+bool WkViewList(Console& console, WindowKit& kit, int window, int current, int barColour, int count,
+                const std::vector<std::string>& table);
 
 // Puts the saved cells back and frees the number; a window that is not open
 // is left alone.
-void WkCloseWindow(Screen& screen, WindowKit& kit, std::int16_t window);
+void WkCloseWindow(Screen& screen, WindowKit& kit, int window);
 
 }  // namespace koredit

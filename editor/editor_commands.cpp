@@ -4,9 +4,10 @@
 
 #include "editor/editor_screen.h"
 #include "editor/prompts.h"
+#include "loadout/slot_edits.h"
 #include "tui/colours.h"
 #include "tui/keyboard.h"
-#include "weapondb/picker.h"
+#include "weapondb/picker/picker.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -15,10 +16,22 @@ namespace {
 constexpr int kFirstWeaponCode = 4576;  // weapon 1
 constexpr int kLastWeaponCode = 5940;   // weapon 32
 
+// What a command works on: the slots only to read, for every change it
+// makes is handed back to the loop, which applies it.
+struct Editing {
+  Console& console;
+  const SlotTable& slots;
+  const DefaultTable& defaults;
+  WeaponDb& db;
+  PickerState& picker;
+  PickerLines& pickerLines;
+  EditorState& state;
+};
+
 // What the loop does after a command.
 enum class Then { kFullRedraw, kMarker, kLeave };
 
-using Action = void (*)(Console&, EditorTables&);
+using Action = SlotChanges (*)(Editing&);
 
 struct Command {
   KeyCode key;
@@ -26,128 +39,173 @@ struct Command {
   Then then;
 };
 
-LoadoutSlot& CurrentSlot(EditorTables& t) {
-  return t.slots[static_cast<std::size_t>(t.state.firstSlot - 1 + t.state.cursorRow)];
+const LoadoutSlot& Current(const Editing& e) { return e.slots[static_cast<std::size_t>(CurrentSlot(e.state))]; }
+
+SlotChanges ChangeCurrent(const Editing& e, const LoadoutSlot& after) {
+  return ChangeOneSlot(e.slots, CurrentSlot(e.state), after);
+}
+
+SlotChanges ChangeCurrentCode(const Editing& e, int code) {
+  LoadoutSlot slot = Current(e);
+  slot.code = static_cast<std::int16_t>(code);
+  return ChangeCurrent(e, slot);
 }
 
 // Codes are 16-bit: a step that would leave the range is not made.
-void StepCode(LoadoutSlot& slot, int newCode) {
-  if (newCode >= -32768 && newCode <= 32767) slot.code = static_cast<std::int16_t>(newCode);
+SlotChanges StepCode(const Editing& e, int newCode) {
+  if (newCode < -32768 || newCode > 32767) return {};
+  return ChangeCurrentCode(e, newCode);
+}
+
+// Every slot of the shown helicopter, changed by change.
+template <typename Change>
+SlotChanges ChangeShownSlots(const Editing& e, Change change) {
+  SlotTable after = e.slots;
+  const SlotRange range = ShownSlots(e.state);
+  for (int s = range.first; s <= range.last; ++s) change(after[static_cast<std::size_t>(s)]);
+  return DiffSlotTables(e.slots, after);
 }
 
 // The cursor keeps its row number unless the new helicopter has fewer rows.
 void ChangeHelicopter(EditorState& state, int helicopter) {
   state.helicopter = static_cast<std::int16_t>(helicopter);
-  const SlotRange range = HelicopterSlotRange(helicopter);
-  const auto rows = static_cast<std::int16_t>(range.last - range.first + 1);
+  const auto rows = static_cast<std::int16_t>(RowCount(state));
   if (state.cursorRow > rows || state.previousCursorRow > rows) {
     state.cursorRow = rows;
     state.previousCursorRow = rows;
   }
 }
 
-void NextHelicopter(Console&, EditorTables& t) {
-  if (t.state.helicopter < kHelicopterCount) ChangeHelicopter(t.state, t.state.helicopter + 1);
+SlotChanges NextHelicopter(Editing& e) {
+  if (e.state.helicopter < kHelicopterCount) ChangeHelicopter(e.state, e.state.helicopter + 1);
+  return {};
 }
 
-void PreviousHelicopter(Console&, EditorTables& t) {
-  if (t.state.helicopter > 1) ChangeHelicopter(t.state, t.state.helicopter - 1);
+SlotChanges PreviousHelicopter(Editing& e) {
+  if (e.state.helicopter > 1) ChangeHelicopter(e.state, e.state.helicopter - 1);
+  return {};
 }
 
-void EmptySlot(Console&, EditorTables& t) { CurrentSlot(t) = LoadoutSlot{}; }
+SlotChanges EmptySlot(Editing& e) { return ChangeCurrent(e, LoadoutSlot{}); }
 
-void PreviousWeapon(Console&, EditorTables& t) {
-  LoadoutSlot& slot = CurrentSlot(t);
-  if (slot.code > kFirstWeaponCode) slot.code = static_cast<std::int16_t>(slot.code - kWeaponCodeStep);
+SlotChanges PreviousWeapon(Editing& e) {
+  const int code = Current(e).code;
+  return code > kFirstWeaponCode ? ChangeCurrentCode(e, code - kWeaponCodeStep) : SlotChanges{};
 }
 
-void NextWeapon(Console&, EditorTables& t) {
-  LoadoutSlot& slot = CurrentSlot(t);
-  if (slot.code < kLastWeaponCode) slot.code = static_cast<std::int16_t>(slot.code + kWeaponCodeStep);
+SlotChanges NextWeapon(Editing& e) {
+  const int code = Current(e).code;
+  return code < kLastWeaponCode ? ChangeCurrentCode(e, code + kWeaponCodeStep) : SlotChanges{};
 }
 
-void CodeDown(Console&, EditorTables& t) { StepCode(CurrentSlot(t), CurrentSlot(t).code - kWeaponCodeStep); }
+SlotChanges CodeDown(Editing& e) { return StepCode(e, Current(e).code - kWeaponCodeStep); }
 
-void CodeUp(Console&, EditorTables& t) { StepCode(CurrentSlot(t), CurrentSlot(t).code + kWeaponCodeStep); }
+SlotChanges CodeUp(Editing& e) { return StepCode(e, Current(e).code + kWeaponCodeStep); }
 
 // The weapon after the one in the slot above, or two above when that one is
 // empty; for the second row of a helicopter that reaches into the previous
 // helicopter's last slot (or element 0, always empty).
-void WeaponAfterSlotAbove(Console&, EditorTables& t) {
-  const int s = t.state.firstSlot - 1 + t.state.cursorRow;
-  if (s == t.state.firstSlot) return;
+SlotChanges WeaponAfterSlotAbove(Editing& e) {
+  const int s = CurrentSlot(e.state);
+  if (s == ShownSlots(e.state).first) return {};
   int p = s - 1;
-  if (t.slots[static_cast<std::size_t>(p)].code == 0) p = s - 2;
-  const int above = p == 0 ? 0 : t.slots[static_cast<std::size_t>(p)].code;
-  StepCode(CurrentSlot(t), above + kWeaponCodeStep);
+  if (e.slots[static_cast<std::size_t>(p)].code == 0) p = s - 2;
+  const int above = p == 0 ? 0 : e.slots[static_cast<std::size_t>(p)].code;
+  return StepCode(e, above + kWeaponCodeStep);
 }
 
 // Opens the picker where currentIndex stands; a chosen weapon goes into the
 // slot, with rounds of ten times its number and no shots when asked.
-void PickIntoSlot(Console& console, EditorTables& t, bool resetRoundsAndShots) {
-  PickWeapon(console, t.picker, t.pickerLines, t.db);
-  if (t.picker.chosen == 0) return;
-  LoadoutSlot& slot = CurrentSlot(t);
-  slot.code = t.picker.chosenCode;
+SlotChanges PickIntoSlot(Editing& e, bool resetRoundsAndShots) {
+  PickWeapon(e.console, e.picker, e.pickerLines, e.db);
+  if (e.picker.chosen == 0) return {};
+  LoadoutSlot slot = Current(e);
+  slot.code = e.picker.chosenCode;
   if (resetRoundsAndShots) {
     // Any 16-bit code has a weapon number within -848..642, so ten times it fits.
     slot.rounds = static_cast<std::int16_t>(10 * WeaponIndexOf(slot.code));
     slot.shots = 0;
   }
+  return ChangeCurrent(e, slot);
 }
 
-void PickCodeOnly(Console& console, EditorTables& t) { PickIntoSlot(console, t, false); }
+SlotChanges PickCodeOnly(Editing& e) { return PickIntoSlot(e, false); }
 
-void PickWeaponForSlot(Console& console, EditorTables& t) { PickIntoSlot(console, t, true); }
+SlotChanges PickWeaponForSlot(Editing& e) { return PickIntoSlot(e, true); }
 
 // The picker offers 1 to itemCount only, so a weapon number beyond the list
 // opens it on the last entry.
-void PickFromCurrentWeapon(Console& console, EditorTables& t) {
-  const int w = WeaponIndexOf(CurrentSlot(t).code);
-  t.picker.currentIndex = static_cast<std::int16_t>(std::clamp(w, 1, std::max<int>(1, t.picker.itemCount)));
-  PickIntoSlot(console, t, true);
+SlotChanges PickFromCurrentWeapon(Editing& e) {
+  const int w = WeaponIndexOf(Current(e).code);
+  e.picker.currentIndex = static_cast<std::int16_t>(std::clamp(w, 1, std::max<int>(1, e.picker.itemCount)));
+  return PickIntoSlot(e, true);
 }
 
-void NumberRounds(Console&, EditorTables& t) {
+SlotChanges NumberRounds(Editing& e) {
   int n = 11;
-  for (int s = t.state.firstSlot; s <= t.state.lastSlot; ++s) {
-    LoadoutSlot& slot = t.slots[static_cast<std::size_t>(s)];
-    if (slot.code == 0) continue;
+  return ChangeShownSlots(e, [&n](LoadoutSlot& slot) {
+    if (slot.code == 0) return;
     slot.rounds = static_cast<std::int16_t>(n);
     n += 11;
-  }
+  });
 }
 
-void NoShots(Console&, EditorTables& t) {
-  for (int s = t.state.firstSlot; s <= t.state.lastSlot; ++s) t.slots[static_cast<std::size_t>(s)].shots = 0;
+SlotChanges NoShots(Editing& e) {
+  return ChangeShownSlots(e, [](LoadoutSlot& slot) { slot.shots = 0; });
 }
 
-void HelicopterDefaults(Console&, EditorTables& t) {
-  RestoreDefaults(t.slots, t.defaults, t.state.firstSlot, t.state.lastSlot);
+SlotChanges HelicopterDefaults(Editing& e) {
+  const SlotRange range = ShownSlots(e.state);
+  return RestoreDefaults(e.slots, e.defaults, range.first, range.last);
 }
 
-void TypeCode(Console& console, EditorTables& t) { PromptWeaponCode(console, t.slots, t.state); }
-void TypeRounds(Console& console, EditorTables& t) { PromptRounds(console, t.slots, t.state); }
-void TypeShots(Console& console, EditorTables& t) { PromptShots(console, t.slots, t.state); }
+SlotChanges TypeCode(Editing& e) {
+  const std::optional<std::int16_t> code = PromptWeaponCode(e.console);
+  return code ? ChangeCurrentCode(e, *code) : SlotChanges{};
+}
+
+SlotChanges TypeRounds(Editing& e) {
+  const std::optional<std::int16_t> rounds = PromptRounds(e.console);
+  if (!rounds) return {};
+  LoadoutSlot slot = Current(e);
+  slot.rounds = *rounds;
+  return ChangeCurrent(e, slot);
+}
+
+SlotChanges TypeShots(Editing& e) {
+  const std::optional<std::uint8_t> shots = PromptShots(e.console);
+  if (!shots) return {};
+  LoadoutSlot slot = Current(e);
+  slot.shots = *shots;
+  return ChangeCurrent(e, slot);
+}
 
 void MoveMarkerTo(EditorState& state, int row) {
   state.previousCursorRow = state.cursorRow;
   state.cursorRow = static_cast<std::int16_t>(row);
 }
 
-void RowUp(Console&, EditorTables& t) {
-  if (t.state.cursorRow > 1) MoveMarkerTo(t.state, t.state.cursorRow - 1);
+SlotChanges RowUp(Editing& e) {
+  if (e.state.cursorRow > 1) MoveMarkerTo(e.state, e.state.cursorRow - 1);
+  return {};
 }
 
-void RowDown(Console&, EditorTables& t) {
-  if (t.state.cursorRow < t.state.rowCount) MoveMarkerTo(t.state, t.state.cursorRow + 1);
+SlotChanges RowDown(Editing& e) {
+  if (e.state.cursorRow < RowCount(e.state)) MoveMarkerTo(e.state, e.state.cursorRow + 1);
+  return {};
 }
 
-void LastRow(Console&, EditorTables& t) { MoveMarkerTo(t.state, t.state.rowCount); }
+SlotChanges LastRow(Editing& e) {
+  MoveMarkerTo(e.state, RowCount(e.state));
+  return {};
+}
 
-void FirstRow(Console&, EditorTables& t) { MoveMarkerTo(t.state, 1); }
+SlotChanges FirstRow(Editing& e) {
+  MoveMarkerTo(e.state, 1);
+  return {};
+}
 
-void Leave(Console&, EditorTables&) {}
+SlotChanges Leave(Editing&) { return {}; }
 
 constexpr Command kCommands[] = {
     {key::kPlus, NextHelicopter, Then::kFullRedraw},
@@ -179,9 +237,8 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
-  tables.state.helicopter = 1;
-  tables.state.cursorRow = 1;
-  tables.state.previousCursorRow = 1;
+  tables.state = EditorState{};
+  Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines, tables.state};
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
     if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
@@ -193,7 +250,7 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
       then = Then::kMarker;  // a key the editor does not know is passed over
       continue;
     }
-    command->action(console, tables);
+    ApplySlotChanges(tables.slots, command->action(editing));
     then = command->then;
   }
   colour::Use(console.screen, colour::kNormal);

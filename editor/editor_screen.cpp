@@ -1,7 +1,7 @@
 #include "editor/editor_screen.h"
 
+#include "base/text.h"
 #include "tui/colours.h"
-#include "tui/text.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -67,13 +67,10 @@ void DescribeSlotWeapon(Screen& screen, std::int16_t code, const WeaponDb& db) {
 }
 
 void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
-  EditorState& state = tables.state;
+  const EditorState& state = tables.state;
   colour::Use(screen, colour::kNormal);
   ClearScreen(screen);
   ShowCursor(screen, false);
-  const SlotRange range = HelicopterSlotRange(state.helicopter);
-  state.firstSlot = static_cast<std::int16_t>(range.first);
-  state.lastSlot = static_cast<std::int16_t>(range.last);
 
   WriteAt(screen, 1, 1,
           "Helicopter:[" + std::to_string(state.helicopter) + "] " +
@@ -86,12 +83,10 @@ void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
   WriteAt(screen, 3, 45, "Gun Description");
   WriteAt(screen, 4, 1, std::string(kScreenCols, kRule));
 
-  int k = 1;
-  for (; state.firstSlot + k - 1 <= state.lastSlot; ++k) {
-    const auto s = static_cast<std::size_t>(state.firstSlot + k - 1);
-    DrawSlotRow(screen, 4 + k, k, tables.slots[s], tables.db);
+  const int rows = RowCount(state);
+  for (int k = 1; k <= rows; ++k) {
+    DrawSlotRow(screen, 4 + k, k, tables.slots[static_cast<std::size_t>(SlotOfRow(state, k))], tables.db);
   }
-  state.rowCount = static_cast<std::int16_t>(k - 1);
 
   // The help block follows on the row under the last slot row.
   if (state.helicopter == 1) {

@@ -11,8 +11,8 @@
 
 namespace koredit {
 
-// Clears the screen, sets firstSlot, lastSlot and rowCount from helicopter
-// and draws every row; ends in the normal colours.
+// Clears the screen and draws the shown helicopter's every row; ends in the
+// normal colours.
 void DrawEditorScreen(Screen& screen, const EditorTables& tables);
 // The row number of previousCursorRow in normal colours, then that of
 // cursorRow highlighted.

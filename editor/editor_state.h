@@ -1,24 +1,31 @@
-// The loadout editor's state (the helicopter shown, the cursor rows, the
-// slot range) and the tables the editor works on.
+// The loadout editor's state (the helicopter shown and the cursor rows),
+// what follows from it (the slots shown, the current slot), and the tables
+// the editor works on.
 #pragma once
 
 #include <cstdint>
 
 #include "loadout/defaults.h"
 #include "loadout/slots.h"
-#include "weapondb/picker_state.h"
+#include "weapondb/picker/picker_state.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {
 
 struct EditorState {
   std::int16_t helicopter = 1;
-  std::int16_t firstSlot = 1;
-  std::int16_t lastSlot = 9;
-  std::int16_t rowCount = 9;
-  std::int16_t cursorRow = 1;
-  std::int16_t previousCursorRow = 1;
+  std::int16_t cursorRow = 1;          // 1-based within the helicopter
+  std::int16_t previousCursorRow = 1;  // where the marker stood before the last move
 };
+
+// The shown helicopter's slots, first to last.
+SlotRange ShownSlots(const EditorState& state);
+// The number of slot rows of the shown helicopter: 9 or 13.
+int RowCount(const EditorState& state);
+// The slot table index of row 1 to RowCount of the shown helicopter.
+int SlotOfRow(const EditorState& state, int row);
+// The slot under the marker.
+int CurrentSlot(const EditorState& state);
 
 struct EditorTables {
   SlotTable& slots;

@@ -11,10 +11,6 @@ namespace {
 constexpr int kInt16Lowest = -32768;
 constexpr int kInt16Highest = 32767;
 
-LoadoutSlot& CurrentSlot(SlotTable& slots, const EditorState& state) {
-  return slots[static_cast<std::size_t>(state.firstSlot - 1 + state.cursorRow)];
-}
-
 // Rows 20 to 25 blanked, the question on row 23, the answer after it.
 std::optional<int> AskOnRow23(Console& console, std::string_view question, int lowest, int highest) {
   ClearBottomLines(console.screen, 5);
@@ -48,24 +44,25 @@ std::optional<int> ReadNumberAnswer(Console& console, std::string_view prompt, i
   }
 }
 
-void PromptWeaponCode(Console& console, SlotTable& slots, const EditorState& state) {
+std::optional<std::int16_t> PromptWeaponCode(Console& console) {
   MoveCursor(console.screen, 24, 1);
   const std::optional<int> code =
       ReadNumberAnswer(console, "Enter Number:", kInt16Lowest, kInt16Highest, AfterAnswer::kStayOnRow);
-  if (code) CurrentSlot(slots, state).code = static_cast<std::int16_t>(*code);
+  if (!code) return std::nullopt;
+  return static_cast<std::int16_t>(*code);
 }
 
-void PromptRounds(Console& console, SlotTable& slots, const EditorState& state) {
-  LoadoutSlot& slot = CurrentSlot(slots, state);
+std::optional<std::int16_t> PromptRounds(Console& console) {
   const std::optional<int> rounds =
       AskOnRow23(console, "Enter Number of rounds (0 - 32767?):", kInt16Lowest, kInt16Highest);
-  if (rounds) slot.rounds = static_cast<std::int16_t>(*rounds);
+  if (!rounds) return std::nullopt;
+  return static_cast<std::int16_t>(*rounds);
 }
 
-void PromptShots(Console& console, SlotTable& slots, const EditorState& state) {
-  LoadoutSlot& slot = CurrentSlot(slots, state);
+std::optional<std::uint8_t> PromptShots(Console& console) {
   const std::optional<int> shots = AskOnRow23(console, "Enter Rounds to shoot each time (0-255):", 0, 255);
-  if (shots) slot.shots = static_cast<std::uint8_t>(*shots);
+  if (!shots) return std::nullopt;
+  return static_cast<std::uint8_t>(*shots);
 }
 
 }  // namespace koredit

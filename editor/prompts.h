@@ -1,13 +1,13 @@
 // The editor's number prompts: a weapon code (F10), rounds (R) and shots (S)
-// typed for the current slot on the bottom rows of the editor screen. The
-// command loop redraws the whole screen after each of them.
+// typed on the bottom rows of the editor screen. Each returns the number
+// typed, or nothing for an empty answer; the command loop stores it in the
+// current slot and redraws the whole screen.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "editor/editor_state.h"
 #include "tui/console.h"
 
 namespace koredit {
@@ -25,8 +25,8 @@ enum class AfterAnswer { kStayOnRow, kNextRow };
 std::optional<int> ReadNumberAnswer(Console& console, std::string_view prompt, int lowest, int highest,
                                     AfterAnswer after);
 
-void PromptWeaponCode(Console& console, SlotTable& slots, const EditorState& state);
-void PromptRounds(Console& console, SlotTable& slots, const EditorState& state);
-void PromptShots(Console& console, SlotTable& slots, const EditorState& state);
+std::optional<std::int16_t> PromptWeaponCode(Console& console);
+std::optional<std::int16_t> PromptRounds(Console& console);
+std::optional<std::uint8_t> PromptShots(Console& console);
 
 }  // namespace koredit

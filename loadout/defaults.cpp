@@ -3,76 +3,69 @@
 namespace koredit {
 namespace {
 
-constexpr const char* kEmptyRow = "|NULL-DONT EDIT|";
-
-struct BuiltInRow {
-  std::int16_t code, rounds, shots, helicopter;
-  const char* description;
-};
-
-constexpr BuiltInRow kBuiltIn[kDefaultRowCount] = {
-    {4972, 1200, 10, 1, "30 mm Chain Gun (Apache)"},
-    {0, 0, 0, 1, kEmptyRow},
-    {5192, 8, 1, 1, "HellFire"},
-    {5148, 8, 1, 1, "TOW"},
-    {5104, 38, 2, 1, "FFAR"},
-    {0, 0, 0, 1, kEmptyRow},
-    {5280, 2, 1, 1, "Side Winder"},
-    {5236, 4, 1, 1, "Stinger"},
-    {0, 0, 0, 1, kEmptyRow},
-    {4576, 1500, 5, 2, "7.62 mm Gun (Black Hawk)"},
-    {0, 0, 0, 2, kEmptyRow},
-    {4620, 2400, 10, 2, "7.62 mm Gun X 5(Black Hawk)"},
-    {5148, 8, 1, 2, "TOW"},
-    {5104, 38, 2, 2, "FFAR"},
-    {5280, 2, 1, 2, "Side Winder"},
-    {5236, 4, 1, 2, "Stinger"},
-    {0, 0, 0, 2, kEmptyRow},
-    {5148, 8, 1, 2, "TOW"},
-    {5104, 38, 2, 2, "FFAR"},
-    {5280, 2, 1, 2, "Side Winder"},
-    {5236, 4, 1, 2, "Stinger"},
-    {0, 0, 0, 2, kEmptyRow},
-    {5016, 2000, 10, 3, "20 mm Chain Gun (KOR)"},
-    {0, 0, 0, 3, kEmptyRow},
-    {5192, 8, 1, 3, "HellFire"},
-    {5148, 8, 1, 3, "TOW"},
-    {5104, 38, 2, 3, "FFAR"},
-    {0, 0, 0, 3, kEmptyRow},
-    {5280, 4, 1, 3, "Side Winder"},
-    {5236, 8, 1, 3, "Stinger"},
-    {0, 0, 0, 3, kEmptyRow},
-    {4708, 1200, 10, 4, "25 mm X 5 Gun (Osprey)"},
-    {0, 0, 0, 4, kEmptyRow},
-    {4708, 2500, 10, 4, "25 mm X 5 Gun (Osprey)"},
-    {5192, 8, 1, 4, "HellFire"},
-    {5148, 8, 1, 4, "TOW"},
-    {5104, 38, 2, 4, "FFAR"},
-    {5280, 2, 1, 4, "Side Winder"},
-    {5236, 4, 1, 4, "Stinger"},
-    {0, 0, 0, 4, kEmptyRow},
-    {5412, 333, 0, 0, "Super Missile 1"},
-    {4928, 6969, 0, 0, "Killer Cannons!(GUN)"},
+// Slots 1 to 40 in order: code, rounds, shots; the comment names the weapon.
+constexpr DefaultRow kBuiltIn[kSlotCount] = {
+    {4972, 1200, 10},  // 30 mm Chain Gun (Apache)
+    {0, 0, 0},
+    {5192, 8, 1},      // HellFire
+    {5148, 8, 1},      // TOW
+    {5104, 38, 2},     // FFAR
+    {0, 0, 0},
+    {5280, 2, 1},      // Side Winder
+    {5236, 4, 1},      // Stinger
+    {0, 0, 0},
+    {4576, 1500, 5},   // 7.62 mm Gun (Black Hawk)
+    {0, 0, 0},
+    {4620, 2400, 10},  // 7.62 mm Gun X 5(Black Hawk)
+    {5148, 8, 1},      // TOW
+    {5104, 38, 2},     // FFAR
+    {5280, 2, 1},      // Side Winder
+    {5236, 4, 1},      // Stinger
+    {0, 0, 0},
+    {5148, 8, 1},      // TOW
+    {5104, 38, 2},     // FFAR
+    {5280, 2, 1},      // Side Winder
+    {5236, 4, 1},      // Stinger
+    {0, 0, 0},
+    {5016, 2000, 10},  // 20 mm Chain Gun (KOR)
+    {0, 0, 0},
+    {5192, 8, 1},      // HellFire
+    {5148, 8, 1},      // TOW
+    {5104, 38, 2},     // FFAR
+    {0, 0, 0},
+    {5280, 4, 1},      // Side Winder
+    {5236, 8, 1},      // Stinger
+    {0, 0, 0},
+    {4708, 1200, 10},  // 25 mm X 5 Gun (Osprey)
+    {0, 0, 0},
+    {4708, 2500, 10},  // 25 mm X 5 Gun (Osprey)
+    {5192, 8, 1},      // HellFire
+    {5148, 8, 1},      // TOW
+    {5104, 38, 2},     // FFAR
+    {5280, 2, 1},      // Side Winder
+    {5236, 4, 1},      // Stinger
+    {0, 0, 0},
 };
 
 }  // namespace
 
 void LoadDefaults(HelicopterNames& names, DefaultTable& defaults) {
   names = {"", "Apache", "Black Hawk", "KOR", "Osprey"};
-  for (int row = 1; row <= kDefaultRowCount; ++row) {
-    const BuiltInRow& b = kBuiltIn[row - 1];
-    defaults[static_cast<std::size_t>(row)] = DefaultRow{b.code, b.rounds, b.shots, b.helicopter, b.description};
-  }
+  for (int row = 1; row <= kSlotCount; ++row) defaults[static_cast<std::size_t>(row)] = kBuiltIn[row - 1];
 }
 
-void RestoreDefaults(SlotTable& slots, const DefaultTable& defaults, int first, int last) {
+LoadoutSlot DefaultSlot(const DefaultTable& defaults, int slot) {
+  const DefaultRow& d = defaults[static_cast<std::size_t>(slot)];
+  return LoadoutSlot{d.code, d.rounds, static_cast<std::uint8_t>(d.shots)};
+}
+
+SlotChanges RestoreDefaults(const SlotTable& slots, const DefaultTable& defaults, int first, int last) {
+  SlotChanges changes;
   for (int i = first; i <= last; ++i) {
-    const DefaultRow& d = defaults[static_cast<std::size_t>(i)];
-    LoadoutSlot& s = slots[static_cast<std::size_t>(i)];
-    s.code = d.code;
-    s.rounds = d.rounds;
-    s.shots = static_cast<std::uint8_t>(d.shots);
+    const SlotChanges one = ChangeOneSlot(slots, i, DefaultSlot(defaults, i));
+    changes.insert(changes.end(), one.begin(), one.end());
   }
+  return changes;
 }
 
 }  // namespace koredit

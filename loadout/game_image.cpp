@@ -49,6 +49,30 @@ void WriteRecord(const GameImage& image, int slot, const unsigned char record[kS
   }
 }
 
+// The open descriptor of a file that may be written: read-write, else
+// write-only, else read-only, created empty when missing.
+int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite) {
+  int fd = OpenWithoutBlocking(name, O_RDWR);
+  if (fd < 0 && errno == ENOENT) {
+    const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0 && errno != EEXIST) throw FileError(errno, name);
+    if (created >= 0) sys::Close(created, name);
+    fd = OpenWithoutBlocking(name, O_RDWR);
+  }
+  canRead = true;
+  canWrite = true;
+  if (fd < 0 && IsRefusal(errno)) {
+    fd = OpenWithoutBlocking(name, O_WRONLY);
+    canRead = false;
+    if (fd < 0 && IsRefusal(errno)) {
+      fd = OpenWithoutBlocking(name, O_RDONLY);
+      canRead = true;
+      canWrite = false;
+    }
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::int64_t SlotPosition(int slot) {
@@ -73,30 +97,16 @@ LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]) {
   return slot;
 }
 
-void OpenGameImage(GameImage& image) {
+void OpenGameImage(GameImage& image, GameFileAccess access) {
   const std::string& name = image.name;
   struct stat st {};
   if (sys::Stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     throw FileError(kErrorNotRegular, name);
   }
-  int fd = OpenWithoutBlocking(name, O_RDWR);
-  if (fd < 0 && errno == ENOENT) {
-    const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0 && errno != EEXIST) throw FileError(errno, name);
-    if (created >= 0) sys::Close(created, name);
-    fd = OpenWithoutBlocking(name, O_RDWR);
-  }
   bool canRead = true;
-  bool canWrite = true;
-  if (fd < 0 && IsRefusal(errno)) {
-    fd = OpenWithoutBlocking(name, O_WRONLY);
-    canRead = false;
-    if (fd < 0 && IsRefusal(errno)) {
-      fd = OpenWithoutBlocking(name, O_RDONLY);
-      canRead = true;
-      canWrite = false;
-    }
-  }
+  bool canWrite = false;
+  const int fd = access == GameFileAccess::kReadOnly ? OpenWithoutBlocking(name, O_RDONLY)
+                                                     : OpenForSaving(name, canRead, canWrite);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
   // refused here.
@@ -105,7 +115,7 @@ void OpenGameImage(GameImage& image) {
   if (flags >= 0) sys::Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK, name);
   // An advisory lock keeps a second editor off the same file; flock, unlike
   // fcntl locks, is not dropped when some other descriptor is closed.
-  if (sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
+  if (access == GameFileAccess::kReadWriteLocked && sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
     const int err = errno;
     sys::Close(fd, name);
     throw FileError(err == EWOULDBLOCK ? kErrorLockHeld : err, name);

@@ -1,6 +1,7 @@
-// The game executable kor.exe: opened once at start-up (and locked against a
-// second editor), the forty five-byte slot records read from and written to
-// their fixed offsets. No other byte of the file is read or written.
+// The game executable kor.exe: opened once, for reading only or for saving
+// (then locked against a second editor), the forty five-byte slot records
+// read from and written to their fixed offsets. No other byte of the file is
+// read or written.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,14 @@ constexpr int kSlotRecordSize = 5;
 
 struct GameImage {
   int fd = -1;
-  std::string name = kGameImageName;
+  std::string name = kGameImageName;  // the file's name in the game folder
   bool canRead = false;
   bool canWrite = false;
+};
+
+enum class GameFileAccess {
+  kReadOnly,         // for reading the slots only: nothing created, no lock
+  kReadWriteLocked,  // for saving: created empty when missing, locked
 };
 
 // Byte offset (from 0) of slot 1 to 40.
@@ -27,9 +33,10 @@ std::int64_t SlotPosition(int slot);
 void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]);
 LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]);
 
-// Opens (creating a missing file empty) read-write, else write-only, else
-// read-only, and locks it. Throws FileError.
-void OpenGameImage(GameImage& image);
+// Opens image.name. For saving: creating a missing file empty, read-write,
+// else write-only, else read-only, and locked against a second editor. For
+// reading only: read-only, a missing file a failure. Throws FileError.
+void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
 // Slots 1 to 40 into the file, then flushes it and reads the 200 bytes back.

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "fileio/file_error.h"
 #include "tui/console.h"
 
 namespace koredit {
@@ -20,12 +19,6 @@ struct ProgramExit {
 };
 
 constexpr int kExitFailure = 1;
-
-// "File not found", "Path/File access error", "Permission denied",
-// "Disk full", or the system's own words.
-std::string FailureText(int errorNumber);
-// The failure text and the file: "File not found: WEAP.DB".
-std::string FailureMessage(const FileError& error);
 
 // Writes the message at the output position, then on a new line "Hit any key
 // to return to system"; after one key ends the program with a failure status.

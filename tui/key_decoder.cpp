@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "tui/cp437.h"
+#include "base/cp437.h"
 
 namespace koredit {
 namespace {

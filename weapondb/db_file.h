@@ -31,8 +31,8 @@ struct DbFormatError : std::runtime_error {
 // fault in its content.
 void LoadWeaponDb(WeaponDb& db, const std::string& path);
 
-// Replaces path through a temporary file renamed over it (a symbolic link is
-// kept and the file it points to replaced). Throws FileError naming the file;
+// Replaces path safely (fileio/replace_file); only when its folder refuses
+// new files is the file written in place. Throws FileError naming the file;
 // the old file stays whole on failure.
 void SaveWeaponDb(const WeaponDb& db, const std::string& path);
 

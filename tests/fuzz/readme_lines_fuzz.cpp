@@ -108,8 +108,7 @@ void CheckViewer(std::string_view bytes, const std::vector<std::string>& lines) 
   Console console(terminal);
   ReadmeTables tables;
   CreateReadmeTables(tables);
-  std::int16_t mode = kWindowKitMode;
-  WkInit(tables.kit, mode);
+  WkInit(tables.kit);
   colour::Use(console.screen, colour::kNormal);
   ShowReadme(console, tables, path);
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/text.h"
+#include "base/text.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/ncurses_terminal.h"
 #include "tui/failure.h"
-#include "tui/ncurses_terminal.h"
 #include "tui/screen.h"
 
 namespace koredit {

@@ -1,0 +1,16 @@
+#include "editor/editor_state.h"
+
+namespace koredit {
+
+SlotRange ShownSlots(const EditorState& state) { return HelicopterSlotRange(state.helicopter); }
+
+int RowCount(const EditorState& state) {
+  const SlotRange range = ShownSlots(state);
+  return range.last - range.first + 1;
+}
+
+int SlotOfRow(const EditorState& state, int row) { return ShownSlots(state).first - 1 + row; }
+
+int CurrentSlot(const EditorState& state) { return SlotOfRow(state, state.cursorRow); }
+
+}  // namespace koredit

@@ -1,0 +1,16 @@
+// The words a failed file operation is reported with, the same on the screen
+// and on standard error: "File not found", "Path/File access error",
+// "Permission denied", "Disk full", or the system's own.
+#pragma once
+
+#include <string>
+
+#include "fileio/file_error.h"
+
+namespace koredit {
+
+std::string FailureText(int errorNumber);
+// The failure text and the file: "File not found: WEAP.DB".
+std::string FailureMessage(const FileError& error);
+
+}  // namespace koredit

@@ -1,0 +1,7 @@
+#include "game/game_files.h"
+
+namespace koredit {
+
+GameFiles FindGameFiles() { return GameFiles{}; }
+
+}  // namespace koredit

@@ -1,0 +1,38 @@
+// Loading a game folder into the tables, with no screen: the weapon names
+// from WEAP.DB, the forty slots of kor.exe (opened for reading only, or for
+// saving and locked) and the built-in defaults. The editor's start-up and
+// the command-line verbs load through here, so both find the same files and
+// fail with the same errors.
+#pragma once
+
+#include <functional>
+
+#include "game/game_files.h"
+#include "loadout/defaults.h"
+#include "loadout/game_image.h"
+#include "loadout/slots.h"
+#include "weapondb/weapon_db.h"
+
+namespace koredit {
+
+struct GameTables {
+  GameFiles files;
+  SlotTable slots{};
+  DefaultTable defaults{};
+  HelicopterNames names{};
+  WeaponDb db{};
+  GameImage image;
+};
+
+// The steps of loading, in their order; the caller may act between them.
+enum class LoadStep { kDatabaseRead, kGameFileOpened, kSlotsRead };
+
+// Finds the current folder's files, reads WEAP.DB, opens the game file with
+// access and reads its slots, then fills the defaults and names. Throws
+// FileError or DbFormatError; WEAP.DB is read before the game file is
+// opened, so a database that fails leaves the game file unopened (and
+// uncreated). The game file stays open: CloseGameImage(tables.image).
+void LoadTables(GameTables& tables, GameFileAccess access,
+                const std::function<void(LoadStep)>& afterStep = {});
+
+}  // namespace koredit

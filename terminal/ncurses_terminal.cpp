@@ -1,0 +1,506 @@
+#include "terminal/ncurses_terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string_view>
+#include <vector>
+
+#include "base/cp437.h"
+#include "terminal/terminal_session.h"
+#include "tui/cell_look.h"
+#include "tui/failure.h"
+#include "tui/key_decoder.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+namespace koredit {
+namespace {
+
+constexpr int kInFd = 0;
+constexpr int kOutFd = 1;
+
+// Cursor keys send their terminfo sequences once the keypad is in transmit
+// mode; Alt sends Esc as a prefix instead of setting the eighth bit (saved
+// first and put back at the end); modifyOtherKeys makes xterm report
+// Ctrl+Enter apart from Enter.
+constexpr std::string_view kVtEnter = "\x1b[?1036s\x1b[?1036h\x1b[>4;1m";
+constexpr std::string_view kVtReset = "\x1b[>4m\x1b[?1036r";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr std::string_view kShapeBlock = "\x1b[2 q";
+constexpr std::string_view kShapeUnderline = "\x1b[4 q";
+constexpr std::string_view kShapeDefault = "\x1b[0 q";
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+const char* StringCap(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
+  return s;
+}
+
+std::string CapOrEmpty(const char* name) {
+  const char* s = StringCap(name);
+  return s == nullptr ? std::string() : std::string(s);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string TermVariable() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr ? std::string() : std::string(term);
+}
+
+// Terminals that take xterm's private modes (or pass them on harmlessly).
+bool TakesXtermModes(std::string_view term) {
+  static constexpr std::array<std::string_view, 18> kFamilies = {
+      "xterm", "tmux", "screen", "rxvt", "urxvt", "alacritty", "kitty", "foot", "wezterm",
+      "st-", "konsole", "gnome", "vte", "putty", "mintty", "iterm", "contour", "ghostty"};
+  for (std::string_view family : kFamilies)
+    if (StartsWith(term, family)) return true;
+  return term == "st";
+}
+
+// The terminfo entries to try for TERM: its own, then near relatives for
+// machines where the exact entry is not installed.
+std::vector<std::string> TypeCandidates(const std::string& term) {
+  std::vector<std::string> out{term};
+  auto add = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names) out.emplace_back(n);
+  };
+  if (StartsWith(term, "tmux")) add({"tmux-256color", "screen-256color", "screen"});
+  else if (StartsWith(term, "screen")) add({"screen-256color", "screen"});
+  else if (StartsWith(term, "rxvt") || StartsWith(term, "urxvt")) add({"rxvt-unicode-256color", "rxvt-unicode", "rxvt", "xterm"});
+  else if (StartsWith(term, "xterm") || term.find("256color") != std::string::npos) add({"xterm-256color", "xterm"});
+  else if (StartsWith(term, "linux")) add({"linux"});
+  return out;
+}
+
+enum class Probe { Usable, Unknown, NoDatabase, CannotMove };
+
+Probe ProbeType(const std::string& name) {
+  int error = 0;
+  if (setupterm(name.c_str(), kOutFd, &error) != OK) return error == -1 ? Probe::NoDatabase : error == 0 ? Probe::Unknown : Probe::CannotMove;
+  const bool canMove = StringCap("cup") != nullptr;
+  del_curterm(cur_term);
+  return canMove ? Probe::Usable : Probe::CannotMove;
+}
+
+struct TypeChoice {
+  std::string name;
+  std::string problem;
+};
+
+TypeChoice ChooseTerminalType() {
+  const std::string term = TermVariable();
+  if (term.empty()) return {"", "TERM is not set, so the terminal type is unknown"};
+  Probe first = Probe::Unknown;
+  bool tried = false;
+  for (const std::string& name : TypeCandidates(term)) {
+    const Probe p = ProbeType(name);
+    if (p == Probe::Usable) return {name, ""};
+    if (!tried) first = p;
+    tried = true;
+  }
+  switch (first) {
+    case Probe::NoDatabase: return {"", "no terminfo database found for the terminal type '" + term + "'"};
+    case Probe::CannotMove: return {"", "the terminal type '" + term + "' cannot place the cursor"};
+    default: return {"", "the terminal type '" + term + "' is not known to terminfo (set TERM to your terminal's type)"};
+  }
+}
+
+// The code page 437 glyph as ncurses' line-drawing set has it, for
+// terminals without UTF-8; other codes take their ASCII stand-in.
+chtype NarrowGlyph(std::uint8_t code) {
+  const char letter = LineDrawingLetter(code);
+  if (letter != 0) return NCURSES_ACS(letter);
+  return static_cast<chtype>(static_cast<unsigned char>(Cp437AsciiFallback(code)));
+}
+
+enum class CursorLook { Unknown, Hidden, Underline, Block };
+
+// What RestoreTerminal needs, whoever holds the backend object.
+struct LiveTerminal {
+  bool active = false;
+  std::string modeReset;  // written after endwin
+  bool mouseOn = false;
+  bool exitHookSet = false;
+};
+LiveTerminal gLive;
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+class NcursesTerminal final : public Terminal {
+ public:
+  NcursesTerminal(KeyDecoder decoder, ColourDepth depth, bool utf8, bool shapes, bool xtermModes)
+      : decoder_(std::move(decoder)), depth_(depth), utf8_(utf8), shapes_(shapes), xtermModes_(xtermModes) {
+    for (int code = 0; code < 256; ++code) {
+      const auto c = static_cast<std::uint8_t>(code);
+      const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(c));
+      // A glyph the locale does not know as one column wide would shift the
+      // rest of the row: its ASCII stand-in goes instead.
+      wide_[c] = ::wcwidth(glyph) == 1 ? glyph : static_cast<wchar_t>(Cp437AsciiFallback(c));
+      narrow_[c] = NarrowGlyph(c);
+    }
+  }
+  ~NcursesTerminal() override { RestoreTerminal(); }
+
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  void Present(const Screen& screen) override {
+    if (!gLive.active) return;
+    last_ = screen;
+    haveLast_ = true;
+    if (session::TakeResize()) {
+      Remeasure();
+      return;
+    }
+    if (!tooSmall_) Draw(screen);
+  }
+
+  InputEvent NextInput() override {
+    if (!gLive.active) throw ProgramExit{kExitFailure, "the terminal is no longer in use"};
+    for (;;) {
+      HandleSignals();
+      if (session::TakeInterrupt()) return InputEvent{InputKind::Break, 0, 0, 0};
+      InputEvent e;
+      while (TakeEvent(decoder_, e)) {
+        if (e.kind != InputKind::Key && e.kind != InputKind::Break && (e.row > kScreenRows || e.col > kScreenCols)) continue;
+        return e;
+      }
+      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
+      // Keys typed while the screen cannot be shown are typed blind: they
+      // are dropped, before a resize that came with them is looked at.
+      if (tooSmall_) DropAllButBreaks();
+    }
+  }
+
+  bool TakeBreak() override {
+    if (!gLive.active) return false;
+    HandleSignals();
+    if (session::TakeInterrupt()) return true;
+    if (ReadyToRead(0)) ReadBytes();
+    if (tooSmall_) DropAllButBreaks();
+    return TakeBreakEvent(decoder_);
+  }
+
+  void Bell() override {
+    if (gLive.active) beep();
+  }
+
+  void SetMouseReporting(bool on) override {
+    if (!gLive.active || on == gLive.mouseOn) return;
+    gLive.mouseOn = on;
+    WriteAll(kOutFd, on ? kMouseOn : kMouseOff);
+  }
+
+  void FlushInput() override {
+    ::tcflush(kInFd, TCIFLUSH);
+    ClearInput(decoder_);
+  }
+
+  // Measures the terminal and shows everything anew: the last screen, or
+  // the note that the terminal is too small.
+  void Remeasure() {
+    winsize ws{};
+    if (::ioctl(kOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
+      resize_term(ws.ws_row, ws.ws_col);
+    tooSmall_ = LINES < kScreenRows || COLS < kScreenCols;
+    shownValid_ = false;
+    cursor_ = CursorLook::Unknown;
+    wattrset(stdscr, A_NORMAL);
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    if (tooSmall_) {
+      ShowTooSmall();
+    } else if (haveLast_) {
+      Draw(last_);
+    } else {
+      wnoutrefresh(stdscr);
+      doupdate();
+    }
+  }
+
+  void EnterModes() {
+    std::string modes = CapOrEmpty("smkx");
+    if (xtermModes_) modes += kVtEnter;
+    if (gLive.mouseOn) modes += kMouseOn;
+    WriteAll(kOutFd, modes);
+  }
+
+ private:
+  void HandleSignals() {
+    if (const int sig = session::PendingEndSignal(); sig != 0) throw ProgramExit{128 + sig, "", sig};
+    if (session::TakeSuspend()) {
+      Suspend();
+    } else if (session::TakeContinue()) {
+      // Stopped and continued from outside: the shell may have changed the
+      // terminal meanwhile.
+      session::SetRawModes();
+      EnterModes();
+      Remeasure();
+    } else if (session::TakeResize()) {
+      Remeasure();
+    }
+  }
+
+  // Stops the program as Ctrl+Z would in a shell, the terminal given back
+  // while it is stopped.
+  void Suspend() {
+    endwin();
+    WriteAll(kOutFd, gLive.modeReset);
+    session::RestoreModes();
+    struct sigaction byDefault {};
+    struct sigaction ours {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(SIGTSTP, &byDefault, &ours);
+    std::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    session::TakeContinue();
+    session::SetRawModes();
+    cursor_ = CursorLook::Unknown;
+    EnterModes();
+    Remeasure();
+  }
+
+  void DropAllButBreaks() {
+    const bool hadBreak = TakeBreakEvent(decoder_);
+    decoder_.events.clear();
+    if (hadBreak) decoder_.events.push_back(InputEvent{InputKind::Break, 0, 0, 0});
+  }
+
+  bool ReadyToRead(int timeoutMs) {
+    pollfd fd{kInFd, POLLIN, 0};
+    return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
+  }
+
+  void ReadBytes() {
+    char buffer[256];
+    const ssize_t n = ::read(kInFd, buffer, sizeof buffer);
+    if (n > 0) {
+      FeedBytes(decoder_, std::string_view(buffer, static_cast<std::size_t>(n)));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      InputClosed();
+    }
+  }
+
+  [[noreturn]] void InputClosed() {
+    HandleSignals();
+    throw ProgramExit{kExitFailure, "the terminal closed its input"};
+  }
+
+  void WaitForBytes(int timeoutMs) {
+    std::array<pollfd, 2> fds{pollfd{kInFd, POLLIN, 0}, pollfd{session::WakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    const int n = ::poll(fds.data(), count, timeoutMs);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) return;
+      InputClosed();
+    }
+    if (n == 0) {
+      ExpireTimeout(decoder_);
+      return;
+    }
+    if (count == 2 && fds[1].revents != 0) session::DrainWake();
+    if ((fds[0].revents & POLLIN) != 0) {
+      ReadBytes();
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      InputClosed();
+    }
+  }
+
+  void Draw(const Screen& screen) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int col = 1; col <= kScreenCols; ++col) {
+        const auto i = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
+        const Cell cell = screen.cells[i];
+        if (shownValid_ && shown_[i] == cell) continue;
+        PutGlyph(row, col, cell);
+        shown_[i] = cell;
+      }
+    }
+    shownValid_ = true;
+    const CursorLook want = !screen.cursorVisible ? CursorLook::Hidden
+                            : screen.cursorLastScan - screen.cursorFirstScan >= 3 ? CursorLook::Block
+                                                                                    : CursorLook::Underline;
+    if (want == CursorLook::Hidden) {
+      curs_set(0);
+    } else {
+      wmove(stdscr, screen.row - 1, screen.col - 1);
+      // Where the terminal cannot take a shape, "very visible" stands for
+      // the tall insert cursor.
+      curs_set(shapes_ || want == CursorLook::Underline ? 1 : 2);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (shapes_ && want != CursorLook::Hidden && want != cursor_)
+      WriteAll(kOutFd, want == CursorLook::Block ? kShapeBlock : kShapeUnderline);
+    if (want != CursorLook::Hidden || cursor_ == CursorLook::Unknown) cursor_ = want;
+  }
+
+  void PutGlyph(int row, int col, Cell cell) {
+    const CellLook look = LookOfAttr(cell.attr, depth_);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (utf8_) {
+      const wchar_t text[2] = {wide_[cell.ch], 0};
+      cchar_t cc{};
+      setcchar(&cc, text, attrs, static_cast<short>(look.pair), nullptr);
+      mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+    } else {
+      mvwaddch(stdscr, row - 1, col - 1, narrow_[cell.ch] | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
+    }
+  }
+
+  void ShowTooSmall() {
+    const std::string note = "koredit needs a terminal of 80 x 25; this one is " + std::to_string(COLS) + " x " +
+                             std::to_string(LINES) + ".";
+    // Word-wrapped to the width there is.
+    int row = 0;
+    std::size_t pos = 0;
+    const auto width = static_cast<std::size_t>(COLS > 0 ? COLS : 1);
+    while (pos < note.size() && row < LINES) {
+      std::size_t len = std::min(width, note.size() - pos);
+      if (pos + len < note.size()) {
+        const std::size_t space = note.rfind(' ', pos + len);
+        if (space != std::string::npos && space > pos) len = space - pos;
+      }
+      mvwaddnstr(stdscr, row++, 0, note.c_str() + pos, static_cast<int>(len));
+      pos += len;
+      while (pos < note.size() && note[pos] == ' ') ++pos;
+    }
+    curs_set(0);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  KeyDecoder decoder_;
+  ColourDepth depth_;
+  bool utf8_;
+  bool shapes_;
+  bool xtermModes_;
+  std::array<wchar_t, 256> wide_{};
+  std::array<chtype, 256> narrow_{};
+  Screen last_;
+  bool haveLast_ = false;
+  std::array<Cell, kScreenRows * kScreenCols> shown_{};
+  bool shownValid_ = false;
+  bool tooSmall_ = false;
+  CursorLook cursor_ = CursorLook::Unknown;
+};
+
+ColourDepth SetUpColours() {
+  if (!has_colors() || start_color() != OK) return ColourDepth::None;
+  ColourDepth depth = ColourDepth::None;
+  if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+    depth = ColourDepth::Sixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    depth = ColourDepth::Eight;
+  } else {
+    return ColourDepth::None;
+  }
+  const int base = depth == ColourDepth::Sixteen ? 16 : 8;
+  for (int pair = 1; pair < base * base; ++pair)
+    init_pair(static_cast<short>(pair), static_cast<short>(pair % base), static_cast<short>(pair / base));
+  return depth;
+}
+
+}  // namespace
+
+std::string TerminalProblem() {
+  if (::isatty(kInFd) == 0) return "standard input is not a terminal";
+  if (::isatty(kOutFd) == 0) return "standard output is not a terminal";
+  return ChooseTerminalType().problem;
+}
+
+std::unique_ptr<Terminal> StartNcursesTerminal() {
+  if (gLive.active) throw ProgramExit{kExitFailure, "the terminal is already in use"};
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const TypeChoice type = ChooseTerminalType();
+  if (!type.problem.empty()) throw ProgramExit{kExitFailure, type.problem};
+  const std::string term = TermVariable();
+
+  // The handlers go in before curses starts, so that it leaves them alone.
+  session::SaveModes(kInFd);
+  session::InstallHandlers();
+  if (!gLive.exitHookSet) {
+    std::atexit(RestoreAtExit);
+    gLive.exitHookSet = true;
+  }
+  SCREEN* screen = newterm(type.name.c_str(), stdout, stdin);
+  if (screen == nullptr) {
+    session::RestoreModes();
+    session::RemoveHandlers();
+    throw ProgramExit{kExitFailure, "cannot start the terminal of type '" + type.name + "'"};
+  }
+  set_term(screen);
+  gLive.active = true;
+  gLive.mouseOn = false;
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  typeahead(-1);  // a key waiting must not cut a screen update short
+  session::SetRawModes();
+  def_prog_mode();
+
+  const ColourDepth depth = SetUpColours();
+  const bool linuxConsole = StartsWith(term, "linux");
+  const bool xtermModes = !linuxConsole && TakesXtermModes(term);
+  const bool shapes = !linuxConsole && (xtermModes || StringCap("Ss") != nullptr);
+
+  std::string modeReset(kMouseOff);
+  if (xtermModes) modeReset += kVtReset;
+  if (shapes) modeReset += kShapeDefault;
+  modeReset += CapOrEmpty("rmkx");
+  gLive.modeReset = modeReset;
+  session::SetEmergencyReset(modeReset + CapOrEmpty("sgr0") + CapOrEmpty("cnorm") + CapOrEmpty("rmcup"), kOutFd);
+
+  KeyDecoder decoder = MakeKeyDecoder(KeyTableFromTerminfo([](const char* cap) { return StringCap(cap); }), utf8);
+  auto terminal = std::make_unique<NcursesTerminal>(std::move(decoder), depth, utf8, shapes, xtermModes);
+  terminal->Remeasure();
+  terminal->EnterModes();
+  return terminal;
+}
+
+void RestoreTerminal() {
+  if (gLive.active) {
+    gLive.active = false;
+    endwin();
+    WriteAll(kOutFd, gLive.modeReset);
+    gLive.mouseOn = false;
+  }
+  session::RestoreModes();
+  session::RemoveHandlers();
+}
+
+}  // namespace koredit

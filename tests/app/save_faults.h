@@ -1,0 +1,128 @@
+// A game folder for the fault and crash tests (kor.exe, WEAP.DB and
+// README.DOC with known bytes), the edits made before an exit, the files an
+// exit should leave, and a file-call hook installed for one scope.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/startup.h"
+#include "base/text.h"
+#include "fileio/system_calls.h"
+#include "loadout/game_image.h"
+#include "tests/temporary_folder.h"
+#include "weapondb/db_file.h"
+
+namespace koredit {
+
+inline constexpr std::size_t kTestImageSize = 240000;  // longer than the slot area
+inline const char kTestDatabase[] = "4576,Gun\r\n5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n";
+inline const char kTestReadme[] = "The first line of the help\r\nand a second one\r\n";
+
+// Bytes that differ from record to record, so that a record written at the
+// wrong place or only in part shows.
+inline std::string TestImage() {
+  std::string image(kTestImageSize, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : image) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 16);
+  }
+  return image;
+}
+
+inline void WriteGameFolder(const std::filesystem::path& folder, const std::string& image) {
+  WriteFileBytes(folder / "kor.exe", image);
+  WriteFileBytes(folder / "WEAP.DB", kTestDatabase);
+  WriteFileBytes(folder / "README.DOC", kTestReadme);
+}
+
+// The edits of a session: every slot changed, and one weapon renamed (with a
+// comma, so that the file quotes it) and one added, which makes WEAP.DB
+// longer ...
+inline void EditSlots(SlotTable& slots) {
+  for (int i = 1; i <= kSlotCount; ++i) {
+    slots[static_cast<std::size_t>(i)] =
+        LoadoutSlot{static_cast<std::int16_t>(4576 + 44 * (i % 30)), static_cast<std::int16_t>(-100 - i), static_cast<std::uint8_t>(200 + i)};
+  }
+}
+
+inline void EditAndLengthen(ProgramTables& t) {
+  EditSlots(t.slots);
+  t.db[1].name = FitField("Gun, renamed", kWeaponNameWidth);
+  t.db[50].present = -1;
+  t.db[50].name = FitField("Added later", kWeaponNameWidth);
+}
+
+// ... or two weapons given shorter names, which makes it shorter.
+inline void EditAndShorten(ProgramTables& t) {
+  EditSlots(t.slots);
+  t.db[10].name = FitField("Gun", kWeaponNameWidth);
+  t.db[15].name = FitField("HF", kWeaponNameWidth);
+}
+
+inline std::string RecordIn(const std::string& image, int slot) {
+  return image.size() < static_cast<std::size_t>(SlotPosition(slot) + kSlotRecordSize)
+             ? std::string()
+             : image.substr(static_cast<std::size_t>(SlotPosition(slot)), kSlotRecordSize);
+}
+
+// image with the slot records of slots written into it.
+inline std::string ImageWithSlots(std::string image, const SlotTable& slots) {
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
+    image.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<const char*>(record), kSlotRecordSize);
+  }
+  return image;
+}
+
+// image with its forty slot records cut out: what no save may change.
+inline std::string OutsideSlots(const std::string& image) {
+  std::string kept;
+  kept.reserve(image.size());
+  std::size_t from = 0;
+  for (int i = 1; i <= kSlotCount && from < image.size(); ++i) {
+    const auto at = std::min(static_cast<std::size_t>(SlotPosition(i)), image.size());
+    kept.append(image, from, at - from);
+    from = std::min(at + kSlotRecordSize, image.size());
+  }
+  kept.append(image, from, std::string::npos);
+  return kept;
+}
+
+enum class RecordState { kOld, kNew, kTorn };
+
+inline RecordState StateOfRecord(const std::string& now, const std::string& old, const std::string& updated, int slot) {
+  const std::string r = RecordIn(now, slot);
+  if (r == RecordIn(old, slot)) return RecordState::kOld;
+  if (r == RecordIn(updated, slot)) return RecordState::kNew;
+  return RecordState::kTorn;
+}
+
+inline std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+inline const std::set<std::string>& GameFolderNames() {
+  static const std::set<std::string> names{"README.DOC", "WEAP.DB", "kor.exe"};
+  return names;
+}
+
+class ScopedFileCallHook {
+ public:
+  explicit ScopedFileCallHook(FileCallHook& hook) : previous_(SetFileCallHook(&hook)) {}
+  ~ScopedFileCallHook() { SetFileCallHook(previous_); }
+  ScopedFileCallHook(const ScopedFileCallHook&) = delete;
+  ScopedFileCallHook& operator=(const ScopedFileCallHook&) = delete;
+
+ private:
+  FileCallHook* previous_;
+};
+
+}  // namespace koredit

@@ -1,0 +1,41 @@
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+#include "base/cp437.h"
+
+namespace koredit {
+namespace {
+
+TEST(Text, TrimBothRemovesBlanksOnly) {
+  EXPECT_EQ(TrimBoth("  12 "), "12");
+  EXPECT_EQ(TrimBoth("Side Winder"), "Side Winder");
+  EXPECT_EQ(TrimBoth("    "), "");
+  EXPECT_EQ(TrimBoth("\t7 "), "\t7");
+  EXPECT_EQ(TrimBoth(std::string("\0a\0", 3)), std::string("\0a\0", 3));
+}
+
+TEST(Text, PadField3FitsShortNumbers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7", " 7 "}, {" 5", " 5 "}, {"42", " 42"}, {"100", "100"}, {"-32768", "-32768"}, {"   ", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(PadField3(in), out) << in;
+}
+
+TEST(Cp437, EveryCodeHasAGlyphAndTypedGlyphsMapBack) {
+  EXPECT_EQ(Cp437ToUnicode(24), U'\u2191');
+  EXPECT_EQ(Cp437ToUnicode(25), U'\u2193');
+  EXPECT_EQ(Cp437ToUnicode(127), U'\u2302');
+  EXPECT_EQ(Cp437ToUnicode(0), U' ');
+  EXPECT_EQ(Cp437ToUnicode(255), U'\u00A0');
+  EXPECT_EQ(Cp437ToUnicode(201), U'\u2554');
+  for (int code = 1; code < 256; ++code) {
+    const auto back = UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    ASSERT_TRUE(back.has_value()) << code;
+    EXPECT_EQ(*back, code);
+  }
+  EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 130);  // é
+  EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());  // the euro sign has no code
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,213 @@
+#include "docview/readme_viewer.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+#include "fileio/file_error.h"
+#include "tests/temporary_folder.h"
+#include "tui/colours.h"
+#include "tui/scripted_terminal.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingTerminal : ScriptedTerminal {
+  void Present(const Screen& screen) override {
+    ScriptedTerminal::Present(screen);
+    shown.push_back(screen);
+  }
+  std::vector<Screen> shown;
+};
+
+// The rows 1 to 24 of the window, column 79 (the scroll bar's) left out.
+std::string TextOf(const Screen& s, int row) { return RowText(s, row).substr(0, 78); }
+
+std::string NumberedLines(int n) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) out += "line " + std::to_string(i) + "\r\n";
+  return out;
+}
+
+class ReadmeViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateReadmeTables(tables_);
+    WkInit(tables_.kit);
+    colour::Use(console_.screen, colour::kNormal);
+  }
+  void WriteFile(const std::string& bytes) { WriteFileBytes(path_, bytes); }
+  void Show(std::initializer_list<KeyCode> keys) {
+    terminal_.shown.clear();
+    terminal_.Keys(keys);
+    ShowReadme(console_, tables_, path_);
+  }
+  const Screen& Shown(std::size_t i) const { return terminal_.shown.at(i); }
+  // Rows 1 to 24 of a shown screen hold these entries' texts, blank after.
+  void ExpectPage(const Screen& s, const std::vector<std::string>& rows) const {
+    for (int row = 1; row <= 24; ++row) {
+      const std::size_t i = static_cast<std::size_t>(row - 1);
+      const std::string text = i < rows.size() ? rows[i] : "";
+      EXPECT_EQ(TextOf(s, row), text + std::string(78 - text.size(), ' ')) << "row " << row;
+    }
+  }
+
+  TemporaryFolder folder_;
+  const std::string path_ = folder_ / "README.DOC";
+  ReadmeTables tables_;
+  RecordingTerminal terminal_;
+  Console console_{terminal_};
+};
+
+TEST_F(ReadmeViewer, ThreeLineFileShowsOnRowsTwoToFourAndNoKeyMovesThePage) {
+  WriteFile(NumberedLines(50));
+  Show({key::kEsc});
+  WriteFile("alpha\r\nbeta\r\ngamma\r\n");  // read anew, and older entries stay out of sight
+  Show({key::kHome, key::kEnd, key::kPgUp, key::kPgDn, key::kUp, key::kDown, key::kEnter, key::kEsc});
+  ASSERT_EQ(terminal_.shown.size(), 8u);
+  for (std::size_t i = 0; i < terminal_.shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectPage(Shown(i), {"", "alpha", "beta", "gamma"});
+    EXPECT_EQ(ReadCell(Shown(i), 2, 1), (Cell{'a', 31}));
+    EXPECT_EQ(RowText(Shown(i), 25), std::string(80, ' '));
+  }
+  // The thumb goes between row 3 (entry 0) and row 24 (entry 3, the last)
+  // and leaves nothing behind.
+  const int entryAtWait[] = {0, 0, 3, 0, 3, 3, 3, 3};
+  for (std::size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const bool atEnd = entryAtWait[i] == 3;
+    EXPECT_EQ(ReadCell(Shown(i), 3, 79), atEnd ? (Cell{177, 3}) : (Cell{219, 3}));
+    EXPECT_EQ(ReadCell(Shown(i), 24, 79), atEnd ? (Cell{219, 3}) : (Cell{' ', 31}));
+  }
+
+  // Esc gives back the cleared screen, with 15 on 1 in force.
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(RowText(console_.screen, row), std::string(80, ' '));
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(ReadCell(console_.screen, row, col).attr, 31);
+  }
+  EXPECT_EQ(CurrentAttr(console_.screen), 31);
+  EXPECT_FALSE(tables_.kit.windows[1].open);
+}
+
+TEST_F(ReadmeViewer, FiftyLineFilePagesAtMultiplesOfTheHeight) {
+  WriteFile(NumberedLines(50));
+  Show({key::kPgDn, key::kPgDn, key::kPgDn, key::kHome, key::kEnd, key::kPgUp, key::kEsc});
+  std::vector<std::string> page1{""}, page2, page3;
+  for (int i = 1; i <= 23; ++i) page1.push_back("line " + std::to_string(i));
+  for (int i = 24; i <= 47; ++i) page2.push_back("line " + std::to_string(i));
+  for (int i = 48; i <= 50; ++i) page3.push_back("line " + std::to_string(i));
+
+  ExpectPage(Shown(0), page1);
+  ExpectPage(Shown(1), page2);
+  ExpectPage(Shown(2), page3);
+  ExpectPage(Shown(3), page3);  // a further PgDn keeps the page (current goes to 50)
+  ExpectPage(Shown(4), page1);  // Home
+  ExpectPage(Shown(5), page3);  // End
+  ExpectPage(Shown(6), page2);  // PgUp from entry 50 is entry 26
+}
+
+TEST_F(ReadmeViewer, LongLinesAreCutAtTheWindowsEdge) {
+  std::string longLine;
+  for (int i = 0; i < 10; ++i) longLine += "0123456789";
+  std::string file = longLine + "\r\n";
+  for (int i = 2; i <= 22; ++i) file += "x\r\n";
+  file += longLine + "\r\n";
+  WriteFile(file);
+  Show({key::kEsc});
+  // Row 2 has the up arrow over its 79th character; row 24 shows all 79.
+  EXPECT_EQ(RowText(Shown(0), 2), longLine.substr(0, 78) + "\x18 ");
+  EXPECT_EQ(RowText(Shown(0), 24), longLine.substr(0, 79) + " ");
+}
+
+TEST_F(ReadmeViewer, LongerFileThanTheTableIsShownWhole) {
+  WriteFile(NumberedLines(150));
+  Show({key::kEnd, key::kEsc});
+  ExpectPage(Shown(1), {"line 144", "line 145", "line 146", "line 147", "line 148", "line 149", "line 150"});
+  EXPECT_GE(tables_.lines.size(), 151u);
+}
+
+TEST_F(ReadmeViewer, EmptyFileShowsABlankWindowWithTheThumbOnTheFirstTrackRow) {
+  WriteFile("");
+  Show({key::kEnd, key::kEsc});
+  for (std::size_t i = 0; i < 2; ++i) {
+    ExpectPage(Shown(i), {});
+    EXPECT_EQ(ReadCell(Shown(i), 3, 79), (Cell{219, 3}));
+    EXPECT_EQ(ReadCell(Shown(i), 24, 79), (Cell{' ', 31}));
+  }
+}
+
+TEST_F(ReadmeViewer, MissingFileThrowsWithOnlyTheScreenCleared) {
+  PutCell(console_.screen, 5, 5, Cell{'Z', 0x4E});
+  try {
+    ShowReadme(console_, tables_, path_);
+    FAIL() << "no FileError";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.error, ENOENT);
+    EXPECT_EQ(e.file, path_);
+  }
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(ReadCell(console_.screen, row, col), (Cell{' ', 31})) << row << "," << col;
+  EXPECT_EQ(console_.screen.row, 1);
+  EXPECT_EQ(console_.screen.col, 1);
+  EXPECT_EQ(terminal_.presents, 0);
+  EXPECT_FALSE(tables_.kit.windows[1].open);
+}
+
+struct SplitCase {
+  const char* bytes;
+  std::size_t size;
+  std::vector<std::string> lines;
+};
+
+TEST(SplitReadmeLines, LineEndsTabsAndControlCharacters) {
+  const SplitCase cases[] = {
+      {"", 0, {}},
+      {"a", 1, {"a"}},
+      {"a\r\nb\r\n", 6, {"a", "b"}},
+      {"a\nb", 3, {"a", "b"}},
+      {"a\r\n\nb\n", 6, {"a", "", "b"}},
+      {"\r\n", 2, {""}},
+      {"a\rb\n", 4, {"a\rb"}},  // a CR inside a line is a glyph
+      {"x\ty", 3, {"x       y"}},
+      {"12345678\tz", 10, {"12345678        z"}},
+      {"\t\t.", 3, {std::string(16, ' ') + "."}},
+      {"\x01\x1A\x00\xFB", 4, {std::string("\x01\x1A\x00\xFB", 4)}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes, c.size)));
+    EXPECT_EQ(SplitReadmeLines(std::string_view(c.bytes, c.size)), c.lines);
+  }
+}
+
+TEST(ShippedHelpText, IsPlainTextOfShortCrLfLinesLongerThanOnePage) {
+  std::ifstream in(std::string(KOREDIT_SOURCE_DIR) + "/docs/README.DOC", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') {
+      ASSERT_EQ(bytes[i - 1], '\r') << "LF without CR at byte " << i;
+    }
+    if (c == '\r') {
+      ASSERT_EQ(bytes[i + 1], '\n') << "CR without LF at byte " << i;
+    }
+    ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << "byte " << i;
+  }
+  const std::vector<std::string> lines = SplitReadmeLines(bytes);
+  EXPECT_GT(lines.size(), 23u);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_LE(lines[i].size(), 78u) << "line " << i + 1;
+  for (const char* word : {"Ctrl+J", "Alt+G", "Ctrl+PgDn", "Ctrl+Q", "R or r", "S or s", "F10", "PgDn",
+                           "80 columns by 25 rows", "Redo from start"})
+    EXPECT_NE(bytes.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace koredit

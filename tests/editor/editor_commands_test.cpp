@@ -1,0 +1,287 @@
+#include "editor/editor_commands.h"
+
+#include "tests/editor/editor_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/text.h"
+#include "tui/scripted_terminal.h"
+
+namespace koredit {
+namespace {
+
+// Before handing out each key it leaves a mark in the screen's last cell and
+// notes at the next wait whether the mark survived: a full redraw wipes it,
+// a marker redraw does not.
+class MarkingTerminal : public ScriptedTerminal {
+ public:
+  void Present(const Screen& screen) override {
+    ScriptedTerminal::Present(screen);
+    if (marked_) wiped.push_back(ReadCell(screen, 25, 80).ch != '!');
+  }
+  InputEvent NextInput() override {
+    InputEvent e = ScriptedTerminal::NextInput();
+    PutCell(*target, 25, 80, Cell{'!', Attr(15, 1)});
+    marked_ = true;
+    return e;
+  }
+  void Restart() {
+    wiped.clear();
+    marked_ = false;
+  }
+  Screen* target = nullptr;  // the screen the editor draws on
+  std::vector<bool> wiped;   // one per key but the last, in order
+
+ private:
+  bool marked_ = false;
+};
+
+constexpr std::int16_t Code(int weapon) { return static_cast<std::int16_t>(4532 + 44 * weapon); }
+
+class EditorCommands : public ::testing::Test {
+ protected:
+  EditorCommands() {
+    LoadDefaults(tables_.names, tables_.defaults);
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    InitPickerState(tables_.picker, tables_.pickerLines);
+    terminal_.target = &console_.screen;
+  }
+
+  // Runs the editor over the keys; the last key must leave it.
+  void Run(std::initializer_list<KeyCode> keys) {
+    terminal_.Restart();
+    terminal_.Keys(keys);
+    RunLoadoutEditor(console_, tables_.view);
+    EXPECT_TRUE(terminal_.events.empty()) << "the editor left before the script ended";
+  }
+  const Screen& Shown() const { return terminal_.lastShown; }
+
+  TestEditorTables tables_;
+  MarkingTerminal terminal_;
+  Console console_{terminal_};
+};
+
+TEST_F(EditorCommands, EntersOnApacheRowOneAndLeavesWithEscInNormalColours) {
+  tables_.state = EditorState{3, 5, 4};
+  SetColours(console_.screen, 7, 0);
+  Run({key::kEsc});
+  EXPECT_EQ(tables_.state.helicopter, 1);
+  EXPECT_EQ(tables_.state.cursorRow, 1);
+  EXPECT_EQ(tables_.state.previousCursorRow, 1);
+  EXPECT_EQ(RowText(Shown(), 1).substr(0, 21), "Helicopter:[1] Apache");
+  EXPECT_EQ(ReadCell(Shown(), 5, 2).attr, Attr(1, 15));
+  EXPECT_EQ(CurrentAttr(console_.screen), Attr(15, 1));
+}
+
+TEST_F(EditorCommands, LeftAndRightStopAtWeaponsOneAndThirtyTwo) {
+  struct Case {
+    std::int16_t code;
+    KeyCode key;
+    int presses;
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {Code(1), key::kLeft, 1, Code(1)},
+      {Code(2), key::kLeft, 3, Code(1)},
+      {Code(1), key::kRight, 1, Code(2)},
+      {Code(32), key::kRight, 1, Code(32)},
+      {Code(31), key::kRight, 3, Code(32)},
+      {Code(32), key::kLeft, 1, Code(31)},
+      {4600, key::kLeft, 2, 4556},  // off the grid: same steps, same bounds
+      {5930, key::kRight, 2, 5974},
+      {0, key::kLeft, 1, 0},  // an empty slot stays empty
+      {0, key::kRight, 1, 44},
+      {0, key::kRight, 104, Code(1)},
+  };
+  for (const Case& c : cases) {
+    tables_.slots[1].code = c.code;
+    for (int i = 0; i < c.presses; ++i) terminal_.Keys({c.key});
+    Run({key::kEsc});
+    EXPECT_EQ(tables_.slots[1].code, c.expected) << c.code << " key " << c.key << " x" << c.presses;
+    EXPECT_EQ(tables_.slots[1].rounds, 1200);
+  }
+}
+
+TEST_F(EditorCommands, RightOnAnEmptySlotShowsCode44AsAProblem) {
+  Run({key::kDown, key::kRight, key::kEsc});
+  EXPECT_EQ(tables_.slots[2], (LoadoutSlot{44, 0, 0}));
+  EXPECT_EQ(RowText(Shown(), 6).substr(0, 8), " 2  \xB3 44");
+  EXPECT_EQ(RowText(Shown(), 6).substr(44, 31), "\xAE\xAE\xAE Unknown Item [problem?] \xAF\xAF\xAF");
+}
+
+TEST_F(EditorCommands, CodeStepsWithoutBoundsStopAtTheSixteenBitRange) {
+  const std::tuple<std::int16_t, KeyCode, std::int16_t> cases[] = {
+      {Code(32), key::kTilde, Code(33)},  {Code(1), key::kUnderscore, Code(0)}, {0, key::kUnderscore, -44},
+      {32723, key::kTilde, 32767},        {32724, key::kTilde, 32724},          {-32724, key::kUnderscore, -32768},
+      {-32725, key::kUnderscore, -32725},
+  };
+  for (const auto& [code, k, expected] : cases) {
+    tables_.slots[1].code = code;
+    Run({k, key::kEsc});
+    EXPECT_EQ(tables_.slots[1].code, expected) << code << " key " << k;
+  }
+}
+
+TEST_F(EditorCommands, NumberSignNumbersTheRoundsOfTheFilledSlots) {
+  tables_.slots[2].rounds = 7;  // empty, keeps its rounds
+  Run({key::kHash, key::kEsc});
+  const int expected[] = {0, 11, 7, 22, 33, 44, 0, 55, 66, 0};
+  for (int s = 1; s <= 9; ++s) EXPECT_EQ(tables_.slots[static_cast<std::size_t>(s)].rounds, expected[s]) << s;
+  EXPECT_EQ(tables_.slots[10].rounds, 1500);
+}
+
+TEST_F(EditorCommands, GraveAccentTakesTheWeaponAfterTheSlotAbove) {
+  // Row 1: nothing changes.
+  Run({key::kGrave, key::kEsc});
+  EXPECT_EQ(tables_.slots[1].code, 4972);
+  // Row 3 of the Apache: slot 2 is empty, so slot 1 counts.
+  Run({key::kDown, key::kDown, key::kGrave, key::kEsc});
+  EXPECT_EQ(tables_.slots[3], (LoadoutSlot{5016, 8, 1}));
+  // Row 5: slot 4 is filled.
+  Run({key::kEnd, key::kUp, key::kUp, key::kUp, key::kUp, key::kGrave, key::kEsc});
+  EXPECT_EQ(tables_.slots[5].code, 5148 + 44);
+  // Row 2 of the Black Hawk after an empty first slot: the Apache's last slot.
+  tables_.slots[10].code = 0;
+  tables_.slots[9].code = 5000;
+  Run({key::kPlus, key::kDown, key::kGrave, key::kEsc});
+  EXPECT_EQ(tables_.slots[11].code, 5044);
+  // Row 2 of the Apache after an empty first slot: element 0, always empty.
+  tables_.slots[1].code = 0;
+  tables_.slots[0].code = 1234;
+  Run({key::kDown, key::kGrave, key::kEsc});
+  EXPECT_EQ(tables_.slots[2].code, 44);
+}
+
+TEST_F(EditorCommands, F1BlanksTheShotsOfTheHelicopterOnly) {
+  tables_.slots[2].shots = 9;
+  Run({key::kF1, key::kEsc});
+  for (int s = 1; s <= 9; ++s) EXPECT_EQ(tables_.slots[static_cast<std::size_t>(s)].shots, 0) << s;
+  EXPECT_EQ(tables_.slots[1].code, 4972);
+  EXPECT_EQ(tables_.slots[1].rounds, 1200);
+  EXPECT_EQ(tables_.slots[10].shots, 5);
+}
+
+TEST_F(EditorCommands, F2RestoresTheShownHelicopterOnly) {
+  for (LoadoutSlot& s : tables_.slots) s = LoadoutSlot{4576, 1, 1};
+  Run({key::kPlus, key::kF2, key::kEsc});
+  for (int s = 10; s <= 22; ++s) {
+    const DefaultRow& d = tables_.defaults[static_cast<std::size_t>(s)];
+    EXPECT_EQ(tables_.slots[static_cast<std::size_t>(s)], (LoadoutSlot{d.code, d.rounds, static_cast<std::uint8_t>(d.shots)}))
+        << s;
+  }
+  EXPECT_EQ(tables_.slots[9], (LoadoutSlot{4576, 1, 1}));
+  EXPECT_EQ(tables_.slots[23], (LoadoutSlot{4576, 1, 1}));
+}
+
+TEST_F(EditorCommands, DeleteEmptiesTheCurrentSlot) {
+  Run({key::kDown, key::kDown, key::kDelete, key::kEsc});
+  EXPECT_EQ(tables_.slots[3], LoadoutSlot{});
+  EXPECT_EQ(tables_.slots[4], (LoadoutSlot{5148, 8, 1}));
+}
+
+TEST_F(EditorCommands, LeavingTheBlackHawkFromRow13PutsTheCursorOnTheLastRow) {
+  Run({key::kPlus, key::kEnd, key::kMinus, key::kEsc});
+  EXPECT_EQ(tables_.state.helicopter, 1);
+  EXPECT_EQ(tables_.state.cursorRow, 9);
+  EXPECT_EQ(tables_.state.previousCursorRow, 9);
+  EXPECT_EQ(ReadCell(Shown(), 13, 2).attr, Attr(1, 15));
+  EXPECT_EQ(RowText(Shown(), 17).substr(0, 8), "Up/Down/");  // no marker drawn over the help block
+
+  // The commands then work on that helicopter's last slot.
+  Run({key::kPlus, key::kEnd, key::kPlus, key::kDelete, key::kPlus, key::kDelete, key::kEsc});
+  EXPECT_EQ(tables_.state.helicopter, 4);
+  EXPECT_EQ(tables_.slots[31], LoadoutSlot{});
+  EXPECT_EQ(tables_.slots[40], LoadoutSlot{});
+  EXPECT_EQ(tables_.slots[35], (LoadoutSlot{5192, 8, 1}));
+
+  // A previous row beyond the new helicopter's rows moves both as well.
+  Run({key::kPlus, key::kEnd, key::kHome, key::kPlus, key::kEsc});
+  EXPECT_EQ(tables_.state.cursorRow, 9);
+  EXPECT_EQ(tables_.state.previousCursorRow, 9);
+
+  // A row the new helicopter has is kept.
+  Run({key::kPlus, key::kDown, key::kDown, key::kPlus, key::kEsc});
+  EXPECT_EQ(tables_.state.cursorRow, 3);
+  EXPECT_EQ(tables_.state.previousCursorRow, 2);
+}
+
+TEST_F(EditorCommands, WhichKeysRedrawTheWholeScreen) {
+  // + on helicopter 4 and - on helicopter 1 change nothing but redraw all.
+  Run({key::kPlus, key::kPlus, key::kPlus, key::kPlus, key::kEsc});
+  EXPECT_EQ(tables_.state.helicopter, 4);
+  EXPECT_EQ(terminal_.wiped, (std::vector<bool>{true, true, true, true}));
+
+  Run({key::kMinus, key::kUp, key::kDown, key::kEnd, key::kHome, '=', 'x', key::kTab, key::kPgDn, key::kF3, key::kEsc});
+  EXPECT_EQ(tables_.state.helicopter, 1);
+  EXPECT_EQ(tables_.state.cursorRow, 1);
+  EXPECT_EQ(terminal_.wiped, (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
+  EXPECT_EQ(tables_.slots[1], (LoadoutSlot{4972, 1200, 10}));
+}
+
+TEST_F(EditorCommands, UpOnRowOneAndDownOnTheLastRowStay) {
+  Run({key::kUp, key::kEsc});
+  EXPECT_EQ(tables_.state.cursorRow, 1);
+  Run({key::kEnd, key::kDown, key::kEsc});
+  EXPECT_EQ(tables_.state.cursorRow, 9);
+  EXPECT_EQ(tables_.state.previousCursorRow, 1);
+  EXPECT_EQ(ReadCell(Shown(), 13, 2).attr, Attr(1, 15));
+  EXPECT_EQ(ReadCell(Shown(), 5, 2).attr, Attr(15, 1));
+}
+
+TEST_F(EditorCommands, TheLetterKeysOpenTheirPrompts) {
+  terminal_.Keys({key::kF10});
+  terminal_.Type("5192\r");
+  terminal_.Keys({key::kDown, 'R'});
+  terminal_.Type("-5\r");
+  terminal_.Keys({key::kDown, 'r'});
+  terminal_.Type("77\r");
+  terminal_.Keys({key::kDown, 'S'});
+  terminal_.Type("3\r");
+  terminal_.Keys({key::kDown, 's'});
+  terminal_.Type("4\r");
+  Run({key::kEsc});
+  EXPECT_EQ(tables_.slots[1], (LoadoutSlot{5192, 1200, 10}));
+  EXPECT_EQ(tables_.slots[2].rounds, -5);
+  EXPECT_EQ(tables_.slots[3].rounds, 77);
+  EXPECT_EQ(tables_.slots[4].shots, 3);
+  EXPECT_EQ(tables_.slots[5].shots, 4);
+  EXPECT_EQ(RowText(Shown(), 24), std::string(80, ' '));  // the full redraw wiped the prompt
+}
+
+TEST_F(EditorCommands, EnterStoresTheChosenWeaponWithTenRoundsPerNumber) {
+  Run({key::kEnter, key::kDown, key::kDown, key::kEnter, key::kEsc});
+  EXPECT_EQ(tables_.slots[1], (LoadoutSlot{4664, 30, 0}));
+  EXPECT_EQ(tables_.picker.currentIndex, 3);
+  // The next Enter opens on weapon 3 again.
+  Run({key::kDown, key::kDown, key::kEnter, key::kEnter, key::kEsc});
+  EXPECT_EQ(tables_.slots[3], (LoadoutSlot{4664, 30, 0}));
+  // Esc in the picker changes nothing.
+  Run({key::kEnd, key::kEnter, key::kDown, key::kEsc, key::kEsc});
+  EXPECT_EQ(tables_.slots[9], LoadoutSlot{});
+  Run({key::kEnd, key::kUp, key::kInsert, key::kDown, key::kEsc, key::kEsc});
+  EXPECT_EQ(tables_.slots[8], (LoadoutSlot{5236, 4, 1}));
+}
+
+TEST_F(EditorCommands, CtrlEnterStoresTheCodeOnly) {
+  Run({key::kCtrlEnter, key::kDown, key::kDown, key::kEnter, key::kEsc});
+  EXPECT_EQ(tables_.slots[1], (LoadoutSlot{4664, 1200, 10}));
+}
+
+TEST_F(EditorCommands, InsertOpensThePickerOnTheSlotsWeapon) {
+  const std::pair<std::int16_t, std::int16_t> cases[] = {
+      {Code(7), Code(7)},    // on its own weapon
+      {0, Code(1)},          // an empty slot: weapon 1
+      {44, Code(1)},         // a number below 1: weapon 1
+      {Code(40), Code(32)},  // beyond the list: its last entry
+  };
+  for (const auto& [code, chosen] : cases) {
+    tables_.slots[1] = LoadoutSlot{code, 5, 5};
+    Run({key::kInsert, key::kEnter, key::kEsc});
+    EXPECT_EQ(tables_.slots[1], (LoadoutSlot{chosen, static_cast<std::int16_t>(10 * ((chosen - 4532) / 44)), 0})) << code;
+  }
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,5 @@
+namespace koredit {
+int PlantedUpwardCall();
+}
+
+int main() { return koredit::PlantedUpwardCall(); }

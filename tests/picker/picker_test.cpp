@@ -1,0 +1,296 @@
+#include "weapondb/picker/picker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "tui/keys.h"
+#include "tui/scripted_terminal.h"
+#include "weapondb/weapon_codes.h"
+
+namespace koredit {
+namespace {
+
+using namespace key;
+
+// Keeps every screen shown while a key was awaited.
+class RecordingTerminal : public ScriptedTerminal {
+ public:
+  void Present(const Screen& screen) override {
+    ScriptedTerminal::Present(screen);
+    shown.push_back(screen);
+  }
+  std::vector<Screen> shown;
+};
+
+const std::string kBlank3 = "   ";
+
+std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
+
+std::string Number3(int n) {
+  std::string s = std::to_string(n);
+  return std::string(3 - s.size(), ' ') + s;
+}
+
+// A list row as the picker prepares it with numbers shown.
+std::string Entry(int index, const std::string& name) { return "[" + Number3(index) + "] " + FitField(name, 30) + "  "; }
+
+// A frame row: border, list row, border, track cell.
+std::string FrameRow(const std::string& line, char track) { return kBlank3 + "\xBA" + line + "\xBA" + track; }
+
+std::string Padded(const std::string& text) { return text + Repeat(' ', 80 - static_cast<int>(text.size())); }
+
+class Picker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitPickerState(state_, lines_);
+    Name(1, "Side Winder");
+    Name(3, "Stinger");
+    Name(15, "HellFire");
+    Name(22, "Hydra 70");
+    Name(32, "Last One");
+    SetColours(console_.screen, 15, 1);
+    ClearScreen(console_.screen);
+  }
+  void Name(int index, const std::string& name) {
+    db_[static_cast<std::size_t>(index)].present = -1;
+    db_[static_cast<std::size_t>(index)].name = FitField(name, 30);
+  }
+  void Pick(int start, const std::vector<KeyCode>& keys) {
+    state_.currentIndex = static_cast<std::int16_t>(start);
+    for (KeyCode k : keys) terminal_.Push(InputEvent{InputKind::Key, k, 0, 0});
+    PickWeapon(console_, state_, lines_, db_);
+    EXPECT_EQ(CurrentAttr(console_.screen), Attr(15, 1)) << "returns with the normal colours";
+    EXPECT_TRUE(terminal_.events.empty()) << "returned before the script ran out";
+  }
+  const Screen& Shown() const { return console_.screen; }
+  std::string Row(int row) const { return RowText(Shown(), row); }
+  std::uint8_t AttrAt(int row, int col) const { return ReadCell(Shown(), row, col).attr; }
+  std::vector<int> HighlightedRows(const Screen& s) const {
+    std::vector<int> rows;
+    for (int r = 3; r <= 23; ++r)
+      if (ReadCell(s, r, 5).attr == Attr(1, 15)) rows.push_back(r);
+    return rows;
+  }
+  std::vector<int> MarkerRows() const {
+    std::vector<int> rows;
+    for (int r = 1; r <= 25; ++r)
+      if (ReadCell(Shown(), r, 44).ch == 0xEC) rows.push_back(r);
+    return rows;
+  }
+
+  RecordingTerminal terminal_;
+  Console console_{terminal_};
+  PickerState state_;
+  PickerLines lines_;
+  WeaponDb db_;
+};
+
+TEST_F(Picker, DrawsTheFramedFirstPageAndTheHelpBox) {
+  Pick(1, {kEsc});
+  EXPECT_EQ(Row(1), Repeat(' ', 80));
+  EXPECT_EQ(Row(2), Padded(kBlank3 + "\xC9" + Repeat('\xCD', 38) + "\xCB\xB8"));
+  EXPECT_EQ(Row(3), Padded(FrameRow(Entry(1, "Side Winder"), '\xEC')));
+  EXPECT_EQ(Row(4), Padded(FrameRow(Entry(2, "Unknown Item"), '\xB3')));
+  EXPECT_EQ(Row(5), Padded(FrameRow(Entry(3, "Stinger"), '\xB3')));
+  EXPECT_EQ(Row(17), Padded(FrameRow(Entry(15, "HellFire"), '\xB3')));
+  EXPECT_EQ(Row(23), FrameRow(Entry(21, "Unknown Item"), '\xB3') + "\xC9" + Repeat('\xCD', 34) + "\xBB");
+  EXPECT_EQ(Row(24), kBlank3 + "\xC8" + Repeat('\xCD', 38) + "\xCA\xBE" + "\xBA" + "Ctrl-Enter=Edit DB Name\xBATab=Toggle" + "\xBA");
+  EXPECT_EQ(Row(25), Repeat(' ', 44) + "\xC8" + Repeat('\xCD', 34) + "\xBC");
+
+  const std::uint8_t frame = Attr(3, 1);
+  for (int col : {4, 5, 42, 43, 44}) EXPECT_EQ(AttrAt(2, col), frame) << col;
+  for (int col : {4, 43, 44}) EXPECT_EQ(AttrAt(24, col), frame) << col;
+  for (int row : {3, 4, 23}) {
+    EXPECT_EQ(AttrAt(row, 4), frame) << row;
+    EXPECT_EQ(AttrAt(row, 43), frame) << row;
+    EXPECT_EQ(AttrAt(row, 44), frame) << row;
+  }
+  for (int col : {5, 42}) {
+    EXPECT_EQ(AttrAt(3, col), Attr(1, 15)) << "highlighted entry 1, column " << col;
+    EXPECT_EQ(AttrAt(4, col), Attr(15, 3)) << col;
+    EXPECT_EQ(AttrAt(23, col), Attr(15, 3)) << col;
+  }
+  EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{3});
+  for (auto [row, col] : std::initializer_list<std::pair<int, int>>{{23, 45}, {23, 80}, {24, 46}, {24, 79}, {25, 80}}) EXPECT_EQ(AttrAt(row, col), Attr(15, 1)) << row << "," << col;
+  EXPECT_FALSE(Shown().cursorVisible);
+}
+
+TEST_F(Picker, SecondPageEndsInBlankRowsInListColours) {
+  Pick(26, {kEsc});
+  EXPECT_EQ(Row(3), Padded(FrameRow(Entry(22, "Hydra 70"), '\xB3')));
+  EXPECT_EQ(Row(7).substr(4, 38), Entry(26, "Unknown Item"));
+  EXPECT_EQ(Row(13).substr(4, 38), Entry(32, "Last One"));
+  EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{7});
+  for (int row = 14; row <= 23; ++row) {
+    EXPECT_EQ(Row(row).substr(3, 41), "\xBA" + Repeat(' ', 38) + "\xBA" + (row == 19 ? '\xEC' : '\xB3')) << row;
+    for (int col = 5; col <= 42; ++col) ASSERT_EQ(AttrAt(row, col), Attr(15, 3)) << row << "," << col;
+  }
+}
+
+TEST_F(Picker, MarkerStandsInProportionAndLeavesTrackBehindIt) {
+  const struct {
+    int start;
+    std::vector<KeyCode> keys;
+    int row;
+  } cases[] = {
+      {1, {}, 3}, {16, {}, 12}, {17, {}, 13}, {32, {}, 23}, {16, {kDown}, 13}, {1, {kEnd}, 23}, {32, {kHome}, 3}, {17, {kUp}, 12},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyCode> keys = c.keys;
+    keys.push_back(kEsc);
+    Pick(c.start, keys);
+    EXPECT_EQ(MarkerRows(), std::vector<int>{c.row}) << "from " << c.start;
+    for (int row = 3; row <= 23; ++row) {
+      if (row == c.row) continue;
+      EXPECT_EQ(ReadCell(Shown(), row, 44).ch, 0xB3) << "from " << c.start << " row " << row;
+    }
+    EXPECT_EQ(AttrAt(c.row, 44), Attr(3, 1));
+  }
+}
+
+struct MoveCase {
+  const char* name;
+  int start;
+  std::vector<KeyCode> keys;
+  int highlighted;
+};
+
+class PickerMoves : public Picker, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(PickerMoves, HighlightPageAndChosenCodeFollowTheKeys) {
+  const MoveCase& c = GetParam();
+  std::vector<KeyCode> keys = c.keys;
+  keys.push_back(kEnter);
+  Pick(c.start, keys);
+  EXPECT_EQ(state_.chosen, -1);
+  EXPECT_EQ(state_.currentIndex, c.highlighted);
+  EXPECT_EQ(state_.chosenCode, WeaponCodeOf(c.highlighted));
+
+  // The screen shown for the Enter: the page holding the entry, it alone highlighted.
+  const Screen& last = terminal_.shown.back();
+  const int row = 3 + (c.highlighted - 1) % 21;
+  ASSERT_EQ(HighlightedRows(last), std::vector<int>{row});
+  EXPECT_EQ(RowText(last, row).substr(4, 5), "[" + Number3(c.highlighted) + "]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PickerMoves,
+                         ::testing::Values(MoveCase{"PgDnFrom5", 5, {kPgDn}, 26},
+                                           MoveCase{"SecondPgDnDoesNothing", 5, {kPgDn, kPgDn}, 26},
+                                           MoveCase{"PgUpBack", 5, {kPgDn, kPgDn, kPgUp}, 5},
+                                           MoveCase{"PgDnFrom15StopsAt32", 15, {kPgDn}, 32},
+                                           MoveCase{"PgUpOnFirstPage", 5, {kPgUp}, 5},
+                                           MoveCase{"Home", 20, {kHome}, 1},
+                                           MoveCase{"End", 3, {kEnd}, 32},
+                                           MoveCase{"UpOnFirst", 1, {kUp}, 1},
+                                           MoveCase{"DownOnLast", 32, {kDown}, 32},
+                                           MoveCase{"DownOntoSecondPage", 21, {kDown}, 22},
+                                           MoveCase{"UpOntoFirstPage", 22, {kUp}, 21},
+                                           MoveCase{"LeftJumpsTo7", 30, {kLeft}, 7},
+                                           MoveCase{"RightJumpsTo14", 30, {kRight}, 14},
+                                           MoveCase{"OtherKeysIgnored", 9, {'x', kF1, kCtrlY, kInsert}, 9},
+                                           MoveCase{"StartAboveTheListOpensOnTheLast", 40, {}, 32},
+                                           MoveCase{"StartBelowOneOpensOnTheFirst", 0, {}, 1}),
+                         [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Picker, EnterChoosesAndTheNextOpeningStartsThere) {
+  Pick(14, {kDown, kEnter});
+  EXPECT_EQ(state_.chosen, -1);
+  EXPECT_EQ(state_.chosenCode, 5192);
+  EXPECT_EQ(state_.currentIndex, 15);
+  terminal_.Keys({kEsc});
+  PickWeapon(console_, state_, lines_, db_);
+  EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{17});
+}
+
+TEST_F(Picker, EnterOnAnAbsentEntryReturnsItsCode) {
+  Pick(2, {kEnter});
+  EXPECT_EQ(state_.chosen, -1);
+  EXPECT_EQ(state_.chosenCode, 4620);
+  EXPECT_EQ(state_.currentIndex, 2);
+  EXPECT_EQ(db_[2].present, 0);
+}
+
+TEST_F(Picker, EscChoosesNothingAndKeepsTheOpeningEntry) {
+  state_.chosen = -1;
+  Pick(5, {kDown, kDown, kPgDn, kEsc});
+  EXPECT_EQ(state_.chosen, 0);
+  EXPECT_EQ(state_.currentIndex, 5);
+  terminal_.Keys({kEsc});
+  PickWeapon(console_, state_, lines_, db_);
+  EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{7});
+}
+
+TEST_F(Picker, TabShowsCodesUntilTheNextOpening) {
+  Pick(15, {kTab, kEsc});
+  EXPECT_EQ(Row(17).substr(3, 41), "\xBA" + FitField("HellFire", 30) + "[  5192]" + "\xBA\xB3");
+  EXPECT_EQ(Row(4).substr(4, 38), FitField("Unknown Item", 30) + "[  4620]");
+  EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{17});
+
+  Pick(15, {kEsc});
+  EXPECT_EQ(Row(17).substr(4, 38), Entry(15, "HellFire"));
+  Pick(15, {kTab, kTab, kEsc});
+  EXPECT_EQ(Row(17).substr(4, 38), Entry(15, "HellFire"));
+}
+
+TEST_F(Picker, AltGAndAltNMarkTheHighlightedEntry) {
+  Pick(2, {kAltG, kDown, kDown, kAltN, kEsc});
+  EXPECT_EQ(db_[2].present, -1);
+  EXPECT_EQ(db_[2].name, FitField("{GUN - Not Sure}", 30));
+  EXPECT_EQ(db_[4].present, -1);
+  EXPECT_EQ(db_[4].name, FitField("{Not Sure}", 30));
+  EXPECT_EQ(Row(4).substr(4, 38), Entry(2, "{GUN - Not Sure}"));
+  EXPECT_EQ(Row(6).substr(4, 38), Entry(4, "{Not Sure}"));
+}
+
+TEST_F(Picker, RenameEditsOnRow25AndBlanksTheRowAfter) {
+  Pick(15, {kCtrlEnter, kCtrlY, ' ', ' ', 'M', 'a', 'v', kEnter, kEsc});
+  EXPECT_EQ(db_[15].present, -1);
+  EXPECT_EQ(db_[15].name, FitField("  Mav", 30)) << "leading blanks kept";
+  EXPECT_EQ(Row(17).substr(4, 38), Entry(15, "Mav")) << "shown trimmed";
+
+  // The field as the user saw it at its first key: the old name in 1 on 15.
+  const Screen& field = terminal_.shown[1];
+  EXPECT_TRUE(field.cursorVisible);
+  EXPECT_EQ(field.row, 25);
+  EXPECT_EQ(field.col, 5);
+  EXPECT_EQ(RowText(field, 25).substr(4, 30), FitField("HellFire", 30));
+  for (int col = 5; col <= 34; ++col) ASSERT_EQ(ReadCell(field, 25, col).attr, Attr(1, 15)) << col;
+
+  EXPECT_EQ(Row(25), Repeat(' ', 44) + "\xC8" + Repeat('\xCD', 34) + "\xBC");
+  for (int col = 1; col <= 44; ++col) ASSERT_EQ(AttrAt(25, col), Attr(15, 1)) << col;
+  EXPECT_FALSE(Shown().cursorVisible);
+}
+
+TEST_F(Picker, RenameLeftBlankMakesTheEntryAbsent) {
+  Pick(15, {kCtrlEnter, kCtrlY, kUp, kEsc});
+  EXPECT_EQ(db_[15].present, 0);
+  EXPECT_EQ(db_[15].name, Repeat(' ', 30));
+  EXPECT_EQ(Row(17).substr(4, 38), Entry(15, "Unknown Item"));
+}
+
+TEST_F(Picker, ConfirmingANeverNamedEntryMakesItPresent) {
+  Pick(2, {kCtrlEnter, kDown, kEsc});
+  EXPECT_EQ(db_[2].present, -1);
+  EXPECT_EQ(db_[2].name, std::string(30, '\0'));
+}
+
+TEST_F(Picker, FrameIsKeptOnTheScreenAndTheClampStaysInTheState) {
+  state_.left = 60;
+  Pick(1, {kEsc});
+  EXPECT_EQ(state_.left, 39);
+  EXPECT_EQ(ReadCell(Shown(), 2, 39).ch, 0xC9);
+  EXPECT_EQ(ReadCell(Shown(), 2, 78).ch, 0xCB);
+  EXPECT_EQ(ReadCell(Shown(), 3, 79).ch, 0xEC);
+  EXPECT_EQ(Row(3).substr(39, 5), "[  1]");
+
+  state_.left = -5;
+  Pick(1, {kEsc});
+  EXPECT_EQ(state_.left, 1);
+  EXPECT_EQ(ReadCell(Shown(), 2, 1).ch, 0xC9);
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,441 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text.h"
+#include "tests/temporary_folder.h"
+#include "weapondb/db_file.h"
+
+namespace koredit {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+struct Named {
+  int index;
+  std::string name;  // as stored, before padding to 30
+};
+
+WeaponDb TableOf(const std::vector<Named>& entries) {
+  WeaponDb db{};
+  for (const Named& e : entries) {
+    db[static_cast<std::size_t>(e.index)].present = -1;
+    db[static_cast<std::size_t>(e.index)].name = (e.name + std::string(30, ' ')).substr(0, 30);
+  }
+  return db;
+}
+
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out;
+}
+
+// One line per entry that differs from a fresh table, for readable diffs.
+std::string Describe(const WeaponDb& db) {
+  std::string out;
+  const WeaponDbEntry fresh{};
+  for (std::size_t i = 0; i < db.size(); ++i) {
+    if (db[i] == fresh) continue;
+    out += std::to_string(i) + " " + std::to_string(db[i].present) + " [" + Visible(db[i].name) + "]\n";
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The reader
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  std::vector<Named> entries;
+};
+
+TEST(ReadWeaponDb, FieldRules) {
+  const ReadCase cases[] = {
+      {"empty file", "", {}},
+      {"one line", "5192,HellFire\r\n", {{15, "HellFire"}}},
+      {"no line end at the end", "4576,Gun", {{1, "Gun"}}},
+      {"blanks around fields", "   4576 ,  Gun  \r\n", {{1, "Gun"}}},
+      {"tabs before a name", "4576,\t Gun\r\n", {{1, "Gun"}}},
+      {"blank ends the code, the name follows", "4576 Gun\r\n", {{1, "Gun"}}},
+      {"empty name", "4576,\r\n", {{1, ""}}},
+      {"code alone takes the next line as its name", "5192\r\nHellFire\r\n", {{15, "HellFire"}}},
+      {"CR alone ends lines", "4576,Gun\r5192,HellFire\r", {{1, "Gun"}, {15, "HellFire"}}},
+      {"LF-only file", "4576,Gun\n5192,HellFire\n", {{1, "Gun"}, {15, "HellFire"}}},
+      {"LF-only file, quoted name over two lines", "4576,\"a\nb\"\n", {{1, "a\r\nb"}}},
+      {"LF in a CR file is dropped in a name", "4576,Gun\n5192,HellFire\r\n", {{1, "Gun5192"}}},
+      {"LF CR in a CR file is dropped in a name", "4576,Gu\n\rn\r\n", {{1, "Gun"}}},
+      {"LF in a CR file is dropped in a quoted name", "4576,\"a\nb\"\r\n", {{1, "ab"}}},
+      {"LF in a CR file is dropped before a quote", "4576,\n \"a, b\"\r\n", {{1, "a, b"}}},
+      {"LF in a CR file ends the digits of a code", "4576\n,Gun\r\n", {{1, "Gun"}}},
+      {"code-0 characters are dropped", "45\0"s "76,G\0un\r\n\0"s, {{1, "Gun"}}},
+      {"quoted name keeps commas and blanks", "4576,\"  Gun, big \"  \r\n5192,X\r\n", {{1, "  Gun, big "}, {15, "X"}}},
+      {"quoted name keeps line ends", "4576,\"a\r\nb\"\r\n", {{1, "a\r\nb"}}},
+      {"text after the closing quote begins a field", "4576,\"Gun\"x\r\n", {{1, "Gun"}}},
+      {"unclosed quote runs to the end", "4576,\"Gun\r\n5192,X", {{1, "Gun\r\n5192,X"}}},
+      {"comma in a name, a word with digits becomes a code", "4620,Gun, 5192 Big\r\n", {{2, "Gun"}, {15, "Big"}}},
+      {"comma in a name, words give code 0", "4620,Gun, big gun\r\n5192,X\r\n", {{2, "Gun"}, {15, "X"}}},
+      {"code-0 line is passed over", "0,Hell Fire\r\n4576,Gun\r\n", {{1, "Gun"}}},
+      {"blank lines are passed over", "\r\n\r\n4576,Gun\r\n\r\n", {{1, "Gun"}}},
+      {"off-grid code lands on the nearest entry", "5200,X\r\n5214,Y\r\n", {{15, "X"}, {16, "Y"}}},
+      {"fractions round to even", "5191.5,A\r\n4554.5,B\r\n+4664.50,C\r\n4575.51,D\r\n",
+       {{15, "A"}, {0, "B"}, {3, "C"}, {1, "D"}}},
+      {"the number ends at the first non-digit", "4576abc,Gun\r\n", {{1, "Gun"}}},
+      {"codes 4510 to 4554 land on entry 0", "4510,Zero\r\n4554,Zero2\r\n", {{0, "Zero2"}}},
+      {"highest code of entry 100", "8954,Last\r\n", {{100, "Last"}}},
+      {"later line wins", "5192,A\r\n5200,B\r\n", {{15, "B"}}},
+      {"name cut to 30", "4576,123456789012345678901234567890XYZ\r\n", {{1, "123456789012345678901234567890"}}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WeaponDb db{};
+    const auto fault = ParseWeaponDb(c.file, db);
+    EXPECT_FALSE(fault.has_value()) << *fault;
+    EXPECT_EQ(Describe(db), Describe(TableOf(c.entries)));
+  }
+}
+
+TEST(ReadWeaponDb, DoesNotClearWhatTheFileLeavesAlone) {
+  WeaponDb db = TableOf({{3, "Kept"}});
+  ASSERT_FALSE(ParseWeaponDb("4576,Gun\r\n", db));
+  EXPECT_EQ(Describe(db), Describe(TableOf({{1, "Gun"}, {3, "Kept"}})));
+}
+
+TEST(ReadWeaponDb, ContentBeyondTheLimitsNamesTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"4576,A\r\n9000,B\r\n", "WEAP.DB line 2: weapon code 9000 is outside the table"},
+      {"8955,X", "WEAP.DB line 1: weapon code 8955 is outside the table"},
+      {"4509,X", "WEAP.DB line 1: weapon code 4509 is outside the table"},
+      {"-28192,X", "WEAP.DB line 1: weapon code -28192 is outside the table"},
+      {"-28193,X", "WEAP.DB line 1: weapon code -28193 is outside the table"},
+      {"4576,Gun, 12 Shots\r\n", "WEAP.DB line 1: weapon code 12 is outside the table"},
+      {"-32768.5,X", "WEAP.DB line 1: weapon code -32768 is outside the table"},
+      {"40000,X", "WEAP.DB line 1: number 40000 is outside -32768 to 32767"},
+      {"32767.5,X", "WEAP.DB line 1: number 32767.5 is outside -32768 to 32767"},
+      {"0,a 123456789012345678901\r\n", "WEAP.DB line 1: number 1234567890123456... is outside -32768 to 32767"},
+      {"4576,A\r\n\r\n5192", "WEAP.DB line 3: weapon code 5192 has no name before the end of the file"},
+      {"4576,A\r\n5192\n", "WEAP.DB line 2: weapon code 5192 has no name before the end of the file"},
+      {"4576,A\r\n5192   ", "WEAP.DB line 2: weapon code 5192 has no name before the end of the file"},
+      {"4576,A\n4620,B\n\n9000,C\n", "WEAP.DB line 4: weapon code 9000 is outside the table"},
+      {"4576,\"a\r\nb\"\r\n9000,C", "WEAP.DB line 3: weapon code 9000 is outside the table"},
+      {"4576,A\r\n4620,B\r\n\n9000,C\r\n", "WEAP.DB line 4: weapon code 9000 is outside the table"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(Visible(file));
+    WeaponDb db{};
+    EXPECT_EQ(ParseWeaponDb(file, db).value_or("no fault"), message);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The writer
+
+TEST(FormatWeaponDb, WritesPresentEntriesInOrder) {
+  WeaponDb db = TableOf({
+      {0, "Never written"},
+      {1, "Gun"},
+      {2, "7.62 mm Gun X 5(Black Hawk)"},
+      {4, "  HellFire  "},
+      {5, "5\" Gun"},
+      {6, "Gun, big"},
+      {7, "\"Big\" Gun"},
+      {8, "  \"x"},
+      {9, "a\r\nb"},
+      {100, ""},
+  });
+  db[3].present = -1;  // confirmed in the picker while never named: 30 zeros
+  db[10].present = 1;  // any non-zero flag counts
+  db[10].name = std::string(30, 'Z');
+  db[11].present = -1;  // typed over a never-named entry's zeros
+  db[11].name = "Ab" + std::string(28, '\0');
+  db[12].present = -1;  // the reader drops the zeros and would see the quote
+  db[12].name = FitField("\0 \"x\" y"s, 30);
+  EXPECT_EQ(Visible(FormatWeaponDb(db)), Visible("4576,Gun\r\n"
+                                                 "4620,7.62 mm Gun X 5(Black Hawk)\r\n"
+                                                 "4664,"s + std::string(30, '\0') + "\r\n"
+                                                 "4708,HellFire\r\n"
+                                                 "4752,5\" Gun\r\n"
+                                                 "4796,\"Gun, big\"\r\n"
+                                                 "4840,\"'Big' Gun\"\r\n"
+                                                 "4884,\"'x\"\r\n"
+                                                 "4928,\"a\r\nb\"\r\n"
+                                                 "4972,ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\r\n"
+                                                 "5016,Ab" + std::string(28, '\0') + "\r\n"
+                                                 "5060,\"'x' y\"\r\n"
+                                                 "8932,\r\n"));
+  EXPECT_EQ(FormatWeaponDb(WeaponDb{}), "");
+}
+
+TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
+  // What was in memory, and what the file gives back: blanks at the ends go,
+  // and a quoted name's own quotes come back as apostrophes.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"HellFire", "HellFire"},
+      {"Gun, 5192 Big", "Gun, 5192 Big"},
+      {"Gun, 12 Shots, 7.62", "Gun, 12 Shots, 7.62"},
+      {"\"Big\" Gun", "'Big' Gun"},
+      {"  \"Big, \"Gun", "'Big, 'Gun"},
+      {"Two\r\nLines", "Two\r\nLines"},
+      {"Carriage\rReturn", "Carriage\rReturn"},
+      {"5\" Gun", "5\" Gun"},
+      {"  Blanks around  ", "Blanks around"},
+      {"\tTab first", "\tTab first"},
+      {"  \t\"Tab\" then a quote", "\t'Tab' then a quote"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"12345678901234567890123456789,", "12345678901234567890123456789,"},
+      {"", ""},
+      {"\0\0 \"Big\" Gun"s, "'Big' Gun"},
+      {"Gun\0\0\0 "s, "Gun"},
+      {std::string(30, '\0'), ""},  // a never-named entry confirmed unchanged
+  };
+  std::vector<Named> before;
+  std::vector<Named> after;
+  int index = 1;
+  for (const auto& [written, read] : names) {
+    before.push_back({index, written});
+    after.push_back({index, read});
+    index += 6;
+  }
+  const WeaponDb saved = TableOf(before);
+
+  WeaponDb reloaded{};
+  const auto fault = ParseWeaponDb(FormatWeaponDb(saved), reloaded);
+  ASSERT_FALSE(fault.has_value()) << *fault;
+  EXPECT_EQ(Describe(reloaded), Describe(TableOf(after)));
+}
+
+// ---------------------------------------------------------------------------
+// Load and save on disk
+
+class DbFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::chmod(dir_.c_str(), 0755);  // an unprivileged child must reach it
+  }
+
+  static void WriteFile(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
+  static std::string ReadFile(const std::string& path) { return ReadFileBytes(path); }
+  static std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  static mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+  // The save as a user without privileges: root passes every permission
+  // check, so as root it runs in a child that gives them up. Returns the
+  // error number of the FileError, 0 when the save worked.
+  static int SaveUnprivileged(const WeaponDb& db, const std::string& path) {
+    const auto save = [&] {
+      try {
+        SaveWeaponDb(db, path);
+        return 0;
+      } catch (const FileError& e) {
+        return e.error == EACCES ? EACCES : 1;
+      }
+    };
+    if (::geteuid() != 0) return save();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+      ::_exit(save());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+  }
+  static void GiveToNobody(const std::string& path) {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+  }
+
+  static constexpr uid_t kNobody = 65534;
+  TemporaryFolder folder_;
+  const std::string dir_ = folder_.path().string();
+  const WeaponDb db_ = TableOf({{1, "Gun"}, {15, "HellFire"}, {32, "Rockets, big"}});
+};
+
+TEST_F(DbFileOnDisk, LoadReadsTheFileAndNamesItsFaults) {
+  const std::string path = dir_ + "/WEAP.DB";
+  WeaponDb db{};
+  try {
+    LoadWeaponDb(db, path);
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.error, ENOENT);
+    EXPECT_EQ(e.file, "WEAP.DB");
+  }
+
+  WriteFile(path, "4576,Gun\r\n5192,HellFire\r\n");
+  LoadWeaponDb(db, path);
+  EXPECT_EQ(Describe(db), Describe(TableOf({{1, "Gun"}, {15, "HellFire"}})));
+
+  WriteFile(path, "4576,Gun\r\n9000,Big\r\n");
+  WeaponDb other{};
+  try {
+    LoadWeaponDb(other, path);
+    ADD_FAILURE() << "a fault went unreported";
+  } catch (const DbFormatError& e) {
+    EXPECT_STREQ(e.what(), "WEAP.DB line 2: weapon code 9000 is outside the table");
+  }
+}
+
+TEST_F(DbFileOnDisk, SaveReplacesTheFileAndKeepsItsPermissions) {
+  const std::string path = dir_ + "/WEAP.DB";
+  WriteFile(path, "4576,Old name that is longer than the new content\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+
+  SaveWeaponDb(db_, path);
+  EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
+  EXPECT_EQ(ModeOf(path), 0604u);
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+
+  WeaponDb reloaded{};
+  LoadWeaponDb(reloaded, path);
+  EXPECT_EQ(Describe(reloaded), Describe(db_));
+}
+
+TEST_F(DbFileOnDisk, NewFileGetsTheUsualPermissions) {
+  const std::string path = dir_ + "/WEAP.DB";
+  const mode_t old = ::umask(027);
+  SaveWeaponDb(db_, path);
+  ::umask(old);
+  EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
+  EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST_F(DbFileOnDisk, SymbolicLinkIsKeptAndItsFileReplaced) {
+  ASSERT_TRUE(fs::create_directory(dir_ + "/game"));
+  ASSERT_TRUE(fs::create_directory(dir_ + "/data"));
+  WriteFile(dir_ + "/data/weapons.db", "4576,Old\r\n");
+  ASSERT_EQ(::chmod((dir_ + "/data/weapons.db").c_str(), 0640), 0);
+  const std::string link = dir_ + "/game/WEAP.DB";
+  ASSERT_EQ(::symlink("../data/weapons.db", link.c_str()), 0);
+
+  SaveWeaponDb(db_, link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../data/weapons.db");
+  EXPECT_EQ(ReadFile(dir_ + "/data/weapons.db"), FormatWeaponDb(db_));
+  EXPECT_EQ(ModeOf(dir_ + "/data/weapons.db"), 0640u);
+  EXPECT_EQ(Names(dir_ + "/game"), std::set<std::string>{"WEAP.DB"});
+  EXPECT_EQ(Names(dir_ + "/data"), std::set<std::string>{"weapons.db"});
+
+  // A link to a file not yet there creates that file.
+  const std::string dangling = dir_ + "/game/NEW.DB";
+  ASSERT_EQ(::symlink("../data/new.db", dangling.c_str()), 0);
+  SaveWeaponDb(db_, dangling);
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadFile(dir_ + "/data/new.db"), FormatWeaponDb(db_));
+}
+
+TEST_F(DbFileOnDisk, FifoOrMissingFolderIsAFailureThatLeavesNothingBehind) {
+  const std::string fifo = dir_ + "/WEAP.DB";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  try {
+    SaveWeaponDb(db_, fifo);
+    ADD_FAILURE() << "a FIFO was replaced";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.error, kErrorNotRegular);
+    EXPECT_EQ(e.file, "WEAP.DB");
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  try {
+    SaveWeaponDb(db_, dir_ + "/missing/WEAP.DB");
+    ADD_FAILURE() << "saved into a folder that does not exist";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.error, ENOENT);
+    EXPECT_EQ(e.file, "WEAP.DB");
+  }
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+}
+
+TEST_F(DbFileOnDisk, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+  const std::string path = dir_ + "/WEAP.DB";
+  const std::string old = "4576,Old\r\n";
+  WriteFile(path, old);
+
+  // A file-size limit makes the write fail half-way, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = 8;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  int error = 0;
+  try {
+    SaveWeaponDb(db_, path);
+  } catch (const FileError& e) {
+    error = e.error;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+}
+
+TEST_F(DbFileOnDisk, ReadOnlyFolderFallsBackToWritingInPlace) {
+  const std::string path = dir_ + "/WEAP.DB";
+  WriteFile(path, "4576,Old name that is longer than the new content, by far\r\n");
+  GiveToNobody(path);
+  GiveToNobody(dir_);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+
+  const int result = SaveUnprivileged(db_, path);
+  if (result == 99) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+}
+
+TEST_F(DbFileOnDisk, NothingWritableLeavesTheOldFileWhole) {
+  const std::string path = dir_ + "/WEAP.DB";
+  const std::string old = "4576,Old\r\n";
+  WriteFile(path, old);
+  GiveToNobody(path);
+  GiveToNobody(dir_);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+
+  const int result = SaveUnprivileged(db_, path);
+  if (result == 99) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(result, EACCES);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,264 @@
+#include "weapondb/picker/picker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "base/text.h"
+#include "tui/box.h"
+#include "tui/colours.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+#include "tui/line_field.h"
+#include "weapondb/weapon_codes.h"
+
+namespace koredit {
+namespace {
+
+constexpr char kCornerTopLeft = '\xC9';
+constexpr char kBorderTopRight = '\xCB';
+constexpr char kTrackTop = '\xB8';
+constexpr char kCornerBottomLeft = '\xC8';
+constexpr char kBorderBottomRight = '\xCA';
+constexpr char kTrackBottom = '\xBE';
+constexpr char kHorizontal = '\xCD';
+constexpr char kVertical = '\xBA';
+constexpr char kTrack = '\xB3';
+constexpr char kMarker = '\xEC';
+
+constexpr const char* kHelpText = "Ctrl-Enter=Edit DB Name\xBATab=Toggle";
+constexpr const char* kUnknownName = "Unknown Item";
+constexpr const char* kGunMark = "{GUN - Not Sure}";
+constexpr const char* kUnsureMark = "{Not Sure}";
+constexpr int kRenameRow = 25;
+constexpr int kRenameCol = 5;
+constexpr std::size_t kRenameBlankWidth = 60;
+
+enum class Refresh { None, Page, Leave };
+
+// Where the frame stands, computed once when the picker opens.
+struct Geometry {
+  int left = 0;
+  int right = 0;  // the right border; the scroll track is one column further
+  int top = 0;
+  int bottom = 0;
+  int rows = 0;  // v: list rows inside the frame
+  int itemCount = 0;
+  int pageCount = 0;
+};
+
+struct Picker {
+  Console& console;
+  PickerState& state;
+  PickerLines& lines;
+  WeaponDb& db;
+  Geometry g;
+  bool showIndex = true;
+  int cur = 1;
+  int markerRow = 0;  // where the scroll marker was drawn last
+};
+
+// The quotient rounded up: its integer part plus 1 when it has a fraction.
+int DivideRoundingUp(int a, int b) {
+  const double q = static_cast<double>(a) / static_cast<double>(b);
+  const double whole = std::trunc(q);
+  return static_cast<int>(q != whole ? whole + 1 : whole);
+}
+
+// Brings the frame on screen, stored back into the state as it stands.
+Geometry OpenGeometry(PickerState& s) {
+  if (s.left + s.width > 78) s.left = static_cast<std::int16_t>(78 - s.width);
+  if (s.left <= 0) s.left = 1;
+  Geometry g;
+  g.left = s.left;
+  g.right = s.left + s.width;
+  g.top = s.top;
+  g.bottom = s.top + s.height;
+  g.rows = s.height - 1;
+  g.itemCount = s.itemCount;
+  g.pageCount = DivideRoundingUp(s.itemCount, g.rows);
+  return g;
+}
+
+int PageOf(const Geometry& g, int index) { return DivideRoundingUp(index, g.rows); }
+int FirstOnPage(const Geometry& g, int index) { return (PageOf(g, index) - 1) * g.rows + 1; }
+
+std::string RightAligned(int number, std::size_t width) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+void WriteAt(Screen& screen, int row, int col, const std::string& text) {
+  MoveCursor(screen, row, col);
+  WriteText(screen, text);
+}
+
+std::string LineText(const Picker& p, int idx) {
+  const WeaponDbEntry& entry = p.db[static_cast<std::size_t>(idx)];
+  const std::string name = FitField(entry.present != 0 ? TrimBoth(entry.name) : std::string(kUnknownName), kWeaponNameWidth);
+  if (p.showIndex) return "[" + RightAligned(idx, 3) + "] " + name;
+  return name + "[" + RightAligned(WeaponCodeOf(idx), 6) + "]";
+}
+
+void DrawFrame(Screen& screen, const Geometry& g) {
+  colour::Use(screen, colour::kFrame);
+  const auto width = static_cast<std::size_t>(g.right - g.left);
+  WriteAt(screen, g.top, g.left, std::string(width, kHorizontal));
+  WriteAt(screen, g.bottom, g.left, std::string(width, kHorizontal));
+  const std::string inside = std::string(1, kVertical) + std::string(width - 1, ' ') + kVertical + kTrack;
+  for (int r = g.top + 1; r <= g.bottom - 1; ++r) WriteAt(screen, r, g.left, inside);
+  WriteAt(screen, g.top, g.left, std::string(1, kCornerTopLeft));
+  WriteAt(screen, g.top, g.right, std::string(1, kBorderTopRight));
+  WriteAt(screen, g.top, g.right + 1, std::string(1, kTrackTop));
+  WriteAt(screen, g.bottom, g.left, std::string(1, kCornerBottomLeft));
+  WriteAt(screen, g.bottom, g.right, std::string(1, kBorderBottomRight));
+  WriteAt(screen, g.bottom, g.right + 1, std::string(1, kTrackBottom));
+}
+
+void PageStep(Picker& p) {
+  Screen& screen = p.console.screen;
+  const Geometry& g = p.g;
+  colour::Use(screen, colour::kFrame);
+
+  // Rounded to the nearest row, ties to even: entry 16 of 32 sits on row 10.
+  int m = static_cast<int>(std::nearbyint(static_cast<double>(p.cur) / static_cast<double>(g.itemCount) * g.rows));
+  if (m == 0) m = 1;
+  WriteAt(screen, p.markerRow, g.right + 1, std::string(1, kTrack));
+  p.markerRow = g.top + m;
+  WriteAt(screen, p.markerRow, g.right + 1, std::string(1, kMarker));
+
+  const auto lineWidth = static_cast<std::size_t>(g.right - g.left - 1);
+  const int first = FirstOnPage(g, p.cur);
+  for (int k = 1; k <= g.rows; ++k) {
+    const int idx = first + k - 1;
+    std::string& line = p.lines[static_cast<std::size_t>(k)];
+    line.assign(lineWidth, ' ');
+    if (idx <= g.itemCount) line = FitField(LineText(p, idx), lineWidth);
+  }
+}
+
+void ShowStep(Picker& p) {
+  Screen& screen = p.console.screen;
+  const Geometry& g = p.g;
+  const int first = FirstOnPage(g, p.cur);
+  for (int k = 1; k <= g.rows; ++k) {
+    colour::Use(screen, first + k - 1 == p.cur ? colour::kHighlight : colour::kListRow);
+    WriteAt(screen, g.top + k, g.left + 1, p.lines[static_cast<std::size_t>(k)]);
+  }
+  colour::Use(screen, colour::kNormal);
+  DrawDoubleBox(screen, 23, 45, 25, 80);
+  WriteAt(screen, 24, 46, kHelpText);
+}
+
+void Mark(WeaponDbEntry& entry, const char* name) {
+  entry.present = -1;
+  entry.name = FitField(name, kWeaponNameWidth);
+}
+
+void Rename(Picker& p) {
+  Screen& screen = p.console.screen;
+  WeaponDbEntry& entry = p.db[static_cast<std::size_t>(p.cur)];
+  std::string text = entry.name;
+  MoveCursor(screen, kRenameRow, kRenameCol);
+  colour::Use(screen, colour::kRenameField);
+  std::int16_t direction = 0;  // Enter, Up and Down all just end the edit
+  EditLineField(p.console, text, direction);
+
+  colour::Use(screen, colour::kNormal);
+  MoveCursor(screen, kRenameRow, kRenameCol);
+  ShowCursor(screen, false);
+  WriteText(screen, std::string(kRenameBlankWidth, ' '));
+
+  entry.name.assign(kWeaponNameWidth, ' ');
+  if (!TrimBoth(text).empty()) {
+    entry.present = -1;
+    entry.name = text;  // leading blanks kept as typed
+  } else {
+    entry.present = 0;
+  }
+}
+
+Refresh MoveTo(Picker& p, int index) {
+  p.cur = index > p.g.itemCount ? p.g.itemCount : index;
+  return Refresh::Page;
+}
+
+Refresh ActOnKey(Picker& p, KeyCode k) {
+  PickerState& s = p.state;
+  const Geometry& g = p.g;
+  const int page = PageOf(g, p.cur);
+  switch (k) {
+    case key::kAltG:
+      Mark(p.db[static_cast<std::size_t>(p.cur)], kGunMark);
+      return Refresh::Page;
+    case key::kAltN:
+      Mark(p.db[static_cast<std::size_t>(p.cur)], kUnsureMark);
+      return Refresh::Page;
+    case key::kCtrlEnter:
+      Rename(p);
+      return Refresh::Page;
+    case key::kTab:
+      p.showIndex = !p.showIndex;
+      return Refresh::Page;
+    case key::kPgUp:
+      if (page <= 1) return Refresh::None;
+      p.cur -= g.rows;
+      return Refresh::Page;
+    case key::kPgDn:
+      if (page >= g.pageCount) return Refresh::None;
+      return MoveTo(p, p.cur + g.rows);
+    // Left and Right jump to fixed rows of the first page; the page and the
+    // marker follow them like any other move.
+    case key::kLeft:
+      return MoveTo(p, g.rows / 3);
+    case key::kRight:
+      return MoveTo(p, 2 * (g.rows / 3));
+    case key::kHome:
+      p.cur = 1;
+      return Refresh::Page;
+    case key::kEnd:
+      p.cur = g.itemCount;
+      return Refresh::Page;
+    case key::kUp:
+      if (p.cur <= 1) return Refresh::None;
+      --p.cur;
+      return Refresh::Page;
+    case key::kDown:
+      if (p.cur >= g.itemCount) return Refresh::None;
+      ++p.cur;
+      return Refresh::Page;
+    case key::kEnter:
+      s.chosen = -1;
+      s.chosenCode = WeaponCodeOf(p.cur);
+      s.currentIndex = static_cast<std::int16_t>(p.cur);
+      return Refresh::Leave;
+    case key::kEsc:
+      s.chosen = 0;
+      return Refresh::Leave;
+    default:
+      return Refresh::None;
+  }
+}
+
+}  // namespace
+
+void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db) {
+  if (lines.size() < static_cast<std::size_t>(state.height)) lines.resize(static_cast<std::size_t>(state.height));
+  Picker p{console, state, lines, db, OpenGeometry(state)};
+  DrawFrame(console.screen, p.g);
+  p.markerRow = p.g.top + 1;
+  // A slot can hold a weapon beyond the list; open on the nearest end.
+  p.cur = std::clamp<int>(state.currentIndex, 1, std::max(1, p.g.itemCount));
+
+  Refresh refresh = Refresh::Page;
+  for (;;) {
+    if (refresh == Refresh::Page) PageStep(p);
+    ShowStep(p);
+    refresh = ActOnKey(p, WaitKey(console));
+    if (refresh == Refresh::Leave) return;
+  }
+}
+
+}  // namespace koredit

@@ -1,0 +1,16 @@
+// The weapon picker: the framed list of weapons 1 to itemCount drawn over the
+// editor, with renaming and marking of entries in place.
+#pragma once
+
+#include "tui/console.h"
+#include "weapondb/picker/picker_state.h"
+#include "weapondb/weapon_db.h"
+
+namespace koredit {
+
+// Returns when the user presses Enter (chosen -1, chosenCode and
+// currentIndex set) or Esc (chosen 0). Leaves 15 on 1 in force; the caller
+// redraws what the picker drew over.
+void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db);
+
+}  // namespace koredit
