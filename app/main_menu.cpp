@@ -73,7 +73,7 @@ void QuitAndAbort(Console& console, ProgramTables& t) {
 
 void QuitAndSave(Console& console, ProgramTables& t) {
   try {
-    WriteSlotTable(t.image, t.slots);
+    SaveGameImage(t.image, t.slots, t.keepOriginal);
   } catch (const FileError& e) {
     ReportFailedSave(console, FailureMessage(e));
     return;

@@ -5,6 +5,7 @@
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
 #include "game/load_tables.h"
+#include "loadout/game_save.h"
 #include "tui/console.h"
 #include "weapondb/picker/picker_state.h"
 
@@ -16,6 +17,7 @@ struct ProgramTables : GameTables {
   PickerLines pickerLines;
   ReadmeTables readme;
   EditorState editor{};
+  KeepOriginal keepOriginal = KeepOriginal::kYes;  // koredit --no-backup: kNo
 };
 
 EditorTables EditorView(ProgramTables& tables);

@@ -32,6 +32,9 @@ std::string FailureText(int errorNumber) {
   }
 }
 
-std::string FailureMessage(const FileError& error) { return FailureText(error.error) + ": " + error.file; }
+std::string FailureMessage(const FileError& error) {
+  if (error.error == kErrorAmbiguousName) return error.what();
+  return FailureText(error.error) + ": " + error.file;
+}
 
 }  // namespace koredit

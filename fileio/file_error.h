@@ -19,5 +19,8 @@ constexpr int kErrorLockHeld = 100001;       // another koredit holds the file
 constexpr int kErrorNotRegular = 100002;     // a FIFO, a device, a folder
 constexpr int kErrorReadBackMismatch = 100003;  // saved bytes did not read back
 constexpr int kErrorShortWrite = 100004;     // a write stored fewer bytes
+// Several files of the folder answer to the name without regard to case;
+// what() says which.
+constexpr int kErrorAmbiguousName = 100005;
 
 }  // namespace koredit

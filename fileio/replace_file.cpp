@@ -56,6 +56,13 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+void SetMode(int fd, mode_t mode, const std::string& name) {
+  if (sys::Fchmod(fd, mode, name) != 0) {
+    // A file system without permission bits (a FAT stick) refuses the call.
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) throw FileError(errno, name);
+  }
+}
+
 void GiveOldFilesMode(int fd, const SaveTarget& t, const std::string& name) {
   mode_t mode = static_cast<mode_t>(0666) & ~CurrentUmask();
   if (t.exists) {
@@ -66,10 +73,7 @@ void GiveOldFilesMode(int fd, const SaveTarget& t, const std::string& name) {
       }
     }
   }
-  if (sys::Fchmod(fd, mode, name) != 0) {
-    // A file system without permission bits (a FAT stick) refuses the call.
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) throw FileError(errno, name);
-  }
+  SetMode(fd, mode, name);
 }
 
 void CloseChecked(int fd, const std::string& name) {
@@ -136,28 +140,21 @@ void SyncFolder(const std::string& folder) {
   sys::Close(fd, folder);
 }
 
-}  // namespace
+// A new temporary file beside path: its descriptor, or -1 with errno set.
+int MakeTemporaryBeside(const std::string& path, std::string& temp) {
+  temp = DirName(path) + "/" + BaseName(path) + ".XXXXXX";
+  return sys::Mkstemp(temp.data());
+}
 
-void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& name,
-                 WhenFolderRefuses whenRefused) {
-  const SaveTarget target = ResolveTarget(path, name);
-  if (target.exists && S_ISDIR(target.st.st_mode)) throw FileError(EISDIR, name);
-  if (target.exists && !S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);
-
-  std::string temp = DirName(target.path) + "/" + BaseName(target.path) + ".XXXXXX";
-  const int fd = sys::Mkstemp(temp.data());
-  if (fd < 0) {
-    const int err = errno;
-    if (whenRefused == WhenFolderRefuses::kWriteInPlace && target.exists &&
-        (err == EACCES || err == EPERM || err == EROFS)) {
-      WriteInPlace(target.path, bytes, name);
-      return;
-    }
-    throw FileError(err, name);
-  }
+// Fills the temporary file fd with bytes, gives it its mode, flushes and
+// closes it, then moves it to path (over an old file, or only where none
+// is); the temporary file is removed on any failure.
+template <typename GiveMode>
+void MoveIntoPlace(int fd, const std::string& temp, const std::string& path, std::string_view bytes,
+                   const std::string& name, GiveMode giveMode, bool replace) {
   try {
     WriteAll(fd, bytes.data(), bytes.size(), name);
-    GiveOldFilesMode(fd, target, name);
+    giveMode(fd);
     SyncFile(fd, name);
   } catch (...) {
     sys::Close(fd, name);
@@ -169,12 +166,44 @@ void ReplaceFile(const std::string& path, std::string_view bytes, const std::str
     sys::Unlink(temp.c_str());
     throw FileError(err, name);
   }
-  if (sys::Rename(temp.c_str(), target.path.c_str()) != 0) {
+  const int moved = replace ? sys::Rename(temp.c_str(), path.c_str()) : sys::RenameNoReplace(temp.c_str(), path.c_str());
+  if (moved != 0) {
     const int err = errno;
     sys::Unlink(temp.c_str());
     throw FileError(err, name);
   }
-  SyncFolder(DirName(target.path));
+  SyncFolder(DirName(path));
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& name,
+                 WhenFolderRefuses whenRefused) {
+  const SaveTarget target = ResolveTarget(path, name);
+  if (target.exists && S_ISDIR(target.st.st_mode)) throw FileError(EISDIR, name);
+  if (target.exists && !S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);
+
+  std::string temp;
+  const int fd = MakeTemporaryBeside(target.path, temp);
+  if (fd < 0) {
+    const int err = errno;
+    if (whenRefused == WhenFolderRefuses::kWriteInPlace && target.exists &&
+        (err == EACCES || err == EPERM || err == EROFS)) {
+      WriteInPlace(target.path, bytes, name);
+      return;
+    }
+    throw FileError(err, name);
+  }
+  MoveIntoPlace(
+      fd, temp, target.path, bytes, name, [&](int file) { GiveOldFilesMode(file, target, name); }, true);
+}
+
+void CreateFileSafely(const std::string& path, std::string_view bytes, const std::string& name, mode_t mode) {
+  std::string temp;
+  const int fd = MakeTemporaryBeside(path, temp);
+  if (fd < 0) throw FileError(errno, name);
+  MoveIntoPlace(
+      fd, temp, path, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
 }
 
 }  // namespace koredit

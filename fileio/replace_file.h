@@ -1,9 +1,11 @@
-// Replacing a whole file so that it holds its old bytes or its new ones,
+// Writing a whole file so that it holds its old bytes or its new ones,
 // never a mix: the new bytes go to a temporary file beside it, flushed and
-// given the old file's mode (and owner where possible), which is renamed
-// over it; then the folder is flushed. A symbolic link is kept and the file
-// it leads to is replaced.
+// given its mode (the old file's, and owner where possible), which is
+// renamed into place; then the folder is flushed. In a replacement a
+// symbolic link is kept and the file it leads to is replaced.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -21,5 +23,10 @@ enum class WhenFolderRefuses {
 // whole and no temporary file is left.
 void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& name,
                  WhenFolderRefuses whenRefused = WhenFolderRefuses::kFail);
+
+// Makes the new file path with mode; it is never put over a file that is
+// there already (EEXIST), where the file system can promise that. Throws
+// FileError naming the file by name; on failure no file is left.
+void CreateFileSafely(const std::string& path, std::string_view bytes, const std::string& name, mode_t mode);
 
 }  // namespace koredit

@@ -1,5 +1,7 @@
 #include "fileio/system_calls.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -58,6 +60,8 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kFchmod: return "fchmod";
     case FileCallKind::kFchown: return "fchown";
     case FileCallKind::kFtruncate: return "ftruncate";
+    case FileCallKind::kOpendir: return "opendir";
+    case FileCallKind::kReaddir: return "readdir";
   }
   return "?";
 }
@@ -171,6 +175,28 @@ int Rename(const char* from, const char* to) {
   if (gHook == nullptr) return ::rename(from, to);
   return Hooked({FileCallKind::kRename, to}, -1, [&](std::size_t) { return ::rename(from, to); });
 }
+
+int RenameNoReplace(const char* from, const char* to) {
+  const auto rename = [&](std::size_t) {
+    const int rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::rename(from, to) : rc;
+  };
+  if (gHook == nullptr) return rename(0);
+  return Hooked({FileCallKind::kRename, to}, -1, rename);
+}
+
+DIR* Opendir(const char* path) {
+  if (gHook == nullptr) return ::opendir(path);
+  return Hooked({FileCallKind::kOpendir, path}, static_cast<DIR*>(nullptr), [&](std::size_t) { return ::opendir(path); });
+}
+
+dirent* Readdir(DIR* folder, std::string_view path) {
+  errno = 0;
+  if (gHook == nullptr) return ::readdir(folder);
+  return Hooked({FileCallKind::kReaddir, path}, static_cast<dirent*>(nullptr), [&](std::size_t) { return ::readdir(folder); });
+}
+
+void Closedir(DIR* folder) { ::closedir(folder); }
 
 int Unlink(const char* path) {
   if (gHook == nullptr) return ::unlink(path);

@@ -6,6 +6,7 @@
 // between two steps.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -37,6 +38,8 @@ enum class FileCallKind : std::uint8_t {
   kFchmod,
   kFchown,
   kFtruncate,
+  kOpendir,
+  kReaddir,
 };
 
 // "open", "pwrite", ...
@@ -88,6 +91,13 @@ int Flock(int fd, int operation, std::string_view file);
 int Fchmod(int fd, mode_t mode, std::string_view file);
 int Fchown(int fd, uid_t owner, gid_t group, std::string_view file);
 int Rename(const char* from, const char* to);
+// Renames only when to does not exist yet (EEXIST otherwise); on a file
+// system that cannot promise that, a plain rename.
+int RenameNoReplace(const char* from, const char* to);
+DIR* Opendir(const char* path);
+// The next entry, or nullptr at the end (errno 0) or on a failure.
+dirent* Readdir(DIR* folder, std::string_view path);
+void Closedir(DIR* folder);
 int Unlink(const char* path);
 ssize_t Readlink(const char* path, char* buffer, std::size_t size);
 

@@ -1,7 +1,67 @@
 #include "game/game_files.h"
 
-namespace koredit {
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <optional>
 
-GameFiles FindGameFiles() { return GameFiles{}; }
+#include "fileio/file_error.h"
+#include "fileio/system_calls.h"
+
+namespace koredit {
+namespace {
+
+constexpr char kFolderName[] = "the game folder";
+
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameWithoutCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+// The names in the current folder; nullopt when it may not be read.
+std::optional<std::vector<std::string>> ListCurrentFolder() {
+  DIR* folder = sys::Opendir(".");
+  if (folder == nullptr) {
+    if (errno == EACCES) return std::nullopt;
+    throw FileError(errno, kFolderName);
+  }
+  std::vector<std::string> names;
+  for (;;) {
+    const dirent* entry = sys::Readdir(folder, ".");
+    if (entry == nullptr) {
+      const int err = errno;
+      sys::Closedir(folder);
+      if (err != 0) throw FileError(err, kFolderName);
+      return names;
+    }
+    names.emplace_back(entry->d_name);
+  }
+}
+
+}  // namespace
+
+std::string FindDosName(const std::vector<std::string>& entries, const std::string& name) {
+  if (std::find(entries.begin(), entries.end(), name) != entries.end()) return name;
+  std::vector<std::string> matches;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(matches),
+               [&](const std::string& entry) { return SameWithoutCase(entry, name); });
+  if (matches.empty()) return name;
+  if (matches.size() == 1) return matches.front();
+  std::sort(matches.begin(), matches.end());
+  std::string list;
+  for (const std::string& m : matches) list += (list.empty() ? "" : ", ") + m;
+  throw FileError(kErrorAmbiguousName, name, name + " matches more than one file: " + list);
+}
+
+GameFiles FindGameFiles() {
+  GameFiles files;
+  const std::optional<std::vector<std::string>> entries = ListCurrentFolder();
+  if (!entries) return files;
+  files.image = FindDosName(*entries, files.image);
+  files.database = FindDosName(*entries, files.database);
+  files.readme = FindDosName(*entries, files.readme);
+  return files;
+}
 
 }  // namespace koredit

@@ -1,9 +1,12 @@
 // The game folder's three files: the names koredit opens them by, found
 // once, before any of them is opened, and used everywhere after that (the
-// opens, the saves and every message).
+// opens, the saves, the backup and every message). A game folder often
+// comes from DOS, where names have no case, so each file is found as DOS
+// would find it: KOR.EXE or Kor.Exe answers to kor.exe.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "loadout/game_image.h"
 #include "weapondb/weapon_db.h"
@@ -18,7 +21,15 @@ struct GameFiles {
   std::string readme = kReadmeFileName;
 };
 
-// The files of the current folder.
+// Of the folder's entries, the one that answers to name: the entry of that
+// exact name; else the only one equal to it without regard to ASCII case;
+// else name itself (a file that is not there). Several such entries and no
+// exact one throw FileError (kErrorAmbiguousName) naming them all.
+std::string FindDosName(const std::vector<std::string>& entries, const std::string& name);
+
+// The files of the current folder. Throws FileError when the folder cannot
+// be listed (a folder that may be entered but not read keeps the exact
+// names) or a name is ambiguous.
 GameFiles FindGameFiles();
 
 }  // namespace koredit

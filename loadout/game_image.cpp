@@ -105,8 +105,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   }
   bool canRead = true;
   bool canWrite = false;
-  const int fd = access == GameFileAccess::kReadOnly ? OpenWithoutBlocking(name, O_RDONLY)
-                                                     : OpenForSaving(name, canRead, canWrite);
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(name, canRead, canWrite)
+                                                             : OpenWithoutBlocking(name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
   // refused here.
@@ -115,7 +115,7 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   if (flags >= 0) sys::Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK, name);
   // An advisory lock keeps a second editor off the same file; flock, unlike
   // fcntl locks, is not dropped when some other descriptor is closed.
-  if (access == GameFileAccess::kReadWriteLocked && sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
+  if (access != GameFileAccess::kReadOnly && sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
     const int err = errno;
     sys::Close(fd, name);
     throw FileError(err == EWOULDBLOCK ? kErrorLockHeld : err, name);

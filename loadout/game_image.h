@@ -25,6 +25,7 @@ struct GameImage {
 
 enum class GameFileAccess {
   kReadOnly,         // for reading the slots only: nothing created, no lock
+  kReadLocked,       // for replacing the whole file: read only, locked, nothing created
   kReadWriteLocked,  // for saving: created empty when missing, locked
 };
 
@@ -35,7 +36,8 @@ LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]);
 
 // Opens image.name. For saving: creating a missing file empty, read-write,
 // else write-only, else read-only, and locked against a second editor. For
-// reading only: read-only, a missing file a failure. Throws FileError.
+// reading: read-only, a missing file a failure, locked when asked. Throws
+// FileError.
 void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);

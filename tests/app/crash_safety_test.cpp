@@ -1,7 +1,7 @@
 // Both exits killed with SIGKILL just before, or just after, each of their
 // file calls in turn: whatever moment the program dies at, WEAP.DB is the old
-// file or the new one, and kor.exe differs from the original only in whole
-// slot records, written in order.
+// file or the new one, kor.exe differs from the original only in whole slot
+// records, written in order, and only once kor.exe.orig holds the original.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,10 +115,22 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     if (exit == Exit::kQuitAndSave && databaseNew) {
       EXPECT_EQ(newRecords, kSlotCount) << "WEAP.DB replaced before kor.exe was written";
     }
+    // The backup, once there, is the whole original, and it is there before
+    // the first record is written.
+    const bool backup = fs::exists(folder / kTestBackupName);
+    if (backup) {
+      EXPECT_EQ(ReadFileBytes(folder / kTestBackupName), image_) << "kor.exe.orig is not the original";
+    }
+    if (newRecords > 0) {
+      EXPECT_TRUE(backup) << "a record written before the backup was made";
+    }
+    if (exit == Exit::kQuitAndAbort) {
+      EXPECT_FALSE(backup) << "a backup made without a save";
+    }
     // A temporary file may stay behind a kill, never anything else.
     for (const std::string& name : NamesIn(folder)) {
-      if (GameFolderNames().count(name) == 0) {
-        EXPECT_EQ(name.rfind("WEAP.DB.", 0), 0u) << name;
+      if (GameFolderNames().count(name) == 0 && name != kTestBackupName) {
+        EXPECT_TRUE(name.rfind("WEAP.DB.", 0) == 0 || name.rfind("kor.exe.orig.", 0) == 0) << name;
       }
     }
   }

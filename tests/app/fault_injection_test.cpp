@@ -1,6 +1,7 @@
 // Each file call of start-up, of the viewer and of both exits made to fail in
 // turn: the failure is named on the screen, the program takes the right next
 // step, no edit is lost, and the files are left whole.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -72,9 +73,12 @@ struct FaultPlan {
   }
 };
 
-// The name the user knows the file of a call by, "" for a folder.
-std::string KnownFile(const std::string& path) {
-  const std::string base = fs::path(path).filename().string();
+// The name the user knows the file of a call by (the backup's temporary
+// file goes by the backup's), "" for a folder synced after a rename.
+std::string KnownFile(const LoggedCall& c) {
+  if (c.kind == FileCallKind::kOpendir || c.kind == FileCallKind::kReaddir) return "the game folder";
+  const std::string base = fs::path(c.file).filename().string();
+  if (base.rfind(kTestBackupName, 0) == 0) return kTestBackupName;
   for (const std::string& name : GameFolderNames()) {
     if (base.compare(0, name.size(), name) == 0) return name;
   }
@@ -97,7 +101,10 @@ struct Stage {
   StageKind kind;
   bool refuseNewFiles;
   void (*edit)(ProgramTables&);  // before an exit
+  bool backupThere = false;      // a kor.exe.orig from an earlier save, which stays as it is
 };
+
+constexpr char kEarlierBackup[] = "an earlier backup";
 
 bool IsExit(StageKind k) { return k == StageKind::kQuitAndSave || k == StageKind::kQuitAndAbort; }
 
@@ -109,6 +116,7 @@ struct RunResult {
   WeaponDb db{};
   std::string image;     // kor.exe after the run
   std::string database;  // WEAP.DB after the run
+  std::optional<std::string> backup;  // kor.exe.orig after the run, if there
   std::set<std::string> names;
   std::optional<ProgramExit> retryEnd;  // the same exit tried again, unhooked
   std::string retryImage;
@@ -150,6 +158,7 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
   {
     TemporaryFolder folder(TemporaryFolder::Enter::kYes);
     WriteGameFolder(folder.path(), image);
+    if (stage.backupThere) WriteFileBytes(folder.path() / kTestBackupName, kEarlierBackup);
     ProgramTables t;
     WatchedTerminal terminal;
     Console console(terminal);
@@ -173,6 +182,7 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
     r.db = t.db;
     r.image = ReadFileBytes("kor.exe");
     r.database = ReadFileBytes("WEAP.DB");
+    if (fs::exists(kTestBackupName)) r.backup = ReadFileBytes(kTestBackupName);
     r.names = NamesIn(folder.path());
     if (IsExit(stage.kind) && !r.end) {
       Push(terminal, stage.kind, true);
@@ -223,8 +233,23 @@ bool AtMenu(const RunResult& r) {
 // that cannot sync. A fault in storing or replacing a file, in syncing it,
 // or in closing the saved file must be reported.
 bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
-  if (!IsExit(stage) || KnownFile(c.file).empty()) return false;
+  const std::string file = KnownFile(c);
+  // A folder that may not be read keeps the exact names.
+  if (c.kind == FileCallKind::kOpendir) return f.error != EACCES;
+  if (c.kind == FileCallKind::kReaddir) return true;
+  if (!IsExit(stage) || file.empty()) return false;
   if (f.shortWrite) return f.thenDiskFull;
+  if (file == kTestBackupName) {
+    // Every step of making the backup counts, but for finding no backup
+    // there and closing the copy read back.
+    switch (c.kind) {
+      case FileCallKind::kLstat: return f.error != ENOENT;
+      case FileCallKind::kFsync: return f.error != EROFS;
+      case FileCallKind::kClose:
+      case FileCallKind::kUnlink: return false;
+      default: return true;
+    }
+  }
   switch (c.kind) {
     case FileCallKind::kWrite:
     case FileCallKind::kPwrite:
@@ -234,7 +259,7 @@ bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
     case FileCallKind::kFsync:
       return f.error != EROFS;
     case FileCallKind::kClose:
-      return KnownFile(c.file) == "WEAP.DB";
+      return file == "WEAP.DB";
     default:
       return false;
   }
@@ -251,13 +276,28 @@ class FaultTable : public ::testing::TestWithParam<Stage> {
     for (int i = 1; i <= kSlotCount; ++i) ASSERT_NE(RecordIn(image_, i), RecordIn(newImage_, i)) << i;
   }
 
-  void CheckFiles(const RunResult& r, StageKind kind, const std::string& newDatabase) const {
-    EXPECT_EQ(r.names, GameFolderNames()) << "a file left beside the game's";
+  void CheckFiles(const RunResult& r, const Stage& stage, const std::string& newDatabase) const {
+    const StageKind kind = stage.kind;
+    EXPECT_TRUE(r.names == GameFolderNames() || (r.backup && r.names == GameFolderNamesWithBackup()))
+        << "a file left beside the game's";
+    // A backup is the whole original, and no record is written before it;
+    // one there already stays as it was.
+    if (stage.backupThere) {
+      EXPECT_EQ(r.backup, std::optional<std::string>(kEarlierBackup)) << "the earlier backup changed";
+    } else if (r.backup) {
+      EXPECT_EQ(*r.backup, image_) << "kor.exe.orig is not the original";
+    }
     EXPECT_EQ(OutsideSlots(r.image), outside_) << "kor.exe changed outside its slot records";
-    for (int i = 1; i <= kSlotCount; ++i)
-      EXPECT_NE(StateOfRecord(r.image, image_, newImage_, i), RecordState::kTorn) << "slot " << i;
+    for (int i = 1; i <= kSlotCount; ++i) {
+      const RecordState state = StateOfRecord(r.image, image_, newImage_, i);
+      EXPECT_NE(state, RecordState::kTorn) << "slot " << i;
+      if (state == RecordState::kNew) {
+        EXPECT_TRUE(r.backup.has_value()) << "slot " << i << " written before the backup was made";
+      }
+    }
     if (kind != StageKind::kQuitAndSave) {
       EXPECT_EQ(r.image, image_) << "kor.exe written";
+      EXPECT_EQ(r.backup.has_value(), stage.backupThere) << "a backup made without a save";
     }
     EXPECT_TRUE(r.database == kTestDatabase || r.database == newDatabase) << "WEAP.DB is neither file:\n" << r.database;
     if (!IsExit(kind)) {
@@ -280,6 +320,9 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
   const ProgramTables& edited = edited_;
   const std::string newDatabase = FormatWeaponDb(edited.db);
   const std::string newImage = stage.kind == StageKind::kQuitAndSave ? newImage_ : image_;
+  const bool backupCalls = std::any_of(reference.calls.begin(), reference.calls.end(),
+                                       [](const LoggedCall& c) { return KnownFile(c) == kTestBackupName; });
+  ASSERT_EQ(backupCalls, stage.kind == StageKind::kQuitAndSave) << "the first save in a folder makes the backup";
   if (IsExit(stage.kind)) {
     ASSERT_TRUE(reference.end.has_value());
     ASSERT_EQ(reference.end->status, 0);
@@ -299,9 +342,9 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
       plan.fault = &fault;
       const RunResult r = RunStage(stage, plan, image_);
       EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
-      CheckFiles(r, stage.kind, newDatabase);
+      CheckFiles(r, stage, newDatabase);
 
-      const std::string file = KnownFile(call.file);
+      const std::string file = KnownFile(call);
       bool failed = false;
       switch (stage.kind) {
         case StageKind::kStartUp: failed = r.end.has_value(); break;
@@ -324,6 +367,9 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
           EXPECT_EQ(r.end->status, 0);
           EXPECT_EQ(r.image, newImage);
           EXPECT_EQ(r.database, newDatabase);
+          if (stage.kind == StageKind::kQuitAndSave) {
+            EXPECT_TRUE(r.backup.has_value()) << "saved without a backup";
+          }
         } else {
           EXPECT_TRUE(AtMenu(r)) << "not at the menu";
           EXPECT_EQ(r.slots, reference.slots);
@@ -366,7 +412,8 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
       EXPECT_EQ(r.retryEnd->status, 0);
       EXPECT_EQ(r.retryImage, newImage);
       EXPECT_EQ(r.retryDatabase, newDatabase);
-      EXPECT_EQ(r.retryNames, GameFolderNames());
+      const bool backupAfter = stage.backupThere || stage.kind == StageKind::kQuitAndSave;
+      EXPECT_EQ(r.retryNames, backupAfter ? GameFolderNamesWithBackup() : GameFolderNames());
     }
   }
 }
@@ -376,9 +423,12 @@ const Stage kStages[] = {
     {"Viewer", StageKind::kViewer, false, nullptr},
     {"QuitAndSave", StageKind::kQuitAndSave, false, EditAndLengthen},
     {"QuitAndAbort", StageKind::kQuitAndAbort, false, EditAndShorten},
-    // No new file can be made beside WEAP.DB, so it is written over in place.
-    {"QuitAndSaveInPlace", StageKind::kQuitAndSave, true, EditAndLengthen},
+    // No new file can be made beside WEAP.DB, so it is written over in place
+    // (a save that needs a backup fails there; kept earlier, none is needed).
+    {"QuitAndSaveInPlace", StageKind::kQuitAndSave, true, EditAndLengthen, true},
     {"QuitAndAbortInPlace", StageKind::kQuitAndAbort, true, EditAndShorten},
+    // A backup from an earlier save: this one makes none.
+    {"QuitAndSaveAfterABackup", StageKind::kQuitAndSave, false, EditAndLengthen, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stages, FaultTable, ::testing::ValuesIn(kStages),

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 
 #include "app/startup.h"
 #include "tests/temporary_folder.h"
@@ -182,6 +183,26 @@ TEST_F(MainMenu, QuestionMarkShowsTheReadmeOfTheGameFolder) {
   terminal_.Keys({'?'});
   EXPECT_THROW(Run(), ScriptExhausted);  // the viewer waits for its next key
   EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 21), "from the game folder ");
+}
+
+TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
+  fs::rename("kor.exe", "KOR.EXE");
+  fs::rename("WEAP.DB", "weap.db");
+  Write("ReadMe.Doc", "the help of a DOS folder\r\n");
+  terminal_.Keys({'?'});
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 25), "the help of a DOS folder ");
+  CloseGameImage(tables_.image);
+
+  terminal_.Keys({'R', 'Q', 'S'});
+  EXPECT_EQ(Run().status, 0);
+  const std::string saved = Read("KOR.EXE");
+  EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
+  EXPECT_EQ(Read("KOR.EXE.orig"), image_);
+  EXPECT_EQ(Read("weap.db"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db"}));
 }
 
 TEST_F(MainMenu, GameFileThatIsAFolderEndsAtStartUp) {

@@ -114,6 +114,15 @@ inline const std::set<std::string>& GameFolderNames() {
   return names;
 }
 
+inline constexpr char kTestBackupName[] = "kor.exe.orig";
+
+// The game folder's files and the backup of kor.exe.
+inline std::set<std::string> GameFolderNamesWithBackup() {
+  std::set<std::string> names = GameFolderNames();
+  names.insert(kTestBackupName);
+  return names;
+}
+
 class ScopedFileCallHook {
  public:
   explicit ScopedFileCallHook(FileCallHook& hook) : previous_(SetFileCallHook(&hook)) {}

@@ -1,6 +1,7 @@
 # The real binary killed with SIGKILL at different moments of Q S: after
-# each kill WEAP.DB is the old file or the new one, and kor.exe differs from
-# the original only in whole slot records, written in order.
+# each kill WEAP.DB is the old file or the new one, kor.exe differs from the
+# original only in whole slot records, written in order, and only once
+# kor.exe.orig holds the original.
 source "$(dirname "$0")/lib.sh" "$@"
 
 RUNS=30
@@ -67,8 +68,16 @@ if states[:written] != ['new'] * written:
     problems.append('slot records not written in order: %s' % states)
 if db == read(work + '/weap.orig') and written != len(states):
     problems.append('WEAP.DB replaced before all of kor.exe was written')
+# The backup, once in place, is the whole original, and no record goes out
+# before it; a kill may leave a temporary file of the backup or of WEAP.DB.
+backup = os.path.exists(game + '/kor.exe.orig')
+if backup and read(game + '/kor.exe.orig') != old:
+    problems.append('kor.exe.orig is not the original')
+if written > 0 and not backup:
+    problems.append('slot records written before the backup was made')
 for name in os.listdir(game):
-    if name not in ('kor.exe', 'WEAP.DB', 'README.DOC') and not name.startswith('WEAP.DB.'):
+    if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'README.DOC') and \
+            not name.startswith('WEAP.DB.') and not name.startswith('kor.exe.orig.'):
         problems.append('unexpected file ' + name)
 if problems:
     print('; '.join(problems))

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 #    without touching a file; anything else is a usage error with status 2.
 mkdir "$WORK/empty"
 (cd "$WORK/empty" && "$KOREDIT" --help </dev/null >"$WORK/out" 2>"$WORK/err") || fail "--help failed"
-grep -qF "Usage: koredit [DIR]" "$WORK/out" || fail "--help text"
+grep -qF "Usage: koredit [--no-backup] [DIR]" "$WORK/out" || fail "--help text"
 (cd "$WORK/empty" && "$KOREDIT" --version </dev/null >"$WORK/out" 2>"$WORK/err") || fail "--version failed"
 grep -qE '^koredit [0-9]' "$WORK/out" || fail "--version text"
 [ -z "$(ls -A "$WORK/empty")" ] || fail "--help or --version touched the folder"
@@ -16,7 +16,7 @@ usage_error() {
   (cd "$WORK/empty" && "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
   [ "$status" = 2 ] || fail "koredit $*: status $status, not 2"
   grep -qF -- "$expected" "$WORK/err" || { cat "$WORK/err" >&2; fail "koredit $*: no '$expected'"; }
-  grep -qF "Usage: koredit [DIR]" "$WORK/err" || fail "koredit $*: no usage line"
+  grep -qF "Usage: koredit [--no-backup] [DIR]" "$WORK/err" || fail "koredit $*: no usage line"
 }
 usage_error "unknown option '-x'" -x
 usage_error "too many arguments" a b

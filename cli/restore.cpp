@@ -1,0 +1,112 @@
+#include "cli/restore.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/slot_lines.h"
+#include "fileio/failure_text.h"
+#include "fileio/posix_file.h"
+#include "fileio/replace_file.h"
+#include "fileio/system_calls.h"
+#include "game/game_files.h"
+#include "loadout/defaults.h"
+#include "loadout/game_image.h"
+#include "loadout/game_save.h"
+
+namespace koredit {
+namespace {
+
+// The whole file behind the open game file.
+std::string ReadGameFile(const GameImage& image) {
+  struct stat st {};
+  if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bytes.resize(ReadAt(image.fd, bytes.data(), bytes.size(), 0, image.name));
+  return bytes;
+}
+
+bool InRecord(std::size_t offset) {
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const auto start = static_cast<std::size_t>(SlotPosition(i));
+    if (offset >= start && offset < start + kSlotRecordSize) return true;
+  }
+  return false;
+}
+
+// The record of slot as the file holds it; bytes past its end read as 0.
+LoadoutSlot RecordOf(const std::string& file, int slot) {
+  unsigned char bytes[kSlotRecordSize] = {};
+  const auto start = static_cast<std::size_t>(SlotPosition(slot));
+  for (std::size_t b = 0; b < kSlotRecordSize && start + b < file.size(); ++b)
+    bytes[b] = static_cast<unsigned char>(file[start + b]);
+  return DecodeSlot(bytes);
+}
+
+// The same byte at offset in both files (a byte past one's end differs
+// from any the other holds).
+bool SameAt(const std::string& a, const std::string& b, std::size_t offset) {
+  if (offset >= a.size() || offset >= b.size()) return offset >= a.size() && offset >= b.size();
+  return a[offset] == b[offset];
+}
+
+// One line a slot whose record differs, then the bytes outside the records.
+std::vector<std::string> ChangeLines(const std::string& now, const std::string& original, const std::string& imageName,
+                                     const std::string& backupName) {
+  HelicopterNames names;
+  DefaultTable unused;
+  LoadDefaults(names, unused);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= kSlotCount; ++i) {
+    bool differs = false;
+    for (std::size_t b = 0; b < kSlotRecordSize; ++b)
+      differs = differs || !SameAt(now, original, static_cast<std::size_t>(SlotPosition(i)) + b);
+    if (differs)
+      lines.push_back(SlotLabel(names, i) + ": " + RecordText(RecordOf(now, i)) + " -> " + RecordText(RecordOf(original, i)));
+  }
+  std::size_t outside = 0;
+  for (std::size_t offset = 0; offset < std::max(now.size(), original.size()); ++offset)
+    if (!InRecord(offset) && !SameAt(now, original, offset)) ++outside;
+  if (outside > 0) {
+    std::string line = std::to_string(outside) + (outside == 1 ? " byte" : " bytes") + " outside the slot records " +
+                       (outside == 1 ? "differs" : "differ");
+    if (now.size() != original.size())
+      line += " (" + imageName + " has " + std::to_string(now.size()) + " bytes, " + backupName + " " +
+              std::to_string(original.size()) + ")";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+int RunRestore(std::ostream& out, std::ostream& err) {
+  GameImage image;
+  try {
+    const GameFiles files = FindGameFiles();
+    image.name = files.image;
+    const std::string backup = BackupName(image);
+    const std::string original = ReadWholeFile(backup);
+    OpenGameImage(image, GameFileAccess::kReadLocked);
+    const std::string now = ReadGameFile(image);
+    if (now == original) {
+      CloseGameImage(image);
+      out << image.name << " is the same as " << backup << ": nothing to restore\n";
+      return 0;
+    }
+    const std::vector<std::string> lines = ChangeLines(now, original, image.name, backup);
+    ReplaceFile(image.name, original, image.name);
+    CloseGameImage(image);
+    for (const std::string& line : lines) out << line << "\n";
+    out << "restored " << image.name << " from " << backup << "\n";
+    return 0;
+  } catch (const FileError& e) {
+    CloseGameImage(image);
+    err << "koredit: " << FailureMessage(e) << "\n";
+    return 1;
+  }
+}
+
+}  // namespace koredit

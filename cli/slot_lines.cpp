@@ -1,0 +1,15 @@
+#include "cli/slot_lines.h"
+
+namespace koredit {
+
+std::string SlotLabel(const HelicopterNames& names, int slot) {
+  const int helicopter = HelicopterOfSlot(slot);
+  const int row = slot - HelicopterSlotRange(helicopter).first + 1;
+  return names[static_cast<std::size_t>(helicopter)] + " " + std::to_string(row);
+}
+
+std::string RecordText(const LoadoutSlot& record) {
+  return std::to_string(record.code) + " " + std::to_string(record.rounds) + " " + std::to_string(record.shots);
+}
+
+}  // namespace koredit

@@ -1,0 +1,53 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace koredit {
+namespace {
+
+TEST(Options, TheVerbTheFolderAndTheSwitches) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Verb verb;
+    const char* folder;
+    bool noBackup;
+  };
+  const Case cases[] = {
+      {{}, Verb::kEdit, "", false},
+      {{"games/kor"}, Verb::kEdit, "games/kor", false},
+      {{"--no-backup", "games/kor"}, Verb::kEdit, "games/kor", true},
+      {{"games/kor", "--no-backup"}, Verb::kEdit, "games/kor", true},
+      {{"--restore"}, Verb::kRestore, "", false},
+      {{"--restore", "--", "-odd folder"}, Verb::kRestore, "-odd folder", false},
+      {{"--restore", "--help"}, Verb::kHelp, "", false},
+      {{"--version", "--restore", "dir"}, Verb::kVersion, "dir", false},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = ParseOptions(c.arguments);
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->verb, c.verb);
+    EXPECT_EQ(parsed.options->folder, c.folder);
+    EXPECT_EQ(parsed.options->noBackup, c.noBackup);
+  }
+}
+
+TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--restor"}, "unknown option '--restor'"},
+      {{"a", "b"}, "too many arguments"},
+      {{""}, "empty folder name"},
+      {{"--restore", "--no-backup"}, "--no-backup and --restore cannot be used together"},
+  };
+  for (const auto& [arguments, why] : cases) {
+    const ParsedOptions parsed = ParseOptions(arguments);
+    EXPECT_FALSE(parsed.options.has_value()) << why;
+    EXPECT_EQ(parsed.error, why);
+  }
+}
+
+}  // namespace
+}  // namespace koredit

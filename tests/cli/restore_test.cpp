@@ -1,0 +1,197 @@
+#include "cli/restore.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "fileio/system_calls.h"
+#include "loadout/game_image.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> NamesIn() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct VerbRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+VerbRun Restore() {
+  std::ostringstream out;
+  std::ostringstream err;
+  VerbRun r;
+  r.status = RunRestore(out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+class RestoreTest : public ::testing::Test {
+ protected:
+  RestoreTest() {
+    original_.assign(237813, '\0');
+    for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>(i * 13 + 5);
+    changed_ = original_;
+    // Apache 3 and Osprey 9 edited, and one byte of the program patched.
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(LoadoutSlot{5148, 8, 1}, record);
+    changed_.replace(static_cast<std::size_t>(SlotPosition(3)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+    EncodeSlot(LoadoutSlot{-1, -2, 255}, record);
+    changed_.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+    changed_[1000] = static_cast<char>(changed_[1000] ^ 0x40);
+  }
+
+  std::string RecordsOf(const std::string& image, int slot) {
+    return RecordTextOf(DecodeSlot(reinterpret_cast<const unsigned char*>(image.data()) + SlotPosition(slot)));
+  }
+  static std::string RecordTextOf(const LoadoutSlot& s) {
+    return std::to_string(s.code) + " " + std::to_string(s.rounds) + " " + std::to_string(s.shots);
+  }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  std::string original_;
+  std::string changed_;
+};
+
+TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
+  WriteFileBytes("KOR.EXE", changed_);
+  fs::permissions("KOR.EXE", static_cast<fs::perms>(0604));
+  WriteFileBytes("KOR.EXE.orig", original_);
+  const VerbRun r = Restore();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "Apache 3: 5148 8 1 -> " + RecordsOf(original_, 3) + "\n" + "Osprey 9: -1 -2 255 -> " +
+                       RecordsOf(original_, 40) + "\n" + "1 byte outside the slot records differs\n" +
+                       "restored KOR.EXE from KOR.EXE.orig\n");
+  EXPECT_EQ(ReadFileBytes("KOR.EXE"), original_);
+  EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "the backup stays";
+  EXPECT_EQ(fs::status("KOR.EXE").permissions(), static_cast<fs::perms>(0604));
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig"}));
+
+  const VerbRun again = Restore();
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "KOR.EXE is the same as KOR.EXE.orig: nothing to restore\n");
+}
+
+TEST_F(RestoreTest, ALinkedGameFileKeepsItsLink) {
+  fs::create_directory("store");
+  WriteFileBytes("store/kor.exe", changed_);
+  fs::create_symlink("store/kor.exe", "kor.exe");
+  WriteFileBytes("kor.exe.orig", original_);
+  EXPECT_EQ(Restore().status, 0);
+  EXPECT_TRUE(fs::is_symlink("kor.exe"));
+  EXPECT_EQ(ReadFileBytes("store/kor.exe"), original_);
+}
+
+TEST_F(RestoreTest, ALengthThatDiffersIsSaid) {
+  WriteFileBytes("kor.exe", changed_ + "tail");
+  WriteFileBytes("kor.exe.orig", original_);
+  const VerbRun r = Restore();
+  EXPECT_NE(r.out.find("5 bytes outside the slot records differ (kor.exe has 237817 bytes, kor.exe.orig 237813)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
+  WriteFileBytes("kor.exe", changed_);
+  VerbRun r = Restore();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "koredit: File not found: kor.exe.orig\n");
+
+  fs::create_directory("kor.exe.orig");
+  r = Restore();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "koredit: Path/File access error: kor.exe.orig\n");
+  fs::remove("kor.exe.orig");
+
+  WriteFileBytes("kor.exe.orig", original_);
+  GameImage editor;
+  OpenGameImage(editor, GameFileAccess::kReadWriteLocked);
+  r = Restore();
+  CloseGameImage(editor);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "koredit: Permission denied: kor.exe\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), changed_);
+
+  fs::remove("kor.exe");
+  r = Restore();
+  EXPECT_EQ(r.err, "koredit: File not found: kor.exe\n");
+  EXPECT_FALSE(fs::exists("kor.exe"));
+}
+
+// Every file call of a restore failing in turn: the game file is the old or
+// the new one, never a mix; the failure is said and the status is 1; nothing
+// is left beside the two files.
+TEST_F(RestoreTest, EveryCallFailingInTurn) {
+  struct Counter {
+    int failAt = -1;
+    int error = 0;
+    bool shortWrite = false;
+    int seen = 0;
+    std::string failed;
+    FileCallHook hook{[this](const FileCall& c) {
+                        const int index = seen++;
+                        if (index != failAt) return FileCallFault{};
+                        failed = std::string(FileCallName(c.kind)) + "(" + std::string(c.file) + ")";
+                        if (shortWrite) return StoresBytes(c.kind) ? FileCallFault{0, c.size / 2} : FileCallFault{};
+                        return FileCallFault{error};
+                      },
+                      {}};
+  };
+  WriteFileBytes("kor.exe", changed_);
+  WriteFileBytes("kor.exe.orig", original_);
+  Counter counting;
+  FileCallHook* previous = SetFileCallHook(&counting.hook);
+  ASSERT_EQ(Restore().status, 0);
+  SetFileCallHook(previous);
+  ASSERT_GT(counting.seen, 5);
+
+  for (int i = 0; i < counting.seen; ++i) {
+    for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
+      WriteFileBytes("kor.exe", changed_);
+      Counter plan;
+      plan.failAt = i;
+      plan.error = error;
+      plan.shortWrite = error == 0;
+      previous = SetFileCallHook(&plan.hook);
+      const VerbRun r = Restore();
+      SetFileCallHook(previous);
+      SCOPED_TRACE(plan.failed + " fails with " + std::to_string(error));
+      const std::string now = ReadFileBytes("kor.exe");
+      EXPECT_TRUE(now == changed_ || now == original_) << "kor.exe is a mix";
+      EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
+      EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe", "kor.exe.orig"}));
+      if (r.status == 0) {
+        EXPECT_EQ(now, original_) << "a restore that failed said it was done";
+        EXPECT_EQ(r.err, "");
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "") << "changes said for a restore that failed";
+        EXPECT_EQ(r.err.rfind("koredit: ", 0), 0u);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_EQ(now, changed_);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,111 @@
+#include "game/game_files.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileio/failure_text.h"
+#include "fileio/system_calls.h"
+#include "game/load_tables.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FindDosName, FindsTheFileAsDosWould) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> entries;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"the exact name", {"kor.exe", "KOR.EXE.orig"}, "kor.exe"},
+      {"upper case", {"README.DOC", "KOR.EXE"}, "KOR.EXE"},
+      {"mixed case", {"Kor.Exe"}, "Kor.Exe"},
+      {"the exact name beside others in other cases", {"KOR.EXE", "kor.exe", "Kor.exe"}, "kor.exe"},
+      {"none: the name itself", {"KOR.EX", "kor.exe~", "kor"}, "kor.exe"},
+      {"an empty folder", {}, "kor.exe"},
+      {"only ASCII letters fold", {"KOR.EXE\xC3\xA9"}, "kor.exe"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindDosName(c.entries, "kor.exe"), c.found) << c.what;
+}
+
+TEST(FindDosName, SeveralInOtherCasesAndNoneExactAreNamedAll) {
+  try {
+    FindDosName({"Kor.exe", "WEAP.DB", "KOR.EXE"}, "kor.exe");
+    ADD_FAILURE() << "an ambiguous name was taken";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FailureMessage(e), "kor.exe matches more than one file: KOR.EXE, Kor.exe");
+  }
+}
+
+class GameFolderNames : public ::testing::Test {
+ protected:
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+};
+
+TEST_F(GameFolderNames, AFolderFromDosIsFoundInItsOwnCase) {
+  WriteFileBytes("KOR.EXE", "x");
+  WriteFileBytes("weap.db", "y");
+  WriteFileBytes("ReadMe.Doc", "z");
+  const GameFiles files = FindGameFiles();
+  EXPECT_EQ(files.image, "KOR.EXE");
+  EXPECT_EQ(files.database, "weap.db");
+  EXPECT_EQ(files.readme, "ReadMe.Doc");
+}
+
+TEST_F(GameFolderNames, AMatchThatIsNoFileIsRefusedLikeAnyOther) {
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+  fs::create_directory("KOR.EXE");
+  GameTables tables;
+  try {
+    LoadTables(tables, GameFileAccess::kReadWriteLocked);
+    ADD_FAILURE() << "a folder was taken for the game file";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FailureMessage(e), "Path/File access error: KOR.EXE");
+  }
+  fs::remove("KOR.EXE");
+  ASSERT_EQ(::mkfifo("Kor.Exe", 0600), 0);
+  try {
+    LoadTables(tables, GameFileAccess::kReadWriteLocked);
+    ADD_FAILURE() << "a FIFO was taken for the game file";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FailureMessage(e), "Path/File access error: Kor.Exe");
+  }
+  EXPECT_FALSE(fs::exists("kor.exe")) << "a second game file was created";
+}
+
+TEST_F(GameFolderNames, AFolderThatCannotBeListed) {
+  WriteFileBytes("KOR.EXE", "x");
+  struct Case {
+    FileCallKind call;
+    int error;
+    const char* message;  // nullptr: the exact names are used
+  };
+  const Case cases[] = {
+      {FileCallKind::kOpendir, EACCES, nullptr},
+      {FileCallKind::kOpendir, EIO, "Input/output error: the game folder"},
+      {FileCallKind::kReaddir, EIO, "Input/output error: the game folder"},
+  };
+  for (const Case& c : cases) {
+    FileCallHook hook{[&](const FileCall& call) { return call.kind == c.call ? FileCallFault{c.error} : FileCallFault{}; }, {}};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    try {
+      const GameFiles files = FindGameFiles();
+      EXPECT_EQ(c.message, nullptr) << FileCallName(c.call);
+      EXPECT_EQ(files.image, "kor.exe");
+    } catch (const FileError& e) {
+      EXPECT_EQ(FailureMessage(e), c.message ? c.message : "") << FileCallName(c.call);
+    }
+    SetFileCallHook(previous);
+  }
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,154 @@
+#include "loadout/game_save.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "fileio/failure_text.h"
+#include "fileio/system_calls.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> NamesIn() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class GameSave : public ::testing::Test {
+ protected:
+  GameSave() {
+    original_.assign(237813, '\0');
+    for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>(i * 7 + 3);
+  }
+  ~GameSave() override { CloseGameImage(image_); }
+
+  // Opens name (holding bytes) for saving and reads its slots.
+  void Open(const std::string& name, const std::string& bytes, mode_t mode = 0640) {
+    WriteFileBytes(name, bytes);
+    fs::permissions(name, static_cast<fs::perms>(mode));
+    image_.name = name;
+    OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
+    ReadSlotTable(image_, slots_);
+  }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  std::string original_;
+  GameImage image_;
+  SlotTable slots_{};
+};
+
+TEST_F(GameSave, TheFirstSaveKeepsTheOriginalAndNoLaterOneTouchesIt) {
+  Open("KOR.EXE", original_);
+  slots_[1] = LoadoutSlot{4972, 1200, 10};
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
+  EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_);
+  EXPECT_EQ(fs::status("KOR.EXE.orig").permissions(), static_cast<fs::perms>(0640));
+  const std::string firstSave = ReadFileBytes("KOR.EXE");
+  EXPECT_NE(firstSave, original_);
+
+  slots_[2] = LoadoutSlot{5192, 8, 1};
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
+  EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "a later save replaced the backup";
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig"}));
+}
+
+TEST_F(GameSave, ASaveThatChangesNothingWritesNothing) {
+  Open("kor.exe", original_);
+  FileCallHook hook{[](const FileCall& c) {
+                      EXPECT_FALSE(StoresBytes(c.kind) || c.kind == FileCallKind::kMkstemp) << FileCallName(c.kind);
+                      return FileCallFault{};
+                    },
+                    {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kUnchanged);
+  SetFileCallHook(previous);
+  EXPECT_FALSE(fs::exists("kor.exe.orig"));
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(GameSave, NoBackupWhenThereIsNothingToKeepOrNoneIsWanted) {
+  // An empty game file (as koredit creates a missing one): nothing to keep.
+  Open("kor.exe", "");
+  slots_[1] = LoadoutSlot{4972, 1200, 10};
+  SaveGameImage(image_, slots_, KeepOriginal::kYes);
+  EXPECT_FALSE(fs::exists("kor.exe.orig"));
+  EXPECT_EQ(fs::file_size("kor.exe"), 237813u);
+  CloseGameImage(image_);
+
+  fs::remove("kor.exe");
+  Open("kor.exe", original_);
+  slots_[1] = LoadoutSlot{4972, 1200, 11};
+  SaveGameImage(image_, slots_, KeepOriginal::kNo);
+  EXPECT_FALSE(fs::exists("kor.exe.orig"));
+}
+
+TEST_F(GameSave, AnythingOfTheBackupsNameIsLeftAloneAndDoesNotBlockTheSave) {
+  Open("kor.exe", original_);
+  fs::create_directory("kor.exe.orig");
+  slots_[1] = LoadoutSlot{4972, 1200, 10};
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
+  EXPECT_TRUE(fs::is_directory("kor.exe.orig"));
+  EXPECT_NE(ReadFileBytes("kor.exe"), original_);
+
+  fs::remove("kor.exe.orig");
+  fs::create_symlink("nowhere", "kor.exe.orig");
+  slots_[1] = LoadoutSlot{4972, 1200, 11};
+  SaveGameImage(image_, slots_, KeepOriginal::kYes);
+  EXPECT_TRUE(fs::is_symlink("kor.exe.orig"));
+  EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+TEST_F(GameSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {
+  Open("kor.exe", original_);
+  slots_[1] = LoadoutSlot{4972, 1200, 10};
+  // A folder that refuses new files; the same save fails again until the
+  // backup can be made.
+  FileCallHook hook{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  try {
+    SaveGameImage(image_, slots_, KeepOriginal::kYes);
+    ADD_FAILURE() << "saved without its backup";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FailureMessage(e), "Path/File access error: kor.exe.orig");
+  }
+  SetFileCallHook(previous);
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
+  EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
+}
+
+TEST_F(GameSave, ABackupThatDoesNotReadBackGoes) {
+  Open("kor.exe", original_);
+  slots_[1] = LoadoutSlot{4972, 1200, 10};
+  // A byte of the copy turns once it is in place.
+  FileCallHook corrupt{{}, [](const FileCall& c) {
+                         if (c.kind == FileCallKind::kRename && c.file == "kor.exe.orig") {
+                           std::string bytes = ReadFileBytes("kor.exe.orig");
+                           bytes[100] ^= 1;
+                           WriteFileBytes("kor.exe.orig", bytes);
+                         }
+                       }};
+  FileCallHook* previous = SetFileCallHook(&corrupt);
+  try {
+    SaveGameImage(image_, slots_, KeepOriginal::kYes);
+    ADD_FAILURE() << "a wrong backup was kept";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FailureMessage(e), "Device I/O error: the saved bytes did not read back: kor.exe.orig");
+  }
+  SetFileCallHook(previous);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+}  // namespace
+}  // namespace koredit
