@@ -36,7 +36,7 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target koredit_tests koredit_terminal_tests
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target koredit_tests koredit_terminal_tests koredit_cli_tests
 
 build-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
