@@ -357,20 +357,26 @@ class Reader {
         return;
       }
       slot = range.first + *slotNumber - 1;
-      int& firstLine = namedOnLine_[static_cast<std::size_t>(slot)];
-      if (firstLine != 0) {
-        Report(lineNumber, number.column, "slot " + std::to_string(*slotNumber) + " of the " + helicopter +
-                                              " is named twice (first on line " + std::to_string(firstLine) + ")");
-        return;
-      }
-      firstLine = lineNumber;
     }
     LoadoutSlot value;
-    if (std::optional<Fault> fault = SlotFields(tokens).Read(value)) {
-      Report(lineNumber, fault->column, std::move(fault->message));
+    const std::optional<Fault> fault = SlotFields(tokens).Read(value);
+    if (slot == 0) {
+      if (fault) Report(lineNumber, fault->column, fault->message);
       return;
     }
-    if (slot != 0) named_[static_cast<std::size_t>(slot)] = value;
+    // A line with a mistake in its fields still names its slot, so that a
+    // second line for it is found; the mistake is what the line reports.
+    int& firstLine = namedOnLine_[static_cast<std::size_t>(slot)];
+    if (fault) {
+      Report(lineNumber, fault->column, fault->message);
+    } else if (firstLine != 0) {
+      Report(lineNumber, number.column, "slot " + std::to_string(*slotNumber) + " of the " +
+                                            names_[static_cast<std::size_t>(section_)] + " is named twice (first on line " +
+                                            std::to_string(firstLine) + ")");
+    } else {
+      named_[static_cast<std::size_t>(slot)] = value;
+    }
+    if (firstLine == 0) firstLine = lineNumber;
   }
 
   const HelicopterNames& names_;

@@ -227,6 +227,8 @@ TEST(ReadLoadoutText, Sections) {
       {"named twice after a faulty first naming", v + "[Apache]\n1 weapon 0 rounds 0 shots 0\n1 empty\n",
        "3:10: weapon number must be 1 to 100, not 0\n"
        "4:1: slot 1 of the Apache is named twice (first on line 3)\n"},
+      {"a second naming with a mistake reports the mistake", v + "[Apache]\n1 empty\n1 weapon 0 rounds 0 shots 0\n",
+       "4:10: weapon number must be 1 to 100, not 0\n"},
   });
 }
 
