@@ -104,9 +104,9 @@ struct Token {
   int endColumn;  // the column just past it
 };
 
-// The tokens of content, which starts at byte offset `from` of its line.
-std::vector<Token> TokensOf(std::string_view content, std::size_t from = 0) {
-  std::vector<Token> tokens;
+// Splits a line's content into tokens, reusing the vector's storage.
+void SplitTokens(std::string_view content, std::vector<Token>& tokens) {
+  tokens.clear();
   std::size_t at = 0;
   while (at < content.size()) {
     if (IsBlank(content[at])) {
@@ -115,10 +115,9 @@ std::vector<Token> TokensOf(std::string_view content, std::size_t from = 0) {
     }
     std::size_t end = at;
     while (end < content.size() && !IsBlank(content[end])) ++end;
-    tokens.push_back({content.substr(at, end - at), ColumnAt(from + at), ColumnAt(from + end)});
+    tokens.push_back({content.substr(at, end - at), ColumnAt(at), ColumnAt(end)});
     at = end;
   }
-  return tokens;
 }
 
 struct Fault {
@@ -147,14 +146,13 @@ class SlotFields {
 
   std::optional<Fault> Read(LoadoutSlot& slot) {
     const Token* kind = Next();
-    if (!kind) return Fault{end_, "expected weapon, code or empty after the slot number"};
-    if (SameIgnoringAsciiCase(kind->text, "empty")) {
+    if (kind && SameIgnoringAsciiCase(kind->text, "empty")) {
       slot = LoadoutSlot{};
       return LineEnd("empty");
     }
-    const bool weapon = SameIgnoringAsciiCase(kind->text, "weapon");
-    if (!weapon && !SameIgnoringAsciiCase(kind->text, "code")) {
-      return Fault{kind->column, "expected weapon, code or empty after the slot number, not " + Shown(kind->text)};
+    const bool weapon = kind && SameIgnoringAsciiCase(kind->text, "weapon");
+    if (!weapon && !(kind && SameIgnoringAsciiCase(kind->text, "code"))) {
+      return Expected("weapon, code or empty", "the slot number", kind);
     }
     int code = 0;
     int rounds = 0;
@@ -174,20 +172,23 @@ class SlotFields {
  private:
   const Token* Next() { return next_ < tokens_.size() ? &tokens_[next_++] : nullptr; }
 
+  // "expected WHAT after AFTER", with the token found instead, if any.
+  Fault Expected(std::string_view what, std::string_view after, const Token* found) const {
+    std::string message = "expected " + std::string(what) + " after " + std::string(after);
+    if (!found) return Fault{end_, std::move(message)};
+    return Fault{found->column, std::move(message) + ", not " + Shown(found->text)};
+  }
+
   std::optional<Fault> Keyword(std::string_view keyword, std::string_view after) {
-    const std::string expected = "expected " + std::string(keyword) + " after " + std::string(after);
     const Token* token = Next();
-    if (!token) return Fault{end_, expected};
-    if (!SameIgnoringAsciiCase(token->text, keyword)) return Fault{token->column, expected + ", not " + Shown(token->text)};
+    if (!token || !SameIgnoringAsciiCase(token->text, keyword)) return Expected(keyword, after, token);
     return std::nullopt;
   }
 
   std::optional<Fault> Number(const NumberField& field, int& value) {
-    const std::string expected = std::string("expected ") + field.expected + " after " + field.after;
     const Token* token = Next();
-    if (!token) return Fault{end_, expected};
-    const std::optional<int> read = DecimalValue(token->text);
-    if (!read) return Fault{token->column, expected + ", not " + Shown(token->text)};
+    const std::optional<int> read = token ? DecimalValue(token->text) : std::nullopt;
+    if (!read) return Expected(field.expected, field.after, token);
     if (*read < field.lowest || *read > field.highest) {
       return Fault{token->column, std::string(field.name) + " must be " + std::to_string(field.lowest) + " to " +
                                       std::to_string(field.highest) + ", not " + Shown(token->text)};
@@ -199,7 +200,7 @@ class SlotFields {
   std::optional<Fault> LineEnd(std::string_view after) {
     const Token* token = Next();
     if (!token) return std::nullopt;
-    return Fault{token->column, "expected the end of the line after " + std::string(after) + ", not " + Shown(token->text)};
+    return Expected("the end of the line", after, token);
   }
 
   const std::vector<Token>& tokens_;
@@ -282,12 +283,12 @@ class Reader {
 
   void ReadLine(std::string_view line, int lineNumber) {
     const std::string_view content = line.substr(0, line.find('#'));
-    const std::vector<Token> tokens = TokensOf(content);
-    if (tokens.empty()) return;
-    if (tokens.front().text.front() == '[') {
+    SplitTokens(content, tokens_);
+    if (tokens_.empty()) return;
+    if (tokens_.front().text.front() == '[') {
       ReadHeading(content, lineNumber);
     } else {
-      ReadSlotLine(tokens, lineNumber);
+      ReadSlotLine(tokens_, lineNumber);
     }
   }
 
@@ -313,10 +314,10 @@ class Reader {
       Report(lineNumber, nameColumn, "there is no helicopter named " + Shown(name) + " (the helicopters are " + NameList() + ")");
       return;
     }
-    const std::vector<Token> after = TokensOf(content.substr(close + 1), close + 1);
-    if (!after.empty()) {
-      Report(lineNumber, after.front().column,
-             "expected the end of the line after the heading, not " + Shown(after.front().text));
+    const std::size_t after = content.find_first_not_of(" \t", close + 1);
+    if (after != std::string_view::npos) {
+      const std::string_view token = content.substr(after, content.find_first_of(" \t", after) - after);
+      Report(lineNumber, ColumnAt(after), "expected the end of the line after the heading, not " + Shown(token));
     }
   }
 
@@ -380,6 +381,7 @@ class Reader {
   }
 
   const HelicopterNames& names_;
+  std::vector<Token> tokens_;  // the line's, kept to spare an allocation a line
   int section_ = kNoSection;  // else the helicopter, or kUnknownSection
   NamedSlots named_{};
   std::array<int, kSlotCount + 1> namedOnLine_{};
