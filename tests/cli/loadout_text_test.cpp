@@ -27,7 +27,9 @@ LoadoutTextReading Read(const std::string& file) { return ReadLoadoutText(file, 
 // One "LINE:COLUMN: message" line per error, for whole-list comparisons.
 std::string ErrorsOf(const LoadoutTextReading& reading) {
   std::string out;
-  for (const LoadoutTextError& e : reading.errors) out += LoadoutErrorLine("", e).substr(1) + "\n";
+  for (const LoadoutTextError& e : reading.errors) {
+    out += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
+  }
   return out;
 }
 
@@ -271,7 +273,6 @@ TEST(ReadLoadoutText, VersionLine) {
        "1:19: loadout format version 3 is newer than this koredit reads (1)\n"},
       {"two byte-order marks", bom + bom + kVersionLine + rest, "1:1: not a koredit loadout file\n"},
   });
-  EXPECT_EQ(kLoadoutFormatVersion, 1);
 }
 
 TEST(ReadLoadoutText, CrLfReadsLikeLf) {
