@@ -1,0 +1,505 @@
+#include "cli/loadout_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loadout/defaults.h"
+#include "weapondb/weapon_codes.h"
+
+namespace koredit {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kVersionLine = "# koredit loadout 1\n";
+
+HelicopterNames Names() {
+  HelicopterNames names;
+  DefaultTable defaults;
+  LoadDefaults(names, defaults);
+  return names;
+}
+
+LoadoutTextReading Read(const std::string& file) { return ReadLoadoutText(file, Names()); }
+
+// One "LINE:COLUMN: message" line per error, for whole-list comparisons.
+std::string ErrorsOf(const LoadoutTextReading& reading) {
+  std::string out;
+  for (const LoadoutTextError& e : reading.errors) {
+    out += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
+  }
+  return out;
+}
+
+std::string ErrorsOf(const std::string& file) { return ErrorsOf(Read(file)); }
+
+std::string Describe(const LoadoutSlot& s) {
+  return "{" + std::to_string(s.code) + ", " + std::to_string(s.rounds) + ", " + std::to_string(s.shots) + "}";
+}
+
+// The slots a clean file names, one "index {code, rounds, shots}" line each.
+std::string NamedOf(const LoadoutTextReading& reading) {
+  if (!reading.slots) return "no slots: " + ErrorsOf(reading);
+  std::string out;
+  for (int i = 0; i <= kSlotCount; ++i) {
+    const auto& named = (*reading.slots)[static_cast<std::size_t>(i)];
+    if (named) out += std::to_string(i) + " " + Describe(*named) + "\n";
+  }
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The reader: one slot line
+
+struct SlotLineCase {
+  const char* what;
+  std::string lines;  // after the version line
+  int slot;
+  LoadoutSlot expected;
+};
+
+TEST(ReadLoadoutText, EveryFormOfASlotLine) {
+  const SlotLineCase cases[] = {
+      {"weapon", "[Apache]\n3  weapon 15  rounds 8  shots 1\n", 3, {5192, 8, 1}},
+      {"the first weapon", "[Apache]\n1 weapon 1 rounds 0 shots 0\n", 1, {4576, 0, 0}},
+      {"the last weapon", "[Apache]\n1 weapon 100 rounds 0 shots 0\n", 1, {8932, 0, 0}},
+      {"code", "[Black Hawk]\n1 code -3100 rounds 5 shots 0\n", 10, {-3100, 5, 0}},
+      {"a table weapon's code under code", "[KOR]\n9 code 5192 rounds 8 shots 1\n", 31, {5192, 8, 1}},
+      {"code 0 with rounds", "[Osprey]\n2 code 0 rounds 7 shots 0\n", 33, {0, 7, 0}},
+      {"code 0 with everything 0", "[Osprey]\n3 code 0 rounds 0 shots 0\n", 34, {}},
+      {"empty", "[Osprey]\n9 empty\n", 40, {}},
+      {"keywords in any case", "[Apache]\n2 WEAPON 10 Rounds 1200 sHoTs 10\n", 2, {4972, 1200, 10}},
+      {"empty in any case", "[Apache]\n4 Empty\n", 4, {}},
+      {"signs", "[Apache]\n+5 code -0 rounds +12 shots +3\n", 5, {0, 12, 3}},
+      {"leading zeros", "[Apache]\n007 weapon 010 rounds -0012 shots 003\n", 7, {4972, -12, 3}},
+      {"tabs and runs of blanks", "[Apache]\n\t6\t\tweapon 10 \t rounds 1\tshots 2\n", 6, {4972, 1, 2}},
+      {"trailing blanks", "[Apache]\n8 weapon 10 rounds 1 shots 2 \t \n", 8, {4972, 1, 2}},
+      {"a comment after the fields", "[Apache]\n8 weapon 10 rounds 1 shots 2# weapon 99 rounds 5\n", 8, {4972, 1, 2}},
+      {"no line end at the end", "[Apache]\n9 code 1 rounds 2 shots 3", 9, {1, 2, 3}},
+      {"a heading in another case, blanks inside", "[ black HAWK ]  # the second one\n13 empty\n", 22, {}},
+      {"a heading with tabs inside", "[\tKOR\t]\n1 code 1 rounds 1 shots 1\n", 23, {1, 1, 1}},
+      {"a heading after blanks", "  [Osprey]\n1 code 1 rounds 1 shots 1\n", 32, {1, 1, 1}},
+      {"comment and blank lines around", "# mine\n\n   \n[Apache]\n# the gun\n\n1 empty\n\n", 1, {}},
+  };
+  for (const SlotLineCase& c : cases) {
+    const LoadoutTextReading reading = Read(kVersionLine + c.lines);
+    EXPECT_EQ(NamedOf(reading), std::to_string(c.slot) + " " + Describe(c.expected) + "\n") << c.what;
+    EXPECT_TRUE(reading.errors.empty()) << c.what;
+  }
+}
+
+// Each line goes in the section given, as line 3 of the file.
+struct LineErrorCase {
+  std::string section;
+  std::string line;
+  std::string errors;  // empty: the line reads cleanly
+};
+
+void ExpectLineErrors(const std::vector<LineErrorCase>& cases) {
+  for (const LineErrorCase& c : cases) {
+    EXPECT_EQ(ErrorsOf(kVersionLine + c.section + "\n" + c.line + "\n"), c.errors) << c.section << " / " << c.line;
+  }
+}
+
+TEST(ReadLoadoutText, EveryLimitAtAndPastItsEdge) {
+  const std::string nines(1000, '9');
+  ExpectLineErrors({
+      {"[Apache]", "0 empty", "3:1: there is no slot 0 on the Apache (it has 9)\n"},
+      {"[Apache]", "1 empty", ""},
+      {"[Apache]", "9 empty", ""},
+      {"[Apache]", "10 empty", "3:1: there is no slot 10 on the Apache (it has 9)\n"},
+      {"[Apache]", "-1 empty", "3:1: there is no slot -1 on the Apache (it has 9)\n"},
+      {"[Black Hawk]", "13 empty", ""},
+      {"[Black Hawk]", "14 empty", "3:1: there is no slot 14 on the Black Hawk (it has 13)\n"},
+      {"[KOR]", "9 empty", ""},
+      {"[KOR]", "10 empty", "3:1: there is no slot 10 on the KOR (it has 9)\n"},
+      {"[Osprey]", "9 empty", ""},
+      {"[Osprey]", "10 empty", "3:1: there is no slot 10 on the Osprey (it has 9)\n"},
+      {"[Apache]", "1 weapon 0 rounds 0 shots 0", "3:10: weapon number must be 1 to 100, not 0\n"},
+      {"[Apache]", "1 weapon 101 rounds 0 shots 0", "3:10: weapon number must be 1 to 100, not 101\n"},
+      {"[Apache]", "1 weapon -5 rounds 0 shots 0", "3:10: weapon number must be 1 to 100, not -5\n"},
+      {"[Apache]", "1 code -32768 rounds -32768 shots 0", ""},
+      {"[Apache]", "1 code 32767 rounds 32767 shots 255", ""},
+      {"[Apache]", "1 code -32769 rounds 0 shots 0", "3:8: code must be -32768 to 32767, not -32769\n"},
+      {"[Apache]", "1 code 32768 rounds 0 shots 0", "3:8: code must be -32768 to 32767, not 32768\n"},
+      {"[Apache]", "1 code 0 rounds -32769 shots 0", "3:17: rounds must be -32768 to 32767, not -32769\n"},
+      {"[Apache]", "1 code 0 rounds 32768 shots 0", "3:17: rounds must be -32768 to 32767, not 32768\n"},
+      {"[Apache]", "1 code 0 rounds 0 shots -1", "3:25: shots must be 0 to 255, not -1\n"},
+      {"[Apache]", "1 code 0 rounds 0 shots 256", "3:25: shots must be 0 to 255, not 256\n"},
+      // a thousand digits: held, not overflowed, and cut short in the message
+      {"[Apache]", nines + " empty", "3:1: there is no slot 99999999999999999999... on the Apache (it has 9)\n"},
+      {"[Apache]", "1 weapon " + nines + " rounds 0 shots 0",
+       "3:10: weapon number must be 1 to 100, not 99999999999999999999...\n"},
+      {"[Apache]", "1 code -" + nines + " rounds 0 shots 0",
+       "3:8: code must be -32768 to 32767, not -9999999999999999999...\n"},
+      {"[Apache]", "1 code 0 rounds " + nines + " shots 0",
+       "3:17: rounds must be -32768 to 32767, not 99999999999999999999...\n"},
+      {"[Apache]", "1 code 0 rounds 0 shots " + nines, "3:25: shots must be 0 to 255, not 99999999999999999999...\n"},
+      {"[Apache]", "1 code 0 rounds 0 shots 0000000000000000000000000000000255", ""},
+  });
+}
+
+TEST(ReadLoadoutText, SaysWhatWasExpectedWhereTheLineGoesWrong) {
+  ExpectLineErrors({
+      {"[Apache]", "3", "3:2: expected weapon, code or empty after the slot number\n"},
+      {"[Apache]", "3 wepon 10 rounds 1 shots 1", "3:3: expected weapon, code or empty after the slot number, not wepon\n"},
+      {"[Apache]", "3 weapon", "3:9: expected a weapon number after weapon\n"},
+      {"[Apache]", "3 weapon ten rounds 1 shots 1", "3:10: expected a weapon number after weapon, not ten\n"},
+      {"[Apache]", "3 weapon 1.5 rounds 1 shots 1", "3:10: expected a weapon number after weapon, not 1.5\n"},
+      {"[Apache]", "3 code 0x10 rounds 1 shots 1", "3:8: expected a weapon code after code, not 0x10\n"},
+      {"[Apache]", "3 code - rounds 1 shots 1", "3:8: expected a weapon code after code, not -\n"},
+      {"[Apache]", "3 weapon 10", "3:12: expected rounds after the weapon\n"},
+      {"[Apache]", "3 code 10", "3:10: expected rounds after the code\n"},
+      {"[Apache]", "3 weapon 10 shots 1 rounds 1", "3:13: expected rounds after the weapon, not shots\n"},
+      {"[Apache]", "3 weapon 10 rounds", "3:19: expected a number of rounds after rounds\n"},
+      {"[Apache]", "3 weapon 10 rounds x shots 1", "3:20: expected a number of rounds after rounds, not x\n"},
+      {"[Apache]", "3 weapon 10 rounds 5", "3:21: expected shots after the rounds\n"},
+      {"[Apache]", "3 weapon 10 rounds 5 shot 1", "3:22: expected shots after the rounds, not shot\n"},
+      {"[Apache]", "3 weapon 10 rounds 5 shots", "3:27: expected a number of shots after shots\n"},
+      {"[Apache]", "3 weapon 10 rounds 5 shots 1;", "3:28: expected a number of shots after shots, not 1;\n"},
+      {"[Apache]", "3 weapon 10 rounds 5 shots 1 2", "3:30: expected the end of the line after the shots, not 2\n"},
+      {"[Apache]", "3 empty 0", "3:9: expected the end of the line after empty, not 0\n"},
+      {"[Apache]", "3 empty rounds 0 shots 0", "3:9: expected the end of the line after empty, not rounds\n"},
+      {"[Apache]", "3weapon 10 rounds 1 shots 1",
+       "3:1: expected a slot number or a helicopter heading such as [Apache], not 3weapon\n"},
+      {"[Apache]", "Black Hawk", "3:1: expected a slot number or a helicopter heading such as [Apache], not Black\n"},
+      // only spaces and tabs part tokens, and control bytes never reach the message
+      {"[Apache]", "3 code 1 rounds 1 shots 1\v", "3:25: expected a number of shots after shots, not 1?\n"},
+      {"[Apache]", "3 \x1b[2J", "3:3: expected weapon, code or empty after the slot number, not ?[2J\n"},
+      {"[Apache]", "3 empty\r5 empty", "3:3: expected weapon, code or empty after the slot number, not empty?5\n"},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The reader: sections, versions, line ends and whole files
+
+struct FileCase {
+  const char* what;
+  std::string file;
+  std::string errors;
+};
+
+void ExpectFileErrors(const std::vector<FileCase>& cases) {
+  for (const FileCase& c : cases) {
+    const LoadoutTextReading reading = Read(c.file);
+    EXPECT_EQ(ErrorsOf(reading), c.errors) << c.what;
+    EXPECT_EQ(reading.slots.has_value(), reading.errors.empty()) << c.what;
+  }
+}
+
+TEST(ReadLoadoutText, Sections) {
+  const std::string v = kVersionLine;
+  ExpectFileErrors({
+      {"a slot line before any section, reported once", v + "1 empty\n2 empty\n[Apache]\n1 empty\n",
+       "2:1: expected a helicopter heading such as [Apache] before the first slot line\n"},
+      {"lines after the misplaced one still checked", v + "1 empty\n2 weapon 0 rounds 1 shots 1\n",
+       "2:1: expected a helicopter heading such as [Apache] before the first slot line\n"
+       "3:10: weapon number must be 1 to 100, not 0\n"},
+      {"an unknown helicopter", v + "[Chinook]\n1 empty\n",
+       "2:2: there is no helicopter named Chinook (the helicopters are Apache, Black Hawk, KOR and Osprey)\n"},
+      {"an unknown helicopter's lines: fields checked, slot numbers not",
+       v + "[ Chin ook ]\n99 weapon 0 rounds 0 shots 0\n",
+       "2:3: there is no helicopter named Chin ook (the helicopters are Apache, Black Hawk, KOR and Osprey)\n"
+       "3:11: weapon number must be 1 to 100, not 0\n"},
+      {"a long name cut short, never inside a character", v + "[Hubschrauberstaffel\xC3\xBC" "berlang]\n",
+       "2:2: there is no helicopter named Hubschrauberstaffel... (the helicopters are Apache, Black Hawk, KOR and "
+       "Osprey)\n"},
+      {"a known heading after an unknown one", v + "[Chinook]\n1 empty\n[KOR]\n10 empty\n",
+       "2:2: there is no helicopter named Chinook (the helicopters are Apache, Black Hawk, KOR and Osprey)\n"
+       "5:1: there is no slot 10 on the KOR (it has 9)\n"},
+      {"no closing bracket", v + "[Apache\n", "2:8: expected ] after the helicopter name\n"},
+      {"no closing bracket before the comment", v + "[Apache # ]\n", "2:8: expected ] after the helicopter name\n"},
+      {"no name", v + "[]\n", "2:1: expected a helicopter name between [ and ]\n"},
+      {"blanks for a name", v + "  [ \t ]\n", "2:3: expected a helicopter name between [ and ]\n"},
+      {"more after the heading", v + "[Apache] 1 empty\n",
+       "2:10: expected the end of the line after the heading, not 1\n"},
+      {"the same slot twice in a section repeated", v + "[Apache]\n1 empty\n[KOR]\n1 empty\n[APACHE]\n+01 empty\n",
+       "7:1: slot 1 of the Apache is named twice (first on line 3)\n"},
+      {"named twice after a faulty first naming", v + "[Apache]\n1 weapon 0 rounds 0 shots 0\n1 empty\n",
+       "3:10: weapon number must be 1 to 100, not 0\n"
+       "4:1: slot 1 of the Apache is named twice (first on line 3)\n"},
+      {"a second naming with a mistake reports the mistake", v + "[Apache]\n1 empty\n1 weapon 0 rounds 0 shots 0\n",
+       "4:10: weapon number must be 1 to 100, not 0\n"},
+  });
+}
+
+TEST(ReadLoadoutText, ARepeatedSectionMergesItsSlots) {
+  const LoadoutTextReading reading =
+      Read(kVersionLine + "[Apache]\n1 empty\n[KOR]\n1 code 1 rounds 2 shots 3\n[apache]\n2 code 4 rounds 5 shots 6\n"s);
+  EXPECT_EQ(NamedOf(reading), "1 {0, 0, 0}\n2 {4, 5, 6}\n23 {1, 2, 3}\n");
+}
+
+TEST(ReadLoadoutText, VersionLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string rest = "[Apache]\n1 empty\n";
+  ExpectFileErrors({
+      {"an empty file", "", "1:1: not a koredit loadout file\n"},
+      {"some other text, read no further", "hello\n" + rest + "2 nonsense\n", "1:1: not a koredit loadout file\n"},
+      {"no version", "# koredit loadout\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"a blank for a version", "# koredit loadout \n" + rest, "1:1: not a koredit loadout file\n"},
+      {"two blanks before the version", "# koredit loadout  1\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"more after the version", "# koredit loadout 1 beta\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"no blank after #", "#koredit loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"another case", "# Koredit Loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"a blank before it", " # koredit loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"the version line on line 2", "\n# koredit loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"trailing blanks", "# koredit loadout 1 \t \n" + rest, ""},
+      {"the version line alone, no line end", "# koredit loadout 1", ""},
+      {"a newer version, read no further", "# koredit loadout 2\n" + rest + "2 nonsense\n",
+       "1:19: loadout format version 2 is newer than this koredit reads (1)\n"},
+      {"a far newer version", "# koredit loadout 1" + std::string(1000, '0') + "\n",
+       "1:19: loadout format version 10000000000000000000... is newer than this koredit reads (1)\n"},
+      {"version 0", "# koredit loadout 0\n" + rest,
+       "1:19: loadout format version 0 is not one this koredit knows (it reads version 1)\n"},
+      {"a negative version", "# koredit loadout -1\n" + rest,
+       "1:19: loadout format version -1 is not one this koredit knows (it reads version 1)\n"},
+      {"a word for a version", "# koredit loadout one\n" + rest,
+       "1:19: loadout format version one is not one this koredit knows (it reads version 1)\n"},
+      {"a fraction for a version", "# koredit loadout 1.0\n" + rest,
+       "1:19: loadout format version 1.0 is not one this koredit knows (it reads version 1)\n"},
+      {"a byte-order mark", bom + kVersionLine + rest, ""},
+      {"a byte-order mark is not counted in columns", bom + "# koredit loadout 3\n",
+       "1:19: loadout format version 3 is newer than this koredit reads (1)\n"},
+      {"two byte-order marks", bom + bom + kVersionLine + rest, "1:1: not a koredit loadout file\n"},
+  });
+}
+
+TEST(ReadLoadoutText, CrLfReadsLikeLf) {
+  const std::string file = kVersionLine +
+                           "# a comment\r\n\n[Apache]  \n1 weapon 10 rounds 1200 shots 10 # gun\n2 empty\n"
+                           "[KOR]\n3 code -7 rounds 5 shots 0\n"s;
+  const std::string faulty = file + "4 code 1 rounds 1 shots 300\n[Osprey\n";
+  EXPECT_EQ(NamedOf(Read(WithCrLf(file))), NamedOf(Read(file)));
+  EXPECT_EQ(NamedOf(Read(file)), "1 {4972, 1200, 10}\n2 {0, 0, 0}\n25 {-7, 5, 0}\n");
+  EXPECT_EQ(ErrorsOf(WithCrLf(faulty)), ErrorsOf(faulty));
+  EXPECT_EQ(ErrorsOf(faulty), "9:25: shots must be 0 to 255, not 300\n10:8: expected ] after the helicopter name\n");
+  // a CR LF version line, and a CR that ends the file
+  EXPECT_EQ(NamedOf(Read("# koredit loadout 1\r\n[Apache]\r\n1 empty\r")), "1 {0, 0, 0}\n");
+}
+
+TEST(ReadLoadoutText, AFileWithAnyErrorGivesNothingToApply) {
+  const LoadoutTextReading reading =
+      Read(kVersionLine + "[Apache]\n1 empty\n2 weapon 10 rounds 1 shots 1\n3 weapon 10 rounds 1 shots 256\n"s);
+  EXPECT_FALSE(reading.slots.has_value());
+  ASSERT_EQ(reading.errors.size(), 1u);
+  EXPECT_EQ(reading.errors[0], (LoadoutTextError{5, 28, "shots must be 0 to 255, not 256"}));
+}
+
+TEST(ReadLoadoutText, AFileNamingNothingReadsCleanly) {
+  const LoadoutTextReading reading = Read(kVersionLine + "\n# nothing yet\n[Osprey]\n"s);
+  EXPECT_EQ(NamedOf(reading), "");
+  EXPECT_TRUE(reading.slots.has_value());
+}
+
+TEST(ReadLoadoutText, ListsTwentyErrorsThenCountsTheRest) {
+  const auto fileWithBadLines = [](int count) {
+    std::string file = kVersionLine + "[Apache]\n"s;
+    for (int i = 0; i < count; ++i) file += "x\n";
+    return file;
+  };
+  const LoadoutTextReading twenty = Read(fileWithBadLines(20));
+  ASSERT_EQ(twenty.errors.size(), 20u);
+  EXPECT_EQ(twenty.errors.back().line, 22);
+  EXPECT_EQ(twenty.errors.back().message, "expected a slot number or a helicopter heading such as [Apache], not x");
+
+  const LoadoutTextReading twentyOne = Read(fileWithBadLines(21));
+  ASSERT_EQ(twentyOne.errors.size(), 21u);
+  EXPECT_EQ(twentyOne.errors.back(), (LoadoutTextError{23, 1, "1 more error not listed"}));
+
+  const LoadoutTextReading thirty = Read(fileWithBadLines(30));
+  ASSERT_EQ(thirty.errors.size(), 21u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(thirty.errors[static_cast<std::size_t>(i)].line, 3 + i);
+  EXPECT_EQ(thirty.errors.back(), (LoadoutTextError{23, 1, "10 more errors not listed"}));
+  EXPECT_FALSE(thirty.slots.has_value());
+}
+
+TEST(NamedSlotChanges, ChangesOnlyTheSlotsTheFileNames) {
+  HelicopterNames names;
+  DefaultTable defaults;
+  LoadDefaults(names, defaults);
+  SlotTable before{};
+  ApplySlotChanges(before, RestoreDefaults(before, defaults, 1, kSlotCount));
+  before[0] = LoadoutSlot{9, 9, 9};
+
+  const LoadoutTextReading reading =
+      ReadLoadoutText(kVersionLine + "[Apache]\n1 empty\n[Osprey]\n9 code 7 rounds 8 shots 9\n"s, names);
+  ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
+  SlotTable slots = before;
+  ApplySlotChanges(slots, NamedSlotChanges(slots, *reading.slots));
+  for (int i = 0; i <= kSlotCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (i == 1) {
+      EXPECT_EQ(slots[k], LoadoutSlot{});
+    } else if (i == 40) {
+      EXPECT_EQ(slots[k], (LoadoutSlot{7, 8, 9}));
+    } else {
+      EXPECT_EQ(slots[k], before[k]) << "slot " << i;
+    }
+  }
+}
+
+TEST(LoadoutErrorLine, NamesFileLineAndColumn) {
+  EXPECT_EQ(LoadoutErrorLine("apache.txt", {7, 24, "shots must be 0 to 255, not 300"}),
+            "apache.txt:7:24: shots must be 0 to 255, not 300");
+}
+
+// ---------------------------------------------------------------------------
+// The writer
+
+WeaponDbEntry Named(const std::string& name) {
+  WeaponDbEntry e;
+  e.present = -1;
+  e.name = name;
+  e.name.resize(kWeaponNameWidth, ' ');
+  return e;
+}
+
+TEST(WriteLoadoutText, GoldenText) {
+  SlotTable slots{};
+  slots[0] = LoadoutSlot{1, 1, 1};  // belongs to no helicopter: never written
+  slots[1] = {4972, 1200, 10};
+  slots[3] = {5192, 8, 1};
+  slots[4] = {WeaponCodeOf(16), 4, 1};
+  slots[5] = {WeaponCodeOf(17), 2, 1};
+  slots[6] = {WeaponCodeOf(18), 2, 1};
+  slots[7] = {WeaponCodeOf(100), 32767, 255};
+  slots[8] = {WeaponCodeOf(0), 5, 1};
+  slots[9] = {4577, -32768, 0};
+  slots[10] = {-3100, 5, 0};
+  slots[11] = {0, 7, 0};
+  slots[12] = {0, 0, 3};
+  slots[13] = {WeaponCodeOf(101), 1, 1};
+  slots[23] = {WeaponCodeOf(1), -1, 0};
+  slots[40] = {WeaponCodeOf(2), 2500, 10};
+
+  WeaponDb db{};
+  db[10] = Named("30 mm Chain Gun (Apache)");
+  db[15] = Named("H\x94llenfeuer");  // code page 437 o-umlaut
+  db[15].name.replace(11, 19, std::string(19, '\0'));
+  db[16].name = Named("Stinger").name;  // a name but absent
+  db[17] = Named("");                   // present, all blanks
+  db[18].present = -1;                  // present, all zero characters
+  db[100] = Named("  Big Gun");
+  db[1] = Named("\x01 Smiley");
+  db[2] = Named("Gun #2\n");
+
+  const std::string expected = R"(# koredit loadout 1
+# from kor.exe, 2026-12-23
+
+[Apache]
+1   weapon 10    rounds 1200    shots 10   # 30 mm Chain Gun (Apache)
+2   empty
+3   weapon 15    rounds 8       shots 1    # Höllenfeuer
+4   weapon 16    rounds 4       shots 1    # no name in WEAP.DB
+5   weapon 17    rounds 2       shots 1    # no name in WEAP.DB
+6   weapon 18    rounds 2       shots 1    # no name in WEAP.DB
+7   weapon 100   rounds 32767   shots 255  # Big Gun
+8   code 4532    rounds 5       shots 1    # not in the weapon table
+9   code 4577    rounds -32768  shots 0    # not in the weapon table
+
+[Black Hawk]
+1   code -3100   rounds 5       shots 0    # not in the weapon table
+2   code 0       rounds 7       shots 0    # not in the weapon table
+3   code 0       rounds 0       shots 3    # not in the weapon table
+4   code 8976    rounds 1       shots 1    # not in the weapon table
+5   empty
+6   empty
+7   empty
+8   empty
+9   empty
+10  empty
+11  empty
+12  empty
+13  empty
+
+[KOR]
+1   weapon 1     rounds -1      shots 0    # ☺ Smiley
+2   empty
+3   empty
+4   empty
+5   empty
+6   empty
+7   empty
+8   empty
+9   empty
+
+[Osprey]
+1   empty
+2   empty
+3   empty
+4   empty
+5   empty
+6   empty
+7   empty
+8   empty
+9   weapon 2     rounds 2500    shots 10   # Gun #2◙
+)";
+  EXPECT_EQ(WriteLoadoutText(slots, db, Names(), "kor.exe", "2026-12-23"), expected);
+}
+
+TEST(WriteLoadoutText, KeepsTheSourceNameAndDateOnTheirLine) {
+  const std::string text = WriteLoadoutText(SlotTable{}, WeaponDb{}, Names(), "kor\n[Apache]\r.exe", "today\n1 x");
+  EXPECT_EQ(text.substr(0, text.find("\n\n")), "# koredit loadout 1\n# from kor?[Apache]?.exe, today?1 x");
+  const LoadoutTextReading reading = Read(text);
+  ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
+  for (int i = 1; i <= kSlotCount; ++i) EXPECT_EQ((*reading.slots)[static_cast<std::size_t>(i)], LoadoutSlot{}) << i;
+}
+
+// Every kind of record, one per slot, and the rest of the table filled
+// around them, so that no slot can come back from its neighbour.
+SlotTable EveryKindOfRecord() {
+  const LoadoutSlot kinds[] = {
+      {WeaponCodeOf(1), 1, 1},     {WeaponCodeOf(100), 2, 2}, {WeaponCodeOf(15), 8, 1},
+      {WeaponCodeOf(0), 3, 3},     {WeaponCodeOf(101), 4, 4}, {4577, 5, 5},
+      {-32768, 6, 6},              {32767, 7, 7},             {-1, 8, 8},
+      {0, 9, 0},                   {0, 0, 9},                 {0, -1, 0},
+      {0, 0, 0},                   {5192, -32768, 0},         {5192, 32767, 255},
+      {-32768, -32768, 0},         {32767, 32767, 255},       {0, 0, 255},
+  };
+  SlotTable slots{};
+  int i = 1;
+  for (const LoadoutSlot& k : kinds) slots[static_cast<std::size_t>(i++)] = k;
+  for (; i <= kSlotCount; ++i) {
+    slots[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(WeaponCodeOf(i) + i % 3),
+                                          static_cast<std::int16_t>(-100 * i), static_cast<std::uint8_t>(i)};
+  }
+  return slots;
+}
+
+TEST(WriteLoadoutText, EveryKindOfRecordReadsBackTheSame) {
+  const SlotTable slots = EveryKindOfRecord();
+  WeaponDb db{};
+  for (int i = 1; i <= kWeaponCount; ++i) db[static_cast<std::size_t>(i)] = Named("weapon #" + std::to_string(i) + "\r\n]");
+  const LoadoutTextReading reading = Read(WriteLoadoutText(slots, db, Names(), "kor.exe", "2026-12-23"));
+  ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
+  EXPECT_FALSE((*reading.slots)[0].has_value());
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const auto& named = (*reading.slots)[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(named.has_value()) << "slot " << i;
+    EXPECT_EQ(Describe(*named), Describe(slots[static_cast<std::size_t>(i)])) << "slot " << i;
+  }
+}
+
+TEST(WriteLoadoutText, WeaponNamesDoNotChangeWhatTheFileMeans) {
+  const SlotTable slots = EveryKindOfRecord();
+  WeaponDb renamed{};
+  for (int i = 1; i <= kWeaponCount; ++i) renamed[static_cast<std::size_t>(i)] = Named("code 1 rounds 1 shots 1");
+  const std::string plain = WriteLoadoutText(slots, WeaponDb{}, Names(), "kor.exe", "d");
+  const std::string named = WriteLoadoutText(slots, renamed, Names(), "kor.exe", "d");
+  EXPECT_NE(plain, named);
+  EXPECT_EQ(NamedOf(Read(named)), NamedOf(Read(plain)));
+}
+
+}  // namespace
+}  // namespace koredit

@@ -1,0 +1,154 @@
+// Fuzzes the loadout text reader with arbitrary file bytes, and the writer
+// with a table and a WEAP.DB made from them. Besides the sanitizers' checks
+// it holds both to what they promise:
+// - every error names a line the file has, a column from 1 to just past the
+//   line's end, and says something; errors come in line order, at most the
+//   listed ones and the one that counts the rest;
+// - a file gives slots exactly when it has no error;
+// - a clean file applied to a table changes only the slots it names, and
+//   that table written and read back is the same table;
+// - any table written with any weapon names reads back exactly, every slot
+//   named, also with a byte-order mark and CR LF line ends.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/loadout_text.h"
+#include "loadout/defaults.h"
+
+namespace koredit {
+namespace {
+
+void Check(bool ok, const char* what, int where = -1) {
+  if (ok) return;
+  if (where >= 0) {
+    std::fprintf(stderr, "loadout_text_fuzz: %s (%d)\n", what, where);
+  } else {
+    std::fprintf(stderr, "loadout_text_fuzz: %s\n", what);
+  }
+  std::abort();
+}
+
+HelicopterNames GameNames() {
+  HelicopterNames names;
+  DefaultTable defaults;
+  LoadDefaults(names, defaults);
+  return names;
+}
+
+// The byte lengths of the file's lines as the reader counts columns: without
+// the line end and, on the first line, without a byte-order mark.
+std::vector<std::size_t> LineLengths(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::vector<std::size_t> lengths;
+  while (true) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lengths.push_back(line.size());
+    if (end == std::string_view::npos) return lengths;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void CheckErrors(const LoadoutTextReading& reading, std::string_view bytes) {
+  Check(reading.slots.has_value() == reading.errors.empty(), "slots given with errors, or neither");
+  Check(reading.errors.size() <= static_cast<std::size_t>(kListedLoadoutTextErrors) + 1, "more errors than the cap");
+  const std::vector<std::size_t> lengths = LineLengths(bytes);
+  int previousLine = 1;
+  for (const LoadoutTextError& e : reading.errors) {
+    Check(e.line >= 1 && static_cast<std::size_t>(e.line) <= lengths.size(), "an error names a line the file lacks", e.line);
+    Check(e.column >= 1 && static_cast<std::size_t>(e.column) <= lengths[static_cast<std::size_t>(e.line - 1)] + 1,
+          "an error's column lies outside its line", e.column);
+    Check(!e.message.empty(), "an error says nothing", e.line);
+    Check(e.line >= previousLine, "errors out of line order", e.line);
+    previousLine = e.line;
+  }
+}
+
+// Byte i of the input, the input taken round and round; 0 for no input.
+std::uint8_t ByteAt(std::string_view bytes, std::size_t i) {
+  return bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[i % bytes.size()]);
+}
+
+// All forty records from the input, five bytes each, as kor.exe keeps them.
+SlotTable TableFrom(std::string_view bytes) {
+  SlotTable slots{};
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i - 1) * 5;
+    LoadoutSlot& s = slots[static_cast<std::size_t>(i)];
+    s.code = static_cast<std::int16_t>(ByteAt(bytes, at) | ByteAt(bytes, at + 1) << 8);
+    s.rounds = static_cast<std::int16_t>(ByteAt(bytes, at + 2) | ByteAt(bytes, at + 3) << 8);
+    s.shots = ByteAt(bytes, at + 4);
+  }
+  return slots;
+}
+
+// Weapon names of any bytes, taken from the input after the records.
+WeaponDb DbFrom(std::string_view bytes) {
+  WeaponDb db{};
+  std::size_t at = kSlotCount * 5;
+  for (WeaponDbEntry& e : db) {
+    e.present = static_cast<std::int16_t>(ByteAt(bytes, at++) % 3 == 0 ? 0 : -1);
+    for (char& c : e.name) c = static_cast<char>(ByteAt(bytes, at++));
+  }
+  return db;
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void CheckReadsBackWhole(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names, const char* what) {
+  const std::string text = WriteLoadoutText(slots, db, names, "kor.exe", "today");
+  for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text)}) {
+    const LoadoutTextReading reading = ReadLoadoutText(file, names);
+    if (!reading.slots) {
+      const LoadoutTextError& e = reading.errors.front();
+      std::fprintf(stderr, "loadout_text_fuzz: %s: the written file does not read back: %d:%d: %s\n", what, e.line,
+                   e.column, e.message.c_str());
+      std::abort();
+    }
+    Check(!(*reading.slots)[0], "the written file names slot 0");
+    for (int i = 1; i <= kSlotCount; ++i) {
+      const auto& named = (*reading.slots)[static_cast<std::size_t>(i)];
+      Check(named.has_value(), "the written file leaves a slot out", i);
+      Check(*named == slots[static_cast<std::size_t>(i)], "a slot came back from the written file changed", i);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace koredit
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace koredit;
+  static const HelicopterNames names = GameNames();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const SlotTable table = TableFrom(bytes);
+  const WeaponDb db = DbFrom(bytes);
+
+  const LoadoutTextReading reading = ReadLoadoutText(bytes, names);
+  CheckErrors(reading, bytes);
+  if (reading.slots) {
+    SlotTable applied = table;
+    ApplySlotChanges(applied, NamedSlotChanges(applied, *reading.slots));
+    for (int i = 0; i <= kSlotCount; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      Check(applied[k] == ((*reading.slots)[k] && i > 0 ? *(*reading.slots)[k] : table[k]),
+            "applying the file changed a slot it does not name", i);
+    }
+    CheckReadsBackWhole(applied, db, names, "the file applied");
+  }
+  CheckReadsBackWhole(table, db, names, "a table from the input");
+  return 0;
+}
