@@ -8,6 +8,7 @@
 #include "base/cp437.h"
 #include "base/text.h"
 #include "weapondb/weapon_codes.h"
+#include "weapondb/weapon_names.h"
 
 namespace koredit {
 namespace {
@@ -406,40 +407,12 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-void AppendUtf8(char32_t ch, std::string& out) {
-  const auto c = static_cast<std::uint32_t>(ch);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string WeaponNameComment(const WeaponDbEntry& entry) {
   std::string name = entry.name;
   std::replace(name.begin(), name.end(), '\0', ' ');
   name = TrimBoth(name);
   if (entry.present == 0 || name.empty()) return std::string("no name in ") + kWeaponDbName;
-  std::string text;
-  for (const char c : name) AppendUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(c)), text);
-  return text;
-}
-
-// The weapon number whose code this is exactly.
-std::optional<int> TableWeaponOf(std::int16_t code) {
-  const int index = WeaponIndexOf(code);
-  if (index < 1 || index > kWeaponCount || WeaponCodeOf(index) != code) return std::nullopt;
-  return index;
+  return Cp437ToUtf8(name);
 }
 
 std::string SlotLineText(int slotNumber, const LoadoutSlot& slot, const WeaponDb& db) {
@@ -457,6 +430,11 @@ std::string SlotLineText(int slotNumber, const LoadoutSlot& slot, const WeaponDb
 
 LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names) {
   return Reader(names).Read(bytes);
+}
+
+bool BeginsAsLoadoutText(std::string_view bytes) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes.substr(0, kVersionLineStart.size()) == kVersionLineStart;
 }
 
 SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named) {

@@ -39,6 +39,9 @@ struct LoadoutTextReading {
 };
 
 LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names);
+// Whether the bytes begin as a loadout file does, with "# koredit loadout "
+// (of any version), after an optional byte-order mark.
+bool BeginsAsLoadoutText(std::string_view bytes);
 
 // The changes that give the slots a file names their records; the others
 // stay as they are.

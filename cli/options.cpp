@@ -7,11 +7,19 @@ namespace koredit {
 
 const char kUsage[] =
     "Usage: koredit [--no-backup] [DIR]\n"
+    "       koredit --list [DIR]\n"
+    "       koredit --export FILE [DIR]\n"
+    "       koredit --import FILE [--dry-run] [--no-backup] [DIR]\n"
+    "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
     "       koredit --help | --version\n";
 
 const char kHelp[] =
     "Usage: koredit [--no-backup] [DIR]\n"
+    "       koredit --list [DIR]\n"
+    "       koredit --export FILE [DIR]\n"
+    "       koredit --import FILE [--dry-run] [--no-backup] [DIR]\n"
+    "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
     "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n"
     "\n"
@@ -35,26 +43,49 @@ const char kHelp[] =
     "The terminal must be at least 80 x 25. Ctrl+J works as Ctrl+Enter; Alt\n"
     "keys may be typed as Esc followed by the letter.\n"
     "\n"
+    "Loadout files are plain text, one section a helicopter:\n"
+    "  # koredit loadout 1\n"
+    "  [Apache]\n"
+    "  1   weapon 10    rounds 1200    shots 10   # 30 mm Chain Gun (Apache)\n"
+    "  2   empty\n"
+    "  3   code -3100   rounds 5       shots 0    # not in the weapon table\n"
+    "A file may name only some slots; the others stay as they are.\n"
+    "\n"
     "Exit status: 0 after a normal quit or a verb done, 1 after a failure or\n"
     "when the terminal cannot be used, 2 for a wrong command line.\n"
     "\n"
     "Options:\n"
-    "  --no-backup   save without keeping kor.exe.orig\n"
-    "  --restore     put kor.exe.orig back over kor.exe (no terminal needed);\n"
-    "                print the slots that change\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n";
+    "  --list            print the forty slots as a table\n"
+    "  --export FILE     write the slots as a loadout file (- for standard\n"
+    "                    output)\n"
+    "  --import FILE     write a loadout file's slots into kor.exe as Q S does\n"
+    "                    (- for standard input); print the slots it changes\n"
+    "  --dry-run         with --import: print the changes, write nothing\n"
+    "  --diff            print the slots that differ from the defaults, or\n"
+    "  --against FILE    from a loadout file or another game file such as\n"
+    "                    kor.exe.orig\n"
+    "  --no-backup       save without keeping kor.exe.orig\n"
+    "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
+    "                    that change\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "The verbs need no terminal and never write WEAP.DB.\n";
 
 namespace {
 
 struct VerbOption {
   std::string_view name;
   Verb verb;
+  bool takesFile;  // --export FILE, --import FILE
 };
 
 // The verbs beside the editor; --help and --version go with any of them.
-constexpr std::array<VerbOption, 1> kVerbs = {{
-    {"--restore", Verb::kRestore},
+constexpr std::array<VerbOption, 5> kVerbs = {{
+    {"--list", Verb::kList, false},
+    {"--export", Verb::kExport, true},
+    {"--import", Verb::kImport, true},
+    {"--diff", Verb::kDiff, false},
+    {"--restore", Verb::kRestore, false},
 }};
 
 ParsedOptions Refused(std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; }
@@ -65,6 +96,9 @@ std::string_view NameOf(Verb verb) {
   return "";
 }
 
+// "--name" or "--name=value": the name, and the value when joined to it.
+std::string_view OptionName(std::string_view argument) { return argument.substr(0, argument.find('=')); }
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
@@ -73,35 +107,64 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   bool folderGiven = false;
   bool help = false;
   bool version = false;
-  for (const std::string& a : arguments) {
+  bool againstGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
       continue;
     }
-    if (!optionsEnded && !a.empty() && a[0] == '-') {
-      if (a == "--no-backup" || a == "--help" || a == "--version") {
-        (a == "--help" ? help : a == "--version" ? version : o.noBackup) = true;
-        continue;
-      }
-      const VerbOption* verb = nullptr;
-      for (const VerbOption& v : kVerbs)
-        if (a == v.name) verb = &v;
-      if (verb == nullptr) return Refused("unknown option '" + a + "'");
-      if (o.verb != Verb::kEdit && o.verb != verb->verb)
-        return Refused(std::string(NameOf(o.verb)) + " and " + a + " cannot be used together");
-      o.verb = verb->verb;
+    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+      if (a.empty()) return Refused("empty folder name");
+      if (folderGiven) return Refused("too many arguments");
+      o.folder = a;
+      folderGiven = true;
       continue;
     }
-    if (a.empty()) return Refused("empty folder name");
-    if (folderGiven) return Refused("too many arguments");
-    o.folder = a;
-    folderGiven = true;
+    const std::string_view name = OptionName(a);
+    const bool joined = name.size() < a.size();
+    // The value of an option that takes one: joined with "=", or the next argument.
+    const auto value = [&](std::string& into) -> std::optional<std::string> {
+      if (joined) {
+        into = a.substr(name.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        into = arguments[++i];
+      } else {
+        return std::string(name) + " needs a FILE";
+      }
+      if (into.empty()) return std::string(name) + " needs a FILE, not an empty name";
+      return std::nullopt;
+    };
+    if (name == "--help" || name == "--version" || name == "--no-backup" || name == "--dry-run") {
+      if (joined) return Refused("option '" + std::string(name) + "' takes no value");
+      (name == "--help" ? help : name == "--version" ? version : name == "--no-backup" ? o.noBackup : o.dryRun) = true;
+      continue;
+    }
+    if (name == "--against") {
+      if (const auto why = value(o.against)) return Refused(*why);
+      againstGiven = true;
+      continue;
+    }
+    const VerbOption* verb = nullptr;
+    for (const VerbOption& v : kVerbs)
+      if (name == v.name) verb = &v;
+    if (verb == nullptr) return Refused("unknown option '" + a + "'");
+    if (o.verb != Verb::kEdit) return Refused(std::string(NameOf(o.verb)) + " and " + std::string(name) + " cannot be used together");
+    o.verb = verb->verb;
+    if (verb->takesFile) {
+      if (const auto why = value(o.file)) return Refused(*why);
+    } else if (joined) {
+      return Refused("option '" + std::string(name) + "' takes no value");
+    }
   }
   if (help || version) {
     o.verb = help ? Verb::kHelp : Verb::kVersion;
     return ParsedOptions{o, {}};
   }
-  if (o.noBackup && o.verb == Verb::kRestore) return Refused("--no-backup and --restore cannot be used together");
+  if (o.dryRun && o.verb != Verb::kImport) return Refused("--dry-run goes with --import only");
+  if (againstGiven && o.verb != Verb::kDiff) return Refused("--against goes with --diff only");
+  if (o.noBackup && o.verb != Verb::kEdit && o.verb != Verb::kImport)
+    return Refused("--no-backup goes with the editor and --import only");
   return ParsedOptions{o, {}};
 }
 

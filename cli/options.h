@@ -9,12 +9,18 @@
 
 namespace koredit {
 
-enum class Verb { kEdit, kHelp, kVersion, kRestore };
+enum class Verb { kEdit, kHelp, kVersion, kList, kExport, kImport, kDiff, kRestore };
+
+// What --diff compares the game file with.
+inline constexpr char kAgainstDefaults[] = "defaults";
 
 struct Options {
   Verb verb = Verb::kEdit;
   std::string folder;  // empty: the current folder
+  std::string file;    // --export and --import: the loadout file, "-" for standard output or input
+  std::string against = kAgainstDefaults;  // --diff: "defaults", or a loadout or game file
   bool noBackup = false;
+  bool dryRun = false;
 };
 
 struct ParsedOptions {

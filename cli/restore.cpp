@@ -36,15 +36,6 @@ bool InRecord(std::size_t offset) {
   return false;
 }
 
-// The record of slot as the file holds it; bytes past its end read as 0.
-LoadoutSlot RecordOf(const std::string& file, int slot) {
-  unsigned char bytes[kSlotRecordSize] = {};
-  const auto start = static_cast<std::size_t>(SlotPosition(slot));
-  for (std::size_t b = 0; b < kSlotRecordSize && start + b < file.size(); ++b)
-    bytes[b] = static_cast<unsigned char>(file[start + b]);
-  return DecodeSlot(bytes);
-}
-
 // The same byte at offset in both files (a byte past one's end differs
 // from any the other holds).
 bool SameAt(const std::string& a, const std::string& b, std::size_t offset) {
@@ -58,13 +49,16 @@ std::vector<std::string> ChangeLines(const std::string& now, const std::string& 
   HelicopterNames names;
   DefaultTable unused;
   LoadDefaults(names, unused);
+  const SlotTable slotsNow = SlotTableOfImage(now);
+  const SlotTable slotsThen = SlotTableOfImage(original);
   std::vector<std::string> lines;
   for (int i = 1; i <= kSlotCount; ++i) {
     bool differs = false;
     for (std::size_t b = 0; b < kSlotRecordSize; ++b)
       differs = differs || !SameAt(now, original, static_cast<std::size_t>(SlotPosition(i)) + b);
     if (differs)
-      lines.push_back(SlotLabel(names, i) + ": " + RecordText(RecordOf(now, i)) + " -> " + RecordText(RecordOf(original, i)));
+      lines.push_back(SlotLabel(names, i) + ": " + RecordText(slotsNow[static_cast<std::size_t>(i)]) + " -> " +
+                      RecordText(slotsThen[static_cast<std::size_t>(i)]));
   }
   std::size_t outside = 0;
   for (std::size_t offset = 0; offset < std::max(now.size(), original.size()); ++offset)

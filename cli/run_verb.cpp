@@ -4,10 +4,45 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
 
+#include "cli/diff.h"
+#include "cli/export.h"
+#include "cli/import.h"
+#include "cli/list.h"
 #include "cli/restore.h"
 
 namespace koredit {
+namespace {
+
+// A file named on the command line, found from the folder koredit was
+// started in: the verbs work in the game folder.
+std::optional<FileArgument> Located(const std::string& name, std::ostream& err) {
+  if (name == "-" || name.front() == '/') return FileArgument{name, name};
+  std::string here(4096, '\0');
+  while (::getcwd(here.data(), here.size()) == nullptr) {
+    if (errno != ERANGE) {
+      err << "koredit: cannot find the current folder for " << name << ": " << std::strerror(errno) << "\n";
+      return std::nullopt;
+    }
+    here.resize(here.size() * 2);
+  }
+  here.resize(std::strlen(here.c_str()));
+  return FileArgument{here + "/" + name, name};
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+}  // namespace
 
 bool EnterGameFolder(const Options& options, std::ostream& err) {
   if (options.folder.empty() || ::chdir(options.folder.c_str()) == 0) return true;
@@ -16,8 +51,21 @@ bool EnterGameFolder(const Options& options, std::ostream& err) {
 }
 
 int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
+  const bool takesFile = options.verb == Verb::kExport || options.verb == Verb::kImport ||
+                         (options.verb == Verb::kDiff && options.against != kAgainstDefaults);
+  std::optional<FileArgument> file;
+  if (takesFile) {
+    file = Located(options.verb == Verb::kDiff ? options.against : options.file, err);
+    if (!file) return 1;
+  }
   if (!EnterGameFolder(options, err)) return 1;
   switch (options.verb) {
+    case Verb::kList: return RunList(out, err);
+    case Verb::kExport: return RunExport(*file, Today(), out, err);
+    case Verb::kImport:
+      return RunImport(*file, options.dryRun ? DryRun::kYes : DryRun::kNo,
+                       options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes, std::cin, out, err);
+    case Verb::kDiff: return RunDiff(file ? *file : FileArgument{kAgainstDefaults, kAgainstDefaults}, std::cin, out, err);
     case Verb::kRestore: return RunRestore(out, err);
     default: return 2;
   }

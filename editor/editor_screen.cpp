@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "tui/colours.h"
-#include "weapondb/weapon_codes.h"
+#include "weapondb/weapon_names.h"
 
 namespace koredit {
 namespace {
@@ -12,8 +12,6 @@ constexpr char kRule = '\xC4';        // ─
 constexpr char kBar = '\xB3';         // │
 constexpr char kRedRule = '\x8C';     // î, the rule of the Apache's note
 
-const std::string kNullItem = "\xAE\xAE\xAE\xC4\xC4\xC4 Null Item [Don't Edit] \xC4\xC4\xC4\xAF\xAF\xAF";
-const std::string kProblemItem = "\xAE\xAE\xAE Unknown Item [problem?] \xAF\xAF\xAF";
 
 const char* const kHelpLines[] = {
     "Up/Down/Home/End=Move \xFE Left/Right=Decrease/Increase Weapon  \xFE -/+ =Helicopter",
@@ -49,21 +47,13 @@ std::string FormatCountField(int value) {
 }
 
 void DescribeSlotWeapon(Screen& screen, std::int16_t code, const WeaponDb& db) {
-  if (code == 0) {
-    colour::Use(screen, colour::kNullItem);
-    WriteText(screen, kNullItem);
-    colour::Use(screen, colour::kNormal);
+  if (code != 0) {
+    WriteText(screen, SlotWeaponText(code, db));
     return;
   }
-  const int n = WeaponIndexOf(code);
-  if (n <= 0) {
-    WriteText(screen, kProblemItem);
-  } else if (n <= kWeaponCount && db[static_cast<std::size_t>(n)].present != 0) {
-    WriteText(screen, db[static_cast<std::size_t>(n)].name);
-  } else {
-    // Numbers above the table have no entry either and read the same way.
-    WriteText(screen, "- Unknown Item - [" + std::to_string(n) + "]");
-  }
+  colour::Use(screen, colour::kNullItem);
+  WriteText(screen, SlotWeaponText(code, db));
+  colour::Use(screen, colour::kNormal);
 }
 
 void DrawEditorScreen(Screen& screen, const EditorTables& tables) {

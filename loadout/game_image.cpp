@@ -29,23 +29,31 @@ std::size_t ReadSlotArea(const GameImage& image, SlotArea& area) {
 
 std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kSlotAreaStart); }
 
-// A record is stored whole or not at all: when its write fails after a part
-// of it went out (a full disk), the bytes it held are put back, so that the
-// game never reads a weapon made of two records. Bytes past the old end of
-// a short file have nothing to go back to.
-void WriteRecord(const GameImage& image, int slot, const unsigned char record[kSlotRecordSize], const SlotArea& before,
-                 std::size_t had) {
-  const std::size_t offset = AreaOffset(slot);
+// What a save found in the file before it wrote: the slot area's bytes, how
+// many of them the file held, and its length.
+struct BeforeSave {
+  SlotArea area{};
+  std::size_t had = 0;
+  off_t size = 0;
+};
+
+// A save that fails puts back the records it wrote (the one it failed on
+// too) and the file's length, so that the game reads the old loadout, never
+// one made of old and new records. Bytes past the old end of a short file
+// go with the cut. The first failure is the one to report, so these calls
+// only try.
+void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) {
   try {
-    WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(slot), image.name);
-  } catch (const FileError&) {
-    try {
-      const std::size_t held = had > offset ? std::min<std::size_t>(had - offset, kSlotRecordSize) : 0;
-      if (held > 0) WriteAt(image.fd, before.data() + offset, held, SlotPosition(slot), image.name);
-    } catch (const FileError&) {
-      // The first failure is the one to report.
+    for (int i = lastWritten; i >= 1; --i) {
+      const std::size_t offset = AreaOffset(i);
+      const std::size_t held = before.had > offset ? std::min<std::size_t>(before.had - offset, kSlotRecordSize) : 0;
+      if (held > 0) WriteAt(image.fd, before.area.data() + offset, held, SlotPosition(i), image.name);
     }
-    throw;
+    struct stat st {};
+    if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.size)
+      sys::Ftruncate(image.fd, before.size, image.name);
+    SyncFile(image.fd, image.name);
+  } catch (const FileError&) {
   }
 }
 
@@ -97,6 +105,18 @@ LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]) {
   return slot;
 }
 
+SlotTable SlotTableOfImage(std::string_view image) {
+  SlotTable slots{};
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize] = {};
+    const auto start = static_cast<std::size_t>(SlotPosition(i));
+    for (std::size_t b = 0; b < kSlotRecordSize && start + b < image.size(); ++b)
+      record[b] = static_cast<unsigned char>(image[start + b]);
+    slots[static_cast<std::size_t>(i)] = DecodeSlot(record);
+  }
+  return slots;
+}
+
 void OpenGameImage(GameImage& image, GameFileAccess access) {
   const std::string& name = image.name;
   struct stat st {};
@@ -134,24 +154,37 @@ void ReadSlotTable(const GameImage& image, SlotTable& slots) {
 
 void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
   if (!image.canWrite) throw FileError(EACCES, image.name);
-  SlotArea before;
-  const std::size_t had = image.canRead ? ReadSlotArea(image, before) : 0;
-  std::array<unsigned char, kSlotCount * kSlotRecordSize> written{};
-  for (int i = 1; i <= kSlotCount; ++i) {
-    unsigned char* record = written.data() + (i - 1) * kSlotRecordSize;
-    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    WriteRecord(image, i, record, before, had);
+  // A file that cannot be read has nothing known to put back.
+  BeforeSave before;
+  if (image.canRead) {
+    struct stat st {};
+    if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+    before.size = st.st_size;
+    before.had = ReadSlotArea(image, before.area);
   }
-  SyncFile(image.fd, image.name);
-  // Reading back is only possible on a descriptor that can read; a
-  // write-only file is trusted once flushed.
-  if (!image.canRead) return;
-  SlotArea after;
-  if (ReadSlotArea(image, after) != after.size()) throw FileError(kErrorReadBackMismatch, image.name);
-  for (int i = 1; i <= kSlotCount; ++i) {
-    if (std::memcmp(after.data() + AreaOffset(i), written.data() + (i - 1) * kSlotRecordSize, kSlotRecordSize) != 0) {
-      throw FileError(kErrorReadBackMismatch, image.name);
+  std::array<unsigned char, kSlotCount * kSlotRecordSize> written{};
+  int last = 0;
+  try {
+    for (int i = 1; i <= kSlotCount; ++i) {
+      unsigned char* record = written.data() + (i - 1) * kSlotRecordSize;
+      EncodeSlot(slots[static_cast<std::size_t>(i)], record);
+      last = i;
+      WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
     }
+    SyncFile(image.fd, image.name);
+    // Reading back is only possible on a descriptor that can read; a
+    // write-only file is trusted once flushed.
+    if (!image.canRead) return;
+    SlotArea after;
+    if (ReadSlotArea(image, after) != after.size()) throw FileError(kErrorReadBackMismatch, image.name);
+    for (int i = 1; i <= kSlotCount; ++i) {
+      if (std::memcmp(after.data() + AreaOffset(i), written.data() + (i - 1) * kSlotRecordSize, kSlotRecordSize) != 0) {
+        throw FileError(kErrorReadBackMismatch, image.name);
+      }
+    }
+  } catch (const FileError&) {
+    if (image.canRead) PutBack(image, last, before);
+    throw;
   }
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "loadout/slots.h"
 
@@ -31,8 +33,13 @@ enum class GameFileAccess {
 
 // Byte offset (from 0) of slot 1 to 40.
 std::int64_t SlotPosition(int slot);
+// A game file holds the whole slot area from this length on.
+constexpr std::size_t kGameImageLeastSize = kSlotAreaEnd + 1;
 void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]);
 LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]);
+// Slots 1 to 40 of a game file's bytes held in memory; bytes past its end
+// read as 0, as from the file itself.
+SlotTable SlotTableOfImage(std::string_view image);
 
 // Opens image.name. For saving: creating a missing file empty, read-write,
 // else write-only, else read-only, and locked against a second editor. For
@@ -42,8 +49,9 @@ void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
 // Slots 1 to 40 into the file, then flushes it and reads the 200 bytes back.
-// Throws FileError; slots written before a failure stay written, and a
-// record whose write fails part-way gets its old bytes back.
+// Throws FileError; on a failure the records written are put back as they
+// were (and a file it lengthened cut back), so that it holds the old
+// records or the new ones, never a mix.
 void WriteSlotTable(const GameImage& image, const SlotTable& slots);
 void CloseGameImage(GameImage& image);
 

@@ -295,6 +295,8 @@ class FaultTable : public ::testing::TestWithParam<Stage> {
         EXPECT_TRUE(r.backup.has_value()) << "slot " << i << " written before the backup was made";
       }
     }
+    // A save that fails puts back what it wrote.
+    EXPECT_TRUE(r.image == image_ || r.image == newImage_) << "kor.exe holds old and new records";
     if (kind != StageKind::kQuitAndSave) {
       EXPECT_EQ(r.image, image_) << "kor.exe written";
       EXPECT_EQ(r.backup.has_value(), stage.backupThere) << "a backup made without a save";

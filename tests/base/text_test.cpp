@@ -34,6 +34,7 @@ TEST(Cp437, EveryCodeHasAGlyphAndTypedGlyphsMapBack) {
     EXPECT_EQ(*back, code);
   }
   EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 130);  // é
+  EXPECT_EQ(Cp437ToUtf8(std::string_view("A\x82\xC4\x00\xFE", 5)), "A\u00E9\u2500 \u25A0");
   EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());  // the euro sign has no code
 }
 

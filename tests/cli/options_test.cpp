@@ -40,7 +40,7 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
       {{"--restor"}, "unknown option '--restor'"},
       {{"a", "b"}, "too many arguments"},
       {{""}, "empty folder name"},
-      {{"--restore", "--no-backup"}, "--no-backup and --restore cannot be used together"},
+      {{"--restore", "--no-backup"}, "--no-backup goes with the editor and --import only"},
   };
   for (const auto& [arguments, why] : cases) {
     const ParsedOptions parsed = ParseOptions(arguments);

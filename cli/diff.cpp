@@ -1,0 +1,46 @@
+#include "cli/diff.h"
+
+#include "cli/loadout_text.h"
+#include "cli/options.h"
+#include "loadout/game_image.h"
+
+namespace koredit {
+namespace {
+
+// The table the game file is compared with; nullopt after saying why.
+std::optional<SlotTable> Other(const FileArgument& against, const GameTables& tables, std::istream& in,
+                               std::ostream& err) {
+  SlotTable other = tables.slots;
+  if (against.path == kAgainstDefaults) {
+    for (int i = 1; i <= kSlotCount; ++i) other[static_cast<std::size_t>(i)] = DefaultSlot(tables.defaults, i);
+    return other;
+  }
+  const std::optional<std::string> bytes = ReadArgument(against, in, err);
+  if (!bytes) return std::nullopt;
+  // A file that is no loadout file but holds a whole slot area is read as
+  // a game file.
+  if (!BeginsAsLoadoutText(*bytes) && bytes->size() >= kGameImageLeastSize) return SlotTableOfImage(*bytes);
+  const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names);
+  for (const LoadoutTextError& e : reading.errors) {
+    err << "koredit: " << LoadoutErrorLine(against.shown, e);
+    if (!BeginsAsLoadoutText(*bytes)) err << ", nor a game file (it is too short to hold the slot records)";
+    err << "\n";
+  }
+  if (!reading.slots) return std::nullopt;
+  ApplySlotChanges(other, NamedSlotChanges(other, *reading.slots));
+  return other;
+}
+
+}  // namespace
+
+int RunDiff(const FileArgument& against, std::istream& in, std::ostream& out, std::ostream& err) {
+  GameTables tables;
+  if (!LoadForVerb(tables, GameFileAccess::kReadOnly, err)) return 1;
+  CloseGameImage(tables.image);
+  const std::optional<SlotTable> other = Other(against, tables, in, err);
+  if (!other) return 1;
+  PrintChanges(DiffSlotTables(tables.slots, *other), tables, out);
+  return 0;
+}
+
+}  // namespace koredit

@@ -1,0 +1,40 @@
+#include "cli/import.h"
+
+#include "cli/loadout_text.h"
+#include "fileio/failure_text.h"
+#include "loadout/slot_edits.h"
+
+namespace koredit {
+
+int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+  const std::optional<std::string> bytes = ReadArgument(file, in, err);
+  if (!bytes) return 1;
+  GameTables tables;
+  // The names of the helicopters are the same for every folder: the file
+  // is read, and refused, before the game folder is opened.
+  DefaultTable unused;
+  LoadDefaults(tables.names, unused);
+  const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names);
+  for (const LoadoutTextError& e : reading.errors) err << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
+  if (!reading.slots) return 1;
+
+  if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
+    return 1;
+  const SlotChanges changes = NamedSlotChanges(tables.slots, *reading.slots);
+  if (dryRun == DryRun::kNo && !changes.empty()) {
+    ApplySlotChanges(tables.slots, changes);
+    try {
+      SaveGameImage(tables.image, tables.slots, keep);
+    } catch (const FileError& e) {
+      CloseGameImage(tables.image);
+      err << "koredit: " << FailureMessage(e) << "\n";
+      return 1;
+    }
+  }
+  CloseGameImage(tables.image);
+  PrintChanges(changes, tables, out);
+  return 0;
+}
+
+}  // namespace koredit

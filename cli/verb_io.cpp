@@ -1,0 +1,62 @@
+#include "cli/verb_io.h"
+
+#include <iterator>
+
+#include "base/cp437.h"
+#include "base/text.h"
+#include "cli/slot_lines.h"
+#include "fileio/failure_text.h"
+#include "fileio/posix_file.h"
+#include "weapondb/db_file.h"
+#include "weapondb/weapon_names.h"
+
+namespace koredit {
+namespace {
+
+std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db) {
+  return RecordText(record) + " (" + Cp437ToUtf8(TrimBoth(SlotWeaponText(record.code, db))) + ")";
+}
+
+}  // namespace
+
+bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
+  try {
+    LoadTables(tables, access);
+    return true;
+  } catch (const FileError& e) {
+    err << "koredit: " << FailureMessage(e) << "\n";
+  } catch (const DbFormatError& e) {
+    err << "koredit: " << e.what() << "\n";
+  }
+  CloseGameImage(tables.image);
+  return false;
+}
+
+std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err) {
+  if (file.path == "-") {
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) {
+      err << "koredit: cannot read standard input\n";
+      return std::nullopt;
+    }
+    return bytes;
+  }
+  try {
+    return ReadWholeFile(file.path);
+  } catch (const FileError& e) {
+    err << "koredit: " << FailureMessage(FileError(e.error, file.shown)) << "\n";
+    return std::nullopt;
+  }
+}
+
+std::string ChangeLine(const SlotChange& change, const GameTables& tables) {
+  return SlotLabel(tables.names, change.slot) + ": " + NamedRecord(change.before, tables.db) + " -> " +
+         NamedRecord(change.after, tables.db);
+}
+
+void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out) {
+  if (changes.empty()) out << "no differences\n";
+  for (const SlotChange& change : changes) out << ChangeLine(change, tables) << "\n";
+}
+
+}  // namespace koredit

@@ -1,0 +1,35 @@
+// What the command-line verbs share: loading the game folder with the
+// editor's words for its failures, reading and writing the files they are
+// given ("-" for standard input or output), and the lines that show a slot
+// change.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "game/load_tables.h"
+#include "loadout/slot_edits.h"
+
+namespace koredit {
+
+// A file named on the command line: where it is, and how to name it.
+struct FileArgument {
+  std::string path;   // "-" for standard input or output
+  std::string shown;  // as the user typed it
+};
+
+// Loads the current folder; false after saying why on err.
+bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err);
+
+// The whole file, or standard input; nullopt after saying why on err.
+std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err);
+
+// "Apache 3: 5192 8 1 (HellFire) -> 5148 8 1 (TOW)", the records' weapons
+// named as the editor names them.
+std::string ChangeLine(const SlotChange& change, const GameTables& tables);
+// One line a change, or "no differences".
+void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out);
+
+}  // namespace koredit

@@ -1,0 +1,268 @@
+// The command-line verbs on a game folder of the test's own: what they
+// print, what they write (and what they leave alone), and --import with
+// every one of its file calls failing in turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "cli/diff.h"
+#include "cli/export.h"
+#include "cli/import.h"
+#include "cli/list.h"
+#include "fileio/system_calls.h"
+#include "loadout/defaults.h"
+#include "loadout/game_image.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDatabase[] = "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n5148,TOW\r\n";
+
+std::set<std::string> NamesIn() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct Output {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Verbs : public ::testing::Test {
+ protected:
+  Verbs() {
+    HelicopterNames names;
+    DefaultTable defaults;
+    LoadDefaults(names, defaults);
+    SlotTable slots{};
+    for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DefaultSlot(defaults, i);
+    image_.assign(237813, '\0');
+    for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<char>('A' + i % 26);
+    for (int i = 1; i <= kSlotCount; ++i) image_.replace(static_cast<std::size_t>(SlotPosition(i)), 5, Record(slots[static_cast<std::size_t>(i)]));
+    WriteFileBytes("kor.exe", image_);
+    WriteFileBytes("WEAP.DB", kDatabase);
+  }
+
+  static std::string Record(const LoadoutSlot& slot) {
+    unsigned char bytes[kSlotRecordSize];
+    EncodeSlot(slot, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), kSlotRecordSize);
+  }
+  // image_ with slot's record changed.
+  std::string ImageWith(int slot, const LoadoutSlot& record) const {
+    std::string image = image_;
+    image.replace(static_cast<std::size_t>(SlotPosition(slot)), kSlotRecordSize, Record(record));
+    return image;
+  }
+  static FileArgument File(const std::string& name) { return FileArgument{name, name}; }
+
+  template <typename Verb>
+  static Output Run(Verb verb) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Output o;
+    o.status = verb(out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+  }
+  static Output Import(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "") {
+    std::istringstream in(input);
+    return Run([&](std::ostream& out, std::ostream& err) { return RunImport(File(file), dryRun, KeepOriginal::kYes, in, out, err); });
+  }
+  static Output Diff(const std::string& against) {
+    std::istringstream in;
+    return Run([&](std::ostream& out, std::ostream& err) { return RunDiff(File(against), in, out, err); });
+  }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  std::string image_;
+};
+
+TEST_F(Verbs, ListShowsEverySlotAsTheEditorNamesIt) {
+  const Output o = Run([](std::ostream& out, std::ostream& err) { return RunList(out, err); });
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(o.out);
+  std::string line;
+  std::vector<std::string> all;
+  while (std::getline(lines, line)) all.push_back(line);
+  ASSERT_EQ(all.size(), 41u);
+  EXPECT_EQ(all[0], "helicopter  slot  weapon  code    rounds  shots  name");
+  EXPECT_EQ(all[1], "Apache      1     10      4972    1200    10     30 mm Chain Gun (Apache)");
+  EXPECT_EQ(all[2], "Apache      2     -       0       0       0      \u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB");
+  EXPECT_EQ(all[5], "Apache      5     13      5104    38      2      - Unknown Item - [13]");
+  EXPECT_EQ(all[10], "Black Hawk  1     1       4576    1500    5      - Unknown Item - [1]");
+  EXPECT_EQ(all[40].substr(0, 18), "Osprey      9     ");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+}
+
+TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
+  const Output exported =
+      Run([](std::ostream& out, std::ostream& err) { return RunExport(File("a.txt"), "2026-12-23", out, err); });
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, "");
+  std::string text = ReadFileBytes("a.txt");
+  EXPECT_EQ(text.substr(0, 50), "# koredit loadout 1\n# from kor.exe, 2026-12-23\n\n[A");
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "a.txt", "kor.exe"}));
+
+  const std::string from = "3   weapon 15    rounds 8       shots 1    # HellFire\n";
+  ASSERT_NE(text.find(from), std::string::npos) << text;
+  text.replace(text.find(from), from.size(), "3 weapon 14 rounds 16 shots 2\n");
+  WriteFileBytes("a.txt", text);
+  const Output dry = Import("a.txt", DryRun::kYes);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "Apache 3: 5192 8 1 (HellFire) -> 5148 16 2 (TOW)\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_) << "--dry-run wrote";
+  EXPECT_FALSE(fs::exists("kor.exe.orig"));
+
+  const Output imported = Import("a.txt");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, dry.out);
+  EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(3, LoadoutSlot{5148, 16, 2}));
+  EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
+  EXPECT_EQ(Diff("a.txt").out, "no differences\n");
+  EXPECT_EQ(Import("a.txt").out, "no differences\n");
+}
+
+TEST_F(Verbs, AFileWithAMistakeChangesNothingAndNamesEveryLine) {
+  WriteFileBytes("apache.txt", "# koredit loadout 1\n[Apache]\n1 empty\n3 weapon 15 rounds 8 shots 300\n12 empty\n");
+  const Output o = Import("apache.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "koredit: apache.txt:4:28: shots must be 0 to 255, not 300\n"
+            "koredit: apache.txt:5:1: there is no slot 12 on the Apache (it has 9)\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "apache.txt", "kor.exe"}));
+
+  const Output missing = Import("none.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "koredit: File not found: none.txt\n");
+}
+
+TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
+  const std::string osprey = "# koredit loadout 1\n[osprey]\n9 code -3100 rounds 5 shots 0\n";
+  GameImage editor;
+  editor.name = "kor.exe";
+  OpenGameImage(editor, GameFileAccess::kReadWriteLocked);
+  const Output refused = Import("-", DryRun::kNo, osprey);
+  CloseGameImage(editor);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+
+  const Output o = Import("-", DryRun::kNo, osprey);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> -3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(40, LoadoutSlot{-3100, 5, 0}));
+}
+
+TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
+  EXPECT_EQ(Diff("defaults").out, "no differences\n");
+  WriteFileBytes("kor.exe", ImageWith(10, LoadoutSlot{4576, 1500, 9}));
+  const Output defaults = Diff("defaults");
+  EXPECT_EQ(defaults.status, 0);
+  EXPECT_EQ(defaults.out, "Black Hawk 1: 4576 1500 9 (- Unknown Item - [1]) -> 4576 1500 5 (- Unknown Item - [1])\n");
+
+  // A game file, the backup say, is read as one; a partial loadout file
+  // compares only the slots it names.
+  WriteFileBytes("kor.exe.orig", image_);
+  EXPECT_EQ(Diff("kor.exe.orig").out, defaults.out);
+  WriteFileBytes("part.txt", "# koredit loadout 1\n[Apache]\n1 weapon 10 rounds 1200 shots 10\n");
+  EXPECT_EQ(Diff("part.txt").out, "no differences\n");
+
+  WriteFileBytes("short.bin", "MZ not a loadout");
+  const Output neither = Diff("short.bin");
+  EXPECT_EQ(neither.status, 1);
+  EXPECT_EQ(neither.err,
+            "koredit: short.bin:1:1: not a koredit loadout file, nor a game file (it is too short to hold the slot "
+            "records)\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(10, LoadoutSlot{4576, 1500, 9}));
+}
+
+// Every file call of an import failing in turn, with each error and as a
+// short write: kor.exe old or new, never a mix, the failure said in one
+// line, WEAP.DB and the loadout file untouched, nothing left beside them
+// but a whole backup.
+TEST_F(Verbs, ImportWithEveryCallFailingInTurn) {
+  const std::string file = "# koredit loadout 1\n[Apache]\n1 empty\n[Osprey]\n9 weapon 15 rounds 8 shots 1\n";
+  WriteFileBytes("a.txt", file);
+  std::string updated = ImageWith(1, LoadoutSlot{});
+  updated.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, Record(LoadoutSlot{5192, 8, 1}));
+
+  struct Plan {
+    int failAt = -1;
+    int error = 0;
+    int seen = 0;
+    std::string failed;
+    FileCallHook hook{[this](const FileCall& c) {
+                        const int index = seen++;
+                        if (index != failAt) return FileCallFault{};
+                        failed = std::string(FileCallName(c.kind)) + "(" + std::string(c.file) + ")";
+                        if (error == 0) return StoresBytes(c.kind) ? FileCallFault{0, c.size / 2} : FileCallFault{};
+                        return FileCallFault{error};
+                      },
+                      {}};
+  };
+  const auto runWith = [&](Plan& plan) {
+    FileCallHook* previous = SetFileCallHook(&plan.hook);
+    const Output o = Import("a.txt");
+    SetFileCallHook(previous);
+    return o;
+  };
+  Plan counting;
+  ASSERT_EQ(runWith(counting).status, 0);
+  ASSERT_EQ(ReadFileBytes("kor.exe"), updated);
+  ASSERT_GT(counting.seen, 10);
+
+  for (int i = 0; i < counting.seen; ++i) {
+    for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
+      WriteFileBytes("kor.exe", image_);
+      fs::remove("kor.exe.orig");
+      Plan plan;
+      plan.failAt = i;
+      plan.error = error;
+      const Output o = runWith(plan);
+      SCOPED_TRACE(plan.failed + " fails with " + std::to_string(error));
+      const std::string now = ReadFileBytes("kor.exe");
+      EXPECT_TRUE(now == image_ || now == updated) << "kor.exe is a mix";
+      EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
+      EXPECT_EQ(ReadFileBytes("a.txt"), file);
+      const std::set<std::string> names = NamesIn();
+      EXPECT_TRUE(names == (std::set<std::string>{"WEAP.DB", "a.txt", "kor.exe"}) ||
+                  names == (std::set<std::string>{"WEAP.DB", "a.txt", "kor.exe", "kor.exe.orig"}))
+          << "a file left behind";
+      if (fs::exists("kor.exe.orig")) {
+        EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
+      }
+      if (now == updated) {
+        EXPECT_TRUE(fs::exists("kor.exe.orig")) << "written without a backup";
+      }
+      if (o.status == 0) {
+        EXPECT_EQ(now, updated) << "a failed import said it was done";
+        EXPECT_EQ(o.out, "Apache 1: 4972 1200 10 (30 mm Chain Gun (Apache)) -> 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item "
+                         "[Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB)\nOsprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item "
+                         "[Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> 5192 8 1 (HellFire)\n");
+      } else {
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "") << "changes said for an import that failed";
+        EXPECT_EQ(o.err.rfind("koredit: ", 0), 0u);
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace koredit
