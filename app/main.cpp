@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   switch (options.verb) {
     case Verb::kHelp:
+      std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
       return 0;
     case Verb::kVersion:

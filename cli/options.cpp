@@ -14,13 +14,8 @@ const char kUsage[] =
     "       koredit --restore [DIR]\n"
     "       koredit --help | --version\n";
 
+// --help prints kUsage, then this.
 const char kHelp[] =
-    "Usage: koredit [--no-backup] [DIR]\n"
-    "       koredit --list [DIR]\n"
-    "       koredit --export FILE [DIR]\n"
-    "       koredit --import FILE [--dry-run] [--no-backup] [DIR]\n"
-    "       koredit --diff [--against defaults|FILE] [DIR]\n"
-    "       koredit --restore [DIR]\n"
     "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n"
     "\n"
     "koredit works on the game folder DIR, or on the current folder when no\n"

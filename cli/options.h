@@ -31,6 +31,7 @@ struct ParsedOptions {
 // The arguments after the program's name.
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
+// The usage lines, and the rest of the help, which follows them.
 extern const char kUsage[];
 extern const char kHelp[];
 

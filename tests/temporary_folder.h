@@ -1,5 +1,5 @@
 // A folder of the test's own under /tmp, removed afterwards (entered for the
-// test when asked), and whole-file reads and writes.
+// test when asked), whole-file reads and writes, and the names in a folder.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace koredit {
@@ -18,6 +19,13 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names of the entries in folder.
+inline std::set<std::string> NamesIn(const std::filesystem::path& folder = ".") {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 class TemporaryFolder {

@@ -103,12 +103,6 @@ inline RecordState StateOfRecord(const std::string& now, const std::string& old,
   return RecordState::kTorn;
 }
 
-inline std::set<std::string> NamesIn(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 inline const std::set<std::string>& GameFolderNames() {
   static const std::set<std::string> names{"README.DOC", "WEAP.DB", "kor.exe"};
   return names;

@@ -8,10 +8,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "fileio/system_calls.h"
+#include "tests/cli/verb_run.h"
 #include "loadout/game_image.h"
 #include "tests/temporary_folder.h"
 
@@ -20,27 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> NamesIn() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
-  return names;
-}
-
-struct VerbRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-VerbRun Restore() {
-  std::ostringstream out;
-  std::ostringstream err;
-  VerbRun r;
-  r.status = RunRestore(out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+VerbOutput Restore() { return RunVerbInto(RunRestore); }
 
 class RestoreTest : public ::testing::Test {
  protected:
@@ -73,7 +52,7 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
   WriteFileBytes("KOR.EXE", changed_);
   fs::permissions("KOR.EXE", static_cast<fs::perms>(0604));
   WriteFileBytes("KOR.EXE.orig", original_);
-  const VerbRun r = Restore();
+  const VerbOutput r = Restore();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "Apache 3: 5148 8 1 -> " + RecordsOf(original_, 3) + "\n" + "Osprey 9: -1 -2 255 -> " +
@@ -84,7 +63,7 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
   EXPECT_EQ(fs::status("KOR.EXE").permissions(), static_cast<fs::perms>(0604));
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig"}));
 
-  const VerbRun again = Restore();
+  const VerbOutput again = Restore();
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, "KOR.EXE is the same as KOR.EXE.orig: nothing to restore\n");
 }
@@ -102,7 +81,7 @@ TEST_F(RestoreTest, ALinkedGameFileKeepsItsLink) {
 TEST_F(RestoreTest, ALengthThatDiffersIsSaid) {
   WriteFileBytes("kor.exe", changed_ + "tail");
   WriteFileBytes("kor.exe.orig", original_);
-  const VerbRun r = Restore();
+  const VerbOutput r = Restore();
   EXPECT_NE(r.out.find("5 bytes outside the slot records differ (kor.exe has 237817 bytes, kor.exe.orig 237813)\n"),
             std::string::npos)
       << r.out;
@@ -111,7 +90,7 @@ TEST_F(RestoreTest, ALengthThatDiffersIsSaid) {
 
 TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   WriteFileBytes("kor.exe", changed_);
-  VerbRun r = Restore();
+  VerbOutput r = Restore();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "koredit: File not found: kor.exe.orig\n");
@@ -141,40 +120,18 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
 // the new one, never a mix; the failure is said and the status is 1; nothing
 // is left beside the two files.
 TEST_F(RestoreTest, EveryCallFailingInTurn) {
-  struct Counter {
-    int failAt = -1;
-    int error = 0;
-    bool shortWrite = false;
-    int seen = 0;
-    std::string failed;
-    FileCallHook hook{[this](const FileCall& c) {
-                        const int index = seen++;
-                        if (index != failAt) return FileCallFault{};
-                        failed = std::string(FileCallName(c.kind)) + "(" + std::string(c.file) + ")";
-                        if (shortWrite) return StoresBytes(c.kind) ? FileCallFault{0, c.size / 2} : FileCallFault{};
-                        return FileCallFault{error};
-                      },
-                      {}};
-  };
   WriteFileBytes("kor.exe", changed_);
   WriteFileBytes("kor.exe.orig", original_);
-  Counter counting;
-  FileCallHook* previous = SetFileCallHook(&counting.hook);
-  ASSERT_EQ(Restore().status, 0);
-  SetFileCallHook(previous);
+  FailingCall counting;
+  ASSERT_EQ(counting.Run(RunRestore).status, 0);
   ASSERT_GT(counting.seen, 5);
 
   for (int i = 0; i < counting.seen; ++i) {
     for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
       WriteFileBytes("kor.exe", changed_);
-      Counter plan;
-      plan.failAt = i;
-      plan.error = error;
-      plan.shortWrite = error == 0;
-      previous = SetFileCallHook(&plan.hook);
-      const VerbRun r = Restore();
-      SetFileCallHook(previous);
-      SCOPED_TRACE(plan.failed + " fails with " + std::to_string(error));
+      FailingCall plan{i, error};
+      const VerbOutput r = plan.Run(RunRestore);
+      SCOPED_TRACE(plan.failed);
       const std::string now = ReadFileBytes("kor.exe");
       EXPECT_TRUE(now == changed_ || now == original_) << "kor.exe is a mix";
       EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);

@@ -14,7 +14,7 @@
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/list.h"
-#include "fileio/system_calls.h"
+#include "tests/cli/verb_run.h"
 #include "loadout/defaults.h"
 #include "loadout/game_image.h"
 #include "tests/temporary_folder.h"
@@ -25,18 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kDatabase[] = "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n5148,TOW\r\n";
-
-std::set<std::string> NamesIn() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
-  return names;
-}
-
-struct Output {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 class Verbs : public ::testing::Test {
  protected:
@@ -66,23 +54,21 @@ class Verbs : public ::testing::Test {
   }
   static FileArgument File(const std::string& name) { return FileArgument{name, name}; }
 
-  template <typename Verb>
-  static Output Run(Verb verb) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Output o;
-    o.status = verb(out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
+  // The verb as the command line runs it, reading input as its standard input.
+  static auto ImportOf(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "") {
+    return [=](std::ostream& out, std::ostream& err) {
+      std::istringstream in(input);
+      return RunImport(File(file), dryRun, KeepOriginal::kYes, in, out, err);
+    };
   }
-  static Output Import(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "") {
-    std::istringstream in(input);
-    return Run([&](std::ostream& out, std::ostream& err) { return RunImport(File(file), dryRun, KeepOriginal::kYes, in, out, err); });
+  static VerbOutput Import(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "") {
+    return RunVerbInto(ImportOf(file, dryRun, input));
   }
-  static Output Diff(const std::string& against) {
-    std::istringstream in;
-    return Run([&](std::ostream& out, std::ostream& err) { return RunDiff(File(against), in, out, err); });
+  static VerbOutput Diff(const std::string& against) {
+    return RunVerbInto([&](std::ostream& out, std::ostream& err) {
+      std::istringstream in;
+      return RunDiff(File(against), in, out, err);
+    });
   }
 
   TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
@@ -90,7 +76,7 @@ class Verbs : public ::testing::Test {
 };
 
 TEST_F(Verbs, ListShowsEverySlotAsTheEditorNamesIt) {
-  const Output o = Run([](std::ostream& out, std::ostream& err) { return RunList(out, err); });
+  const VerbOutput o = RunVerbInto(RunList);
   ASSERT_EQ(o.status, 0) << o.err;
   std::istringstream lines(o.out);
   std::string line;
@@ -107,8 +93,8 @@ TEST_F(Verbs, ListShowsEverySlotAsTheEditorNamesIt) {
 }
 
 TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
-  const Output exported =
-      Run([](std::ostream& out, std::ostream& err) { return RunExport(File("a.txt"), "2026-12-23", out, err); });
+  const VerbOutput exported =
+      RunVerbInto([](std::ostream& out, std::ostream& err) { return RunExport(File("a.txt"), "2026-12-23", out, err); });
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, "");
   std::string text = ReadFileBytes("a.txt");
@@ -119,13 +105,13 @@ TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
   ASSERT_NE(text.find(from), std::string::npos) << text;
   text.replace(text.find(from), from.size(), "3 weapon 14 rounds 16 shots 2\n");
   WriteFileBytes("a.txt", text);
-  const Output dry = Import("a.txt", DryRun::kYes);
+  const VerbOutput dry = Import("a.txt", DryRun::kYes);
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out, "Apache 3: 5192 8 1 (HellFire) -> 5148 16 2 (TOW)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_) << "--dry-run wrote";
   EXPECT_FALSE(fs::exists("kor.exe.orig"));
 
-  const Output imported = Import("a.txt");
+  const VerbOutput imported = Import("a.txt");
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, dry.out);
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(3, LoadoutSlot{5148, 16, 2}));
@@ -137,7 +123,7 @@ TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
 
 TEST_F(Verbs, AFileWithAMistakeChangesNothingAndNamesEveryLine) {
   WriteFileBytes("apache.txt", "# koredit loadout 1\n[Apache]\n1 empty\n3 weapon 15 rounds 8 shots 300\n12 empty\n");
-  const Output o = Import("apache.txt");
+  const VerbOutput o = Import("apache.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err,
@@ -146,7 +132,7 @@ TEST_F(Verbs, AFileWithAMistakeChangesNothingAndNamesEveryLine) {
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "apache.txt", "kor.exe"}));
 
-  const Output missing = Import("none.txt");
+  const VerbOutput missing = Import("none.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "koredit: File not found: none.txt\n");
 }
@@ -156,13 +142,13 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
   GameImage editor;
   editor.name = "kor.exe";
   OpenGameImage(editor, GameFileAccess::kReadWriteLocked);
-  const Output refused = Import("-", DryRun::kNo, osprey);
+  const VerbOutput refused = Import("-", DryRun::kNo, osprey);
   CloseGameImage(editor);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
 
-  const Output o = Import("-", DryRun::kNo, osprey);
+  const VerbOutput o = Import("-", DryRun::kNo, osprey);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> -3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(40, LoadoutSlot{-3100, 5, 0}));
@@ -171,7 +157,7 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
 TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
   EXPECT_EQ(Diff("defaults").out, "no differences\n");
   WriteFileBytes("kor.exe", ImageWith(10, LoadoutSlot{4576, 1500, 9}));
-  const Output defaults = Diff("defaults");
+  const VerbOutput defaults = Diff("defaults");
   EXPECT_EQ(defaults.status, 0);
   EXPECT_EQ(defaults.out, "Black Hawk 1: 4576 1500 9 (- Unknown Item - [1]) -> 4576 1500 5 (- Unknown Item - [1])\n");
 
@@ -183,7 +169,7 @@ TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
   EXPECT_EQ(Diff("part.txt").out, "no differences\n");
 
   WriteFileBytes("short.bin", "MZ not a loadout");
-  const Output neither = Diff("short.bin");
+  const VerbOutput neither = Diff("short.bin");
   EXPECT_EQ(neither.status, 1);
   EXPECT_EQ(neither.err,
             "koredit: short.bin:1:1: not a koredit loadout file, nor a game file (it is too short to hold the slot "
@@ -201,28 +187,8 @@ TEST_F(Verbs, ImportWithEveryCallFailingInTurn) {
   std::string updated = ImageWith(1, LoadoutSlot{});
   updated.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, Record(LoadoutSlot{5192, 8, 1}));
 
-  struct Plan {
-    int failAt = -1;
-    int error = 0;
-    int seen = 0;
-    std::string failed;
-    FileCallHook hook{[this](const FileCall& c) {
-                        const int index = seen++;
-                        if (index != failAt) return FileCallFault{};
-                        failed = std::string(FileCallName(c.kind)) + "(" + std::string(c.file) + ")";
-                        if (error == 0) return StoresBytes(c.kind) ? FileCallFault{0, c.size / 2} : FileCallFault{};
-                        return FileCallFault{error};
-                      },
-                      {}};
-  };
-  const auto runWith = [&](Plan& plan) {
-    FileCallHook* previous = SetFileCallHook(&plan.hook);
-    const Output o = Import("a.txt");
-    SetFileCallHook(previous);
-    return o;
-  };
-  Plan counting;
-  ASSERT_EQ(runWith(counting).status, 0);
+  FailingCall counting;
+  ASSERT_EQ(counting.Run(ImportOf("a.txt")).status, 0);
   ASSERT_EQ(ReadFileBytes("kor.exe"), updated);
   ASSERT_GT(counting.seen, 10);
 
@@ -230,11 +196,9 @@ TEST_F(Verbs, ImportWithEveryCallFailingInTurn) {
     for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
       WriteFileBytes("kor.exe", image_);
       fs::remove("kor.exe.orig");
-      Plan plan;
-      plan.failAt = i;
-      plan.error = error;
-      const Output o = runWith(plan);
-      SCOPED_TRACE(plan.failed + " fails with " + std::to_string(error));
+      FailingCall plan{i, error};
+      const VerbOutput o = plan.Run(ImportOf("a.txt"));
+      SCOPED_TRACE(plan.failed);
       const std::string now = ReadFileBytes("kor.exe");
       EXPECT_TRUE(now == image_ || now == updated) << "kor.exe is a mix";
       EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fileio/failure_text.h"
 #include "fileio/system_calls.h"
 #include "game/load_tables.h"
+#include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -37,12 +37,8 @@ TEST(FindDosName, FindsTheFileAsDosWould) {
 }
 
 TEST(FindDosName, SeveralInOtherCasesAndNoneExactAreNamedAll) {
-  try {
-    FindDosName({"Kor.exe", "WEAP.DB", "KOR.EXE"}, "kor.exe");
-    ADD_FAILURE() << "an ambiguous name was taken";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "kor.exe matches more than one file: KOR.EXE, Kor.exe");
-  }
+  EXPECT_EQ(FailureOf([] { FindDosName({"Kor.exe", "WEAP.DB", "KOR.EXE"}, "kor.exe"); }),
+            "kor.exe matches more than one file: KOR.EXE, Kor.exe");
 }
 
 class GameFolderNames : public ::testing::Test {
@@ -64,20 +60,11 @@ TEST_F(GameFolderNames, AMatchThatIsNoFileIsRefusedLikeAnyOther) {
   WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
   fs::create_directory("KOR.EXE");
   GameTables tables;
-  try {
-    LoadTables(tables, GameFileAccess::kReadWriteLocked);
-    ADD_FAILURE() << "a folder was taken for the game file";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Path/File access error: KOR.EXE");
-  }
+  const auto load = [&] { LoadTables(tables, GameFileAccess::kReadWriteLocked); };
+  EXPECT_EQ(FailureOf(load), "Path/File access error: KOR.EXE");
   fs::remove("KOR.EXE");
   ASSERT_EQ(::mkfifo("Kor.Exe", 0600), 0);
-  try {
-    LoadTables(tables, GameFileAccess::kReadWriteLocked);
-    ADD_FAILURE() << "a FIFO was taken for the game file";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Path/File access error: Kor.Exe");
-  }
+  EXPECT_EQ(FailureOf(load), "Path/File access error: Kor.Exe");
   EXPECT_FALSE(fs::exists("kor.exe")) << "a second game file was created";
 }
 
@@ -96,12 +83,10 @@ TEST_F(GameFolderNames, AFolderThatCannotBeListed) {
   for (const Case& c : cases) {
     FileCallHook hook{[&](const FileCall& call) { return call.kind == c.call ? FileCallFault{c.error} : FileCallFault{}; }, {}};
     FileCallHook* previous = SetFileCallHook(&hook);
-    try {
-      const GameFiles files = FindGameFiles();
-      EXPECT_EQ(c.message, nullptr) << FileCallName(c.call);
+    GameFiles files;
+    EXPECT_EQ(FailureOf([&] { files = FindGameFiles(); }), c.message ? c.message : "no failure") << FileCallName(c.call);
+    if (c.message == nullptr) {
       EXPECT_EQ(files.image, "kor.exe");
-    } catch (const FileError& e) {
-      EXPECT_EQ(FailureMessage(e), c.message ? c.message : "") << FileCallName(c.call);
     }
     SetFileCallHook(previous);
   }

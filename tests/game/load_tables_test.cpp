@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/failure_text.h"
+#include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
 #include "weapondb/db_file.h"
 
@@ -49,12 +49,7 @@ TEST_F(LoadTablesTest, ReadsTheFolderInOrderForAVerbThatOnlyReads) {
 TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
   fs::remove("kor.exe");
   // Read-only: a missing game file is a failure and is not created.
-  try {
-    LoadTables(tables_, GameFileAccess::kReadOnly);
-    ADD_FAILURE() << "loaded without kor.exe";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "File not found: kor.exe");
-  }
+  EXPECT_EQ(FailureOf([&] { LoadTables(tables_, GameFileAccess::kReadOnly); }), "File not found: kor.exe");
   EXPECT_FALSE(fs::exists("kor.exe"));
 
   // A broken WEAP.DB stops the load before the game file is opened, so it
@@ -63,12 +58,7 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
   EXPECT_THROW(LoadTables(tables_, GameFileAccess::kReadWriteLocked), DbFormatError);
   EXPECT_FALSE(fs::exists("kor.exe"));
   fs::remove("WEAP.DB");
-  try {
-    LoadTables(tables_, GameFileAccess::kReadWriteLocked);
-    ADD_FAILURE() << "loaded without WEAP.DB";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "File not found: WEAP.DB");
-  }
+  EXPECT_EQ(FailureOf([&] { LoadTables(tables_, GameFileAccess::kReadWriteLocked); }), "File not found: WEAP.DB");
   EXPECT_FALSE(fs::exists("kor.exe"));
 }
 

@@ -8,20 +8,14 @@
 #include <set>
 #include <string>
 
-#include "fileio/failure_text.h"
 #include "fileio/system_calls.h"
+#include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> NamesIn() {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
-  return names;
-}
 
 class GameSave : public ::testing::Test {
  protected:
@@ -114,12 +108,7 @@ TEST_F(GameSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {
   // backup can be made.
   FileCallHook hook{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&hook);
-  try {
-    SaveGameImage(image_, slots_, KeepOriginal::kYes);
-    ADD_FAILURE() << "saved without its backup";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Path/File access error: kor.exe.orig");
-  }
+  EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }), "Path/File access error: kor.exe.orig");
   SetFileCallHook(previous);
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
@@ -139,12 +128,8 @@ TEST_F(GameSave, ABackupThatDoesNotReadBackGoes) {
                          }
                        }};
   FileCallHook* previous = SetFileCallHook(&corrupt);
-  try {
-    SaveGameImage(image_, slots_, KeepOriginal::kYes);
-    ADD_FAILURE() << "a wrong backup was kept";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Device I/O error: the saved bytes did not read back: kor.exe.orig");
-  }
+  EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }),
+            "Device I/O error: the saved bytes did not read back: kor.exe.orig");
   SetFileCallHook(previous);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);

@@ -14,6 +14,7 @@
 #include "fileio/failure_text.h"
 #include "loadout/defaults.h"
 #include "loadout/game_image.h"
+#include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -257,12 +258,7 @@ TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
 
 TEST_F(GameFolder, ReadingOnlyCreatesNothingAndTakesNoLock) {
   GameImage missing;
-  try {
-    OpenGameImage(missing, GameFileAccess::kReadOnly);
-    ADD_FAILURE() << "a missing game file opened";
-  } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "File not found: kor.exe");
-  }
+  EXPECT_EQ(FailureOf([&] { OpenGameImage(missing, GameFileAccess::kReadOnly); }), "File not found: kor.exe");
   EXPECT_FALSE(fs::exists("kor.exe"));
 
   const std::string original = Pattern(237813);
