@@ -121,6 +121,20 @@ TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
   EXPECT_EQ(Import("a.txt").out, "no differences\n");
 }
 
+TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
+  WriteFileBytes("kor.exe.orig", image_);
+  fs::create_symlink("kor.exe", "link.exe");
+  for (const char* name : {"kor.exe", "./WEAP.DB", "link.exe", "kor.exe.orig"}) {
+    const VerbOutput o =
+        RunVerbInto([&](std::ostream& out, std::ostream& err) { return RunExport(File(name), "2026-12-23", out, err); });
+    EXPECT_EQ(o.status, 1) << name;
+    EXPECT_NE(o.err.find(std::string("koredit: ") + name + " is the game folder's "), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+  EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
+}
+
 TEST_F(Verbs, AFileWithAMistakeChangesNothingAndNamesEveryLine) {
   WriteFileBytes("apache.txt", "# koredit loadout 1\n[Apache]\n1 empty\n3 weapon 15 rounds 8 shots 300\n12 empty\n");
   const VerbOutput o = Import("apache.txt");
