@@ -47,7 +47,7 @@ constexpr int kFirstByteMs = 2000;
 constexpr int kStartUpFirstByteMs = 5000;
 constexpr int kDefaultRuns = 20;
 constexpr double kStartUpRatioTarget = 1.5;
-constexpr std::size_t kCursorMoveLimit = 64;
+constexpr std::size_t kCursorMoveLimit = 50;
 
 // One key: the bytes an xterm in keypad-transmit mode sends for it, and the
 // key code the program reads.
@@ -458,18 +458,18 @@ int main(int argc, char** argv) {
     std::string target;
     if (step.cursorMove) {
       limit = kCursorMoveLimit;
-      pass = bytes < limit;
-      target = "< " + std::to_string(limit);
+      pass = bytes <= limit;
+      target = "<= " + std::to_string(limit);
     } else {
       limit = static_cast<std::size_t>(16 * cells[i].cells + 64 * std::max(1, cells[i].frames));
       pass = bytes <= limit;
       target = "<= " + std::to_string(limit);
     }
-    const std::size_t over = step.cursorMove ? bytes - limit + 1 : bytes - limit;
+    const std::size_t over = bytes - limit;
     std::printf("%-34s %5zu %6d %6d %7zu %9s  %s\n", step.name.c_str(), step.keys.size(), cells[i].frames,
                 cells[i].cells, bytes, target.c_str(), Verdict(pass, std::to_string(over) + " bytes").c_str());
   }
-  std::printf("(target: a cursor move under 64 bytes; otherwise 16 bytes a changed cell plus 64 a frame)\n");
+  std::printf("(target: a cursor move in at most 50 bytes; otherwise 16 bytes a changed cell plus 64 a frame)\n");
   if (!steady) std::printf("note: the bytes differed between two runs of the session\n");
   if (!first.asPlanned || !second.asPlanned)
     std::printf("note: the session went astray (no normal end, or the rename did not reach WEAP.DB)\n");

@@ -427,6 +427,11 @@ ColourDepth SetUpColours() {
   const int base = depth == ColourDepth::Sixteen ? 16 : 8;
   for (int pair = 1; pair < base * base; ++pair)
     init_pair(static_cast<short>(pair), static_cast<short>(pair % base), static_cast<short>(pair / base));
+  // Every cell drawn names its pair, so pair 0 can be the terminal's own
+  // colours: the reset that ends each frame then needs no colour of its
+  // own. What curses blanks (the note that the terminal is too small, the
+  // cells beyond 80 x 25) stays light grey on black through the background.
+  if (use_default_colors() == OK) wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(LookOfAttr(0x07, depth).pair)));
   return depth;
 }
 
