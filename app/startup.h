@@ -16,6 +16,7 @@ struct ProgramTables : GameTables {
   PickerLines pickerLines;
   ReadmeTables readme;
   EditorState editor{};
+  SlotHistory history;  // the slot changes of the run, for undo and redo
 };
 
 EditorTables EditorView(ProgramTables& tables);

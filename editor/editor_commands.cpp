@@ -1,10 +1,11 @@
 #include "editor/editor_commands.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/editor_screen.h"
 #include "editor/prompts.h"
-#include "loadout/slot_edits.h"
+#include "loadout/slot_history.h"
 #include "tui/colours.h"
 #include "tui/keyboard.h"
 #include "weapondb/picker/picker.h"
@@ -234,6 +235,22 @@ constexpr Command kCommands[] = {
     {'s', TypeShots, Then::kFullRedraw},
 };
 
+// Ctrl+Z and Ctrl+Y: the step undone or redone is shown, the helicopter of
+// the first slot it changed with the marker there; with no step the tone
+// sounds.
+Then StepThroughHistory(Console& console, EditorTables& tables, bool undo) {
+  const std::optional<SlotChanges> step =
+      undo ? UndoSlotChanges(tables.slots, tables.history) : RedoSlotChanges(tables.slots, tables.history);
+  if (!step) {
+    Tone(console);
+    return Then::kMarker;
+  }
+  const auto first = std::min_element(step->begin(), step->end(),
+                                      [](const SlotChange& a, const SlotChange& b) { return a.slot < b.slot; });
+  ShowSlot(tables.state, first->slot);
+  return Then::kFullRedraw;
+}
+
 }  // namespace
 
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
@@ -244,13 +261,17 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
     if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
     DrawCursorMarker(console.screen, tables.state);
     const KeyCode k = WaitKey(console);
+    if (k == key::kCtrlZ || k == key::kCtrlY) {
+      then = StepThroughHistory(console, tables, k == key::kCtrlZ);
+      continue;
+    }
     const auto command =
         std::find_if(std::begin(kCommands), std::end(kCommands), [k](const Command& c) { return c.key == k; });
     if (command == std::end(kCommands)) {
       then = Then::kMarker;  // a key the editor does not know is passed over
       continue;
     }
-    ApplySlotChanges(tables.slots, command->action(editing));
+    CommitSlotChanges(tables.slots, tables.history, command->action(editing));
     then = command->then;
   }
   colour::Use(console.screen, colour::kNormal);

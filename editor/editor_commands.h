@@ -8,7 +8,8 @@
 namespace koredit {
 
 // Starts on helicopter 1, row 1, and runs until Esc; changes stay in the
-// tables. Returns in the normal colours.
+// tables, each key's recorded in the history as one step, which Ctrl+Z and
+// Ctrl+Y undo and redo. Returns in the normal colours.
 void RunLoadoutEditor(Console& console, EditorTables& tables);
 
 }  // namespace koredit
