@@ -13,6 +13,8 @@ enum class InputKind {
   Break,        // Ctrl+C or SIGINT
   MousePress,   // left button pressed at row, col
   MouseRelease, // left button released at row, col
+  WheelUp,      // the wheel turned away from the user, the pointer at row, col
+  WheelDown,    // the wheel turned towards the user
 };
 
 struct InputEvent {

@@ -44,6 +44,8 @@ std::string Describe(const InputEvent& e) {
     case InputKind::Break: return "B";
     case InputKind::MousePress: return "P " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::MouseRelease: return "R " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::WheelUp: return "U " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::WheelDown: return "D " + std::to_string(e.row) + " " + std::to_string(e.col);
   }
   return "?";
 }
