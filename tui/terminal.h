@@ -3,6 +3,8 @@
 // ncurses backend and the scripted test backend implement it.
 #pragma once
 
+#include <cstdint>
+
 #include "tui/keys.h"
 #include "tui/screen.h"
 
@@ -22,6 +24,9 @@ struct InputEvent {
   KeyCode key = 0;
   int row = 0;
   int col = 0;
+  // When the backend read the event, in milliseconds of a clock that only
+  // goes forward; what tells a double click from two clicks.
+  std::int64_t timeMs = 0;
 };
 
 class Terminal {
