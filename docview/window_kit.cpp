@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/keyboard.h"
+#include "tui/mouse.h"
 
 namespace koredit {
 namespace {
@@ -131,14 +132,6 @@ void BringCurrentIntoPage(ListView& v) {
 // Pressing and then releasing the left button over this cell ends the list.
 bool OnCloseCell(const InputEvent& e, const WkWindow& w) { return e.row == w.top && e.col == w.left; }
 
-struct MouseReporting {
-  explicit MouseReporting(Terminal& t) : terminal(t) { terminal.SetMouseReporting(true); }
-  ~MouseReporting() { terminal.SetMouseReporting(false); }
-  MouseReporting(const MouseReporting&) = delete;
-  MouseReporting& operator=(const MouseReporting&) = delete;
-  Terminal& terminal;
-};
-
 }  // namespace
 
 void WkInit(WindowKit& kit) { kit.windows.fill(WkWindow{}); }
@@ -189,7 +182,7 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
   DrawPage(screen, v, table);
   DrawScrollBar(screen, v);
 
-  MouseReporting mouse(console.terminal);
+  MouseReporting mouse(console);
   bool pressedOnCloseCell = false;
   for (;;) {
     const InputEvent e = WaitInput(console);
