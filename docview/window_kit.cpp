@@ -196,10 +196,18 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
       if (clicked) break;
       continue;
     }
-    if (e.kind != InputKind::Key) continue;
-    if (e.key == key::kEsc) break;
+    // The wheel pages as PgUp and PgDn do.
+    KeyCode k = e.key;
+    if (e.kind == InputKind::WheelUp) {
+      k = key::kPgUp;
+    } else if (e.kind == InputKind::WheelDown) {
+      k = key::kPgDn;
+    } else if (e.kind != InputKind::Key) {
+      continue;
+    }
+    if (k == key::kEsc) break;
 
-    switch (e.key) {
+    switch (k) {
       case key::kHome: v.current = 0; break;
       case key::kEnd: v.current = v.last; break;
       case key::kPgDn: v.current += h; break;

@@ -8,6 +8,7 @@
 #include "loadout/slot_history.h"
 #include "tui/colours.h"
 #include "tui/keyboard.h"
+#include "tui/mouse.h"
 #include "weapondb/picker/picker.h"
 #include "weapondb/weapon_codes.h"
 
@@ -251,16 +252,44 @@ Then StepThroughHistory(Console& console, EditorTables& tables, bool undo) {
   return Then::kFullRedraw;
 }
 
+// What a mouse report stands for: the wheel for Up and Down; a press on a
+// slot row moves the marker there as Up and Down do, and the second press
+// of a double click there is Enter. Anything else stands for nothing.
+std::optional<KeyCode> KeyOfMouse(const InputEvent& e, EditorState& state, ClickTracker& clicks) {
+  switch (e.kind) {
+    case InputKind::WheelUp: return key::kUp;
+    case InputKind::WheelDown: return key::kDown;
+    case InputKind::MousePress: {
+      const bool twice = TakeClick(clicks, e);
+      const int row = e.row - 4;
+      if (row < 1 || row > RowCount(state)) return std::nullopt;
+      MoveMarkerTo(state, row);
+      if (twice) return key::kEnter;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
   Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines, tables.state};
+  MouseReporting mouse(console);
+  ClickTracker clicks;
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
     if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
     DrawCursorMarker(console.screen, tables.state);
-    const KeyCode k = WaitKey(console);
+    const InputEvent event = WaitInput(console);
+    const std::optional<KeyCode> typed =
+        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key) : KeyOfMouse(event, tables.state, clicks);
+    if (!typed) {
+      then = Then::kMarker;  // a click moves the marker; other reports do nothing
+      continue;
+    }
+    const KeyCode k = *typed;
     if (k == key::kCtrlZ || k == key::kCtrlY) {
       then = StepThroughHistory(console, tables, k == key::kCtrlZ);
       continue;

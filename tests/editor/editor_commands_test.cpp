@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "tui/mouse.h"
 #include "tui/scripted_terminal.h"
 
 namespace koredit {
@@ -430,6 +431,130 @@ TEST_F(EditorHistory, TheOldestStepsAreDroppedPastTheLimit) {
   EXPECT_EQ(tables_.slots[1].code, 4972 + 44);
   RunKeys({key::kCtrlZ});
   EXPECT_EQ(tables_.slots[1].code, 4972);
+}
+
+// ---- The mouse ----
+
+InputEvent Key(KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; }
+InputEvent Mouse(InputKind kind, int row, int col, std::int64_t timeMs = 0) {
+  InputEvent e{kind, 0, row, col};
+  e.timeMs = timeMs;
+  return e;
+}
+InputEvent Press(int row, int col, std::int64_t timeMs) { return Mouse(InputKind::MousePress, row, col, timeMs); }
+InputEvent Release(int row, int col) { return Mouse(InputKind::MouseRelease, row, col); }
+const InputEvent kWheelUp = Mouse(InputKind::WheelUp, 10, 10);
+const InputEvent kWheelDown = Mouse(InputKind::WheelDown, 10, 10);
+
+class EditorMouse : public EditorCommands {
+ protected:
+  struct Outcome {
+    Screen shown;
+    std::vector<bool> wiped;
+    EditorState state;
+    SlotTable slots;
+  };
+  // A fresh table and picker, the events, then Esc.
+  Outcome RunEvents(const std::vector<InputEvent>& events) {
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    InitPickerState(tables_.picker, tables_.pickerLines);
+    terminal_.Restart();
+    for (const InputEvent& e : events) terminal_.Push(e);
+    terminal_.Keys({key::kEsc});
+    RunLoadoutEditor(console_, tables_.view);
+    EXPECT_TRUE(terminal_.events.empty()) << "the editor left before the script ended";
+    return Outcome{Shown(), terminal_.wiped, tables_.state, tables_.slots};
+  }
+};
+
+// A slot row k stands on screen row 4 + k.
+TEST_F(EditorMouse, ClicksAndTheWheelDrawWhatTheirKeysDraw) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> mouse;
+    std::vector<InputEvent> keys;
+  };
+  const Case cases[] = {
+      {"a click on the last row is End", {Press(13, 30, 0)}, {Key(key::kEnd)}},
+      {"a click on the first row is Home", {Key(key::kEnd), Press(5, 80, 0)}, {Key(key::kEnd), Key(key::kHome)}},
+      {"a click on the Black Hawk's last row", {Key(key::kPlus), Press(17, 1, 0)}, {Key(key::kPlus), Key(key::kEnd)}},
+      {"a click on the marker's row redraws it alone", {Key(key::kDown), Press(6, 9, 0)},
+       {Key(key::kDown), Key(key::kUp), Key(key::kDown)}},
+      {"the wheel is Up and Down", {kWheelDown, kWheelDown, kWheelUp, kWheelDown, kWheelDown},
+       {Key(key::kDown), Key(key::kDown), Key(key::kUp), Key(key::kDown), Key(key::kDown)}},
+      {"the wheel stops at the ends", {kWheelUp, Key(key::kEnd), kWheelDown},
+       {Key(key::kUp), Key(key::kEnd), Key(key::kDown)}},
+      {"clicks beside the slot rows, releases and two slow clicks do nothing to the table",
+       {Press(1, 1, 0), Press(4, 10, 1000), Press(14, 10, 2000), Press(20, 10, 3000), Press(25, 80, 4000),
+        Release(7, 10), Press(7, 10, 5000), Release(7, 10), Press(7, 10, 5000 + kDoubleClickMs + 1)},
+       {Key('x'), Key('x'), Key('x'), Key('x'), Key('x'), Key('x'), Key(key::kDown), Key(key::kDown), Key('x'),
+        Key(key::kUp), Key(key::kDown)}},
+  };
+  for (const Case& c : cases) {
+    const Outcome mouse = RunEvents(c.mouse);
+    const Outcome keys = RunEvents(c.keys);
+    EXPECT_EQ(mouse.shown.cells, keys.shown.cells) << c.name;
+    EXPECT_EQ(mouse.state.helicopter, keys.state.helicopter) << c.name;
+    EXPECT_EQ(mouse.state.cursorRow, keys.state.cursorRow) << c.name;
+    EXPECT_EQ(mouse.slots, keys.slots) << c.name;
+    // No click and no turn of the wheel redraws the whole screen.
+    for (std::size_t i = 0; i < c.mouse.size(); ++i) {
+      if (c.mouse[i].kind != InputKind::Key) {
+        EXPECT_FALSE(mouse.wiped[i]) << c.name << ", event " << i;
+      }
+    }
+  }
+  // One step each: the same marker redraw as the key's.
+  const Outcome end = RunEvents({Press(13, 30, 0)});
+  EXPECT_EQ(end.wiped, RunEvents({Key(key::kEnd)}).wiped);
+  EXPECT_EQ(end.state.previousCursorRow, 1);
+}
+
+TEST_F(EditorMouse, ADoubleClickOnASlotRowIsEnterThere) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> mouse;
+    std::vector<InputEvent> keys;
+  };
+  const Case cases[] = {
+      {"on row 3, then Down and Enter in the list",
+       {Press(7, 10, 1000), Release(7, 10), Press(7, 10, 1300), Release(7, 10), Key(key::kDown), Key(key::kEnter)},
+       {Key(key::kDown), Key(key::kDown), Key(key::kEnter), Key(key::kDown), Key(key::kEnter)}},
+      {"at the interval's end, on the Osprey's row 9, left with Esc",
+       {Key(key::kMinus), Key(key::kPlus), Key(key::kPlus), Key(key::kPlus), Press(13, 79, 50),
+        Press(13, 79, 50 + kDoubleClickMs), Key(key::kEsc)},
+       {Key(key::kPlus), Key(key::kPlus), Key(key::kPlus), Key(key::kEnd), Key(key::kEnter), Key(key::kEsc)}},
+      {"two presses on one row but different cells are two clicks",
+       {Press(8, 10, 0), Press(8, 11, 100)}, {Key(key::kEnd), Key(key::kHome), Key(key::kDown), Key(key::kDown),
+                                             Key(key::kDown)}},
+  };
+  for (const Case& c : cases) {
+    const Outcome mouse = RunEvents(c.mouse);
+    const Outcome keys = RunEvents(c.keys);
+    EXPECT_EQ(mouse.shown.cells, keys.shown.cells) << c.name;
+    EXPECT_EQ(mouse.state.helicopter, keys.state.helicopter) << c.name;
+    EXPECT_EQ(mouse.state.cursorRow, keys.state.cursorRow) << c.name;
+    EXPECT_EQ(mouse.slots, keys.slots) << c.name;
+  }
+  // The first case stored weapon 2 in slot 3.
+  EXPECT_EQ(RunEvents(cases[0].mouse).slots[3], (LoadoutSlot{Code(2), 20, 0}));
+}
+
+// On at every wait of the editor and of the list opened from it, off after.
+TEST_F(EditorMouse, MouseReportsAreAskedForWhileTheEditorRuns) {
+  struct WatchingTerminal : ScriptedTerminal {
+    void Present(const Screen& screen) override {
+      ScriptedTerminal::Present(screen);
+      mouseAtWait.push_back(mouseOn);
+    }
+    std::vector<bool> mouseAtWait;
+  } terminal;
+  Console console(terminal);
+  terminal.Keys({key::kDown, key::kEnter, key::kEsc, key::kEsc});
+  RunLoadoutEditor(console, tables_.view);
+  EXPECT_EQ(terminal.mouseAtWait, (std::vector<bool>{true, true, true, true}));
+  EXPECT_FALSE(terminal.mouseOn);
+  EXPECT_EQ(console.mouseScreens, 0);
 }
 
 }  // namespace
