@@ -91,6 +91,7 @@ exit_status() { cat "$WORK/status"; }
 
 assert_terminal_restored() {
   cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings not restored"
+  assert_no_mouse_mode
 }
 
 # Bytes of kor.exe outside offsets first..last (inclusive), as hex lines.
