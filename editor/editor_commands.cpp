@@ -252,10 +252,11 @@ Then StepThroughHistory(Console& console, EditorTables& tables, bool undo) {
   return Then::kFullRedraw;
 }
 
-// What a mouse report stands for: the wheel for Up and Down; a press on a
-// slot row moves the marker there as Up and Down do, and the second press
-// of a double click there is Enter. Anything else stands for nothing.
-std::optional<KeyCode> KeyOfMouse(const InputEvent& e, EditorState& state, ClickTracker& clicks) {
+// Acts on a mouse report and returns the key it stands for, if any: the
+// wheel stands for Up and Down; a press on a slot row moves the marker there
+// as Up and Down do, and the second press of a double click there stands for
+// Enter. Anything else does nothing.
+std::optional<KeyCode> ActOnMouse(const InputEvent& e, EditorState& state, ClickTracker& clicks) {
   switch (e.kind) {
     case InputKind::WheelUp: return key::kUp;
     case InputKind::WheelDown: return key::kDown;
@@ -284,7 +285,7 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
     DrawCursorMarker(console.screen, tables.state);
     const InputEvent event = WaitInput(console);
     const std::optional<KeyCode> typed =
-        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key) : KeyOfMouse(event, tables.state, clicks);
+        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key) : ActOnMouse(event, tables.state, clicks);
     if (!typed) {
       then = Then::kMarker;  // a click moves the marker; other reports do nothing
       continue;

@@ -147,6 +147,12 @@ chtype NarrowGlyph(std::uint8_t code) {
 
 enum class CursorLook { Unknown, Hidden, Underline, Block };
 
+std::int64_t NowMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // The bytes that switch mouse reports on and off: none where terminfo gives
 // the terminal no mouse (kmous).
 struct MouseModes {
@@ -174,12 +180,6 @@ struct LiveTerminal {
   bool mouseOn = false;
   bool exitHookSet = false;
 };
-
-std::int64_t NowMs() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 LiveTerminal gLive;
 
 void RestoreAtExit() { RestoreTerminal(); }
