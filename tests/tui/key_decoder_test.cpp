@@ -157,6 +157,11 @@ TEST(KeyDecoder, OtherKeysWithModifiersInBothForms) {
       {"\x1b[27;4;71~", key::kAltG},   // Alt+Shift+G
       {"\x1b[27;5;113~", key::kCtrlQ}, // Ctrl+q
       {"\x1b[121;5u", key::kCtrlY},    // Ctrl+y
+      {"\x1b[27;5;121~", key::kCtrlY}, // Ctrl+y
+      {"\x1b[122;5u", key::kCtrlZ},    // Ctrl+z
+      {"\x1b[27;5;122~", key::kCtrlZ}, // Ctrl+z
+      {"\x1a", key::kCtrlZ},           // Ctrl+Z as the terminal sends it in raw mode
+      {"\x19", key::kCtrlY},
       {"\x1b[27;5;9~", ScanKey(0x94)}, // Ctrl+Tab
       {"\x1b[9;2u", ScanKey(0x0F)},    // Shift+Tab
       {"\x1b[97;2u", 'A'},             // Shift+a
