@@ -5,7 +5,7 @@
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
-#include "loadout/slot_edits.h"
+#include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
 #include "weapondb/db_file.h"
@@ -99,7 +99,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
         if (ReadChoice(console) == 'S') QuitAndSave(console, t);
         break;
       case 'R':
-        ApplySlotChanges(t.slots, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
+        CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
         break;
       case 13: {
         EditorTables view = EditorView(t);

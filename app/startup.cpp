@@ -10,7 +10,7 @@
 namespace koredit {
 
 EditorTables EditorView(ProgramTables& t) {
-  return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor};
+  return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor, t.history};
 }
 
 void StartUp(Console& console, ProgramTables& t) {

@@ -18,6 +18,7 @@ struct ProgramTables : GameTables {
   ReadmeTables readme;
   EditorState editor{};
   KeepOriginal keepOriginal = KeepOriginal::kYes;  // koredit --no-backup: kNo
+  SlotHistory history;  // the slot changes of the run, for undo and redo
 };
 
 EditorTables EditorView(ProgramTables& tables);

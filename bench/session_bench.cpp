@@ -47,21 +47,30 @@ constexpr int kFirstByteMs = 2000;
 constexpr int kStartUpFirstByteMs = 5000;
 constexpr int kDefaultRuns = 20;
 constexpr double kStartUpRatioTarget = 1.5;
-constexpr std::size_t kCursorMoveLimit = 64;
+constexpr std::size_t kCursorMoveLimit = 50;
 
-// One key: the bytes an xterm in keypad-transmit mode sends for it, and the
-// key code the program reads.
+// One key, or one mouse report: the bytes an xterm in keypad-transmit mode
+// (and SGR mouse mode) sends for it, and the event the program reads.
 struct Key {
+  Key(std::string b, KeyCode code) : bytes(std::move(b)), event{InputKind::Key, code, 0, 0} {}
+  Key(std::string b, InputKind kind, int row, int col) : bytes(std::move(b)), event{kind, 0, row, col} {}
   std::string bytes;
-  KeyCode code;
+  InputEvent event;
 };
 
 const Key kEnterKey{"\r", key::kEnter};
 const Key kDownKey{"\x1bOB", key::kDown};
 const Key kRightKey{"\x1bOC", key::kRight};
+const Key kUnderscoreKey{"_", key::kUnderscore};
 const Key kPgDnKey{"\x1b[6~", key::kPgDn};
 const Key kCtrlJKey{"\n", key::kCtrlEnter};
 const Key kEscKey{"\x1b", key::kEsc};
+const Key kCtrlZKey{"\x1a", key::kCtrlZ};
+const Key kCtrlYKey{"\x19", key::kCtrlY};
+// A press of the left button on slot row 5 (screen row 9), and the wheel.
+const Key kClickRow5{"\x1b[<0;20;9M", InputKind::MousePress, 9, 20};
+const Key kWheelUp{"\x1b[<64;20;9M", InputKind::WheelUp, 9, 20};
+const Key kWheelDown{"\x1b[<65;20;9M", InputKind::WheelDown, 9, 20};
 
 constexpr const char* kRenamedTo = "Big Gun";
 
@@ -71,6 +80,8 @@ struct Step {
   std::string name;
   std::vector<Key> keys;
   bool cursorMove = false;
+  // The step whose bytes this one must send exactly, or none.
+  const char* sameAs = nullptr;
 };
 
 std::vector<Key> Typed(const std::vector<Key>& before, const char* text, const std::vector<Key>& after) {
@@ -87,7 +98,16 @@ std::vector<Step> Session() {
       {"Enter: into the editor", {kEnterKey}, false},
       {"Down: cursor move", {kDownKey}, true},
       {"Right: next weapon, full redraw", {kRightKey}, false},
+      // The same change back and forth by key, then by undo and redo: each
+      // pair after the same frame, so that they must send the same bytes.
+      {"_: that change back", {kUnderscoreKey}, false},
+      {"Right: the change again", {kRightKey}, false},
+      {"Ctrl+Z: undo it", {kCtrlZKey}, false, "_: that change back"},
+      {"Ctrl+Y: redo it", {kCtrlYKey}, false, "Right: the change again"},
+      {"click: cursor move to row 5", {kClickRow5}, true},
+      {"wheel up: cursor move", {kWheelUp}, true},
       {"Enter: open the picker", {kEnterKey}, false},
+      {"wheel down: the picker's highlight", {kWheelDown}, false},
       {"PgDn: a page in the picker", {kPgDnKey}, false},
       {"Ctrl+J, type, Enter: rename", Typed({kCtrlJKey}, kRenamedTo, {kEnterKey}), false},
       {"Esc: leave the picker", {kEscKey}, false},
@@ -153,7 +173,7 @@ std::vector<StepCells> ReplayCells(const std::vector<Step>& session, const fs::p
   std::size_t keyCount = 0;
   for (const Step& step : session)
     for (const Key& k : step.keys) {
-      terminal.Push(InputEvent{InputKind::Key, k.code, 0, 0});
+      terminal.Push(k.event);
       ++keyCount;
     }
 
@@ -456,20 +476,28 @@ int main(int argc, char** argv) {
     std::size_t limit = 0;
     bool pass = false;
     std::string target;
-    if (step.cursorMove) {
+    std::size_t over = 0;
+    if (step.sameAs != nullptr) {
+      const auto same = std::find_if(session.begin(), session.end(), [&](const Step& s) { return s.name == step.sameAs; });
+      limit = first.bytes[static_cast<std::size_t>(same - session.begin())];
+      pass = bytes == limit;
+      target = "= " + std::to_string(limit);
+      over = bytes > limit ? bytes - limit : limit - bytes;
+    } else if (step.cursorMove) {
       limit = kCursorMoveLimit;
-      pass = bytes < limit;
-      target = "< " + std::to_string(limit);
+      pass = bytes <= limit;
+      target = "<= " + std::to_string(limit);
     } else {
       limit = static_cast<std::size_t>(16 * cells[i].cells + 64 * std::max(1, cells[i].frames));
       pass = bytes <= limit;
       target = "<= " + std::to_string(limit);
     }
-    const std::size_t over = step.cursorMove ? bytes - limit + 1 : bytes - limit;
+    if (step.sameAs == nullptr) over = bytes - limit;
     std::printf("%-34s %5zu %6d %6d %7zu %9s  %s\n", step.name.c_str(), step.keys.size(), cells[i].frames,
                 cells[i].cells, bytes, target.c_str(), Verdict(pass, std::to_string(over) + " bytes").c_str());
   }
-  std::printf("(target: a cursor move under 64 bytes; otherwise 16 bytes a changed cell plus 64 a frame)\n");
+  std::printf("(target: a cursor move in at most 50 bytes; an undo or a redo what its key sends; otherwise\n"
+              " 16 bytes a changed cell plus 64 a frame)\n");
   if (!steady) std::printf("note: the bytes differed between two runs of the session\n");
   if (!first.asPlanned || !second.asPlanned)
     std::printf("note: the session went astray (no normal end, or the rename did not reach WEAP.DB)\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/keyboard.h"
+#include "tui/mouse.h"
 
 namespace koredit {
 namespace {
@@ -131,14 +132,6 @@ void BringCurrentIntoPage(ListView& v) {
 // Pressing and then releasing the left button over this cell ends the list.
 bool OnCloseCell(const InputEvent& e, const WkWindow& w) { return e.row == w.top && e.col == w.left; }
 
-struct MouseReporting {
-  explicit MouseReporting(Terminal& t) : terminal(t) { terminal.SetMouseReporting(true); }
-  ~MouseReporting() { terminal.SetMouseReporting(false); }
-  MouseReporting(const MouseReporting&) = delete;
-  MouseReporting& operator=(const MouseReporting&) = delete;
-  Terminal& terminal;
-};
-
 }  // namespace
 
 void WkInit(WindowKit& kit) { kit.windows.fill(WkWindow{}); }
@@ -189,7 +182,7 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
   DrawPage(screen, v, table);
   DrawScrollBar(screen, v);
 
-  MouseReporting mouse(console.terminal);
+  MouseReporting mouse(console);
   bool pressedOnCloseCell = false;
   for (;;) {
     const InputEvent e = WaitInput(console);
@@ -203,10 +196,18 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
       if (clicked) break;
       continue;
     }
-    if (e.kind != InputKind::Key) continue;
-    if (e.key == key::kEsc) break;
+    // The wheel pages as PgUp and PgDn do.
+    KeyCode k = e.key;
+    if (e.kind == InputKind::WheelUp) {
+      k = key::kPgUp;
+    } else if (e.kind == InputKind::WheelDown) {
+      k = key::kPgDn;
+    } else if (e.kind != InputKind::Key) {
+      continue;
+    }
+    if (k == key::kEsc) break;
 
-    switch (e.key) {
+    switch (k) {
       case key::kHome: v.current = 0; break;
       case key::kEnd: v.current = v.last; break;
       case key::kPgDn: v.current += h; break;

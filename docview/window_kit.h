@@ -49,8 +49,9 @@ bool WkOpenWindow(Screen& screen, WindowKit& kit, int left, int top, int right, 
 // Shows table entries 0 to count - 1 in the open window's text area as a
 // view-only list, paged by the text area's height, with a scroll bar in its
 // rightmost column in barColour, opening on the page of entry current.
-// Home, End, PgUp and PgDn move the current entry, Esc or a left click on
-// the window's top-left cell ends the list. On bad arguments (window not
+// Home, End, PgUp and PgDn (and the wheel, as PgUp and PgDn) move the
+// current entry, Esc or a left click on the window's top-left cell ends the
+// list. On bad arguments (window not
 // open, count outside 1 to the table's size, a bar colour above 15) returns
 // false and draws nothing.
 bool WkViewList(Console& console, WindowKit& kit, int window, int current, int barColour, int count,

@@ -1,12 +1,14 @@
 #include "editor/editor_commands.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/editor_screen.h"
 #include "editor/prompts.h"
-#include "loadout/slot_edits.h"
+#include "loadout/slot_history.h"
 #include "tui/colours.h"
 #include "tui/keyboard.h"
+#include "tui/mouse.h"
 #include "weapondb/picker/picker.h"
 #include "weapondb/weapon_codes.h"
 
@@ -234,23 +236,72 @@ constexpr Command kCommands[] = {
     {'s', TypeShots, Then::kFullRedraw},
 };
 
+// Ctrl+Z and Ctrl+Y: the step undone or redone is shown, the helicopter of
+// the first slot it changed with the marker there; with no step the tone
+// sounds.
+Then StepThroughHistory(Console& console, EditorTables& tables, bool undo) {
+  const std::optional<SlotChanges> step =
+      undo ? UndoSlotChanges(tables.slots, tables.history) : RedoSlotChanges(tables.slots, tables.history);
+  if (!step) {
+    Tone(console);
+    return Then::kMarker;
+  }
+  const auto first = std::min_element(step->begin(), step->end(),
+                                      [](const SlotChange& a, const SlotChange& b) { return a.slot < b.slot; });
+  ShowSlot(tables.state, first->slot);
+  return Then::kFullRedraw;
+}
+
+// Acts on a mouse report and returns the key it stands for, if any: the
+// wheel stands for Up and Down; a press on a slot row moves the marker there
+// as Up and Down do, and the second press of a double click there stands for
+// Enter. Anything else does nothing.
+std::optional<KeyCode> ActOnMouse(const InputEvent& e, EditorState& state, ClickTracker& clicks) {
+  switch (e.kind) {
+    case InputKind::WheelUp: return key::kUp;
+    case InputKind::WheelDown: return key::kDown;
+    case InputKind::MousePress: {
+      const bool twice = TakeClick(clicks, e);
+      const int row = e.row - 4;
+      if (row < 1 || row > RowCount(state)) return std::nullopt;
+      MoveMarkerTo(state, row);
+      if (twice) return key::kEnter;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
   Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines, tables.state};
+  MouseReporting mouse(console);
+  ClickTracker clicks;
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
     if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
     DrawCursorMarker(console.screen, tables.state);
-    const KeyCode k = WaitKey(console);
+    const InputEvent event = WaitInput(console);
+    const std::optional<KeyCode> typed =
+        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key) : ActOnMouse(event, tables.state, clicks);
+    if (!typed) {
+      then = Then::kMarker;  // a click moves the marker; other reports do nothing
+      continue;
+    }
+    const KeyCode k = *typed;
+    if (k == key::kCtrlZ || k == key::kCtrlY) {
+      then = StepThroughHistory(console, tables, k == key::kCtrlZ);
+      continue;
+    }
     const auto command =
         std::find_if(std::begin(kCommands), std::end(kCommands), [k](const Command& c) { return c.key == k; });
     if (command == std::end(kCommands)) {
       then = Then::kMarker;  // a key the editor does not know is passed over
       continue;
     }
-    ApplySlotChanges(tables.slots, command->action(editing));
+    CommitSlotChanges(tables.slots, tables.history, command->action(editing));
     then = command->then;
   }
   colour::Use(console.screen, colour::kNormal);

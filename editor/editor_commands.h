@@ -8,7 +8,10 @@
 namespace koredit {
 
 // Starts on helicopter 1, row 1, and runs until Esc; changes stay in the
-// tables. Returns in the normal colours.
+// tables, each key's recorded in the history as one step, which Ctrl+Z and
+// Ctrl+Y undo and redo. Asks for the mouse while it runs: a click on a slot
+// row moves the marker there, a double click is Enter there, the wheel is
+// Up and Down. Returns in the normal colours.
 void RunLoadoutEditor(Console& console, EditorTables& tables);
 
 }  // namespace koredit

@@ -13,4 +13,10 @@ int SlotOfRow(const EditorState& state, int row) { return ShownSlots(state).firs
 
 int CurrentSlot(const EditorState& state) { return SlotOfRow(state, state.cursorRow); }
 
+void ShowSlot(EditorState& state, int slot) {
+  state.helicopter = static_cast<std::int16_t>(HelicopterOfSlot(slot));
+  state.cursorRow = static_cast<std::int16_t>(slot - ShownSlots(state).first + 1);
+  state.previousCursorRow = state.cursorRow;
+}
+
 }  // namespace koredit

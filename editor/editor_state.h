@@ -1,11 +1,12 @@
 // The loadout editor's state (the helicopter shown and the cursor rows),
 // what follows from it (the slots shown, the current slot), and the tables
-// the editor works on.
+// the editor works on, its undo history among them.
 #pragma once
 
 #include <cstdint>
 
 #include "loadout/defaults.h"
+#include "loadout/slot_history.h"
 #include "loadout/slots.h"
 #include "weapondb/picker/picker_state.h"
 #include "weapondb/weapon_db.h"
@@ -26,6 +27,8 @@ int RowCount(const EditorState& state);
 int SlotOfRow(const EditorState& state, int row);
 // The slot under the marker.
 int CurrentSlot(const EditorState& state);
+// Shows the helicopter of slot 1 to 40 with the marker on its row.
+void ShowSlot(EditorState& state, int slot);
 
 struct EditorTables {
   SlotTable& slots;
@@ -35,6 +38,7 @@ struct EditorTables {
   PickerState& picker;
   PickerLines& pickerLines;
   EditorState& state;
+  SlotHistory& history;
 };
 
 }  // namespace koredit

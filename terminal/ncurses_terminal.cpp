@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string_view>
 #include <vector>
@@ -40,8 +42,12 @@ constexpr int kOutFd = 1;
 // Ctrl+Enter apart from Enter.
 constexpr std::string_view kVtEnter = "\x1b[?1036s\x1b[?1036h\x1b[>4;1m";
 constexpr std::string_view kVtReset = "\x1b[>4m\x1b[?1036r";
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Mouse reports of button presses and releases (and the wheel), in the SGR
+// form where the terminal takes it, which reports any column.
+constexpr std::string_view kMouseButtonsOn = "\x1b[?1000h";
+constexpr std::string_view kMouseButtonsOff = "\x1b[?1000l";
+constexpr std::string_view kMouseSgrOn = "\x1b[?1006h";
+constexpr std::string_view kMouseSgrOff = "\x1b[?1006l";
 constexpr std::string_view kShapeBlock = "\x1b[2 q";
 constexpr std::string_view kShapeUnderline = "\x1b[4 q";
 constexpr std::string_view kShapeDefault = "\x1b[0 q";
@@ -141,10 +147,36 @@ chtype NarrowGlyph(std::uint8_t code) {
 
 enum class CursorLook { Unknown, Hidden, Underline, Block };
 
+std::int64_t NowMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The bytes that switch mouse reports on and off: none where terminfo gives
+// the terminal no mouse (kmous).
+struct MouseModes {
+  std::string on;
+  std::string off;
+};
+
+MouseModes MouseModesOf(bool xtermModes) {
+  const std::string kmous = CapOrEmpty("kmous");
+  if (kmous.empty()) return {};
+  const bool sgr = xtermModes || kmous == "\x1b[<" || CapOrEmpty("XM").find("1006") != std::string::npos;
+  MouseModes m{std::string(kMouseButtonsOn), std::string(kMouseButtonsOff)};
+  if (sgr) {
+    m.on += kMouseSgrOn;
+    m.off.insert(0, kMouseSgrOff);
+  }
+  return m;
+}
+
 // What RestoreTerminal needs, whoever holds the backend object.
 struct LiveTerminal {
   bool active = false;
   std::string modeReset;  // written after endwin
+  MouseModes mouse;
   bool mouseOn = false;
   bool exitHookSet = false;
 };
@@ -214,7 +246,7 @@ class NcursesTerminal final : public Terminal {
   void SetMouseReporting(bool on) override {
     if (!gLive.active || on == gLive.mouseOn) return;
     gLive.mouseOn = on;
-    WriteAll(kOutFd, on ? kMouseOn : kMouseOff);
+    WriteAll(kOutFd, on ? gLive.mouse.on : gLive.mouse.off);
   }
 
   void FlushInput() override {
@@ -247,7 +279,7 @@ class NcursesTerminal final : public Terminal {
   void EnterModes() {
     std::string modes = CapOrEmpty("smkx");
     if (xtermModes_) modes += kVtEnter;
-    if (gLive.mouseOn) modes += kMouseOn;
+    if (gLive.mouseOn) modes += gLive.mouse.on;
     WriteAll(kOutFd, modes);
   }
 
@@ -298,11 +330,19 @@ class NcursesTerminal final : public Terminal {
     return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
   }
 
+  // The events decoded since the first'th carry the time their bytes came.
+  void StampEventsFrom(std::size_t first) {
+    const std::int64_t now = NowMs();
+    for (std::size_t i = first; i < decoder_.events.size(); ++i) decoder_.events[i].timeMs = now;
+  }
+
   void ReadBytes() {
     char buffer[256];
     const ssize_t n = ::read(kInFd, buffer, sizeof buffer);
     if (n > 0) {
+      const std::size_t first = decoder_.events.size();
       FeedBytes(decoder_, std::string_view(buffer, static_cast<std::size_t>(n)));
+      StampEventsFrom(first);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       InputClosed();
     }
@@ -322,7 +362,9 @@ class NcursesTerminal final : public Terminal {
       InputClosed();
     }
     if (n == 0) {
+      const std::size_t first = decoder_.events.size();
       ExpireTimeout(decoder_);
+      StampEventsFrom(first);
       return;
     }
     if (count == 2 && fds[1].revents != 0) session::DrainWake();
@@ -427,6 +469,11 @@ ColourDepth SetUpColours() {
   const int base = depth == ColourDepth::Sixteen ? 16 : 8;
   for (int pair = 1; pair < base * base; ++pair)
     init_pair(static_cast<short>(pair), static_cast<short>(pair % base), static_cast<short>(pair / base));
+  // Every cell drawn names its pair, so pair 0 can be the terminal's own
+  // colours: the reset that ends each frame then needs no colour of its
+  // own. What curses blanks (the note that the terminal is too small, the
+  // cells beyond 80 x 25) stays light grey on black through the background.
+  if (use_default_colors() == OK) wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(LookOfAttr(0x07, depth).pair)));
   return depth;
 }
 
@@ -478,7 +525,8 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
   const bool xtermModes = !linuxConsole && TakesXtermModes(term);
   const bool shapes = !linuxConsole && (xtermModes || StringCap("Ss") != nullptr);
 
-  std::string modeReset(kMouseOff);
+  gLive.mouse = MouseModesOf(xtermModes);
+  std::string modeReset = gLive.mouse.off;
   if (xtermModes) modeReset += kVtReset;
   if (shapes) modeReset += kShapeDefault;
   modeReset += CapOrEmpty("rmkx");

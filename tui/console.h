@@ -1,5 +1,6 @@
 // The console every screen routine works on: the in-memory screen, the
-// backend that shows it and reads keys, and the toolkit's one lasting flag.
+// backend that shows it and reads keys, the toolkit's one lasting flag, and
+// how many open screens asked for the mouse.
 #pragma once
 
 #include "tui/screen.h"
@@ -12,6 +13,7 @@ struct Console {
   Screen screen;
   Terminal& terminal;
   bool insertMode = false;  // the line-field editor's typing mode, kept across calls
+  int mouseScreens = 0;     // screens open that asked for mouse reports
 };
 
 }  // namespace koredit

@@ -225,21 +225,39 @@ std::optional<Base> LetterKey(char final, int& fIndex) {
   }
 }
 
-std::optional<InputEvent> MouseEvent(const Sequence& s) {
-  if (s.params.size() < 3) return std::nullopt;
-  const long b = s.params[0];
-  // Motion and wheel reports, and buttons other than the left one.
-  if ((b & (32 | 64 | 128)) != 0 || (b & 3) != 0) return std::nullopt;
-  const long col = s.params[1];
-  const long row = s.params[2];
+// The button number of a mouse report: its low two bits with 64 for the
+// wheel (64 up, 65 down, 66 and 67 sideways) and 128 for buttons 8 to 11;
+// 32 marks motion; 4, 8 and 16 are Shift, Alt and Ctrl, which change nothing
+// here. A release in the SGR form names its button; in the X10 form it is
+// button 3 whichever was let go (only the left one is looked at anyway).
+std::optional<InputKind> MouseKind(long button, bool released) {
+  if ((button & (32 | 128)) != 0) return std::nullopt;
+  if ((button & 64) != 0) {
+    if (released) return std::nullopt;
+    if ((button & 3) == 0) return InputKind::WheelUp;
+    if ((button & 3) == 1) return InputKind::WheelDown;
+    return std::nullopt;
+  }
+  if ((button & 3) != 0) return std::nullopt;
+  return released ? InputKind::MouseRelease : InputKind::MousePress;
+}
+
+std::optional<InputEvent> MouseEvent(long button, bool released, long row, long col) {
   if (row < 1 || col < 1 || row > 10000 || col > 10000) return std::nullopt;
-  return InputEvent{s.final == 'M' ? InputKind::MousePress : InputKind::MouseRelease, 0, static_cast<int>(row),
-                    static_cast<int>(col)};
+  const std::optional<InputKind> kind = MouseKind(button, released);
+  if (!kind) return std::nullopt;
+  return InputEvent{*kind, 0, static_cast<int>(row), static_cast<int>(col)};
+}
+
+// The SGR form: CSI < button ; col ; row, then M for a press, m for a release.
+std::optional<InputEvent> SgrMouseEvent(const Sequence& s) {
+  if (s.params.size() < 3) return std::nullopt;
+  return MouseEvent(s.params[0], s.final == 'm', s.params[2], s.params[1]);
 }
 
 std::optional<InputEvent> CsiEvent(const Sequence& s) {
   if (s.prefix == '<') {
-    if (s.final == 'M' || s.final == 'm') return MouseEvent(s);
+    if (s.final == 'M' || s.final == 'm') return SgrMouseEvent(s);
     return std::nullopt;
   }
   if (s.prefix != 0 || s.intermediates) return std::nullopt;
@@ -339,17 +357,16 @@ long ScanSequence(std::string_view bytes, std::size_t start, Sequence& s) {
   return static_cast<long>(i + 1);
 }
 
-// The old X10 mouse report: CSI M and three bytes, each 32 + value.
+// The old X10 mouse report: CSI M and three bytes, each 32 + value (so
+// columns and rows up to 223), taken whole as raw bytes.
 Step LegacyMouse(std::string_view bytes, bool force) {
   if (bytes.size() < 6) return force ? Step{bytes.size(), std::nullopt} : kWait;
   const int b = static_cast<unsigned char>(bytes[3]) - 32;
   const int col = static_cast<unsigned char>(bytes[4]) - 32;
   const int row = static_cast<unsigned char>(bytes[5]) - 32;
-  if ((b & (32 | 64)) != 0 || col < 1 || row < 1) return Step{6, std::nullopt};
-  if ((b & 3) == 0) return Step{6, InputEvent{InputKind::MousePress, 0, row, col}};
-  // A release does not say which button; only the left one is asked for.
-  if ((b & 3) == 3) return Step{6, InputEvent{InputKind::MouseRelease, 0, row, col}};
-  return Step{6, std::nullopt};
+  if (b < 0) return Step{6, std::nullopt};
+  const bool released = (b & (32 | 64 | 128)) == 0 && (b & 3) == 3;
+  return Step{6, MouseEvent(released ? 0 : b, released, row, col)};
 }
 
 Step Csi(std::string_view bytes, bool force) {

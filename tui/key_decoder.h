@@ -1,9 +1,12 @@
 // The key decoder: turns the bytes a terminal sends into input events, with
 // KeyCodes as the PC keyboard gives them (character codes, scan code * 256
-// for extended keys), the break (Ctrl+C) and left mouse button presses and
-// releases. It touches no terminal: the backend reads the bytes, feeds them
+// for extended keys), the break (Ctrl+C), left mouse button presses and
+// releases and the wheel, from mouse reports in the SGR and the X10 forms.
+// Other mouse reports (other buttons, motion, drags) are dropped whole. It
+// touches no terminal and no clock: the backend reads the bytes, feeds them
 // here, and says when the Esc timeout has run out, so the decoding of every
-// sequence can be tested without a terminal and without waiting.
+// sequence can be tested without a terminal and without waiting, and its
+// output does not depend on how the bytes were cut into reads.
 //
 // Sequences are found first in a table (the terminal's terminfo strings,
 // then the sequences of the common terminal families: xterm, screen/tmux,

@@ -18,6 +18,7 @@ constexpr KeyCode kCtrlEnter = 10;
 constexpr KeyCode kEnter = 13;
 constexpr KeyCode kCtrlQ = 17;
 constexpr KeyCode kCtrlY = 25;
+constexpr KeyCode kCtrlZ = 26;
 constexpr KeyCode kEsc = 27;
 constexpr KeyCode kHash = '#';
 constexpr KeyCode kPlus = '+';

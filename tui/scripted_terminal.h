@@ -1,12 +1,16 @@
-// A backend for tests: input comes from a script of events, the screen shown
-// at each wait is counted, the tone is counted. When the script runs out the
+// A backend for tests: input comes from a script of events (keys, mouse
+// events, or the bytes a terminal sends, decoded), the screen shown at each
+// wait is counted, the tone is counted. When the script runs out the
 // run stops with ScriptExhausted, so a test never hangs.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 
+#include "tui/key_decoder.h"
 #include "tui/terminal.h"
 
 namespace koredit {
@@ -28,6 +32,20 @@ class ScriptedTerminal : public Terminal {
     for (; *text != 0; ++text) events.push_back(InputEvent{InputKind::Key, static_cast<KeyCode>(static_cast<unsigned char>(*text)), 0, 0});
   }
   void Push(InputEvent event) { events.push_back(event); }
+  // A mouse event at row, col, read at timeMs.
+  void Mouse(InputKind kind, int row, int col, std::int64_t timeMs = 0) {
+    InputEvent e{kind, 0, row, col};
+    e.timeMs = timeMs;
+    events.push_back(e);
+  }
+  // The events the bytes decode to, as a terminal would send them.
+  void Bytes(std::string_view bytes) {
+    KeyDecoder decoder = MakeKeyDecoder({}, true);
+    FeedBytes(decoder, bytes);
+    ExpireTimeout(decoder);
+    InputEvent e;
+    while (TakeEvent(decoder, e)) events.push_back(e);
+  }
 
   void Present(const Screen& screen) override {
     ++presents;

@@ -3,6 +3,8 @@
 // ncurses backend and the scripted test backend implement it.
 #pragma once
 
+#include <cstdint>
+
 #include "tui/keys.h"
 #include "tui/screen.h"
 
@@ -13,6 +15,8 @@ enum class InputKind {
   Break,        // Ctrl+C or SIGINT
   MousePress,   // left button pressed at row, col
   MouseRelease, // left button released at row, col
+  WheelUp,      // the wheel turned away from the user, the pointer at row, col
+  WheelDown,    // the wheel turned towards the user
 };
 
 struct InputEvent {
@@ -20,6 +24,9 @@ struct InputEvent {
   KeyCode key = 0;
   int row = 0;
   int col = 0;
+  // When the backend read the event, in milliseconds of a clock that only
+  // goes forward; what tells a double click from two clicks.
+  std::int64_t timeMs = 0;
 };
 
 class Terminal {

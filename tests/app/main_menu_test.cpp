@@ -138,6 +138,41 @@ TEST_F(MainMenu, FailedGameSaveReturnsToTheMenuWithTheEditsKept) {
   EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");  // not saved either
 }
 
+// R is one step of the history, undone from the editor the next time it is
+// entered; a failed save leaves the history as it was.
+TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
+  Console console(terminal_);
+  StartUp(console, tables_);
+  const SlotTable asRead = tables_.slots;
+  ::close(tables_.image.fd);
+  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  tables_.image.canWrite = false;
+  terminal_.Keys({'R', 'Q', 'S', ' ', key::kEnter, key::kCtrlZ, key::kEsc});
+  try {
+    RunMainMenu(console, tables_);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(tables_.slots, asRead);
+  EXPECT_EQ(terminal_.bells, 0);
+
+  // Redone, undone and redone again: the save writes the defaults.
+  ::close(tables_.image.fd);
+  tables_.image.fd = ::open("kor.exe", O_RDWR);
+  tables_.image.canWrite = true;
+  terminal_.Keys({key::kEnter, key::kCtrlY, key::kCtrlZ, key::kCtrlY, key::kEsc, 'Q', 'S'});
+  int status = -1;
+  try {
+    RunMainMenu(console, tables_);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0);
+  const std::string saved = Read("kor.exe");
+  ASSERT_EQ(saved.size(), image_.size());
+  EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // 4972, 1200 rounds, 10 shots
+  EXPECT_EQ(saved.substr(0, 237610), image_.substr(0, 237610));
+}
+
 TEST_F(MainMenu, FailedSaveShowsTheFailureAndTheWayBack) {
   Console console(terminal_);
   StartUp(console, tables_);

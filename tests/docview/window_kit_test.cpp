@@ -224,5 +224,33 @@ TEST_F(ViewListTest, LeftClickOnTheTopLeftCellEndsTheListAndOtherClicksDoNothing
   EXPECT_FALSE(terminal.mouseOn);
 }
 
+// Each turn of the wheel draws what PgUp or PgDn draws, to the ends of the
+// list; the close cell still ends it.
+TEST_F(ViewListTest, TheWheelPagesAsPgUpAndPgDn) {
+  for (int i = 0; i < 60; ++i) table[static_cast<std::size_t>(i)] = "entry " + std::to_string(i);
+  const auto viewWith = [&](const std::vector<InputEvent>& events) {
+    WkInit(kit);
+    console.screen = Screen{};
+    terminal.shown.clear();
+    Open();
+    for (const InputEvent& e : events) terminal.Push(e);
+    terminal.Press(1, 1);
+    terminal.Release(1, 1);
+    EXPECT_TRUE(View(60));
+    EXPECT_TRUE(terminal.events.empty());
+    return terminal.shown;
+  };
+  const InputEvent up{InputKind::WheelUp, 0, 12, 40};
+  const InputEvent down{InputKind::WheelDown, 0, 12, 40};
+  const InputEvent pgUp{InputKind::Key, key::kPgUp, 0, 0};
+  const InputEvent pgDn{InputKind::Key, key::kPgDn, 0, 0};
+  const std::vector<Screen> wheel = viewWith({down, down, down, down, up, up, up, up});
+  const std::vector<Screen> keys = viewWith({pgDn, pgDn, pgDn, pgDn, pgUp, pgUp, pgUp, pgUp});
+  ASSERT_EQ(wheel.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(wheel[i].cells, keys[i].cells) << "frame " << i;
+  EXPECT_EQ(RowText(wheel[3], 1).substr(0, 8), "entry 48");  // the last page
+  EXPECT_EQ(RowText(wheel[8], 1).substr(0, 8), "entry 0 ");
+}
+
 }  // namespace
 }  // namespace koredit

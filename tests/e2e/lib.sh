@@ -50,6 +50,26 @@ keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; sleep 0.15; }
 # Literal text typed as keys.
 type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; sleep 0.15; }
 
+# Mouse reports as a terminal sends them in the SGR form, at ROW COL: a
+# click (a press and a release of the left button), a double click (two, in
+# one write) and a turn of the wheel (up or down).
+sgr_report() { printf '\033[<%d;%d;%d%s' "$1" "$3" "$2" "$4"; }
+click() { type_text "$(sgr_report 0 "$1" "$2" M)$(sgr_report 0 "$1" "$2" m)"; }
+double_click() { type_text "$(sgr_report 0 "$1" "$2" M)$(sgr_report 0 "$1" "$2" m)$(sgr_report 0 "$1" "$2" M)$(sgr_report 0 "$1" "$2" m)"; }
+wheel() { type_text "$(sgr_report "$([ "$1" = up ] && echo 64 || echo 65)" "$2" "$3" M)"; }
+
+# The mouse modes the program has set in the window, as tmux sees them, each
+# 0 or 1: any at all, button reports (1000), drags (1002), all motion (1003),
+# the SGR (1006) and UTF-8 (1005) forms.
+mouse_modes() {
+  "${TMUX_CMD[@]}" display-message -p -t e2e \
+    '#{mouse_any_flag}#{mouse_standard_flag}#{mouse_button_flag}#{mouse_all_flag}#{mouse_sgr_flag}#{mouse_utf8_flag}'
+}
+
+assert_no_mouse_mode() {
+  [ "$(mouse_modes)" = 000000 ] || fail "a mouse mode is on: $(mouse_modes)"
+}
+
 wait_for() {
   local text=$1 tries=${2:-100}
   for ((i = 0; i < tries; i++)); do
@@ -71,6 +91,7 @@ exit_status() { cat "$WORK/status"; }
 
 assert_terminal_restored() {
   cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings not restored"
+  assert_no_mouse_mode
 }
 
 # Bytes of kor.exe outside offsets first..last (inclusive), as hex lines.

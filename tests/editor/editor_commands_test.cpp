@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "tui/mouse.h"
 #include "tui/scripted_terminal.h"
 
 namespace koredit {
@@ -281,6 +282,279 @@ TEST_F(EditorCommands, InsertOpensThePickerOnTheSlotsWeapon) {
     Run({key::kInsert, key::kEnter, key::kEsc});
     EXPECT_EQ(tables_.slots[1], (LoadoutSlot{chosen, static_cast<std::int16_t>(10 * ((chosen - 4532) / 44)), 0})) << code;
   }
+}
+
+
+// ---- Undo and redo ----
+
+class EditorHistory : public EditorCommands {
+ protected:
+  void RunKeys(const std::vector<KeyCode>& keys) {
+    terminal_.Restart();
+    for (KeyCode k : keys) terminal_.Keys({k});
+    terminal_.Keys({key::kEsc});
+    RunLoadoutEditor(console_, tables_.view);
+    EXPECT_TRUE(terminal_.events.empty()) << "the editor left before the script ended";
+  }
+  void ExpectShown(int slot, const std::string& what) {
+    const int helicopter = HelicopterOfSlot(slot);
+    const int row = slot - HelicopterSlotRange(helicopter).first + 1;
+    EXPECT_EQ(tables_.state.helicopter, helicopter) << what;
+    EXPECT_EQ(tables_.state.cursorRow, row) << what;
+    EXPECT_EQ(RowText(Shown(), 1).substr(0, 15), "Helicopter:[" + std::to_string(helicopter) + "] ") << what;
+    for (int r = 1; r <= RowCount(tables_.state); ++r)
+      EXPECT_EQ(ReadCell(Shown(), 4 + r, 2).attr, r == row ? Attr(1, 15) : Attr(15, 1)) << what << " row " << r;
+  }
+};
+
+std::vector<KeyCode> Typed(std::vector<KeyCode> keys, const char* text) {
+  for (; *text != 0; ++text) keys.push_back(static_cast<KeyCode>(*text));
+  return keys;
+}
+
+// Each kind of change, made on a fresh entry, undone with Ctrl+Z on the
+// next entry (which starts on the Apache's first row) and redone with
+// Ctrl+Y: the table comes back both times, and the screen shows the
+// helicopter of the first slot changed with the marker on it.
+TEST_F(EditorHistory, EachKindOfChangeIsUndoneAndRedoneAsOneStep) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"Right", {key::kRight}},
+      {"Left on row 3", {key::kDown, key::kDown, key::kLeft}},
+      {"~ on the Black Hawk", {key::kPlus, key::kDown, key::kTilde}},
+      {"_", {key::kEnd, key::kUp, key::kUnderscore}},
+      {"`", {key::kDown, key::kDown, key::kGrave}},
+      {"F10 prompt", Typed({key::kDown, key::kDown, key::kDown, key::kF10}, "5192\r")},
+      {"R prompt", Typed({key::kDown, 'R'}, "77\r")},
+      {"S prompt on the Osprey", Typed({key::kPlus, key::kPlus, key::kPlus, key::kEnd, 's'}, "3\r")},
+      {"Enter pick", {key::kDown, key::kEnter, key::kDown, key::kDown, key::kEnter}},
+      {"Insert pick", {key::kInsert, key::kDown, key::kEnter}},
+      {"Ctrl+Enter pick", {key::kPlus, key::kCtrlEnter, key::kEnd, key::kEnter}},
+      {"F1 on the Black Hawk", {key::kPlus, key::kF1}},
+      {"F2 on the KOR", {key::kPlus, key::kPlus, key::kF2}},
+      {"# on the Black Hawk", {key::kPlus, key::kHash}},
+      {"Delete", {key::kEnd, key::kUp, key::kDelete}},
+  };
+  for (const Case& c : cases) {
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    tables_.slots[25] = LoadoutSlot{};  // something for F2 to restore
+    tables_.history = SlotHistory{};
+    const SlotTable start = tables_.slots;
+
+    RunKeys(c.keys);
+    const SlotTable changed = tables_.slots;
+    const SlotChanges diff = DiffSlotTables(start, changed);
+    ASSERT_FALSE(diff.empty()) << c.name << " changed nothing";
+    EXPECT_EQ(tables_.history.steps.size(), 1u) << c.name;
+
+    RunKeys({key::kCtrlZ});
+    EXPECT_EQ(tables_.slots, start) << c.name;
+    ExpectShown(diff.front().slot, std::string(c.name) + ", undone");
+    EXPECT_EQ(terminal_.wiped, std::vector<bool>{true}) << c.name << ": the undo redraws the whole screen";
+
+    RunKeys({key::kCtrlY});
+    EXPECT_EQ(tables_.slots, changed) << c.name;
+    ExpectShown(diff.front().slot, std::string(c.name) + ", redone");
+    EXPECT_EQ(terminal_.wiped, std::vector<bool>{true}) << c.name << ": the redo redraws the whole screen";
+  }
+  EXPECT_EQ(terminal_.bells, 0);
+}
+
+TEST_F(EditorHistory, KeySequencesGiveBackTheirTables) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::vector<std::pair<int, LoadoutSlot>> slots;  // where the table differs from the defaults
+    int bells;
+  };
+  const Case cases[] = {
+      {"undo past the start",
+       {key::kRight, key::kDown, key::kDown, key::kDelete, key::kCtrlZ, key::kCtrlZ, key::kCtrlZ},
+       {},
+       1},
+      {"redo past the end", {key::kRight, key::kCtrlZ, key::kCtrlY, key::kCtrlY}, {{1, {5016, 1200, 10}}}, 1},
+      {"a new change drops the redo",
+       {key::kRight, key::kRight, key::kCtrlZ, key::kDelete, key::kCtrlY, key::kCtrlZ},
+       {{1, {5016, 1200, 10}}},
+       1},
+      {"undo across helicopters",
+       {key::kDelete, key::kPlus, key::kDelete, key::kPlus, key::kF1, key::kCtrlZ, key::kCtrlZ},
+       {{1, {}}},
+       0},
+      {"keys that change nothing make no step",
+       {key::kDelete, key::kUp, key::kPlus, key::kF2, key::kMinus, key::kDown, key::kDelete, key::kHome, key::kLeft,
+        key::kCtrlZ, key::kCtrlZ},
+       {},
+       1},
+      {"a prompt left empty makes no step", Typed({key::kDelete, 'R'}, "\r"), {{1, {}}}, 0},
+      {"undo then redo then undo", {key::kRight, key::kCtrlZ, key::kCtrlY, key::kCtrlZ}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    tables_.history = SlotHistory{};
+    SlotTable expected = tables_.slots;
+    for (const auto& [slot, record] : c.slots) expected[static_cast<std::size_t>(slot)] = record;
+    const int bellsBefore = terminal_.bells;
+    RunKeys(c.keys);
+    EXPECT_EQ(tables_.slots, expected) << c.name;
+    EXPECT_EQ(terminal_.bells - bellsBefore, c.bells) << c.name;
+  }
+}
+
+TEST_F(EditorHistory, NothingToUndoSoundsTheToneAndChangesNothingOnScreen) {
+  RunKeys({key::kPlus, key::kDown, key::kDown, key::kCtrlZ, key::kCtrlY});
+  EXPECT_EQ(terminal_.bells, 2);
+  EXPECT_EQ(tables_.state.helicopter, 2);
+  EXPECT_EQ(tables_.state.cursorRow, 3);
+  // Only + wiped the screen; the two tones left it as it was.
+  EXPECT_EQ(terminal_.wiped, (std::vector<bool>{true, false, false, false, false}));
+}
+
+TEST_F(EditorHistory, TheOldestStepsAreDroppedPastTheLimit) {
+  // ~ and _ in turn: every key a step, 5 more than the history keeps.
+  std::vector<KeyCode> keys;
+  const std::size_t made = kHistorySteps + 5;
+  for (std::size_t i = 0; i < made; ++i) keys.push_back(i % 2 == 0 ? key::kTilde : key::kUnderscore);
+  RunKeys(keys);
+  EXPECT_EQ(tables_.slots[1].code, 4972 + 44);
+  keys.assign(made, key::kCtrlZ);
+  RunKeys(keys);
+  EXPECT_EQ(terminal_.bells, 5);
+  // What the first five steps did stays: ~ _ ~ _ ~.
+  EXPECT_EQ(tables_.slots[1].code, 4972 + 44);
+  keys.assign(made, key::kCtrlY);
+  RunKeys(keys);
+  EXPECT_EQ(terminal_.bells, 10);
+  EXPECT_EQ(tables_.slots[1].code, 4972 + 44);
+  RunKeys({key::kCtrlZ});
+  EXPECT_EQ(tables_.slots[1].code, 4972);
+}
+
+// ---- The mouse ----
+
+InputEvent Key(KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; }
+InputEvent Mouse(InputKind kind, int row, int col, std::int64_t timeMs = 0) {
+  InputEvent e{kind, 0, row, col};
+  e.timeMs = timeMs;
+  return e;
+}
+InputEvent Press(int row, int col, std::int64_t timeMs) { return Mouse(InputKind::MousePress, row, col, timeMs); }
+InputEvent Release(int row, int col) { return Mouse(InputKind::MouseRelease, row, col); }
+const InputEvent kWheelUp = Mouse(InputKind::WheelUp, 10, 10);
+const InputEvent kWheelDown = Mouse(InputKind::WheelDown, 10, 10);
+
+class EditorMouse : public EditorCommands {
+ protected:
+  struct Outcome {
+    Screen shown;
+    std::vector<bool> wiped;
+    EditorState state;
+    SlotTable slots;
+  };
+  // A fresh table and picker, the events, then Esc.
+  Outcome RunEvents(const std::vector<InputEvent>& events) {
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    InitPickerState(tables_.picker, tables_.pickerLines);
+    terminal_.Restart();
+    for (const InputEvent& e : events) terminal_.Push(e);
+    terminal_.Keys({key::kEsc});
+    RunLoadoutEditor(console_, tables_.view);
+    EXPECT_TRUE(terminal_.events.empty()) << "the editor left before the script ended";
+    return Outcome{Shown(), terminal_.wiped, tables_.state, tables_.slots};
+  }
+};
+
+// A slot row k stands on screen row 4 + k.
+TEST_F(EditorMouse, ClicksAndTheWheelDrawWhatTheirKeysDraw) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> mouse;
+    std::vector<InputEvent> keys;
+  };
+  const Case cases[] = {
+      {"a click on the last row is End", {Press(13, 30, 0)}, {Key(key::kEnd)}},
+      {"a click on the first row is Home", {Key(key::kEnd), Press(5, 80, 0)}, {Key(key::kEnd), Key(key::kHome)}},
+      {"a click on the Black Hawk's last row", {Key(key::kPlus), Press(17, 1, 0)}, {Key(key::kPlus), Key(key::kEnd)}},
+      {"a click on the marker's row redraws it alone", {Key(key::kDown), Press(6, 9, 0)},
+       {Key(key::kDown), Key(key::kUp), Key(key::kDown)}},
+      {"the wheel is Up and Down", {kWheelDown, kWheelDown, kWheelUp, kWheelDown, kWheelDown},
+       {Key(key::kDown), Key(key::kDown), Key(key::kUp), Key(key::kDown), Key(key::kDown)}},
+      {"the wheel stops at the ends", {kWheelUp, Key(key::kEnd), kWheelDown},
+       {Key(key::kUp), Key(key::kEnd), Key(key::kDown)}},
+      {"clicks beside the slot rows, releases and two slow clicks do nothing to the table",
+       {Press(1, 1, 0), Press(4, 10, 1000), Press(14, 10, 2000), Press(20, 10, 3000), Press(25, 80, 4000),
+        Release(7, 10), Press(7, 10, 5000), Release(7, 10), Press(7, 10, 5000 + kDoubleClickMs + 1)},
+       {Key('x'), Key('x'), Key('x'), Key('x'), Key('x'), Key('x'), Key(key::kDown), Key(key::kDown), Key('x'),
+        Key(key::kUp), Key(key::kDown)}},
+  };
+  for (const Case& c : cases) {
+    const Outcome mouse = RunEvents(c.mouse);
+    const Outcome keys = RunEvents(c.keys);
+    EXPECT_EQ(mouse.shown.cells, keys.shown.cells) << c.name;
+    EXPECT_EQ(mouse.state.helicopter, keys.state.helicopter) << c.name;
+    EXPECT_EQ(mouse.state.cursorRow, keys.state.cursorRow) << c.name;
+    EXPECT_EQ(mouse.slots, keys.slots) << c.name;
+    // No click and no turn of the wheel redraws the whole screen.
+    for (std::size_t i = 0; i < c.mouse.size(); ++i) {
+      if (c.mouse[i].kind != InputKind::Key) {
+        EXPECT_FALSE(mouse.wiped[i]) << c.name << ", event " << i;
+      }
+    }
+  }
+  // One step each: the same marker redraw as the key's.
+  const Outcome end = RunEvents({Press(13, 30, 0)});
+  EXPECT_EQ(end.wiped, RunEvents({Key(key::kEnd)}).wiped);
+  EXPECT_EQ(end.state.previousCursorRow, 1);
+}
+
+TEST_F(EditorMouse, ADoubleClickOnASlotRowIsEnterThere) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> mouse;
+    std::vector<InputEvent> keys;
+  };
+  const Case cases[] = {
+      {"on row 3, then Down and Enter in the list",
+       {Press(7, 10, 1000), Release(7, 10), Press(7, 10, 1300), Release(7, 10), Key(key::kDown), Key(key::kEnter)},
+       {Key(key::kDown), Key(key::kDown), Key(key::kEnter), Key(key::kDown), Key(key::kEnter)}},
+      {"at the interval's end, on the Osprey's row 9, left with Esc",
+       {Key(key::kMinus), Key(key::kPlus), Key(key::kPlus), Key(key::kPlus), Press(13, 79, 50),
+        Press(13, 79, 50 + kDoubleClickMs), Key(key::kEsc)},
+       {Key(key::kPlus), Key(key::kPlus), Key(key::kPlus), Key(key::kEnd), Key(key::kEnter), Key(key::kEsc)}},
+      {"two presses on one row but different cells are two clicks",
+       {Press(8, 10, 0), Press(8, 11, 100)}, {Key(key::kEnd), Key(key::kHome), Key(key::kDown), Key(key::kDown),
+                                             Key(key::kDown)}},
+  };
+  for (const Case& c : cases) {
+    const Outcome mouse = RunEvents(c.mouse);
+    const Outcome keys = RunEvents(c.keys);
+    EXPECT_EQ(mouse.shown.cells, keys.shown.cells) << c.name;
+    EXPECT_EQ(mouse.state.helicopter, keys.state.helicopter) << c.name;
+    EXPECT_EQ(mouse.state.cursorRow, keys.state.cursorRow) << c.name;
+    EXPECT_EQ(mouse.slots, keys.slots) << c.name;
+  }
+  // The first case stored weapon 2 in slot 3.
+  EXPECT_EQ(RunEvents(cases[0].mouse).slots[3], (LoadoutSlot{Code(2), 20, 0}));
+}
+
+// On at every wait of the editor and of the list opened from it, off after.
+TEST_F(EditorMouse, MouseReportsAreAskedForWhileTheEditorRuns) {
+  struct WatchingTerminal : ScriptedTerminal {
+    void Present(const Screen& screen) override {
+      ScriptedTerminal::Present(screen);
+      mouseAtWait.push_back(mouseOn);
+    }
+    std::vector<bool> mouseAtWait;
+  } terminal;
+  Console console(terminal);
+  terminal.Keys({key::kDown, key::kEnter, key::kEsc, key::kEsc});
+  RunLoadoutEditor(console, tables_.view);
+  EXPECT_EQ(terminal.mouseAtWait, (std::vector<bool>{true, true, true, true}));
+  EXPECT_FALSE(terminal.mouseOn);
+  EXPECT_EQ(console.mouseScreens, 0);
 }
 
 }  // namespace

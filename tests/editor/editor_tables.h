@@ -13,7 +13,8 @@ struct TestEditorTables {
   PickerState picker{};
   PickerLines pickerLines;
   EditorState state{};
-  EditorTables view{slots, defaults, names, db, picker, pickerLines, state};
+  SlotHistory history;
+  EditorTables view{slots, defaults, names, db, picker, pickerLines, state, history};
 };
 
 }  // namespace koredit

@@ -178,5 +178,20 @@ TEST(ClearBottomLines, BlanksOneRowMoreThanAsked) {
   }
 }
 
+// Mouse reports while a prompt reads its line are dropped whole: the answer
+// is the digits typed around them.
+TEST_F(Prompts, MouseReportsLeaveNoCharacterInTheAnswer) {
+  ShowEditor(1, 1);
+  terminal_.Type("1");
+  terminal_.Bytes("\x1b[<0;5;23M\x1b[<0;5;23m\x1b[<64;5;23M\x1b[<65;5;23M\x1b[<2;5;23M\x1b[<32;6;23M");
+  terminal_.Bytes("\x1b[M 2:\x1b[M#2:\x1b[Ma2:\x1b[M!2:");
+  terminal_.Type("2\r");
+  const std::optional<int> answer = kRounds(console_);
+  EXPECT_TRUE(terminal_.events.empty());
+  EXPECT_EQ(answer, 12);
+  EXPECT_EQ(Shown(23).substr(0, 38), "Enter Number of rounds (0 - 32767?):? ");
+  EXPECT_EQ(Shown(23).substr(38, 3), "12 ");
+}
+
 }  // namespace
 }  // namespace koredit

@@ -1,10 +1,18 @@
 // Fuzzes the key decoder with terminal bytes. An input is
 //   byte 0      the terminal: bit 0 set for Latin-1 input (else UTF-8), bits
-//               1-2 the terminfo keys (none, xterm, rxvt, the Linux console)
+//               1-2 the terminfo keys (none, xterm, rxvt, the Linux console);
+//               bit 3 set for a run of mouse reports (below)
 //   bytes 1, 2  how the bytes arrive: 0 0 all in one read; otherwise the
 //               seed of the read sizes (1 to 8 bytes) and of the moments the
 //               Esc timeout runs out between two reads
 //   the rest    the bytes the terminal sends.
+// A run of mouse reports takes the rest four bytes a report: the form (bit
+// 0: X10, else SGR), a release (bit 1, SGR only), a letter typed after it
+// (bit 2), large numbers (bit 3, SGR only); the button; the column; the row.
+// The reports are sent one after another, cut into reads of 1 to 8 bytes
+// with no timeout between them, and must give exactly the events the
+// reports stand for (wheel, left press and release; nothing for the others)
+// and the letters, whatever the cuts.
 // Checked, besides the sanitizers' checks:
 // - how the bytes are cut into reads changes nothing: the events are those
 //   of each stretch between two timeouts read in one piece;
@@ -23,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +130,8 @@ void CheckEvent(const InputEvent& e) {
     case InputKind::Break: Check(e.key == 0, "a break carries a key"); break;
     case InputKind::MousePress:
     case InputKind::MouseRelease:
+    case InputKind::WheelUp:
+    case InputKind::WheelDown:
       Check(e.key == 0, "a mouse event carries a key");
       Check(e.row >= 1 && e.col >= 1 && e.row <= 10000 && e.col <= 10000, "a mouse event outside any screen");
       break;
@@ -163,6 +174,68 @@ InputEvent ByteAlone(unsigned char b) {
   return InputEvent{InputKind::Key, static_cast<KeyCode>(b), 0, 0};
 }
 
+// What one mouse report stands for, from the protocol's button numbers.
+std::optional<InputEvent> ReportedEvent(long button, bool released, long row, long col) {
+  if (row < 1 || col < 1 || row > 10000 || col > 10000) return std::nullopt;
+  const bool motion = (button & 32) != 0;
+  const bool wheel = (button & 64) != 0;
+  const bool highButton = (button & 128) != 0;
+  const long low = button & 3;
+  if (motion || highButton) return std::nullopt;
+  InputKind kind = InputKind::Key;
+  if (wheel && !released && low <= 1) kind = low == 0 ? InputKind::WheelUp : InputKind::WheelDown;
+  if (!wheel && low == 0) kind = released ? InputKind::MouseRelease : InputKind::MousePress;
+  if (kind == InputKind::Key) return std::nullopt;
+  return InputEvent{kind, 0, static_cast<int>(row), static_cast<int>(col)};
+}
+
+void FuzzMouseReports(int terminal, bool utf8, std::uint32_t plan, const std::uint8_t* data, std::size_t size) {
+  std::string bytes;
+  std::vector<InputEvent> expected;
+  for (std::size_t i = 0; i + 4 <= size; i += 4) {
+    const std::uint8_t how = data[i];
+    if ((how & 1) != 0) {
+      // X10: each byte 32 + value; a release is button 3.
+      const int button = data[i + 1] % 224;
+      const int col = data[i + 2] % 224;
+      const int row = data[i + 3] % 224;
+      bytes += "\x1b[M";
+      for (int v : {button, col, row}) bytes.push_back(static_cast<char>(32 + v));
+      const bool released = (button & (32 | 64 | 128)) == 0 && (button & 3) == 3;
+      if (const auto e = ReportedEvent(released ? 0 : button, released, row, col)) expected.push_back(*e);
+    } else {
+      const bool released = (how & 2) != 0;
+      const long scale = (how & 8) != 0 ? 97 : 1;
+      const long button = data[i + 1];
+      const long col = data[i + 2] * scale;
+      const long row = data[i + 3] * scale;
+      bytes += "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row) +
+               (released ? "m" : "M");
+      if (const auto e = ReportedEvent(button, released, row, col)) expected.push_back(*e);
+    }
+    if ((how & 4) != 0) {
+      bytes += "x";
+      expected.push_back(InputEvent{InputKind::Key, 'x', 0, 0});
+    }
+  }
+
+  KeyDecoder d = DecoderFor(terminal, utf8);
+  std::vector<InputEvent> events;
+  plan = plan * 2654435761u | 1u;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t n = std::min<std::size_t>(1 + NextRandom(plan) % 8, bytes.size() - pos);
+    FeedBytes(d, std::string_view(bytes).substr(pos, n));
+    pos += n;
+    for (const InputEvent& e : Drain(d)) events.push_back(e);
+  }
+  Check(!AwaitsMoreBytes(d), "bytes of whole mouse reports still wait");
+  Check(events.size() == expected.size(), "mouse reports gave other events than they stand for");
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    CheckEvent(events[i]);
+    Check(SameEvent(events[i], expected[i]), "a mouse report gave another event than it stands for");
+  }
+}
+
 }  // namespace
 }  // namespace koredit
 
@@ -173,6 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int terminal = (data[0] >> 1) & 3;
   std::uint32_t plan = static_cast<std::uint32_t>(data[1] | data[2] << 8);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
+  if ((data[0] & 8) != 0) {
+    FuzzMouseReports(terminal, utf8, plan, data + 3, size - 3);
+    return 0;
+  }
 
   // The bytes as the terminal delivers them, and the stretches between two
   // timeouts.

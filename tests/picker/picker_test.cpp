@@ -292,5 +292,97 @@ TEST_F(Picker, FrameIsKeptOnTheScreenAndTheClampStaysInTheState) {
   EXPECT_EQ(ReadCell(Shown(), 2, 1).ch, 0xC9);
 }
 
+
+// ---- The mouse ----
+
+InputEvent Press(int row, int col, std::int64_t timeMs = 0) {
+  InputEvent e{InputKind::MousePress, 0, row, col};
+  e.timeMs = timeMs;
+  return e;
+}
+const InputEvent kWheelUp{InputKind::WheelUp, 0, 10, 10};
+const InputEvent kWheelDown{InputKind::WheelDown, 0, 10, 10};
+InputEvent Key(KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; }
+
+class PickerMouse : public Picker {
+ protected:
+  struct Outcome {
+    std::vector<Screen> shown;
+    Screen last;
+    PickerState state;
+  };
+  Outcome PickWith(int start, const std::vector<InputEvent>& events) {
+    SetColours(console_.screen, 15, 1);
+    ClearScreen(console_.screen);
+    terminal_.shown.clear();
+    state_.currentIndex = static_cast<std::int16_t>(start);
+    for (const InputEvent& e : events) terminal_.Push(e);
+    PickWeapon(console_, state_, lines_, db_);
+    EXPECT_TRUE(terminal_.events.empty()) << "returned before the script ran out";
+    return Outcome{terminal_.shown, console_.screen, state_};
+  }
+  static void ExpectSame(const Outcome& mouse, const Outcome& keys, const char* what) {
+    EXPECT_EQ(mouse.last.cells, keys.last.cells) << what;
+    EXPECT_EQ(mouse.state.chosen, keys.state.chosen) << what;
+    EXPECT_EQ(mouse.state.chosenCode, keys.state.chosenCode) << what;
+    EXPECT_EQ(mouse.state.currentIndex, keys.state.currentIndex) << what;
+  }
+};
+
+TEST_F(PickerMouse, TheWheelDrawsWhatUpAndDownDraw) {
+  const Outcome wheel = PickWith(20, {kWheelDown, kWheelDown, kWheelUp, kWheelUp, kWheelUp, Key(kEnter)});
+  const Outcome keys = PickWith(20, {Key(kDown), Key(kDown), Key(kUp), Key(kUp), Key(kUp), Key(kEnter)});
+  ASSERT_EQ(wheel.shown.size(), keys.shown.size());
+  for (std::size_t i = 0; i < keys.shown.size(); ++i) EXPECT_EQ(wheel.shown[i].cells, keys.shown[i].cells) << "frame " << i;
+  ExpectSame(wheel, keys, "wheel");
+  EXPECT_EQ(wheel.state.currentIndex, 19);
+}
+
+// Entry k of the page stands on row 2 + k, between the borders in columns 4
+// and 43.
+TEST_F(PickerMouse, AClickHighlightsAnEntryAndAClickOnTheHighlightedOneChoosesIt) {
+  struct Case {
+    const char* name;
+    int start;
+    std::vector<InputEvent> mouse;
+    std::vector<InputEvent> keys;
+  };
+  const Case cases[] = {
+      {"a click highlights", 1, {Press(7, 20), Key(kEsc)}, {Key(kDown), Key(kDown), Key(kDown), Key(kDown), Key(kEsc)}},
+      {"a click on the highlighted entry chooses it", 3, {Press(5, 5)}, {Key(kEnter)}},
+      {"click then click again chooses", 1, {Press(7, 42), Press(7, 42, 5000)},
+       {Key(kDown), Key(kDown), Key(kDown), Key(kDown), Key(kEnter)}},
+      {"a double click chooses", 1, {Press(10, 30, 100), Press(10, 30, 200)},
+       {Key(kEnd), Key(kHome), Key(kRight), Key(kUp), Key(kUp), Key(kUp), Key(kUp), Key(kUp), Key(kUp), Key(kEnter)}},
+      {"on the second page", 30, {Press(3, 10), Press(3, 10)}, {Key(kPgDn), Key(kUp), Key(kUp), Key(kUp), Key(kUp),
+                                                                 Key(kUp), Key(kUp), Key(kUp), Key(kUp), Key(kEnter)}},
+      {"the frame, the track, the help box and below the last entry do nothing", 25,
+       {Press(2, 10), Press(24, 10), Press(10, 4), Press(10, 43), Press(10, 44), Press(24, 60), Press(15, 10),
+        Press(23, 20), Press(1, 1), Key(kEsc)},
+       {Key(kEsc)}},
+      {"releases and the right button do nothing", 4,
+       {InputEvent{InputKind::MouseRelease, 0, 8, 10}, InputEvent{InputKind::MouseRelease, 0, 6, 10}, Key(kEsc)},
+       {Key(kEsc)}},
+  };
+  for (const Case& c : cases) {
+    const Outcome mouse = PickWith(c.start, c.mouse);
+    const Outcome keys = PickWith(c.start, c.keys);
+    ExpectSame(mouse, keys, c.name);
+  }
+}
+
+TEST_F(PickerMouse, MouseReportsLeaveNoCharacterInTheRenameField) {
+  Name(2, "Old");
+  state_.currentIndex = 2;
+  terminal_.Keys({kCtrlEnter, kCtrlY});
+  terminal_.Bytes("\x1b[<0;10;25M\x1b[<0;10;25m\x1b[<64;10;25M\x1b[<65;10;25M\x1b[<2;10;25M\x1b[<32;11;25M");
+  terminal_.Bytes("\x1b[M 0:\x1b[M#0:\x1b[M`0:\x1b[M\"0:");
+  terminal_.Type("New");
+  terminal_.Keys({kEnter, kEsc});
+  PickWeapon(console_, state_, lines_, db_);
+  EXPECT_TRUE(terminal_.events.empty());
+  EXPECT_EQ(db_[2].name, FitField("New", 30));
+}
+
 }  // namespace
 }  // namespace koredit

@@ -44,6 +44,8 @@ std::string Describe(const InputEvent& e) {
     case InputKind::Break: return "B";
     case InputKind::MousePress: return "P " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::MouseRelease: return "R " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::WheelUp: return "U " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::WheelDown: return "D " + std::to_string(e.row) + " " + std::to_string(e.col);
   }
   return "?";
 }
@@ -346,6 +348,81 @@ TEST(NcursesTerminal, ACrashSignalGivesTheTerminalBackThenEndsTheProcess) {
   const std::size_t hello = child.output.find("Hello");
   ASSERT_NE(hello, std::string::npos);
   EXPECT_NE(child.output.find("\x1b[?1049l", hello), std::string::npos);
+}
+
+// The child of the mouse tests: "m" asks for mouse reports, "n" stops
+// them, "q" ends, "s" crashes; each mouse event is reported with its time.
+int MouseEvents(int reports) {
+  auto terminal = StartNcursesTerminal();
+  Screen s;
+  WriteText(s, "Hello");
+  Report(reports, "ready");
+  for (;;) {
+    terminal->Present(s);
+    const InputEvent e = terminal->NextInput();
+    if (e.kind == InputKind::Key && (e.key == 'm' || e.key == 'n')) {
+      terminal->SetMouseReporting(e.key == 'm');
+      Report(reports, e.key == 'm' ? "on" : "off");
+    } else if (e.kind == InputKind::Key && e.key == 's') {
+      std::raise(SIGSEGV);
+    } else if (e.kind == InputKind::Key && e.key == 'q') {
+      break;
+    } else {
+      Report(reports, Describe(e) + (e.kind == InputKind::Key ? "" : " at " + std::to_string(e.timeMs)));
+    }
+  }
+  RestoreTerminal();
+  return 0;
+}
+
+TEST(NcursesTerminal, MouseReportsAreAskedForWhereTerminfoHasAMouseAndSwitchedOffOnEveryWayOut) {
+  struct Case {
+    const char* term;
+    std::string on;  // empty: the terminal has no mouse, and no mouse mode is ever sent
+    std::string off;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b[?1000h\x1b[?1006h", "\x1b[?1006l\x1b[?1000l"},
+      {"screen", "\x1b[?1000h\x1b[?1006h", "\x1b[?1006l\x1b[?1000l"},
+      {"linux", "\x1b[?1000h", "\x1b[?1000l"},
+      {"vt100", "", ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* end : {"q", "s"}) {
+      PtyChild child(c.term, MouseEvents);
+      ASSERT_TRUE(child.Started());
+      ASSERT_EQ(child.NextReport(), "ready");
+      ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+      const std::size_t beforeOn = child.output.size();
+      child.Send("m");
+      ASSERT_EQ(child.NextReport(), "on");
+      // Both forms are read whichever was asked for; the time is the read's.
+      child.Send("\x1b[<0;3;4M");
+      const std::string first = child.NextReport();
+      child.Send("\x1b[Ma!!");
+      const std::string second = child.NextReport();
+      ASSERT_EQ(first.substr(0, 9), "P 4 3 at ") << c.term;
+      ASSERT_EQ(second.substr(0, 9), "D 1 1 at ") << c.term;
+      const long long t1 = std::stoll(first.substr(9));
+      const long long t2 = std::stoll(second.substr(9));
+      EXPECT_GT(t1, 0) << c.term;
+      EXPECT_LE(t1, t2) << c.term;
+
+      child.Send(end);
+      const int status = child.WaitExit();
+      EXPECT_TRUE(end[0] == 'q' ? WIFEXITED(status) : WIFSIGNALED(status)) << c.term << " " << status;
+      EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore())) << c.term;
+      const std::string& out = child.output;
+      if (c.on.empty()) {
+        EXPECT_EQ(out.find("\x1b[?100"), std::string::npos) << c.term << ": " << testing::PrintToString(out);
+        continue;
+      }
+      const std::size_t on = out.find(c.on, beforeOn);
+      ASSERT_NE(on, std::string::npos) << c.term << ": " << testing::PrintToString(out.substr(beforeOn));
+      EXPECT_EQ(out.find("\x1b[?100", beforeOn), on) << c.term << ": nothing before the switch";
+      EXPECT_NE(out.find(c.off, on), std::string::npos) << c.term << " " << end << ": " << testing::PrintToString(out.substr(on));
+    }
+  }
 }
 
 TEST(NcursesTerminal, TerminalProblemNamesWhyTheTerminalCannotBeUsed) {

@@ -157,6 +157,11 @@ TEST(KeyDecoder, OtherKeysWithModifiersInBothForms) {
       {"\x1b[27;4;71~", key::kAltG},   // Alt+Shift+G
       {"\x1b[27;5;113~", key::kCtrlQ}, // Ctrl+q
       {"\x1b[121;5u", key::kCtrlY},    // Ctrl+y
+      {"\x1b[27;5;121~", key::kCtrlY}, // Ctrl+y
+      {"\x1b[122;5u", key::kCtrlZ},    // Ctrl+z
+      {"\x1b[27;5;122~", key::kCtrlZ}, // Ctrl+z
+      {"\x1a", key::kCtrlZ},           // Ctrl+Z as the terminal sends it in raw mode
+      {"\x19", key::kCtrlY},
       {"\x1b[27;5;9~", ScanKey(0x94)}, // Ctrl+Tab
       {"\x1b[9;2u", ScanKey(0x0F)},    // Shift+Tab
       {"\x1b[97;2u", 'A'},             // Shift+a
@@ -281,8 +286,9 @@ TEST(KeyDecoder, MouseReports) {
   EXPECT_EQ(e[1].row, 6);
   EXPECT_EQ(e[1].col, 11);
 
-  // Right button, wheel and motion are passed over; the key after them stays.
-  EXPECT_EQ(DecodeKeys(d, "\x1b[<2;1;1M\x1b[<64;3;3M\x1b[<32;4;4Mq"), std::vector<KeyCode>{'q'});
+  // Right button, the sideways wheel and motion are passed over; the key
+  // after them stays.
+  EXPECT_EQ(DecodeKeys(d, "\x1b[<2;1;1M\x1b[<66;3;3M\x1b[<32;4;4Mq"), std::vector<KeyCode>{'q'});
 
   // The old form: CSI M and three bytes of 32 + value.
   e = DecodeAll(d, "\x1b[M !#\x1b[M#!#");
@@ -291,6 +297,84 @@ TEST(KeyDecoder, MouseReports) {
   EXPECT_EQ(e[0].col, 1);
   EXPECT_EQ(e[0].row, 3);
   EXPECT_EQ(e[1].kind, InputKind::MouseRelease);
+}
+
+// Every kind of mouse report in both forms: what it gives, and that nothing
+// of it is read as keys (the "q" after each must be the only key).
+TEST(KeyDecoder, MouseReportsOfEachButtonInBothForms) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    InputKind kind;  // Key: the report gives no event
+    int row;
+    int col;
+  };
+  const Case cases[] = {
+      {"SGR left press", "\x1b[<0;12;7M", InputKind::MousePress, 7, 12},
+      {"SGR left release", "\x1b[<0;12;7m", InputKind::MouseRelease, 7, 12},
+      {"SGR left press with Ctrl", "\x1b[<16;3;4M", InputKind::MousePress, 4, 3},
+      {"SGR wheel up", "\x1b[<64;40;10M", InputKind::WheelUp, 10, 40},
+      {"SGR wheel down with Shift", "\x1b[<69;40;10M", InputKind::WheelDown, 10, 40},
+      {"SGR past column 223", "\x1b[<0;300;2M", InputKind::MousePress, 2, 300},
+      {"SGR middle press", "\x1b[<1;5;5M", InputKind::Key, 0, 0},
+      {"SGR right press", "\x1b[<2;5;5M", InputKind::Key, 0, 0},
+      {"SGR right release", "\x1b[<2;5;5m", InputKind::Key, 0, 0},
+      {"SGR drag with the left button", "\x1b[<32;6;5M", InputKind::Key, 0, 0},
+      {"SGR motion with no button", "\x1b[<35;6;5M", InputKind::Key, 0, 0},
+      {"SGR wheel sideways", "\x1b[<67;6;5M", InputKind::Key, 0, 0},
+      {"SGR button 8", "\x1b[<128;6;5M", InputKind::Key, 0, 0},
+      {"SGR off any screen", "\x1b[<0;10001;5M", InputKind::Key, 0, 0},
+      {"SGR row 0", "\x1b[<0;5;0M", InputKind::Key, 0, 0},
+      {"SGR too few numbers", "\x1b[<0;5M", InputKind::Key, 0, 0},
+      {"X10 left press", "\x1b[M *'", InputKind::MousePress, 7, 10},
+      {"X10 release", "\x1b[M#*'", InputKind::MouseRelease, 7, 10},
+      {"X10 wheel up", "\x1b[M`!!", InputKind::WheelUp, 1, 1},
+      {"X10 wheel down", "\x1b[Ma!!", InputKind::WheelDown, 1, 1},
+      {"X10 column 96, a byte above 127", "\x1b[M \x80!", InputKind::MousePress, 1, 96},
+      {"X10 middle press", "\x1b[M!!!", InputKind::Key, 0, 0},
+      {"X10 right press", "\x1b[M\"!!", InputKind::Key, 0, 0},
+      {"X10 drag", "\x1b[M@!!", InputKind::Key, 0, 0},
+      {"X10 column 0", "\x1b[M  !", InputKind::Key, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool utf8 : {true, false}) {
+      KeyDecoder d = MakeKeyDecoder({}, utf8);
+      const std::vector<InputEvent> e = DecodeAll(d, c.bytes + "q");
+      const std::size_t reported = c.kind == InputKind::Key ? 0 : 1;
+      ASSERT_EQ(e.size(), reported + 1) << c.name;
+      if (reported == 1) {
+        EXPECT_EQ(e[0].kind, c.kind) << c.name;
+        EXPECT_EQ(e[0].row, c.row) << c.name;
+        EXPECT_EQ(e[0].col, c.col) << c.name;
+        EXPECT_EQ(e[0].key, 0) << c.name;
+      }
+      EXPECT_EQ(e.back().kind, InputKind::Key) << c.name;
+      EXPECT_EQ(e.back().key, 'q') << c.name;
+    }
+  }
+}
+
+// A report cut anywhere into two reads decodes as in one piece; cut short
+// after its Esc [ when the Esc timeout runs out, it is dropped whole, none
+// of it as keys (a lone Esc is the Esc key).
+TEST(KeyDecoder, MouseReportsCutIntoReads) {
+  for (const std::string report : {"\x1b[<64;40;10M", "\x1b[<0;12;7m", "\x1b[Ma!!", "\x1b[M \x80!"}) {
+    for (std::size_t cut = 1; cut < report.size(); ++cut) {
+      KeyDecoder d = FallbacksOnly();
+      FeedBytes(d, report.substr(0, cut));
+      EXPECT_TRUE(Drain(d).empty());
+      FeedBytes(d, report.substr(cut));
+      const std::vector<InputEvent> e = Drain(d);
+      ASSERT_EQ(e.size(), 1u) << testing::PrintToString(report) << " cut at " << cut;
+      EXPECT_NE(e[0].kind, InputKind::Key);
+
+      if (cut < 2) continue;
+      KeyDecoder cutShort = FallbacksOnly();
+      FeedBytes(cutShort, report.substr(0, cut));
+      ExpireTimeout(cutShort);
+      EXPECT_EQ(DecodeKeys(cutShort, "q"), std::vector<KeyCode>{'q'}) << testing::PrintToString(report) << " cut at " << cut;
+    }
+  }
 }
 
 TEST(KeyDecoder, GarbageIsDroppedAndTheKeysAfterItArrive) {

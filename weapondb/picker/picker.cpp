@@ -11,6 +11,7 @@
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/line_field.h"
+#include "tui/mouse.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -242,6 +243,28 @@ Refresh ActOnKey(Picker& p, KeyCode k) {
   }
 }
 
+// A press on an entry row highlights that entry, as the keys that move
+// there do; a press on the entry already highlighted (the second press of a
+// double click among them) chooses it as Enter does. The wheel is Up and
+// Down.
+Refresh ActOnMouse(Picker& p, const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::WheelUp: return ActOnKey(p, key::kUp);
+    case InputKind::WheelDown: return ActOnKey(p, key::kDown);
+    case InputKind::MousePress: {
+      const Geometry& g = p.g;
+      const int k = e.row - g.top;
+      if (k < 1 || k > g.rows || e.col <= g.left || e.col >= g.right) return Refresh::None;
+      const int idx = FirstOnPage(g, p.cur) + k - 1;
+      if (idx > g.itemCount) return Refresh::None;
+      if (idx == p.cur) return ActOnKey(p, key::kEnter);
+      p.cur = idx;
+      return Refresh::Page;
+    }
+    default: return Refresh::None;
+  }
+}
+
 }  // namespace
 
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db) {
@@ -252,11 +275,13 @@ void PickWeapon(Console& console, PickerState& state, PickerLines& lines, Weapon
   // A slot can hold a weapon beyond the list; open on the nearest end.
   p.cur = std::clamp<int>(state.currentIndex, 1, std::max(1, p.g.itemCount));
 
+  MouseReporting mouse(console);
   Refresh refresh = Refresh::Page;
   for (;;) {
     if (refresh == Refresh::Page) PageStep(p);
     ShowStep(p);
-    refresh = ActOnKey(p, WaitKey(console));
+    const InputEvent e = WaitInput(console);
+    refresh = e.kind == InputKind::Key ? ActOnKey(p, e.key) : ActOnMouse(p, e);
     if (refresh == Refresh::Leave) return;
   }
 }

@@ -9,8 +9,10 @@
 namespace koredit {
 
 // Returns when the user presses Enter (chosen -1, chosenCode and
-// currentIndex set) or Esc (chosen 0). Leaves 15 on 1 in force; the caller
-// redraws what the picker drew over.
+// currentIndex set) or Esc (chosen 0). Where the terminal reports the
+// mouse, a click on an entry highlights it, a click on the highlighted one
+// chooses it, and the wheel moves the highlight. Leaves 15 on 1 in force;
+// the caller redraws what the picker drew over.
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db);
 
 }  // namespace koredit
