@@ -2,6 +2,7 @@
 
 #include "cli/loadout_text.h"
 #include "fileio/failure_text.h"
+#include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
@@ -10,15 +11,13 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, std::i
               std::ostream& err) {
   const std::optional<std::string> bytes = ReadArgument(file, in, err);
   if (!bytes) return 1;
-  GameTables tables;
   // The names of the helicopters are the same for every folder: the file
   // is read, and refused, before the game folder is opened.
-  DefaultTable unused;
-  LoadDefaults(tables.names, unused);
-  const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names);
+  const LoadoutTextReading reading = ReadLoadoutText(*bytes, BuiltInHelicopterNames());
   for (const LoadoutTextError& e : reading.errors) err << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
   if (!reading.slots) return 1;
 
+  GameTables tables;
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
   const SlotChanges changes = NamedSlotChanges(tables.slots, *reading.slots);

@@ -46,9 +46,7 @@ bool SameAt(const std::string& a, const std::string& b, std::size_t offset) {
 // One line a slot whose record differs, then the bytes outside the records.
 std::vector<std::string> ChangeLines(const std::string& now, const std::string& original, const std::string& imageName,
                                      const std::string& backupName) {
-  HelicopterNames names;
-  DefaultTable unused;
-  LoadDefaults(names, unused);
+  const HelicopterNames names = BuiltInHelicopterNames();
   const SlotTable slotsNow = SlotTableOfImage(now);
   const SlotTable slotsThen = SlotTableOfImage(original);
   std::vector<std::string> lines;

@@ -49,8 +49,10 @@ constexpr DefaultRow kBuiltIn[kSlotCount] = {
 
 }  // namespace
 
+HelicopterNames BuiltInHelicopterNames() { return {"", "Apache", "Black Hawk", "KOR", "Osprey"}; }
+
 void LoadDefaults(HelicopterNames& names, DefaultTable& defaults) {
-  names = {"", "Apache", "Black Hawk", "KOR", "Osprey"};
+  names = BuiltInHelicopterNames();
   for (int row = 1; row <= kSlotCount; ++row) defaults[static_cast<std::size_t>(row)] = kBuiltIn[row - 1];
 }
 

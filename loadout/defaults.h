@@ -20,6 +20,8 @@ using DefaultTable = std::array<DefaultRow, kSlotCount + 1>;  // rows 1 to 40, o
 
 // Fills the helicopter names, then the default rows, from the built-in data.
 void LoadDefaults(HelicopterNames& names, DefaultTable& defaults);
+// The helicopter names alone, for what needs no defaults.
+HelicopterNames BuiltInHelicopterNames();
 // The default record of slot 1 to 40.
 LoadoutSlot DefaultSlot(const DefaultTable& defaults, int slot);
 // The changes that give slots first to last their defaults; slots that
