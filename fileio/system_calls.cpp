@@ -18,8 +18,11 @@ FileCallHook* gHook = nullptr;
 // Runs one call under the hook: a fault fails it with errno set and
 // failValue returned; otherwise make(storeAtMost) makes it. errno as the
 // call left it survives the after-hook.
+std::int64_t ResultValue(long long result) { return result; }
+std::int64_t ResultValue(const void* result) { return result == nullptr ? -1 : 0; }
+
 template <typename Result, typename Make>
-Result Hooked(const FileCall& call, Result failValue, Make make) {
+Result Hooked(FileCall call, Result failValue, Make make) {
   FileCallFault fault;
   if (gHook->before) fault = gHook->before(call);
   Result result;
@@ -32,6 +35,7 @@ Result Hooked(const FileCall& call, Result failValue, Make make) {
     result = make(fault.storeAtMost);
     err = errno;
   }
+  call.result = ResultValue(result);
   if (gHook->after) gHook->after(call);
   errno = err;
   return result;
@@ -78,19 +82,20 @@ namespace sys {
 
 int Open(const char* path, int flags, mode_t mode) {
   if (gHook == nullptr) return ::open(path, flags, mode);
-  return Hooked({FileCallKind::kOpen, path}, -1, [&](std::size_t) { return ::open(path, flags, mode); });
+  return Hooked({.kind = FileCallKind::kOpen, .file = path, .offset = flags}, -1, [&](std::size_t) { return ::open(path, flags, mode); });
 }
 
 int Mkstemp(char* pattern) {
   if (gHook == nullptr) return ::mkstemp(pattern);
-  return Hooked({FileCallKind::kMkstemp, pattern}, -1, [&](std::size_t) { return ::mkstemp(pattern); });
+  return Hooked({.kind = FileCallKind::kMkstemp, .file = pattern}, -1, [&](std::size_t) { return ::mkstemp(pattern); });
 }
 
 int Close(int fd, std::string_view file) {
   if (gHook == nullptr) return ::close(fd);
   // A close that fails still releases the descriptor, as the system's does.
+  FileCall call{.kind = FileCallKind::kClose, .file = file, .fd = fd};
   FileCallFault fault;
-  if (gHook->before) fault = gHook->before({FileCallKind::kClose, file});
+  if (gHook->before) fault = gHook->before(call);
   errno = 0;
   int result = ::close(fd);
   int err = errno;
@@ -98,82 +103,84 @@ int Close(int fd, std::string_view file) {
     result = -1;
     err = fault.error;
   }
-  if (gHook->after) gHook->after({FileCallKind::kClose, file});
+  call.result = result;
+  if (gHook->after) gHook->after(call);
   errno = err;
   return result;
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size, std::string_view file) {
   if (gHook == nullptr) return ::read(fd, buffer, size);
-  return Hooked({FileCallKind::kRead, file, size}, ssize_t{-1}, [&](std::size_t) { return ::read(fd, buffer, size); });
+  return Hooked({.kind = FileCallKind::kRead, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return ::read(fd, buffer, size); });
 }
 
 ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset, std::string_view file) {
   if (gHook == nullptr) return ::pread(fd, buffer, size, offset);
-  return Hooked({FileCallKind::kPread, file, size}, ssize_t{-1},
+  return Hooked({.kind = FileCallKind::kPread, .file = file, .size = size, .fd = fd, .offset = offset}, ssize_t{-1},
                 [&](std::size_t) { return ::pread(fd, buffer, size, offset); });
 }
 
 ssize_t Write(int fd, const void* buffer, std::size_t size, std::string_view file) {
   if (gHook == nullptr) return ::write(fd, buffer, size);
-  return Hooked({FileCallKind::kWrite, file, size}, ssize_t{-1},
+  return Hooked({.kind = FileCallKind::kWrite, .file = file, .size = size, .fd = fd, .bytes = buffer}, ssize_t{-1},
                 [&](std::size_t most) { return ::write(fd, buffer, std::min(size, most)); });
 }
 
 ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset, std::string_view file) {
   if (gHook == nullptr) return ::pwrite(fd, buffer, size, offset);
-  return Hooked({FileCallKind::kPwrite, file, size}, ssize_t{-1},
+  return Hooked({.kind = FileCallKind::kPwrite, .file = file, .size = size, .fd = fd, .bytes = buffer, .offset = offset},
+                ssize_t{-1},
                 [&](std::size_t most) { return ::pwrite(fd, buffer, std::min(size, most), offset); });
 }
 
 int Fsync(int fd, std::string_view file) {
   if (gHook == nullptr) return ::fsync(fd);
-  return Hooked({FileCallKind::kFsync, file}, -1, [&](std::size_t) { return ::fsync(fd); });
+  return Hooked({.kind = FileCallKind::kFsync, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fsync(fd); });
 }
 
 int Ftruncate(int fd, off_t length, std::string_view file) {
   if (gHook == nullptr) return ::ftruncate(fd, length);
-  return Hooked({FileCallKind::kFtruncate, file}, -1, [&](std::size_t) { return ::ftruncate(fd, length); });
+  return Hooked({.kind = FileCallKind::kFtruncate, .file = file, .fd = fd, .offset = length}, -1, [&](std::size_t) { return ::ftruncate(fd, length); });
 }
 
 int Fstat(int fd, struct stat* st, std::string_view file) {
   if (gHook == nullptr) return ::fstat(fd, st);
-  return Hooked({FileCallKind::kFstat, file}, -1, [&](std::size_t) { return ::fstat(fd, st); });
+  return Hooked({.kind = FileCallKind::kFstat, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fstat(fd, st); });
 }
 
 int Stat(const char* path, struct stat* st) {
   if (gHook == nullptr) return ::stat(path, st);
-  return Hooked({FileCallKind::kStat, path}, -1, [&](std::size_t) { return ::stat(path, st); });
+  return Hooked({.kind = FileCallKind::kStat, .file = path}, -1, [&](std::size_t) { return ::stat(path, st); });
 }
 
 int Lstat(const char* path, struct stat* st) {
   if (gHook == nullptr) return ::lstat(path, st);
-  return Hooked({FileCallKind::kLstat, path}, -1, [&](std::size_t) { return ::lstat(path, st); });
+  return Hooked({.kind = FileCallKind::kLstat, .file = path}, -1, [&](std::size_t) { return ::lstat(path, st); });
 }
 
 int Fcntl(int fd, int command, int argument, std::string_view file) {
   if (gHook == nullptr) return ::fcntl(fd, command, argument);
-  return Hooked({FileCallKind::kFcntl, file}, -1, [&](std::size_t) { return ::fcntl(fd, command, argument); });
+  return Hooked({.kind = FileCallKind::kFcntl, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fcntl(fd, command, argument); });
 }
 
 int Flock(int fd, int operation, std::string_view file) {
   if (gHook == nullptr) return ::flock(fd, operation);
-  return Hooked({FileCallKind::kFlock, file}, -1, [&](std::size_t) { return ::flock(fd, operation); });
+  return Hooked({.kind = FileCallKind::kFlock, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::flock(fd, operation); });
 }
 
 int Fchmod(int fd, mode_t mode, std::string_view file) {
   if (gHook == nullptr) return ::fchmod(fd, mode);
-  return Hooked({FileCallKind::kFchmod, file}, -1, [&](std::size_t) { return ::fchmod(fd, mode); });
+  return Hooked({.kind = FileCallKind::kFchmod, .file = file, .fd = fd, .offset = mode}, -1, [&](std::size_t) { return ::fchmod(fd, mode); });
 }
 
 int Fchown(int fd, uid_t owner, gid_t group, std::string_view file) {
   if (gHook == nullptr) return ::fchown(fd, owner, group);
-  return Hooked({FileCallKind::kFchown, file}, -1, [&](std::size_t) { return ::fchown(fd, owner, group); });
+  return Hooked({.kind = FileCallKind::kFchown, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fchown(fd, owner, group); });
 }
 
 int Rename(const char* from, const char* to) {
   if (gHook == nullptr) return ::rename(from, to);
-  return Hooked({FileCallKind::kRename, to}, -1, [&](std::size_t) { return ::rename(from, to); });
+  return Hooked({.kind = FileCallKind::kRename, .file = to, .from = from}, -1, [&](std::size_t) { return ::rename(from, to); });
 }
 
 int RenameNoReplace(const char* from, const char* to) {
@@ -182,30 +189,30 @@ int RenameNoReplace(const char* from, const char* to) {
     return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::rename(from, to) : rc;
   };
   if (gHook == nullptr) return rename(0);
-  return Hooked({FileCallKind::kRename, to}, -1, rename);
+  return Hooked({.kind = FileCallKind::kRename, .file = to, .from = from}, -1, rename);
 }
 
 DIR* Opendir(const char* path) {
   if (gHook == nullptr) return ::opendir(path);
-  return Hooked({FileCallKind::kOpendir, path}, static_cast<DIR*>(nullptr), [&](std::size_t) { return ::opendir(path); });
+  return Hooked({.kind = FileCallKind::kOpendir, .file = path}, static_cast<DIR*>(nullptr), [&](std::size_t) { return ::opendir(path); });
 }
 
 dirent* Readdir(DIR* folder, std::string_view path) {
   errno = 0;
   if (gHook == nullptr) return ::readdir(folder);
-  return Hooked({FileCallKind::kReaddir, path}, static_cast<dirent*>(nullptr), [&](std::size_t) { return ::readdir(folder); });
+  return Hooked({.kind = FileCallKind::kReaddir, .file = path}, static_cast<dirent*>(nullptr), [&](std::size_t) { return ::readdir(folder); });
 }
 
 void Closedir(DIR* folder) { ::closedir(folder); }
 
 int Unlink(const char* path) {
   if (gHook == nullptr) return ::unlink(path);
-  return Hooked({FileCallKind::kUnlink, path}, -1, [&](std::size_t) { return ::unlink(path); });
+  return Hooked({.kind = FileCallKind::kUnlink, .file = path}, -1, [&](std::size_t) { return ::unlink(path); });
 }
 
 ssize_t Readlink(const char* path, char* buffer, std::size_t size) {
   if (gHook == nullptr) return ::readlink(path, buffer, size);
-  return Hooked({FileCallKind::kReadlink, path}, ssize_t{-1},
+  return Hooked({.kind = FileCallKind::kReadlink, .file = path}, ssize_t{-1},
                 [&](std::size_t) { return ::readlink(path, buffer, size); });
 }
 
