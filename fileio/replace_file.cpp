@@ -88,11 +88,14 @@ void CutTo(int fd, std::size_t size, const std::string& name) {
   if (rc != 0) throw FileError(errno, name);
 }
 
-// The folder refuses new files but the file itself may be writable: write
-// over the old bytes, then cut the file to the new length. Overwriting the
-// blocks the file already has keeps a full disk from striking half-way; when
-// a step fails all the same, the old bytes are put back (if the file could be
-// read), so that a failed save leaves the old file.
+// The folder refuses new files but the file itself may be writable: the new
+// bytes go over the old ones in one write, padded with zero bytes to the old
+// length, and are flushed; only then is the file cut to its new length, and
+// flushed again. A power cut leaves the old bytes, the new ones padded, or
+// the new ones, as long as the disk keeps that one write whole. Overwriting
+// the blocks the file already has keeps a full disk from striking half-way;
+// when a step fails all the same, the old bytes are put back (if the file
+// could be read), so that a failed save leaves the old file.
 void WriteInPlace(const std::string& path, std::string_view bytes, const std::string& name) {
   bool canRead = true;
   int fd = OpenWithoutBlocking(path, O_RDWR | O_NOFOLLOW);
@@ -102,21 +105,28 @@ void WriteInPlace(const std::string& path, std::string_view bytes, const std::st
   }
   if (fd < 0) throw FileError(errno, name);
   const struct stat st = StatRegularFile(fd, name);
+  const auto oldSize = static_cast<std::size_t>(st.st_size);
   try {
     std::string old;
     if (canRead) {
-      old.resize(static_cast<std::size_t>(st.st_size));
+      old.resize(oldSize);
       old.resize(ReadAt(fd, old.data(), old.size(), 0, name));
     }
     try {
-      WriteAt(fd, bytes.data(), bytes.size(), 0, name);
-      CutTo(fd, bytes.size(), name);
+      std::string padded(bytes);
+      if (padded.size() < oldSize) padded.resize(oldSize, '\0');
+      WriteAt(fd, padded.data(), padded.size(), 0, name);
       SyncFile(fd, name);
+      if (bytes.size() < oldSize) {
+        CutTo(fd, bytes.size(), name);
+        SyncFile(fd, name);
+      }
     } catch (const FileError&) {
       try {
         if (canRead) {
           WriteAt(fd, old.data(), old.size(), 0, name);
           CutTo(fd, old.size(), name);
+          SyncFile(fd, name);
         }
       } catch (const FileError&) {
         // The first failure is the one to report.

@@ -14,8 +14,11 @@ namespace koredit {
 
 enum class WhenFolderRefuses {
   kFail,
-  // Write over the old bytes and cut the file to its new length; a failure
-  // on the way puts the old bytes back, but a crash half-way leaves a mix.
+  // Write over the old bytes, padded with zero bytes to the old length, and
+  // only once that is flushed cut the file to its new length: for a file
+  // whose reader skips zero bytes, a power cut leaves the old file or the
+  // new one (if the disk keeps one write whole). A failure on the way puts
+  // the old bytes back.
   kWriteInPlace,
 };
 
