@@ -357,10 +357,11 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
   std::size_t outcomes = 0;
   std::size_t broken = 0;
   std::vector<std::string> shown;
+  DiskState disk;
   for (std::size_t point = 0; point <= end; ++point) {
     for (const auto& kept : OutcomesAt(recording, point, kAllOutcomesUpTo, kSampledOutcomes, SeedOf(c.name, point))) {
       ++outcomes;
-      const DiskState disk = recording.DiskAt(point, kept);
+      recording.DiskAt(point, kept, disk);
       std::string key;
       for (const auto& [name, file] : disk) key += name + "\n" + std::to_string(std::hash<std::string>{}(file.bytes)) + "\n";
       auto verdict = verdicts.find(key);

@@ -265,6 +265,12 @@ std::vector<std::size_t> DiskRecording::PendingAt(std::size_t point) const {
 }
 
 DiskState DiskRecording::DiskAt(std::size_t point, const std::vector<std::size_t>& kept) const {
+  DiskState disk;
+  DiskAt(point, kept, disk);
+  return disk;
+}
+
+void DiskRecording::DiskAt(std::size_t point, const std::vector<std::size_t>& kept, DiskState& disk) const {
   const std::vector<std::size_t> pending = PendingAt(point);
   const std::set<std::size_t> pendingSet(pending.begin(), pending.end());
   const std::set<std::size_t> keptSet(kept.begin(), kept.end());
@@ -286,10 +292,12 @@ DiskState DiskRecording::DiskAt(std::size_t point, const std::vector<std::size_t
     }
   }
 
-  std::map<int, DiskFile> contents;
+  for (auto it = disk.begin(); it != disk.end();) it = names.count(it->first) == 0 ? disk.erase(it) : std::next(it);
   for (const auto& [name, file] : names) {
-    if (contents.count(file) != 0) continue;
-    DiskFile f{starts_[static_cast<std::size_t>(file)].bytes, starts_[static_cast<std::size_t>(file)].mode};
+    // Assigned over what disk held, so that its memory is used again.
+    DiskFile& f = disk[name];
+    f.bytes.assign(starts_[static_cast<std::size_t>(file)].bytes);
+    f.mode = starts_[static_cast<std::size_t>(file)].mode;
     // Flushed changes first, in their order, then the kept ones in the
     // order they landed.
     for (std::size_t i = 0; i < point; ++i) {
@@ -298,11 +306,7 @@ DiskState DiskRecording::DiskAt(std::size_t point, const std::vector<std::size_t
     for (const std::size_t i : kept) {
       if (changes_[i].file == file && ChangesBytes(changes_[i].kind)) Apply(changes_[i], f);
     }
-    contents[file] = std::move(f);
   }
-  DiskState disk;
-  for (const auto& [name, file] : names) disk[name] = contents[file];
-  return disk;
 }
 
 std::vector<std::vector<std::size_t>> OutcomesAt(const DiskRecording& recording, std::size_t point, std::size_t limit,

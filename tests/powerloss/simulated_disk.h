@@ -82,6 +82,8 @@ class DiskRecording {
   // changes kept (indexes from PendingAt, a subset, in the order the
   // writes to each file landed in).
   DiskState DiskAt(std::size_t point, const std::vector<std::size_t>& kept) const;
+  // The same into disk, reusing what it holds.
+  void DiskAt(std::size_t point, const std::vector<std::size_t>& kept, DiskState& disk) const;
 
  private:
   struct Start {
