@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "fileio/paths.h"
 #include "fileio/system_calls.h"
 
 namespace koredit {
@@ -93,6 +94,15 @@ void SyncFile(int fd, const std::string& name) {
     if (errno == EINVAL || errno == EROFS) return;  // a file system that cannot sync
     throw FileError(errno, name);
   }
+}
+
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = DirName(path);
+  const int fd = sys::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (sys::Fsync(fd, folder) != 0 && errno == EINTR) {
+  }
+  sys::Close(fd, folder);
 }
 
 }  // namespace koredit

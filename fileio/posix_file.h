@@ -32,5 +32,9 @@ void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset, 
 // Writes all bytes at the current position; throws FileError.
 void WriteAll(int fd, const void* buffer, std::size_t size, const std::string& name);
 void SyncFile(int fd, const std::string& name);
+// Flushes the names in the folder that holds path, once a file there was
+// made or renamed. A folder that cannot be opened or flushed is passed over:
+// the change it follows is already done.
+void SyncFolderOf(const std::string& path);
 
 }  // namespace koredit

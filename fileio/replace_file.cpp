@@ -140,16 +140,6 @@ void WriteInPlace(const std::string& path, std::string_view bytes, const std::st
   CloseChecked(fd, name);
 }
 
-// The rename is already done: a folder that cannot be opened or synced does
-// not make the save a failure.
-void SyncFolder(const std::string& folder) {
-  const int fd = sys::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  while (sys::Fsync(fd, folder) != 0 && errno == EINTR) {
-  }
-  sys::Close(fd, folder);
-}
-
 // A new temporary file beside path: its descriptor, or -1 with errno set.
 int MakeTemporaryBeside(const std::string& path, std::string& temp) {
   temp = DirName(path) + "/" + BaseName(path) + ".XXXXXX";
@@ -182,7 +172,7 @@ void MoveIntoPlace(int fd, const std::string& temp, const std::string& path, std
     sys::Unlink(temp.c_str());
     throw FileError(err, name);
   }
-  SyncFolder(DirName(path));
+  SyncFolderOf(path);
 }
 
 }  // namespace

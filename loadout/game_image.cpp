@@ -64,7 +64,12 @@ int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite) {
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
-    if (created >= 0) sys::Close(created, name);
+    if (created >= 0) {
+      sys::Close(created, name);
+      // The name itself must reach the disk, or a save into the new file
+      // could vanish with it in a power cut.
+      SyncFolderOf(name);
+    }
     fd = OpenWithoutBlocking(name, O_RDWR);
   }
   canRead = true;

@@ -56,6 +56,7 @@ struct PowerLossCase {
   bool refuseNewFiles = false;   // no new file can be made beside WEAP.DB: it is written in place
   bool backupThere = false;      // kor.exe.orig from an earlier save
   bool loadoutThere = false;     // an older loadout.txt that --export replaces
+  bool noGameFile = false;       // no kor.exe: the path creates it
 };
 
 void PrintTo(const PowerLossCase& c, std::ostream* out) { *out << c.name; }
@@ -78,6 +79,7 @@ ProgramTables Edited(const PowerLossCase& c) {
 void Prepare(const PowerLossCase& c, const fs::path& root) {
   const std::string image = TestImage();
   WriteGameFolder(root, image);
+  if (c.noGameFile) fs::remove(root / "kor.exe");
   const ProgramTables edited = Edited(c);
   if (c.backupThere || c.path == Path::kRestore) WriteFileBytes(root / kTestBackupName, image);
   if (c.path == Path::kRestore) {
@@ -96,7 +98,7 @@ std::map<std::string, std::string> Written(const PowerLossCase& c) {
   const std::string image = TestImage();
   const ProgramTables edited = Edited(c);
   std::map<std::string, std::string> files;
-  const bool makesBackup = !c.backupThere && (c.path == Path::kQuitAndSave || c.path == Path::kImport);
+  const bool makesBackup = !c.backupThere && !c.noGameFile && (c.path == Path::kQuitAndSave || c.path == Path::kImport);
   if (makesBackup) files[kTestBackupName] = image;
   switch (c.path) {
     case Path::kQuitAndSave:
@@ -105,7 +107,10 @@ std::map<std::string, std::string> Written(const PowerLossCase& c) {
       break;
     case Path::kQuitAndAbort: files["WEAP.DB"] = FormatWeaponDb(edited.db); break;
     case Path::kRestore: files["kor.exe"] = image; break;
-    case Path::kImport: files["kor.exe"] = ImageWithSlots(image, edited.slots); break;
+    case Path::kImport:
+      // A game file made empty has no bytes but the records written.
+      files["kor.exe"] = ImageWithSlots(c.noGameFile ? std::string(kGameImageLeastSize, '\0') : image, edited.slots);
+      break;
     case Path::kExport: {
       WeaponDb db{};
       ParseWeaponDb(kTestDatabase, db);
@@ -187,7 +192,7 @@ class DiskChecks {
     // The original is kept before the first record of it changes; WEAP.DB
     // is replaced once the records are on disk.
     const DiskFile* image = Find(disk, "kor.exe");
-    const bool recordsChanged = image != nullptr && Find(before_, "kor.exe")->bytes != image->bytes;
+    const bool recordsChanged = image != nullptr && image->bytes != OldImage();
     const bool backupMade = Find(before_, kTestBackupName) == nullptr && Find(after_, kTestBackupName) != nullptr;
     if (backupMade && recordsChanged && Find(disk, kTestBackupName) == nullptr)
       faults.push_back("slot records written, and no kor.exe.orig");
@@ -212,13 +217,10 @@ class DiskChecks {
   // Shows disk in the folder where the program is started on it, writing
   // only what differs from the disk shown before.
   void Show(const DiskState& disk) const {
-    for (auto it = shown_.begin(); it != shown_.end();) {
-      if (disk.count(it->first) == 0) {
-        fs::remove(checkFolder_.path() / it->first);
-        it = shown_.erase(it);
-      } else {
-        ++it;
-      }
+    // The program may have made a file there (a game file it found missing).
+    for (const std::string& name : NamesIn(checkFolder_.path())) {
+      if (disk.count(name) == 0) fs::remove(checkFolder_.path() / name);
+      if (disk.count(name) == 0 || !fs::is_regular_file(checkFolder_.path() / name)) shown_.erase(name);
     }
     for (const auto& [name, file] : disk) {
       const fs::path path = checkFolder_.path() / name;
@@ -254,13 +256,33 @@ class DiskChecks {
            bytes.compare(0, made.size(), made) == 0 && bytes.find_first_not_of('\0', made.size()) == std::string::npos;
   }
 
-  void RecordFaults(const std::string& now, std::vector<std::string>& faults) const {
-    const std::string& old = Find(before_, "kor.exe")->bytes;
-    const std::string& made = Find(after_, "kor.exe")->bytes;
-    if (now.size() != old.size()) {
-      faults.push_back("kor.exe has " + std::to_string(now.size()) + " bytes, not " + std::to_string(old.size()));
+  // The game file at the start; "" when there was none.
+  const std::string& OldImage() const {
+    static const std::string kNone;
+    const DiskFile* f = Find(before_, "kor.exe");
+    return f != nullptr ? f->bytes : kNone;
+  }
+
+  void RecordFaults(const std::string& onDisk, std::vector<std::string>& faults) const {
+    const std::string& start = OldImage();
+    const std::string& written = Find(after_, "kor.exe")->bytes;
+    // The records may lengthen a short file, which reads as zero bytes past
+    // its end: the three are compared at the longest length.
+    const std::size_t size = std::max(start.size(), written.size());
+    if (onDisk.size() < start.size() || onDisk.size() > size) {
+      faults.push_back("kor.exe has " + std::to_string(onDisk.size()) + " bytes, not " + std::to_string(start.size()));
       return;
     }
+    std::string padded[3];
+    const auto atFullLength = [&](const std::string& bytes, std::string& store) -> const std::string& {
+      if (bytes.size() == size) return bytes;
+      store = bytes;
+      store.resize(size, '\0');
+      return store;
+    };
+    const std::string& now = atFullLength(onDisk, padded[0]);
+    const std::string& old = atFullLength(start, padded[1]);
+    const std::string& made = atFullLength(written, padded[2]);
     std::size_t from = 0;
     for (int i = 1; i <= kSlotCount + 1; ++i) {
       const std::size_t to = i <= kSlotCount ? static_cast<std::size_t>(SlotPosition(i)) : old.size();
@@ -284,9 +306,9 @@ class DiskChecks {
     GameTables t;
     try {
       LoadTables(t, GameFileAccess::kReadWriteLocked);
-      const SlotTable oldSlots = SlotTableOfImage(Find(before_, "kor.exe")->bytes);
+      const SlotTable oldSlots = SlotTableOfImage(OldImage());
       const DiskFile* made = Find(after_, "kor.exe");
-      const SlotTable newSlots = SlotTableOfImage((made != nullptr ? made : Find(before_, "kor.exe"))->bytes);
+      const SlotTable newSlots = SlotTableOfImage(made != nullptr ? made->bytes : OldImage());
       for (int i = 1; i <= kSlotCount; ++i) {
         const LoadoutSlot& s = t.slots[static_cast<std::size_t>(i)];
         if (s != oldSlots[static_cast<std::size_t>(i)] && s != newSlots[static_cast<std::size_t>(i)])
@@ -379,7 +401,7 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
       }
     }
   }
-  std::printf("power loss, %-30s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name, end + 1, outcomes,
+  std::printf("power loss, %-34s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name, end + 1, outcomes,
               verdicts.size(), broken);
   EXPECT_EQ(broken, 0u);
   for (const std::string& s : shown) ADD_FAILURE() << s;
@@ -396,6 +418,7 @@ const PowerLossCase kCases[] = {
     {"QuitAndAbortInPlaceLonger", Path::kQuitAndAbort, EditAndLengthen, true},
     {"Restore", Path::kRestore, EditSlotsOnly},
     {"Import", Path::kImport, EditSlotsOnly},
+    {"ImportIntoAFolderWithoutAGameFile", Path::kImport, EditSlotsOnly, false, false, false, true},
     {"ExportNew", Path::kExport, nullptr},
     {"ExportOverAnOlderFile", Path::kExport, EditSlotsOnly, false, false, true},
 };
