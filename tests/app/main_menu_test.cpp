@@ -320,7 +320,9 @@ TEST_F(MainMenu, QuitAndSaveAsksBeforeWritingIntoAFileThatIsNoGameProgram) {
       ASSERT_EQ(now.size(), std::max<std::size_t>(c.image.value_or("").size(), 237813));
       EXPECT_EQ(now.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went in
       EXPECT_EQ(fs::exists("kor.exe.orig"), c.image.has_value()) << "a backup of a file that was not empty";
-      if (c.image) EXPECT_EQ(Read("kor.exe.orig"), *c.image);
+      if (c.image) {
+        EXPECT_EQ(Read("kor.exe.orig"), *c.image);
+      }
     }
   }
 }
