@@ -1,7 +1,7 @@
 // What the command-line verbs share: loading the game folder with the
-// editor's words for its failures, the line that doubts its game file, reading and writing the files they are
-// given ("-" for standard input or output), and the lines that show a slot
-// change.
+// editor's words for its failures, the line that doubts its game file,
+// reading and writing the files they are given ("-" for standard input or
+// output), and the lines that show a slot change.
 #pragma once
 
 #include <istream>
