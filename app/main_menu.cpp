@@ -1,10 +1,13 @@
 #include "app/main_menu.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
+#include "loadout/game_check.h"
 #include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
@@ -40,6 +43,45 @@ bool SaveDatabase(Console& console, const ProgramTables& t) {
   throw ProgramExit{0, {}};
 }
 
+// Writes text in rows of 80 columns or fewer, each broken before a word
+// that would not fit, from the start of a row.
+void WriteWords(Screen& s, std::string_view text) {
+  std::string row;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', from), text.size());
+    const std::string_view word = text.substr(from, end - from);
+    if (!row.empty() && row.size() + 1 + word.size() > static_cast<std::size_t>(kScreenCols)) {
+      WriteLine(s, row);
+      row.clear();
+    }
+    if (!row.empty()) row += ' ';
+    row += word;
+    from = end + 1;
+  }
+  WriteLine(s, row);
+}
+
+// Before the first write in a run into a game file that cannot be the
+// game's program: true when the save may go on. A save that would write
+// nothing into it asks nothing.
+bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
+  if (t.gameCheck.doubt == GameFileDoubt::kNone || t.doubtfulWriteAgreed) return true;
+  try {
+    if (SlotRecordsOnDisk(t.image, t.slots)) return true;
+  } catch (const FileError& e) {
+    ReportFailedSave(console, FailureMessage(e));
+    return false;
+  }
+  // The reason under the confirmation, and the choice on a row of its own
+  // as the menu's confirmations stand.
+  WriteWords(console.screen, GameFileDoubtText(t.files.image, t.gameCheck) + ":");
+  WriteLine(console.screen, "S=Save anyway, Anything else goes to main menu.");
+  if (ReadChoice(console) != 'S') return false;
+  t.doubtfulWriteAgreed = true;
+  return true;
+}
+
 void ShowReadmeOrReport(Console& console, ProgramTables& t) {
   try {
     ShowReadme(console, t.readme, t.files.readme);
@@ -72,6 +114,7 @@ void QuitAndAbort(Console& console, ProgramTables& t) {
 }
 
 void QuitAndSave(Console& console, ProgramTables& t) {
+  if (!WriteIntoGameFileAgreed(console, t)) return;
   try {
     SaveGameImage(t.image, t.slots, t.keepOriginal);
   } catch (const FileError& e) {

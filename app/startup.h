@@ -19,6 +19,7 @@ struct ProgramTables : GameTables {
   EditorState editor{};
   KeepOriginal keepOriginal = KeepOriginal::kYes;  // koredit --no-backup: kNo
   SlotHistory history;  // the slot changes of the run, for undo and redo
+  bool doubtfulWriteAgreed = false;  // S said to writing into a game file that failed the check
 };
 
 EditorTables EditorView(ProgramTables& tables);

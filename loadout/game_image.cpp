@@ -59,7 +59,7 @@ void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) 
 
 // The open descriptor of a file that may be written: read-write, else
 // write-only, else read-only, created empty when missing.
-int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite) {
+int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite, bool& made) {
   int fd = OpenWithoutBlocking(name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -70,6 +70,7 @@ int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite) {
       // could vanish with it in a power cut.
       SyncFolderOf(name);
     }
+    made = created >= 0;
     fd = OpenWithoutBlocking(name, O_RDWR);
   }
   canRead = true;
@@ -130,7 +131,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   }
   bool canRead = true;
   bool canWrite = false;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(name, canRead, canWrite)
+  bool created = false;
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(name, canRead, canWrite, created)
                                                              : OpenWithoutBlocking(name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
@@ -148,6 +150,7 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   image.fd = fd;
   image.canRead = canRead;
   image.canWrite = canWrite;
+  image.created = created;
 }
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {

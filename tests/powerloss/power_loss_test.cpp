@@ -132,7 +132,11 @@ VerbOutput RunPath(const PowerLossCase& c, FileCallHook& hook) {
     std::istringstream in;
     switch (c.path) {
       case Path::kRestore: return RunRestore(out, err);
-      case Path::kImport: return RunImport({kImportName, kImportName}, DryRun::kNo, KeepOriginal::kYes, in, out, err);
+      case Path::kImport: {
+        // A game file made empty for the import takes it only with --force.
+        const Force force = c.noGameFile ? Force::kYes : Force::kNo;
+        return RunImport({kImportName, kImportName}, DryRun::kNo, KeepOriginal::kYes, force, in, out, err);
+      }
       default: return RunExport({kLoadoutName, kLoadoutName}, kDate, out, err);
     }
   });
