@@ -170,6 +170,13 @@ class DiskChecks {
     for (const auto& [name, file] : before_) known_[name] = file;
     dbBefore_ = DatabaseOf(before_);
     dbAfter_ = DatabaseOf(after_);
+    if (const DiskFile* made = Find(after_, "kor.exe")) {
+      const std::size_t size = std::max(OldImage().size(), made->bytes.size());
+      oldImageAtFullLength_ = OldImage();
+      oldImageAtFullLength_.resize(size, '\0');
+      newImageAtFullLength_ = made->bytes;
+      newImageAtFullLength_.resize(size, '\0');
+    }
   }
 
   // What is wrong with disk; nothing when it is sound.
@@ -268,25 +275,21 @@ class DiskChecks {
   }
 
   void RecordFaults(const std::string& onDisk, std::vector<std::string>& faults) const {
-    const std::string& start = OldImage();
-    const std::string& written = Find(after_, "kor.exe")->bytes;
     // The records may lengthen a short file, which reads as zero bytes past
     // its end: the three are compared at the longest length.
-    const std::size_t size = std::max(start.size(), written.size());
-    if (onDisk.size() < start.size() || onDisk.size() > size) {
-      faults.push_back("kor.exe has " + std::to_string(onDisk.size()) + " bytes, not " + std::to_string(start.size()));
+    const std::string& old = oldImageAtFullLength_;
+    const std::string& made = newImageAtFullLength_;
+    if (onDisk.size() < OldImage().size() || onDisk.size() > old.size()) {
+      faults.push_back("kor.exe has " + std::to_string(onDisk.size()) + " bytes, not " + std::to_string(OldImage().size()));
       return;
     }
-    std::string padded[3];
-    const auto atFullLength = [&](const std::string& bytes, std::string& store) -> const std::string& {
-      if (bytes.size() == size) return bytes;
-      store = bytes;
-      store.resize(size, '\0');
-      return store;
-    };
-    const std::string& now = atFullLength(onDisk, padded[0]);
-    const std::string& old = atFullLength(start, padded[1]);
-    const std::string& made = atFullLength(written, padded[2]);
+    const std::string* padded = &onDisk;
+    if (onDisk.size() < old.size()) {
+      padded_.assign(onDisk);
+      padded_.resize(old.size(), '\0');
+      padded = &padded_;
+    }
+    const std::string& now = *padded;
     std::size_t from = 0;
     for (int i = 1; i <= kSlotCount + 1; ++i) {
       const std::size_t to = i <= kSlotCount ? static_cast<std::size_t>(SlotPosition(i)) : old.size();
@@ -338,6 +341,9 @@ class DiskChecks {
   DiskState known_;  // every file either holds, as the path left it where it wrote it
   std::optional<WeaponDb> dbBefore_;
   std::optional<WeaponDb> dbAfter_;
+  std::string oldImageAtFullLength_;  // kor.exe before and after, at the longer one's length
+  std::string newImageAtFullLength_;
+  mutable std::string padded_;
   TemporaryFolder checkFolder_;
   mutable DiskState shown_;
 };
