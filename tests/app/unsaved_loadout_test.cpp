@@ -98,7 +98,9 @@ TEST_F(UnsavedLoadout, IsKeptBesideTheGameFileWithoutTakingAnotherFilesPlace) {
       EXPECT_EQ(SlotsInFile(), tables_.slots);
     } else {
       EXPECT_TRUE(wasThere);
-      if (!before.empty()) EXPECT_EQ(ReadFileBytes(kName), before);
+      if (!before.empty()) {
+        EXPECT_EQ(ReadFileBytes(kName), before);
+      }
     }
   }
 }
