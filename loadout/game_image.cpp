@@ -41,14 +41,18 @@ struct BeforeSave {
 // too) and the file's length, so that the game reads the old loadout, never
 // one made of old and new records. Bytes past the old end of a short file
 // go with the cut. The first failure is the one to report, so these calls
-// only try.
+// only try; a record that cannot be put back (the one a file-size limit cut
+// short) stops none of the others.
 void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) {
-  try {
-    for (int i = lastWritten; i >= 1; --i) {
-      const std::size_t offset = AreaOffset(i);
-      const std::size_t held = before.had > offset ? std::min<std::size_t>(before.had - offset, kSlotRecordSize) : 0;
+  for (int i = lastWritten; i >= 1; --i) {
+    const std::size_t offset = AreaOffset(i);
+    const std::size_t held = before.had > offset ? std::min<std::size_t>(before.had - offset, kSlotRecordSize) : 0;
+    try {
       if (held > 0) WriteAt(image.fd, before.area.data() + offset, held, SlotPosition(i), image.name);
+    } catch (const FileError&) {
     }
+  }
+  try {
     struct stat st {};
     if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.size)
       sys::Ftruncate(image.fd, before.size, image.name);

@@ -186,19 +186,143 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   EXPECT_EQ(saved.substr(0, 237610), image_.substr(0, 237610));
 }
 
-TEST_F(MainMenu, FailedSaveShowsTheFailureAndTheWayBack) {
+// After a failed save the message, then the choice: Q leaves at once with
+// the reason for standard error and nothing more written; any other key goes
+// back to the menu with the edits kept.
+TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
+  enum class Failing { kDatabase, kGameFile };
+  struct Case {
+    const char* name;
+    KeyCode first, second;  // Esc Q or Q S
+    Failing failing;
+    KeyCode answer;
+    const char* message;  // on the screen
+    const char* reason;   // the end's, for standard error; empty: back at the menu
+  };
+  const Case cases[] = {
+      {"Esc Q, then q", key::kEsc, 'Q', Failing::kDatabase, 'q', "Path/File access error: WEAP.DB",
+       "WEAP.DB was not saved: Path/File access error"},
+      {"Esc Q, then x", key::kEsc, 'Q', Failing::kDatabase, 'x', "Path/File access error: WEAP.DB", ""},
+      {"Q S, then Q", 'Q', 'S', Failing::kGameFile, 'Q', "Path/File access error: kor.exe",
+       "kor.exe was not saved: Path/File access error"},
+      {"Q S, then Esc", 'Q', 'S', Failing::kGameFile, key::kEsc, "Path/File access error: kor.exe", ""},
+      {"Q S on the database, then Q", 'Q', 'S', Failing::kDatabase, 'Q', "Path/File access error: WEAP.DB",
+       "WEAP.DB was not saved: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    Write("kor.exe", image_);
+    Write("WEAP.DB", "5192,HellFire\r\n");
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    ProgramTables t;
+    StartUp(console, t);
+    if (c.failing == Failing::kGameFile) {
+      ::close(t.image.fd);
+      t.image.fd = ::open("kor.exe", O_RDONLY);
+      t.image.canWrite = false;
+    } else {
+      fs::remove("WEAP.DB");
+      fs::create_directory("WEAP.DB");  // nothing can replace a folder
+    }
+    const std::set<std::string> names = NamesIn();
+    terminal.Keys({'R', c.first, c.second, c.answer});
+    std::optional<ProgramExit> end;
+    try {
+      RunMainMenu(console, t);
+    } catch (const ProgramExit& e) {
+      end = e;
+    } catch (const ScriptExhausted&) {
+    }
+    CloseGameImage(t.image);
+    // Only a Q S that failed on the database has written the game file (and
+    // its backup) before.
+    const bool gameFileSaved = c.second == 'S' && c.failing == Failing::kDatabase;
+    EXPECT_EQ(Read("kor.exe") == image_, !gameFileSaved);
+    std::set<std::string> expectedNames = names;
+    if (gameFileSaved) expectedNames.insert("kor.exe.orig");
+    EXPECT_EQ(NamesIn(), expectedNames);
+    EXPECT_EQ(t.slots[1].code, 4972);  // the restore is still in memory
+    if (*c.reason != 0) {
+      ASSERT_TRUE(end.has_value());
+      EXPECT_EQ(end->status, kExitFailure);
+      EXPECT_EQ(end->message, c.reason);
+      EXPECT_EQ(end->report, "");
+      EXPECT_EQ(RowText(console.screen, 13), Padded(c.message));
+      EXPECT_EQ(RowText(console.screen, 14), Padded("Q=quit without saving, Anything else goes to main menu."));
+    } else {
+      EXPECT_FALSE(end.has_value());
+      bool asked = false;
+      for (int r = 1; r <= 25; ++r) asked = asked || RowText(terminal.lastShown, r) == Padded(c.message);
+      EXPECT_FALSE(asked) << "the menu should have been drawn again";
+      EXPECT_EQ(RowText(terminal.lastShown, 10).substr(0, 13), "Enter Choice:");
+    }
+  }
+}
+
+// The line a normal end leaves on standard output says what was written.
+TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
+  struct Case {
+    const char* name;
+    std::initializer_list<KeyCode> keys;
+    KeepOriginal keep;
+    bool backupThere;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
+      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
+      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, false,
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, false,
+       "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
+      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, true,
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    Write("kor.exe", image_);
+    Write("WEAP.DB", "5192,HellFire\r\n");
+    if (c.backupThere) Write("kor.exe.orig", "an earlier backup");
+    ScriptedTerminal terminal;
+    terminal.Keys(c.keys);
+    Console console(terminal);
+    ProgramTables t;
+    t.keepOriginal = c.keep;
+    ProgramExit end;
+    try {
+      StartUp(console, t);
+      RunMainMenu(console, t);
+    } catch (const ProgramExit& e) {
+      end = e;
+    }
+    CloseGameImage(t.image);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.message, "");
+    EXPECT_EQ(end.report, c.report);
+  }
+}
+
+// kor.exe saved but WEAP.DB not: the run still wrote the slots, and a later
+// Esc Q says so.
+TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   Console console(terminal_);
   StartUp(console, tables_);
   fs::remove("WEAP.DB");
-  fs::create_directory("WEAP.DB");  // nothing can replace a folder
+  fs::create_directory("WEAP.DB");
+  terminal_.Keys({'R', 'Q', 'S', ' '});
+  EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
+  fs::remove("WEAP.DB");
   terminal_.Keys({key::kEsc, 'Q'});
+  std::string report;
   try {
     RunMainMenu(console, tables_);
-  } catch (const ScriptExhausted&) {
+  } catch (const ProgramExit& e) {
+    report = e.report;
   }
-  EXPECT_EQ(RowText(console.screen, 13).substr(0, 31), "Path/File access error: WEAP.DB");
-  EXPECT_EQ(RowText(console.screen, 14).substr(0, 33), "Hit any key to return to the menu");
-  EXPECT_TRUE(fs::is_directory("WEAP.DB"));
+  EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved");
 }
 
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
@@ -243,7 +367,9 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   CloseGameImage(tables_.image);
 
   terminal_.Keys({'R', 'Q', 'S'});
-  EXPECT_EQ(Run().status, 0);
+  const ProgramExit end = Run();
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
