@@ -27,6 +27,7 @@
 #include "cli/import.h"
 #include "cli/loadout_text.h"
 #include "cli/restore.h"
+#include "app/unsaved_loadout.h"
 #include "fileio/failure_text.h"
 #include "game/load_tables.h"
 #include "loadout/defaults.h"
@@ -47,7 +48,8 @@ constexpr char kDate[] = "2026-12-23";
 constexpr std::size_t kAllOutcomesUpTo = 512;
 constexpr std::size_t kSampledOutcomes = 300;
 
-enum class Path { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport };
+// kKeepUnsaved: the slot changes kept in a loadout file as a hang-up ends the run.
+enum class Path { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kKeepUnsaved };
 
 struct PowerLossCase {
   const char* name;
@@ -55,7 +57,7 @@ struct PowerLossCase {
   void (*edit)(ProgramTables&);  // the session's edits, or the slots of the file imported
   bool refuseNewFiles = false;   // no new file can be made beside WEAP.DB: it is written in place
   bool backupThere = false;      // kor.exe.orig from an earlier save
-  bool loadoutThere = false;     // an older loadout.txt that --export replaces
+  bool loadoutThere = false;     // an older loadout file that the path replaces
   bool noGameFile = false;       // no kor.exe: the path creates it
 };
 
@@ -75,6 +77,27 @@ ProgramTables Edited(const PowerLossCase& c) {
   return t;
 }
 
+// Starts the program in the current folder, makes edit, and keeps the slot
+// changes as a hang-up does (with hook installed, if any); returns what the
+// program would say.
+std::string KeepUnsaved(void (*edit)(ProgramTables&), const std::string& date, FileCallHook* hook) {
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  ProgramTables t;
+  StartUp(console, t);
+  if (edit != nullptr) edit(t);
+  std::string said;
+  {
+    FileCallHook none;
+    ScopedFileCallHook hooked(hook != nullptr ? *hook : none);
+    said = KeepUnsavedLoadout(t, date);
+  }
+  CloseGameImage(t.image);
+  return said;
+}
+
+std::string LoadoutFileOf(Path path) { return path == Path::kKeepUnsaved ? UnsavedLoadoutName("kor.exe") : kLoadoutName; }
+
 // The game folder a path starts on.
 void Prepare(const PowerLossCase& c, const fs::path& root) {
   const std::string image = TestImage();
@@ -89,8 +112,12 @@ void Prepare(const PowerLossCase& c, const fs::path& root) {
   }
   if (c.path == Path::kImport)
     WriteFileBytes(root / kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kDate));
-  if (c.loadoutThere)
+  if (c.loadoutThere && c.path == Path::kExport)
     WriteFileBytes(root / kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", "2026-01-01"));
+  // One kept at an earlier hang-up, of the slots as they are on disk.
+  if (c.loadoutThere && c.path == Path::kKeepUnsaved) {
+    EXPECT_EQ(KeepUnsaved(nullptr, "2026-01-01", nullptr).rfind("the unsaved slot changes are in ", 0), 0u);
+  }
 }
 
 // What the path must have left once it has returned.
@@ -117,6 +144,7 @@ std::map<std::string, std::string> Written(const PowerLossCase& c) {
       files[kLoadoutName] = WriteLoadoutText(SlotTableOfImage(image), db, Names(), "kor.exe", kDate);
       break;
     }
+    case Path::kKeepUnsaved: break;  // the file must read as the edited slots
   }
   return files;
 }
@@ -125,6 +153,10 @@ VerbOutput RunPath(const PowerLossCase& c, FileCallHook& hook) {
   switch (c.path) {
     case Path::kQuitAndSave: return {RunExitUnder(Exit::kQuitAndSave, c.edit, hook), {}, {}};
     case Path::kQuitAndAbort: return {RunExitUnder(Exit::kQuitAndAbort, c.edit, hook), {}, {}};
+    case Path::kKeepUnsaved: {
+      const std::string said = KeepUnsaved(c.edit, kDate, &hook);
+      return {said.rfind("the unsaved slot changes are in ", 0) == 0 ? 0 : 1, {}, said};
+    }
     default: break;
   }
   ScopedFileCallHook hooked(hook);
@@ -328,9 +360,10 @@ class DiskChecks {
       faults.push_back("the program does not start: " + std::string(e.what()));
     }
     CloseGameImage(t.image);
-    if (const DiskFile* loadout = Find(disk, kLoadoutName)) {
+    const std::string loadoutName = LoadoutFileOf(case_.path);
+    if (const DiskFile* loadout = Find(disk, loadoutName)) {
       const LoadoutTextReading r = ReadLoadoutText(loadout->bytes, Names());
-      if (!r.slots) faults.push_back("loadout.txt does not read");
+      if (!r.slots) faults.push_back(loadoutName + " does not read");
     }
     fs::current_path(previous);
   }
@@ -379,6 +412,13 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
     ASSERT_EQ(after.count(name), 1u) << name;
     ASSERT_EQ(after.at(name).bytes, bytes) << name << " is not what the path should write";
   }
+  if (c.path == Path::kKeepUnsaved) {
+    ASSERT_EQ(after.count(LoadoutFileOf(c.path)), 1u);
+    const LoadoutTextReading kept = ReadLoadoutText(after.at(LoadoutFileOf(c.path)).bytes, Names());
+    ASSERT_TRUE(kept.slots.has_value());
+    const ProgramTables edited = Edited(c);
+    for (int i = 1; i <= kSlotCount; ++i) ASSERT_EQ((*kept.slots)[static_cast<std::size_t>(i)], edited.slots[static_cast<std::size_t>(i)]) << i;
+  }
   // The recording replays to the disk the run left.
   const std::size_t end = recording.changes().size();
   ASSERT_EQ(recording.DiskAt(end, recording.PendingAt(end)), after);
@@ -411,7 +451,7 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
       }
     }
   }
-  std::printf("power loss, %-34s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name, end + 1, outcomes,
+  std::printf("power loss, %-36s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name, end + 1, outcomes,
               verdicts.size(), broken);
   EXPECT_EQ(broken, 0u);
   for (const std::string& s : shown) ADD_FAILURE() << s;
@@ -431,6 +471,8 @@ const PowerLossCase kCases[] = {
     {"ImportIntoAFolderWithoutAGameFile", Path::kImport, EditSlotsOnly, false, false, false, true},
     {"ExportNew", Path::kExport, nullptr},
     {"ExportOverAnOlderFile", Path::kExport, EditSlotsOnly, false, false, true},
+    {"KeepUnsavedChanges", Path::kKeepUnsaved, EditSlotsOnly},
+    {"KeepUnsavedChangesOverAnEarlierFile", Path::kKeepUnsaved, EditSlotsOnly, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, PowerLoss, ::testing::ValuesIn(kCases),
