@@ -46,6 +46,7 @@ std::string Describe(const InputEvent& e) {
     case InputKind::MouseRelease: return "R " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::WheelUp: return "U " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::WheelDown: return "D " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::Paste: return "T " + e.text + (e.pasteCut ? " cut" : "");
   }
   return "?";
 }
