@@ -220,6 +220,9 @@ class NcursesTerminal final : public Terminal {
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
+  // A frame that the input already waiting will replace is not sent, and
+  // the tones sounded meanwhile are one: both go out once no input waits,
+  // before the wait for more.
   void Present(const Screen& screen) override {
     if (!gLive.active) return;
     last_ = screen;
@@ -228,7 +231,8 @@ class NcursesTerminal final : public Terminal {
       Remeasure();
       return;
     }
-    if (!tooSmall_) Draw(screen);
+    behind_ = true;
+    if (decoder_.events.empty()) CatchUp();
   }
 
   InputEvent NextInput() override {
@@ -241,6 +245,7 @@ class NcursesTerminal final : public Terminal {
         if (e.kind != InputKind::Key && e.kind != InputKind::Break && (e.row > kScreenRows || e.col > kScreenCols)) continue;
         return e;
       }
+      CatchUp();
       WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
       // Keys typed while the screen cannot be shown are typed blind: they
       // are dropped, before a resize that came with them is looked at.
@@ -260,7 +265,12 @@ class NcursesTerminal final : public Terminal {
   }
 
   void Bell() override {
-    if (gLive.active) beep();
+    if (!gLive.active) return;
+    if (decoder_.events.empty()) {
+      beep();
+    } else {
+      bellDue_ = true;
+    }
   }
 
   void SetMouseReporting(bool on) override {
@@ -294,6 +304,13 @@ class NcursesTerminal final : public Terminal {
       wnoutrefresh(stdscr);
       doupdate();
     }
+  }
+
+  void CatchUp() {
+    if (behind_ && !tooSmall_) Draw(last_);
+    behind_ = false;
+    if (bellDue_) beep();
+    bellDue_ = false;
   }
 
   void EnterModes() {
@@ -466,6 +483,8 @@ class NcursesTerminal final : public Terminal {
   std::array<chtype, 256> narrow_{};
   Screen last_;
   bool haveLast_ = false;
+  bool behind_ = false;   // last_ is not on the terminal yet
+  bool bellDue_ = false;  // a tone is to sound with it
   std::array<Cell, kScreenRows * kScreenCols> shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
