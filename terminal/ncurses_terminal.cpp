@@ -239,10 +239,11 @@ class NcursesTerminal final : public Terminal {
     if (!gLive.active) throw ProgramExit{kExitFailure, "the terminal is no longer in use"};
     for (;;) {
       HandleSignals();
-      if (session::TakeInterrupt()) return InputEvent{InputKind::Break, 0, 0, 0};
+      if (session::TakeInterrupt()) return Break();
       InputEvent e;
       while (TakeEvent(decoder_, e)) {
-        if (e.kind != InputKind::Key && e.kind != InputKind::Break && (e.row > kScreenRows || e.col > kScreenCols)) continue;
+        if (e.kind == InputKind::Break) return Break();
+        if (e.kind != InputKind::Key && (e.row > kScreenRows || e.col > kScreenCols)) continue;
         return e;
       }
       CatchUp();
@@ -258,10 +259,14 @@ class NcursesTerminal final : public Terminal {
   bool TakeBreak() override {
     if (!gLive.active) return false;
     HandleSignals();
-    if (session::TakeInterrupt()) return true;
-    if (decoder_.events.empty() && ReadyToRead(0)) ReadBytes();
-    if (tooSmall_) DropAllButBreaks(decoder_);
-    return TakeBreakEvent(decoder_);
+    bool taken = session::TakeInterrupt();
+    if (!taken) {
+      if (decoder_.events.empty() && ReadyToRead(0)) ReadBytes();
+      if (tooSmall_) DropAllButBreaks(decoder_);
+      taken = TakeBreakEvent(decoder_);
+    }
+    if (taken) Break();
+    return taken;
   }
 
   void Bell() override {
@@ -335,6 +340,17 @@ class NcursesTerminal final : public Terminal {
     } else if (session::TakeResize()) {
       Remeasure();
     }
+  }
+
+  // A break, Ctrl+C or SIGINT. While the note that the terminal is too
+  // small shows, nothing else can be seen or answered, so it ends the
+  // program at once, as the break's message and its key would.
+  InputEvent Break() {
+    if (tooSmall_) {
+      FlushInput();
+      throw ProgramExit{kExitFailure, "*Break*"};
+    }
+    return InputEvent{InputKind::Break, 0, 0, 0};
   }
 
   // Stops the program as Ctrl+Z would in a shell, the terminal given back
@@ -453,7 +469,7 @@ class NcursesTerminal final : public Terminal {
 
   void ShowTooSmall() {
     const std::string note = "koredit needs a terminal of 80 x 25; this one is " + std::to_string(COLS) + " x " +
-                             std::to_string(LINES) + ".";
+                             std::to_string(LINES) + ". Make it larger, or press Ctrl+C to quit.";
     // Word-wrapped to the width there is.
     int row = 0;
     std::size_t pos = 0;
