@@ -357,6 +357,42 @@ TEST_F(MainMenu, QuestionMarkShowsTheReadmeOfTheGameFolder) {
   EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 21), "from the game folder ");
 }
 
+// Esc and a key that arrive in one read are two keys on each screen: Esc
+// leaves it, and the key acts on the screen Esc leads to.
+TEST_F(MainMenu, EscAndTheKeyAfterItInOneReadAreBothTaken) {
+  terminal_.Bytes("\x1bq");
+  EXPECT_EQ(Run().status, 0);
+  EXPECT_EQ(Read("kor.exe"), image_);
+  EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  CloseGameImage(tables_.image);
+
+  // From the editor to the menu, whose Q asks to save.
+  terminal_.Keys({key::kEnter});
+  terminal_.Bytes("\x1bq");
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(RowText(terminal_.lastShown, 12), Padded("S=Quit and Save, Anything else goes to main menu."));
+  CloseGameImage(tables_.image);
+
+  // From a later page of the viewer to the menu, whose ? opens it anew.
+  std::string readme;
+  for (int i = 1; i <= 60; ++i) readme += "line " + std::to_string(i) + "\r\n";
+  Write("README.DOC", readme);
+  terminal_.Keys({'?', key::kPgDn});
+  terminal_.Bytes("\x1b?");
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 7), "line 1 ");
+}
+
+// A paste at the menu is no command: "RQs" pasted neither restores the
+// defaults nor saves them.
+TEST_F(MainMenu, APasteAtTheMenuIsDroppedWithTheTone) {
+  terminal_.Bytes("\x1b[200~RQs\x1b[201~");
+  terminal_.Keys({'Q', 'S'});
+  EXPECT_EQ(Run().status, 0);
+  EXPECT_EQ(terminal_.bells, 1);
+  EXPECT_EQ(Read("kor.exe"), image_);
+}
+
 TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   fs::rename("kor.exe", "KOR.EXE");
   fs::rename("WEAP.DB", "weap.db");
