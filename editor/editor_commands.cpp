@@ -68,14 +68,13 @@ SlotChanges ChangeShownSlots(const Editing& e, Change change) {
   return DiffSlotTables(e.slots, after);
 }
 
-// The cursor keeps its row number unless the new helicopter has fewer rows.
+// The marker keeps its row number unless the new helicopter has fewer rows;
+// the previous row is brought into range on its own.
 void ChangeHelicopter(EditorState& state, int helicopter) {
   state.helicopter = static_cast<std::int16_t>(helicopter);
   const auto rows = static_cast<std::int16_t>(RowCount(state));
-  if (state.cursorRow > rows || state.previousCursorRow > rows) {
-    state.cursorRow = rows;
-    state.previousCursorRow = rows;
-  }
+  state.cursorRow = std::min(state.cursorRow, rows);
+  state.previousCursorRow = std::min(state.previousCursorRow, rows);
 }
 
 SlotChanges NextHelicopter(Editing& e) {
