@@ -40,14 +40,6 @@ bool SaveDatabase(Console& console, const ProgramTables& t) {
   throw ProgramExit{0, {}};
 }
 
-void ShowReadmeOrReport(Console& console, ProgramTables& t) {
-  try {
-    ShowReadme(console, t.readme, t.files.readme);
-  } catch (const FileError& e) {
-    ReportFailedSave(console, FailureMessage(e));
-  }
-}
-
 }  // namespace
 
 void DrawMainMenu(Screen& s) {
@@ -88,7 +80,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
     const std::uint8_t choice = ReadChoice(console);
     switch (choice) {
       case '?':
-        ShowReadmeOrReport(console, t);
+        ShowHelp(console, t, "the menu");
         break;
       case 27:
         WriteLine(console.screen, "Q=quit, Anything else goes to main menu.");

@@ -2,6 +2,8 @@
 // loads the game folder into them for the editor and opens its screens.
 #pragma once
 
+#include <string>
+
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
 #include "game/load_tables.h"
@@ -21,7 +23,14 @@ struct ProgramTables : GameTables {
   SlotHistory history;  // the slot changes of the run, for undo and redo
 };
 
+// The editor's view of the tables; its ? key opens the README viewer.
 EditorTables EditorView(ProgramTables& tables);
+
+// The README viewer on the game folder's README.DOC, or on the help text
+// installed with koredit when the folder has none. A file that cannot be
+// read, or a view that runs out of memory, is reported with a key to return
+// to backTo ("the menu", "the editor"); nothing else is lost.
+void ShowHelp(Console& console, ProgramTables& tables, const std::string& backTo);
 
 // Runs the start-up steps in order, a break checked between any two. A
 // failure ends the program through the failure path (ProgramExit) before

@@ -12,7 +12,7 @@ const char kUsage[] =
     "       koredit --import FILE [--dry-run] [--no-backup] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
-    "       koredit --help | --version\n";
+    "       koredit -h | --help | -V | --version\n";
 
 // --help prints kUsage, then this.
 const char kHelp[] =
@@ -20,13 +20,14 @@ const char kHelp[] =
     "\n"
     "koredit works on the game folder DIR, or on the current folder when no\n"
     "DIR is given. The folder must hold WEAP.DB (the weapon names); kor.exe is\n"
-    "created empty when missing; README.DOC is shown by the ? key. The three\n"
-    "names are found in any case, as DOS finds them (KOR.EXE, Weap.Db).\n"
+    "created empty when missing; the ? key shows README.DOC, or the help text\n"
+    "installed with koredit when the folder has none. The three names are\n"
+    "found in any case, as DOS finds them (KOR.EXE, Weap.Db).\n"
     "\n"
     "Main menu keys:\n"
     "  Enter   edit the helicopters' slots\n"
     "  R       restore all slots to the built-in defaults (in memory)\n"
-    "  ?       view README.DOC\n"
+    "  ?       view README.DOC (in the loadout editor too)\n"
     "  Esc Q   quit without writing kor.exe (WEAP.DB is saved)\n"
     "  Q S     write the forty slots into kor.exe, save WEAP.DB and quit\n"
     "\n"
@@ -72,8 +73,8 @@ const char kHelp[] =
     "  --no-backup       save without keeping kor.exe.orig\n"
     "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
     "                    that change\n"
-    "  --help            show this help and exit\n"
-    "  --version         show the version and exit\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n"
     "The verbs need no terminal and never write WEAP.DB.\n";
 
 namespace {
@@ -126,8 +127,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       folderGiven = true;
       continue;
     }
-    const std::string_view name = OptionName(a);
-    const bool joined = name.size() < a.size();
+    const std::string_view given = OptionName(a);
+    const bool joined = given.size() < a.size();
+    // The short forms the system's tools take too.
+    const std::string_view name = given == "-h" ? "--help" : given == "-V" ? "--version" : given;
     // The value of an option that takes one: joined with "=", or the next argument.
     const auto value = [&](std::string& into) -> std::optional<std::string> {
       if (joined) {
@@ -141,7 +144,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       return std::nullopt;
     };
     if (name == "--help" || name == "--version" || name == "--no-backup" || name == "--dry-run") {
-      if (joined) return Refused("option '" + std::string(name) + "' takes no value");
+      if (joined) return Refused("option '" + std::string(given) + "' takes no value");
       (name == "--help" ? help : name == "--version" ? version : name == "--no-backup" ? o.noBackup : o.dryRun) = true;
       continue;
     }

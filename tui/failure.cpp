@@ -29,4 +29,9 @@ void ReportFailedSave(Console& console, const std::string& message) {
   WaitKey(console);
 }
 
+void ReportFailure(Console& console, const std::string& message, const std::string& backTo) {
+  WriteMessageAndPrompt(console, message, ("Hit any key to return to " + backTo).c_str());
+  WaitKey(console);
+}
+
 }  // namespace koredit

@@ -223,10 +223,28 @@ TEST_F(EditorCommands, AHelicopterChangeMovesOnlyARowTheNewHelicopterLacks) {
     EXPECT_EQ(tables_.state.previousCursorRow, c.previous);
     EXPECT_EQ(ReadCell(Shown(), 4 + c.row, 2).attr, Attr(1, 15));
     const SlotChanges changed = DiffSlotTables(before, tables_.slots);
-    EXPECT_EQ(changed.size(), 1u);
-    if (!changed.empty()) EXPECT_EQ(changed.front().slot, c.emptied);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed.front().slot, c.emptied);
     tables_.slots = before;
   }
+}
+
+// ? opens the viewer it is given, on the editor's console, and the editor
+// is drawn again after it with the marker where it was.
+TEST_F(EditorCommands, QuestionMarkOpensTheViewerAndRedrawsAfterIt) {
+  int views = 0;
+  tables_.view.showReadme = [&](Console& c) {
+    ++views;
+    EXPECT_EQ(&c, &console_);
+    ClearScreen(c.screen);
+    WriteText(c.screen, "the viewer was here");
+  };
+  Run({key::kPlus, key::kDown, '?', key::kEsc});
+  EXPECT_EQ(views, 1);
+  EXPECT_EQ(terminal_.wiped, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(RowText(Shown(), 1).substr(0, 25), "Helicopter:[2] Black Hawk");
+  EXPECT_EQ(ReadCell(Shown(), 6, 2).attr, Attr(1, 15));
+  EXPECT_EQ(tables_.state.cursorRow, 2);
 }
 
 TEST_F(EditorCommands, WhichKeysRedrawTheWholeScreen) {
