@@ -41,14 +41,18 @@ struct BeforeSave {
 // too) and the file's length, so that the game reads the old loadout, never
 // one made of old and new records. Bytes past the old end of a short file
 // go with the cut. The first failure is the one to report, so these calls
-// only try.
+// only try; a record that cannot be put back (the one a file-size limit cut
+// short) stops none of the others.
 void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) {
-  try {
-    for (int i = lastWritten; i >= 1; --i) {
-      const std::size_t offset = AreaOffset(i);
-      const std::size_t held = before.had > offset ? std::min<std::size_t>(before.had - offset, kSlotRecordSize) : 0;
+  for (int i = lastWritten; i >= 1; --i) {
+    const std::size_t offset = AreaOffset(i);
+    const std::size_t held = before.had > offset ? std::min<std::size_t>(before.had - offset, kSlotRecordSize) : 0;
+    try {
       if (held > 0) WriteAt(image.fd, before.area.data() + offset, held, SlotPosition(i), image.name);
+    } catch (const FileError&) {
     }
+  }
+  try {
     struct stat st {};
     if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.size)
       sys::Ftruncate(image.fd, before.size, image.name);
@@ -59,12 +63,13 @@ void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) 
 
 // The open descriptor of a file that may be written: read-write, else
 // write-only, else read-only, created empty when missing.
-int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite) {
+int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite, bool& made) {
   int fd = OpenWithoutBlocking(name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
     if (created >= 0) sys::Close(created, name);
+    made = created >= 0;
     fd = OpenWithoutBlocking(name, O_RDWR);
   }
   canRead = true;
@@ -125,7 +130,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   }
   bool canRead = true;
   bool canWrite = false;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(name, canRead, canWrite)
+  bool created = false;
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(name, canRead, canWrite, created)
                                                              : OpenWithoutBlocking(name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
@@ -143,6 +149,7 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   image.fd = fd;
   image.canRead = canRead;
   image.canWrite = canWrite;
+  image.created = created;
 }
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {

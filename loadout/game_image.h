@@ -23,6 +23,7 @@ struct GameImage {
   std::string name = kGameImageName;  // the file's name in the game folder
   bool canRead = false;
   bool canWrite = false;
+  bool created = false;  // missing, and created empty by the open for saving
 };
 
 enum class GameFileAccess {

@@ -6,8 +6,9 @@
 #   build  building and running koredit: make demo, make install (the default)
 #   deb    the same, and what makes the Debian package's dependency list: make deb
 #   test   everything make test uses as well: the unit and end-to-end tests
-#          (GoogleTest, tmux, python3), the fuzz targets (clang, its libFuzzer
-#          runtime, llvm-symbolizer) and lintian for the package
+#          (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
+#          (clang, its libFuzzer runtime, llvm-symbolizer) and lintian for the
+#          package
 set -euo pipefail
 
 mode=${1:-build}
@@ -39,6 +40,8 @@ if [ "$mode" = test ]; then
   have_cmd ninja || missing+=(ninja-build)
   have_cmd tmux || missing+=(tmux)
   have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with it
+  # The end-to-end tests run koredit under a file-size limit and as another user.
+  { have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
   if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
   have_cmd lintian || missing+=(lintian)
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and

@@ -14,6 +14,7 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
     Verb verb;
     const char* folder;
     bool noBackup;
+    bool force = false;
   };
   const Case cases[] = {
       {{}, Verb::kEdit, "", false},
@@ -29,6 +30,7 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
       {{"--list", "-h", "dir"}, Verb::kHelp, "dir", false},
       {{"-V", "--no-backup"}, Verb::kVersion, "", true},
       {{"--", "-h"}, Verb::kEdit, "-h", false},  // a folder named -h
+      {{"--import", "a.txt", "--force", "dir"}, Verb::kImport, "dir", false, true},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = ParseOptions(c.arguments);
@@ -36,6 +38,7 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
     EXPECT_EQ(parsed.options->verb, c.verb);
     EXPECT_EQ(parsed.options->folder, c.folder);
     EXPECT_EQ(parsed.options->noBackup, c.noBackup);
+    EXPECT_EQ(parsed.options->force, c.force);
   }
 }
 
@@ -50,6 +53,8 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
       {{"a", "b"}, "too many arguments"},
       {{""}, "empty folder name"},
       {{"--restore", "--no-backup"}, "--no-backup goes with the editor and --import only"},
+      {{"--force"}, "--force goes with --import only"},
+      {{"--import", "a.txt", "--force=yes"}, "option '--force' takes no value"},
   };
   for (const auto& [arguments, why] : cases) {
     const ParsedOptions parsed = ParseOptions(arguments);
