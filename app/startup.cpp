@@ -11,8 +11,8 @@
 namespace koredit {
 
 EditorTables EditorView(ProgramTables& t) {
-  return EditorTables{t.slots,  t.defaults, t.names,   t.db, t.picker, t.pickerLines,
-                      t.editor, t.history,  [&t](Console& console) { ShowHelp(console, t, "the editor"); }};
+  const auto showReadme = [&t](Console& console) { ShowHelp(console, t, "the editor"); };
+  return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor, t.history, showReadme};
 }
 
 void ShowHelp(Console& console, ProgramTables& t, const std::string& backTo) {
