@@ -2,7 +2,8 @@
 // once, before any of them is opened, and used everywhere after that (the
 // opens, the saves, the backup and every message). A game folder often
 // comes from DOS, where names have no case, so each file is found as DOS
-// would find it: KOR.EXE or Kor.Exe answers to kor.exe.
+// would find it: KOR.EXE or Kor.Exe answers to kor.exe. And where the help
+// text installed with koredit is, for a folder without README.DOC.
 #pragma once
 
 #include <string>
@@ -31,5 +32,13 @@ std::string FindDosName(const std::vector<std::string>& entries, const std::stri
 // be listed (a folder that may be entered but not read keeps the exact
 // names) or a name is ambiguous.
 GameFiles FindGameFiles();
+
+// The help text installed with koredit, shown for a game folder without
+// README.DOC: PREFIX/share/koredit/README.DOC for the program installed as
+// PREFIX/bin/koredit. The program run from its build tree shows the help
+// text of its sources. Empty when the program's own path cannot be read.
+std::string InstalledHelpText();
+// The same for the program at programPath.
+std::string InstalledHelpTextFor(const std::string& programPath);
 
 }  // namespace koredit

@@ -247,7 +247,7 @@ class NcursesTerminal final : public Terminal {
         return e;
       }
       CatchUp();
-      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
+      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : decoder_.inPaste ? kPasteStallMs : -1);
       // Keys typed while the screen cannot be shown are typed blind: they
       // are dropped, before a resize that came with them is looked at.
       if (tooSmall_) DropAllButBreaks(decoder_);
@@ -411,6 +411,7 @@ class NcursesTerminal final : public Terminal {
     }
     if (n == 0) {
       const std::size_t first = decoder_.events.size();
+      if (decoder_.inPaste) EndStalledPaste(decoder_);
       ExpireTimeout(decoder_);
       StampEventsFrom(first);
       return;

@@ -664,6 +664,16 @@ bool AwaitsMoreBytes(const KeyDecoder& d) { return !d.pending.empty() && !d.inPa
 
 void ExpireTimeout(KeyDecoder& d) { Decode(d, true); }
 
+void EndStalledPaste(KeyDecoder& d) {
+  if (!d.inPaste) return;
+  d.paste.pasteCut = true;
+  Push(d, d.paste);
+  d.inPaste = false;
+  d.paste = InputEvent{};
+  // What waits is at most the start of an end mark: nothing to keep.
+  d.pending.clear();
+}
+
 bool TakeEvent(KeyDecoder& d, InputEvent& event) {
   if (d.events.empty()) return false;
   event = std::move(d.events.front());

@@ -83,6 +83,12 @@ bool AwaitsMoreBytes(const KeyDecoder& decoder);
 // No more bytes came in time: decides the waiting bytes as they stand (a
 // lone Esc is the Esc key; an unfinished sequence is dropped).
 void ExpireTimeout(KeyDecoder& decoder);
+// A paste whose end mark is lost (a terminal that died half-way, a cut
+// link) would take every key typed after it, Ctrl+C included. When no byte
+// of a paste under way has come for this long, the backend ends it where
+// it stands with EndStalledPaste, and what follows is keys again.
+constexpr int kPasteStallMs = 1000;
+void EndStalledPaste(KeyDecoder& decoder);
 // The next decoded event, in the order typed; false when there is none.
 bool TakeEvent(KeyDecoder& decoder, InputEvent& event);
 // Removes the first waiting break, if any; true when there was one. Takes

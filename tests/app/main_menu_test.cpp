@@ -111,11 +111,21 @@ TEST_F(MainMenu, ConfirmationsTakeOnlyTheirLetterAndGoBackOtherwise) {
 }
 
 TEST_F(MainMenu, RestoreThenQuitAndSaveWritesTheDefaults) {
+  // A weapon in slot 40, whose default is empty: R must reach the last slot too.
+  unsigned char hellfire[kSlotRecordSize];
+  EncodeSlot(LoadoutSlot{5192, 8, 1}, hellfire);
+  image_.replace(static_cast<std::size_t>(SlotPosition(kSlotCount)), kSlotRecordSize,
+                 reinterpret_cast<const char*>(hellfire), kSlotRecordSize);
+  Write("kor.exe", image_);
   terminal_.Keys({'r', 'Q', 's'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
   const std::string saved = Read("kor.exe");
   ASSERT_EQ(saved.size(), image_.size());
+  const SlotTable written = SlotTableOfImage(saved);
+  for (int slot = 1; slot <= kSlotCount; ++slot)
+    EXPECT_EQ(written[static_cast<std::size_t>(slot)], DefaultSlot(tables_.defaults, slot)) << "slot " << slot;
+  EXPECT_EQ(written[kSlotCount], LoadoutSlot{});
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // 4972, 1200 rounds, 10 shots
   EXPECT_EQ(saved.substr(237615, 5), std::string(5, '\0'));    // slot 2 is empty
   EXPECT_EQ(saved.substr(0, 237610), image_.substr(0, 237610));

@@ -30,6 +30,12 @@ start_at_menu
 paste_text "RQs"
 row 12 | grep -q '^ *$' || fail "the paste reached the menu as keys"
 
+# A paste whose end mark never comes is ended after a second with no more
+# of it, and the keys after it are keys again.
+"${TMUX_CMD[@]}" send-keys -t e2e -H 1b 5b 32 30 30 7e 52 51 73
+sleep 1.5
+row 12 | grep -q '^ *$' || fail "the stalled paste reached the menu as keys"
+
 # In the viewer, on its second page: Esc and ? close it and open it again.
 keys '?'
 wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"

@@ -575,6 +575,26 @@ TEST(KeyDecoder, APasteWaitsForItsEndHoweverLongAndKeepsLittle) {
   EXPECT_EQ(DecodeKeys(d, "\x1b[201~q"), std::vector<KeyCode>{'q'});
 }
 
+// Inside a paste Ctrl+C is text; once the paste has stalled, ended where it
+// stands, the next Ctrl+C is the break again.
+TEST(KeyDecoder, AStalledPasteEndsAndTheKeysAfterItAreKeys) {
+  KeyDecoder d = FallbacksOnly();
+  FeedBytes(d, "\x1b[200~ab\x03\x1b[20");
+  EXPECT_TRUE(Drain(d).empty());
+  EndStalledPaste(d);
+  FeedBytes(d, "\x03");
+  const std::vector<InputEvent> e = Drain(d);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, InputKind::Paste);
+  EXPECT_EQ(e[0].text, "ab");
+  EXPECT_TRUE(e[0].pasteCut);
+  EXPECT_EQ(e[1].kind, InputKind::Break);
+  // Outside a paste it changes nothing.
+  FeedBytes(d, "x");
+  EndStalledPaste(d);
+  EXPECT_EQ(DecodeKeys(d, "y"), (std::vector<KeyCode>{'x', 'y'}));
+}
+
 TEST(KeyDecoder, TerminfoTableKeepsOnlyStringsThatCannotEatTypedText) {
   const std::map<std::string, const char*> caps = {
       {"kcuu1", "\x1b[A"}, {"kcud1", "x"}, {"kbs", "\x08"}, {"khome", "\x1b"}, {"kend", ""}};
