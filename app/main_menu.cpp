@@ -25,9 +25,9 @@ std::uint8_t ReadChoice(Console& console) { return UpperCase(ReadMenuChar(consol
 
 // The database goes out on both exits; a failure brings the user back to
 // the menu with everything still in memory.
-bool SaveDatabase(Console& console, const ProgramTables& t) {
+bool SaveDatabase(Console& console, ProgramTables& t) {
   try {
-    SaveWeaponDb(t.db, t.files.database);
+    SaveWeaponDb(t.db, t.files.folder.fd(), t.files.database, t.files.databaseFile);
     return true;
   } catch (const FileError& e) {
     ReportFailedSave(console, FailureMessage(e));

@@ -245,7 +245,7 @@ TEST_F(MainMenu, GameFileThatIsAFolderEndsAtStartUp) {
   fs::create_directory("kor.exe");
   terminal_.Keys({' '});
   const ProgramExit end = Run();
-  EXPECT_EQ(end.message, "Path/File access error: kor.exe");
+  EXPECT_EQ(end.message, "Path/File access error: kor.exe (Is a directory)");
 }
 
 }  // namespace

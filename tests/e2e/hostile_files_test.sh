@@ -58,6 +58,8 @@ db_fifo() {
   mkfifo "$GAME/WEAP.DB"
 }
 db_megabyte_of_digits() { python3 -c "import sys; open(sys.argv[1], 'wb').write(b'1' * 2**20)" "$GAME/WEAP.DB"; }
+# One byte more than the megabyte a database may have.
+db_over_a_megabyte() { python3 -c "import sys; open(sys.argv[1], 'wb').write(b'4576,Gun\r\n' + b' ' * (2**20 - 9))" "$GAME/WEAP.DB"; }
 # The first field that reads as a number other than 0 is the "6" at byte
 # 378, on the fourth line as the reader counts them (line ends at bytes 160,
 # 267 and 299).
@@ -82,12 +84,13 @@ while IFS='|' read -r setup message <&3; do
 done 3<<'CASES'
 kor_dangling_link|File not found: kor.exe
 kor_link_loop|Too many levels of symbolic links: kor.exe
-kor_link_to_device|Path/File access error: kor.exe
-kor_folder|Path/File access error: kor.exe
-kor_fifo|Path/File access error: kor.exe
-db_folder|Path/File access error: WEAP.DB
-db_fifo|Path/File access error: WEAP.DB
+kor_link_to_device|Path/File access error: kor.exe (not a regular file)
+kor_folder|Path/File access error: kor.exe (Is a directory)
+kor_fifo|Path/File access error: kor.exe (not a regular file)
+db_folder|Path/File access error: WEAP.DB (Is a directory)
+db_fifo|Path/File access error: WEAP.DB (not a regular file)
 db_megabyte_of_digits|WEAP.DB line 1: number 1111111111111111... is outside -32768 to 32767
+db_over_a_megabyte|WEAP.DB is larger than 1 MB (1048576 bytes), more than a weapons database holds
 db_noise|WEAP.DB line 4: weapon code 6 is outside the table
 CASES
 
@@ -197,10 +200,10 @@ db_case_end() {
   end_run
 }
 
-# A megabyte on one line: the name keeps its first 30 characters.
+# Most of a megabyte on one line: the name keeps its first 30 characters.
 db_case <<'PY'
 import sys
-open(sys.argv[1], 'wb').write(b'4576,' + b'A' * 2**20 + b'\r\n4620,Second\r\n')
+open(sys.argv[1], 'wb').write(b'4576,' + b'A' * (2**20 - 64) + b'\r\n4620,Second\r\n')
 open(sys.argv[2], 'wb').write(b'4576,' + b'A' * 30 + b'\r\n4620,Second\r\n')
 PY
 [ "$(row 3)" = "   $(entry 1 "$(printf 'A%.0s' {1..30})")∞Gun Description" ] || fail "entry 1 of the long line"

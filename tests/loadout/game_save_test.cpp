@@ -108,7 +108,7 @@ TEST_F(GameSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {
   // backup can be made.
   FileCallHook hook{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&hook);
-  EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }), "Path/File access error: kor.exe.orig");
+  EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }), "Path/File access error: kor.exe.orig (Permission denied)");
   SetFileCallHook(previous);
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));

@@ -183,7 +183,7 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
       WriteSlotTable(image, slots);
       held = false;
     } catch (const FileError& e) {
-      held = held && FailureMessage(e) == "Path/File access error: kor.exe";
+      held = held && FailureMessage(e) == "Path/File access error: kor.exe (Permission denied)";
     }
     CloseGameImage(image);
     return held;
@@ -211,8 +211,8 @@ TEST_F(GameFolder, FilesThatAreNotPlainFilesAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"folder", [] { fs::create_directory("kor.exe"); }, "Path/File access error: kor.exe"},
-      {"fifo", [] { ::mkfifo("kor.exe", 0644); }, "Path/File access error: kor.exe"},
+      {"folder", [] { fs::create_directory("kor.exe"); }, "Path/File access error: kor.exe (Is a directory)"},
+      {"fifo", [] { ::mkfifo("kor.exe", 0644); }, "Path/File access error: kor.exe (not a regular file)"},
   };
   for (const Case& c : cases) {
     c.make();
@@ -247,7 +247,7 @@ TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
     OpenGameImage(second, GameFileAccess::kReadWriteLocked);
     ADD_FAILURE() << "second open succeeded";
   } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Permission denied: kor.exe");
+    EXPECT_EQ(FailureMessage(e), "Permission denied: kor.exe (another koredit has this folder open)");
   }
   CloseGameImage(second);
   CloseGameImage(image_);
