@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fileio/failure_text.h"
+#include "fileio/system_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/game_image.h"
 #include "tests/failure_of.h"
@@ -114,6 +116,65 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
   SlotTable again{};
   ReadSlotTable(image_, again);
   EXPECT_EQ(again, slots);
+}
+
+// The slot area goes out in one write and comes back in one read, so that a
+// kill or a power cut leaves the old loadout or the new one.
+TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
+  Write("kor.exe", Pattern(237813));
+  OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
+  SlotTable slots{};
+  ReadSlotTable(image_, slots);
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = LoadoutSlot{static_cast<std::int16_t>(i), 1, 2};
+  std::vector<std::string> transfers;
+  FileCallHook hook{[&](const FileCall& c) {
+                      if (c.kind == FileCallKind::kPwrite || c.kind == FileCallKind::kPread)
+                        transfers.push_back(std::string(FileCallName(c.kind)) + " " + std::to_string(c.size));
+                      return FileCallFault{};
+                    },
+                    {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  WriteSlotTable(image_, slots);
+  SetFileCallHook(previous);
+  EXPECT_EQ(transfers, (std::vector<std::string>{"pread 203", "pwrite 203", "pread 203"}));
+}
+
+// A device that does not store what it was given: the read-back must see it,
+// fail the save and put the old area back.
+TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
+  struct Case {
+    const char* what;
+    void (*spoil)(int fd);  // after the slot area was written
+  };
+  const Case cases[] = {
+      {"a byte of a record turned", [](int fd) { ASSERT_EQ(::pwrite(fd, "\x5A", 1, SlotPosition(5) + 2), 1); }},
+      {"an unused byte turned", [](int fd) { ASSERT_EQ(::pwrite(fd, "\x5A", 1, SlotPosition(10) - 1), 1); }},
+      {"the file cut inside the area", [](int fd) { ASSERT_EQ(::ftruncate(fd, SlotPosition(40)), 0); }},
+  };
+  const std::string original = Pattern(237813);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("kor.exe", original);
+    GameImage image;
+    OpenGameImage(image, GameFileAccess::kReadWriteLocked);
+    SlotTable slots{};
+    ReadSlotTable(image, slots);
+    slots[5] = LoadoutSlot{4972, 1200, 10};
+    bool spoilt = false;
+    FileCallHook hook{{}, [&](const FileCall& call) {
+                        if (call.kind != FileCallKind::kPwrite || spoilt) return;
+                        spoilt = true;
+                        const int fd = ::open("kor.exe", O_RDWR);
+                        c.spoil(fd);
+                        ::close(fd);
+                      }};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots); }), "Device I/O error: the saved bytes did not read back: kor.exe");
+    SetFileCallHook(previous);
+    CloseGameImage(image);
+    EXPECT_TRUE(spoilt);
+    EXPECT_EQ(Read("kor.exe"), original) << "the old area was not put back";
+  }
 }
 
 TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
