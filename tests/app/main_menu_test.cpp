@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <functional>
 #include <set>
 
 #include "app/startup.h"
@@ -238,6 +239,63 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db"}));
+}
+
+// A file of the folder that another one took the place of while the menu
+// waited: the exit that would write it fails with the reason, writes
+// nothing, and keeps every edit.
+TEST_F(MainMenu, AFileReplacedDuringTheSessionIsNotWritten) {
+  TemporaryFolder elsewhere;
+  const std::string outside = elsewhere / "outside.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> replace;
+    bool saveGame;  // Q S, else Esc Q
+    const char* message;
+  };
+  const Case cases[] = {
+      {"WEAP.DB swapped for a link to a file outside the folder",
+       [&] {
+         fs::remove("WEAP.DB");
+         fs::create_symlink(outside, "WEAP.DB");
+       },
+       false, "WEAP.DB changed since koredit started: it is now a link to another file"},
+      {"kor.exe replaced by a copy renamed over it",
+       [] {
+         fs::copy_file("kor.exe", "kor.new");
+         fs::rename("kor.new", "kor.exe");
+       },
+       true, "kor.exe changed since koredit started: another file was put in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("WEAP.DB");
+    SetUp();
+    Write(outside, "not to be touched");
+    ProgramTables tables;
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    StartUp(console, tables);
+    tables.slots[1] = LoadoutSlot{5192, 8, 1};
+    tables.db[1].name = "Renamed";
+    c.replace();
+    const std::string imageNow = Read("kor.exe");
+    if (c.saveGame) {
+      terminal.Keys({'Q', 'S'});
+    } else {
+      terminal.Keys({key::kEsc, 'Q'});
+    }
+    EXPECT_THROW(RunMainMenu(console, tables), ScriptExhausted) << "the program ended";
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r) shown = shown || RowText(console.screen, r).rfind(c.message, 0) == 0;
+    EXPECT_TRUE(shown) << "no '" << c.message << "'";
+    EXPECT_EQ(Read(outside), "not to be touched");
+    EXPECT_EQ(Read("kor.exe"), imageNow);
+    EXPECT_FALSE(fs::exists("kor.exe.orig"));
+    EXPECT_EQ(tables.slots[1], (LoadoutSlot{5192, 8, 1}));
+    EXPECT_EQ(tables.db[1].name, "Renamed");
+    CloseGameImage(tables.image);
+  }
 }
 
 TEST_F(MainMenu, GameFileThatIsAFolderEndsAtStartUp) {
