@@ -127,7 +127,7 @@ TEST_F(RestoreTest, EveryCallFailingInTurn) {
   ASSERT_GT(counting.seen, 5);
 
   for (int i = 0; i < counting.seen; ++i) {
-    for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
+    for (const int error : {ENOENT, EACCES, ENOSPC, EFBIG, EIO, 0}) {
       WriteFileBytes("kor.exe", changed_);
       FailingCall plan{i, error};
       const VerbOutput r = plan.Run(RunRestore);

@@ -244,7 +244,7 @@ TEST_F(Verbs, ImportWithEveryCallFailingInTurn) {
   ASSERT_GT(counting.seen, 10);
 
   for (int i = 0; i < counting.seen; ++i) {
-    for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
+    for (const int error : {ENOENT, EACCES, ENOSPC, EFBIG, EIO, 0}) {
       WriteFileBytes("kor.exe", image_);
       fs::remove("kor.exe.orig");
       FailingCall plan{i, error};

@@ -252,6 +252,40 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
   EXPECT_EQ(Read("kor.exe"), Pattern(237813));
 }
 
+// Its unused bytes cannot be read, so they are not written either: each
+// helicopter's records go out in a write of their own.
+TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
+  Write("kor.exe", Pattern(237813));
+  fs::permissions(folder_.path(), fs::perms::all);
+  fs::permissions("kor.exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  EXPECT_TRUE(AsOrdinaryUser([] {
+    GameImage image;
+    OpenGameImage(image, GameFileAccess::kReadWriteLocked);
+    bool held = !image.canRead && image.canWrite;
+    SlotTable slots{};
+    for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = LoadoutSlot{static_cast<std::int16_t>(i), 7, 9};
+    std::vector<std::size_t> writes;
+    FileCallHook hook{[&](const FileCall& c) {
+                        if (StoresBytes(c.kind)) writes.push_back(c.size);
+                        return FileCallFault{};
+                      },
+                      {}};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    WriteSlotTable(image, slots);
+    SetFileCallHook(previous);
+    CloseGameImage(image);
+    return held && writes == std::vector<std::size_t>{45, 65, 45, 45};
+  }));
+  std::string expected = Pattern(237813);
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(LoadoutSlot{static_cast<std::int16_t>(i), 7, 9}, record);
+    expected.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+  }
+  fs::permissions("kor.exe", fs::perms::owner_read, fs::perm_options::add);
+  EXPECT_EQ(Read("kor.exe"), expected);
+}
+
 TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   // The same path as a read-only file, reachable as root too.
   const std::string original = Pattern(237813);
