@@ -175,6 +175,58 @@ assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactl
 PY
 end_run
 
+# --- Files put in the place of the ones read, while koredit runs ----------
+
+# WEAP.DB swapped for a link to a file outside the folder while the menu
+# waits: Esc Q does not save through it, says why and comes back to the
+# menu. Then kor.exe replaced by a copy: Q S writes into neither file. With
+# the names leading to the files read again, Q S saves the edit kept.
+make_game
+mkdir "$WORK/outside"
+echo "not to be touched" > "$WORK/outside/file"
+start_koredit
+wait_for "Enter Choice"
+keys Enter
+wait_for " 1  │4972        1200 "
+keys Right
+wait_for " 1  │5016        1200 "
+keys Escape
+wait_for "Enter Choice"
+mv "$GAME/WEAP.DB" "$WORK/weap.kept"
+ln -s "$WORK/outside/file" "$GAME/WEAP.DB"
+keys Escape
+wait_for "Q=quit"
+keys q
+wait_for "WEAP.DB changed since koredit started: it is now a link to another file"
+keys x
+wait_for "Enter Choice"
+[ "$(cat "$WORK/outside/file")" = "not to be touched" ] || fail "the save went through the link"
+rm "$GAME/WEAP.DB"
+mv "$WORK/weap.kept" "$GAME/WEAP.DB"
+mv "$GAME/kor.exe" "$WORK/kor.kept"
+cp "$WORK/kor.kept" "$GAME/kor.exe"
+keys Q
+wait_for "S=Quit and Save"
+keys s
+wait_for "kor.exe changed since koredit started: another file was put in its place"
+keys x
+wait_for "Enter Choice"
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "the copy put in the place of kor.exe was written"
+cmp -s "$WORK/kor.kept" "$WORK/kor.orig" || fail "the kor.exe opened was written"
+cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB saved after kor.exe failed"
+rm "$GAME/kor.exe"
+mv "$WORK/kor.kept" "$GAME/kor.exe"
+quit_and_save
+expect_clean_end
+python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "the edit kept through the refusals"
+import struct, sys
+new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
+PY
+[ "$(ls "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(ls "$GAME")"
+end_run
+rm -rf "$WORK/outside"
+
 # --- WEAP.DB: files that work -------------------------------------------
 
 # db_case : WEAP.DB written from the python code on stdin, koredit started,
