@@ -1,5 +1,7 @@
 // koredit's entry: the command line, the terminal brought up and always
 // given back, and the run from start-up to one of the ways out.
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -8,6 +10,7 @@
 
 #include "app/main_menu.h"
 #include "app/startup.h"
+#include "app/unsaved_loadout.h"
 #include "cli/options.h"
 #include "cli/run_verb.h"
 #include "terminal/ncurses_terminal.h"
@@ -22,6 +25,9 @@ constexpr int kExitUsage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails (EFBIG, a full disk to the
+  // saves) instead of ending the process half-way through it.
+  std::signal(SIGXFSZ, SIG_IGN);
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
     std::fprintf(stderr, "koredit: %s\n%s", parsed.error.c_str(), kUsage);
@@ -62,12 +68,27 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }
-  CloseGameImage(tables.image);
   RestoreTerminal();
+  // A hang-up or SIGTERM drops no slot change: the loadout goes into a file
+  // of its own beside the game file (never into the game file), still under
+  // its lock, with a second signal held off until the end.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  std::string kept;
+  if ((end.signal == SIGHUP || end.signal == SIGTERM) && HasUnsavedSlotChanges(tables))
+    kept = KeepUnsavedLoadout(tables, TodaysDate());
+  CloseGameImage(tables.image);
   if (!end.message.empty()) std::fprintf(stderr, "koredit: %s\n", end.message.c_str());
+  if (!kept.empty()) std::fprintf(stderr, "koredit: %s\n", kept.c_str());
+  if (!end.report.empty()) std::printf("koredit: %s\n", end.report.c_str());
+  std::fflush(nullptr);
   if (end.signal != 0) {
     std::signal(end.signal, SIG_DFL);
     std::raise(end.signal);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   return end.status;
 }

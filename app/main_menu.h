@@ -1,4 +1,6 @@
-// The title and main menu, its one-key dispatch, and the two ways out.
+// The title and main menu, its one-key dispatch, and the two ways out: a
+// normal end carries the line that says what was written; after a failed
+// save the user chooses between leaving without writing more and the menu.
 #pragma once
 
 #include "app/startup.h"
@@ -9,7 +11,10 @@ namespace koredit {
 void DrawMainMenu(Screen& screen);
 // The menu loop; it ends only by throwing ProgramExit (an exit or a failure).
 [[noreturn]] void RunMainMenu(Console& console, ProgramTables& tables);
-// Both return only when a save failed and the user is back at the menu.
+// Both return only when a save failed and the user chose the menu (Q there
+// ends the program: status 1, the reason for standard error), or
+// (QuitAndSave) when the user chose not to write into a game file that
+// cannot be the game's program.
 void QuitAndAbort(Console& console, ProgramTables& tables);
 void QuitAndSave(Console& console, ProgramTables& tables);
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/unsaved_loadout.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
 #include "tui/colours.h"
@@ -31,6 +32,9 @@ void StartUp(Console& console, ProgramTables& t) {
   } catch (const DbFormatError& e) {
     EndWithFailure(console, e.what());
   }
+  t.slotsAsRead = t.slots;
+  t.slotsOnDisk = t.slots;
+  t.unsavedNote = UnsavedLoadoutNote(t.files.folder.fd(), t.files.image);
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);
   CheckBreak(console);

@@ -2,6 +2,9 @@
 // loads the game folder into them for the editor and opens its screens.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
 #include "game/load_tables.h"
@@ -19,6 +22,13 @@ struct ProgramTables : GameTables {
   EditorState editor{};
   KeepOriginal keepOriginal = KeepOriginal::kYes;  // koredit --no-backup: kNo
   SlotHistory history;  // the slot changes of the run, for undo and redo
+  bool doubtfulWriteAgreed = false;  // S said to writing into a game file that failed the check
+  // The records of the game file: as start-up read them, and as they are
+  // now (changed only by a save). Both unset until start-up has read them.
+  std::optional<SlotTable> slotsAsRead;
+  std::optional<SlotTable> slotsOnDisk;
+  // Shown on the first menu of the run: an earlier run's unsaved changes.
+  std::string unsavedNote;
 };
 
 EditorTables EditorView(ProgramTables& tables);

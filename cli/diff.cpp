@@ -39,6 +39,7 @@ int RunDiff(const FileArgument& against, std::istream& in, std::ostream& out, st
   CloseGameImage(tables.image);
   const std::optional<SlotTable> other = Other(against, tables, in, err);
   if (!other) return 1;
+  PrintGameFileDoubt(tables, out);
   PrintChanges(DiffSlotTables(tables.slots, *other), tables, out);
   return 0;
 }

@@ -2,13 +2,14 @@
 
 #include "cli/loadout_text.h"
 #include "fileio/failure_text.h"
+#include "fileio/system_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
 
-int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
+              std::ostream& out, std::ostream& err) {
   const std::optional<std::string> bytes = ReadArgument(file, in, err);
   if (!bytes) return 1;
   // The names of the helicopters are the same for every folder: the file
@@ -21,6 +22,15 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, std::i
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
   const SlotChanges changes = NamedSlotChanges(tables.slots, *reading.slots);
+  const std::string doubt = GameFileDoubtText(tables.files.image, tables.gameCheck);
+  if (!doubt.empty() && dryRun == DryRun::kNo && !changes.empty() && force == Force::kNo) {
+    // One it created for the import goes again: a refusal leaves the
+    // folder as it was.
+    if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
+    CloseGameImage(tables.image);
+    err << "koredit: " << doubt << ": --force imports into it anyway\n";
+    return 1;
+  }
   if (dryRun == DryRun::kNo && !changes.empty()) {
     ApplySlotChanges(tables.slots, changes);
     try {
@@ -32,6 +42,7 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, std::i
     }
   }
   CloseGameImage(tables.image);
+  PrintGameFileDoubt(tables, out);
   PrintChanges(changes, tables, out);
   return 0;
 }

@@ -21,6 +21,7 @@ int RunList(std::ostream& out, std::ostream& err) {
   GameTables tables;
   if (!LoadForVerb(tables, GameFileAccess::kReadOnly, err)) return 1;
   CloseGameImage(tables.image);
+  PrintGameFileDoubt(tables, out);
   out << Column("helicopter", 12) << Column("slot", 6) << Column("weapon", 8) << Column("code", 8)
       << Column("rounds", 8) << Column("shots", 7) << "name\n";
   for (int i = 1; i <= kSlotCount; ++i) {

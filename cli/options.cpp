@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace koredit {
 
@@ -9,7 +10,7 @@ const char kUsage[] =
     "Usage: koredit [--no-backup] [DIR]\n"
     "       koredit --list [DIR]\n"
     "       koredit --export FILE [DIR]\n"
-    "       koredit --import FILE [--dry-run] [--no-backup] [DIR]\n"
+    "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
     "       koredit --help | --version\n";
@@ -45,6 +46,11 @@ const char kHelp[] =
     "changes kor.exe, a copy of it as it was is kept as kor.exe.orig; it is\n"
     "never replaced, and --restore puts it back.\n"
     "\n"
+    "kor.exe should be the game's program: a DOS program (its first two bytes\n"
+    "MZ or ZM) of 237,813 bytes or more, long enough to hold the slot records.\n"
+    "Q S asks before it writes into any other file, --import refuses to unless\n"
+    "--force is given, and --list and --diff say so on their first line.\n"
+    "\n"
     "The terminal must be at least 80 x 25. Ctrl+J works as Ctrl+Enter; Alt\n"
     "keys may be typed as Esc followed by the letter.\n"
     "\n"
@@ -69,6 +75,8 @@ const char kHelp[] =
     "  --diff            print the slots that differ from the defaults, or\n"
     "  --against FILE    from a loadout file or another game file such as\n"
     "                    kor.exe.orig\n"
+    "  --force           with --import: write into a kor.exe that is not a DOS\n"
+    "                    program of 237,813 bytes or more\n"
     "  --no-backup       save without keeping kor.exe.orig\n"
     "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
     "                    that change\n"
@@ -140,9 +148,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       if (into.empty()) return std::string(name) + " needs a FILE, not an empty name";
       return std::nullopt;
     };
-    if (name == "--help" || name == "--version" || name == "--no-backup" || name == "--dry-run") {
+    const std::pair<std::string_view, bool*> switches[] = {
+        {"--help", &help}, {"--version", &version}, {"--no-backup", &o.noBackup}, {"--dry-run", &o.dryRun},
+        {"--force", &o.force}};
+    bool* on = nullptr;
+    for (const auto& [switchName, flag] : switches)
+      if (name == switchName) on = flag;
+    if (on != nullptr) {
       if (joined) return Refused("option '" + std::string(name) + "' takes no value");
-      (name == "--help" ? help : name == "--version" ? version : name == "--no-backup" ? o.noBackup : o.dryRun) = true;
+      *on = true;
       continue;
     }
     if (name == "--against") {
@@ -167,6 +181,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     return ParsedOptions{o, {}};
   }
   if (o.dryRun && o.verb != Verb::kImport) return Refused("--dry-run goes with --import only");
+  if (o.force && o.verb != Verb::kImport) return Refused("--force goes with --import only");
   if (againstGiven && o.verb != Verb::kDiff) return Refused("--against goes with --diff only");
   if (o.noBackup && o.verb != Verb::kEdit && o.verb != Verb::kImport)
     return Refused("--no-backup goes with the editor and --import only");

@@ -21,6 +21,7 @@ struct Options {
   std::string against = kAgainstDefaults;  // --diff: "defaults", or a loadout or game file
   bool noBackup = false;
   bool dryRun = false;
+  bool force = false;  // --import into a game file that cannot be the game's program
 };
 
 struct ParsedOptions {

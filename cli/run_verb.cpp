@@ -64,7 +64,8 @@ int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
     case Verb::kExport: return RunExport(*file, Today(), out, err);
     case Verb::kImport:
       return RunImport(*file, options.dryRun ? DryRun::kYes : DryRun::kNo,
-                       options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes, std::cin, out, err);
+                       options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes,
+                       options.force ? Force::kYes : Force::kNo, std::cin, out, err);
     case Verb::kDiff: return RunDiff(file ? *file : FileArgument{kAgainstDefaults, kAgainstDefaults}, std::cin, out, err);
     case Verb::kRestore: return RunRestore(out, err);
     default: return 2;

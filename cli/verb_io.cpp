@@ -32,6 +32,11 @@ bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
   return false;
 }
 
+void PrintGameFileDoubt(const GameTables& tables, std::ostream& out) {
+  const std::string doubt = GameFileDoubtText(tables.files.image, tables.gameCheck);
+  if (!doubt.empty()) out << "koredit: " << doubt << "\n";
+}
+
 std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err) {
   if (file.path == "-") {
     std::string bytes{std::istreambuf_iterator<char>(in), {}};

@@ -1,7 +1,7 @@
 // What the command-line verbs share: loading the game folder with the
-// editor's words for its failures, reading and writing the files they are
-// given ("-" for standard input or output), and the lines that show a slot
-// change.
+// editor's words for its failures, the line that doubts its game file,
+// reading and writing the files they are given ("-" for standard input or
+// output), and the lines that show a slot change.
 #pragma once
 
 #include <istream>
@@ -22,6 +22,11 @@ struct FileArgument {
 
 // Loads the current folder; false after saying why on err.
 bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err);
+
+// When the game file cannot be the game's program, a line saying why,
+// "koredit: kor.exe is not a DOS program ...": the first line of a verb's
+// output, so that whoever reads the rest knows what it was read from.
+void PrintGameFileDoubt(const GameTables& tables, std::ostream& out);
 
 // The whole file, or standard input; nullopt after saying why on err.
 std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err);

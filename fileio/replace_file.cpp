@@ -304,16 +304,22 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
                          const ReplaceRules& rules) {
   const SaveTarget target = ResolveTarget(folder, path, name);
   if (!target.exists) {
-    // The file koredit read is gone; and a link that leads nowhere is not
-    // followed to make one.
-    if (rules.mustBe != nullptr || target.throughLink) throw FileError(ENOENT, name);
+    // A link that leads nowhere is not followed to make a file; a file
+    // removed since it was read is made anew, never over one put there
+    // meanwhile.
+    if (target.throughLink) throw FileError(ENOENT, name);
     const Place place = PlaceOf(folder, target.path, name);
     std::string temp;
     const int fd = MakeTemporaryBeside(place.fd, place.base, temp);
     if (fd < 0) throw FileError(errno, name);
     const mode_t mode = static_cast<mode_t>(0666) & ~CurrentUmask();
-    return MoveIntoPlace(
-        fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
+    try {
+      return MoveIntoPlace(
+          fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
+    } catch (const FileError& e) {
+      if (e.error == EEXIST && rules.mustBe != nullptr) throw ChangedSinceStart(name, false);
+      throw;
+    }
   }
   if (S_ISDIR(target.st.st_mode)) throw FileError(EISDIR, name);
   if (!S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);

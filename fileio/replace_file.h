@@ -31,8 +31,9 @@ enum class WriteInPlace {
 
 struct ReplaceRules {
   WriteInPlace inPlace = WriteInPlace::kNever;
-  // The file the name must still lead to, as it did when koredit read it;
-  // nullptr for any file, or none (a new one is made).
+  // The file the name must still lead to, where it leads to one, as it did
+  // when koredit read it; nullptr for any file. A name that leads nowhere
+  // (and is no link) gets a new file either way.
   const FileIdentity* mustBe = nullptr;
 };
 

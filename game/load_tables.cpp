@@ -22,6 +22,7 @@ void LoadTables(GameTables& t, GameFileAccess access, const std::function<void(L
   step(LoadStep::kGameFileOpened);
 
   ReadSlotTable(t.image, t.slots);
+  t.gameCheck = CheckGameImage(t.image);
   step(LoadStep::kSlotsRead);
 
   LoadDefaults(t.names, t.defaults);

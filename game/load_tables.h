@@ -9,6 +9,7 @@
 
 #include "game/game_files.h"
 #include "loadout/defaults.h"
+#include "loadout/game_check.h"
 #include "loadout/game_image.h"
 #include "loadout/slots.h"
 #include "weapondb/weapon_db.h"
@@ -22,6 +23,7 @@ struct GameTables {
   HelicopterNames names{};
   WeaponDb db{};
   GameImage image;
+  GameFileCheck gameCheck;  // whether the game file can be the game's program, as opened
 };
 
 // The steps of loading, in their order; the caller may act between them.
@@ -29,11 +31,11 @@ enum class LoadStep { kDatabaseRead, kGameFileOpened, kSlotsRead };
 
 // Opens the current folder and finds its files, reads WEAP.DB, opens the
 // game file with access (for saving: then removes koredit's own leftover
-// temporary files, under the lock) and reads its slots, then fills the
-// defaults and names. Throws
-// FileError or DbFormatError; WEAP.DB is read before the game file is
-// opened, so a database that fails leaves the game file unopened (and
-// uncreated). The game file stays open: CloseGameImage(tables.image).
+// temporary files, under the lock), reads its slots and checks it, then
+// fills the defaults and names. Throws FileError or DbFormatError; WEAP.DB
+// is read before the game file is opened, so a database that fails leaves
+// the game file unopened (and uncreated). The game file stays open:
+// CloseGameImage(tables.image).
 void LoadTables(GameTables& tables, GameFileAccess access,
                 const std::function<void(LoadStep)>& afterStep = {});
 

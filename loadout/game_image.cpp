@@ -54,12 +54,13 @@ void PutBack(const GameImage& image, const BeforeSave& before) {
 // The open descriptor of a file that may be written: read-write, else
 // write-only, else read-only, created empty when missing.
 // A missing one is made with O_EXCL, which never follows a link.
-int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite) {
+int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made) {
   int fd = OpenWithoutBlocking(folder, name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
     if (created >= 0) sys::Close(created, name);
+    made = created >= 0;
     fd = OpenWithoutBlocking(folder, name, O_RDWR);
   }
   canRead = true;
@@ -120,7 +121,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   }
   bool canRead = true;
   bool canWrite = false;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite)
+  bool created = false;
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created)
                                                              : OpenWithoutBlocking(image.folder, name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
@@ -138,6 +140,7 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   image.fd = fd;
   image.canRead = canRead;
   image.canWrite = canWrite;
+  image.created = created;
 }
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {

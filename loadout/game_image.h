@@ -29,6 +29,7 @@ struct GameImage {
   int folder = AT_FDCWD;              // the game folder, open (not owned here)
   bool canRead = false;
   bool canWrite = false;
+  bool created = false;  // missing, and created empty by the open for saving
 };
 
 enum class GameFileAccess {

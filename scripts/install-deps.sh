@@ -13,6 +13,8 @@ have_cmd make || missing+=(make)
 have_cmd tmux || missing+=(tmux)
 have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with it
 have_cmd ninja || missing+=(ninja-build)
+# The end-to-end tests run koredit under a file-size limit and as another user.
+{ have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
 if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
 if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and the

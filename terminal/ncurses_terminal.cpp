@@ -217,10 +217,11 @@ class NcursesTerminal final : public Terminal {
     if (!gLive.active) throw ProgramExit{kExitFailure, "the terminal is no longer in use"};
     for (;;) {
       HandleSignals();
-      if (session::TakeInterrupt()) return InputEvent{InputKind::Break, 0, 0, 0};
+      if (session::TakeInterrupt()) return Break();
       InputEvent e;
       while (TakeEvent(decoder_, e)) {
-        if (e.kind != InputKind::Key && e.kind != InputKind::Break && (e.row > kScreenRows || e.col > kScreenCols)) continue;
+        if (e.kind == InputKind::Break) return Break();
+        if (e.kind != InputKind::Key && (e.row > kScreenRows || e.col > kScreenCols)) continue;
         return e;
       }
       WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
@@ -233,10 +234,14 @@ class NcursesTerminal final : public Terminal {
   bool TakeBreak() override {
     if (!gLive.active) return false;
     HandleSignals();
-    if (session::TakeInterrupt()) return true;
-    if (ReadyToRead(0)) ReadBytes();
-    if (tooSmall_) DropAllButBreaks();
-    return TakeBreakEvent(decoder_);
+    bool taken = session::TakeInterrupt();
+    if (!taken) {
+      if (ReadyToRead(0)) ReadBytes();
+      if (tooSmall_) DropAllButBreaks();
+      taken = TakeBreakEvent(decoder_);
+    }
+    if (taken) Break();
+    return taken;
   }
 
   void Bell() override {
@@ -297,6 +302,17 @@ class NcursesTerminal final : public Terminal {
     } else if (session::TakeResize()) {
       Remeasure();
     }
+  }
+
+  // A break, Ctrl+C or SIGINT. While the note that the terminal is too
+  // small shows, nothing else can be seen or answered, so it ends the
+  // program at once, as the break's message and its key would.
+  InputEvent Break() {
+    if (tooSmall_) {
+      FlushInput();
+      throw ProgramExit{kExitFailure, "*Break*"};
+    }
+    return InputEvent{InputKind::Break, 0, 0, 0};
   }
 
   // Stops the program as Ctrl+Z would in a shell, the terminal given back
@@ -421,7 +437,7 @@ class NcursesTerminal final : public Terminal {
 
   void ShowTooSmall() {
     const std::string note = "koredit needs a terminal of 80 x 25; this one is " + std::to_string(COLS) + " x " +
-                             std::to_string(LINES) + ".";
+                             std::to_string(LINES) + ". Make it larger, or press Ctrl+C to quit.";
     // Word-wrapped to the width there is.
     int row = 0;
     std::size_t pos = 0;

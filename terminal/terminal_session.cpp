@@ -31,12 +31,33 @@ volatile std::sig_atomic_t gContinue = 0;
 
 int gWakePipe[2] = {-1, -1};
 
-constexpr std::array<int, 7> kFlagSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t kHandled = kFlagSignals.size() + kCrashSignals.size();
+// How each signal is met. A flag signal only leaves a flag for the input
+// loop: a break, a resize, a stop or a continue, or the end of the program,
+// which main carries out once the terminal is given back (every signal
+// whose default is to end the process and that is not a fault of the
+// program itself). A crash signal gives the terminal back in the handler,
+// then ends the process by its default action. SIGPIPE is ignored: a write
+// to a closed pipe fails instead.
+enum class Reaction { kNone, kFlag, kCrash, kIgnore };
 
-std::array<struct sigaction, kHandled> gPrevious{};
+constexpr int kFlagSignals[] = {SIGINT,  SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT,   SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+constexpr int kIgnoredSignals[] = {SIGPIPE};
+
+std::array<Reaction, NSIG> gReaction{};
+std::array<struct sigaction, NSIG> gPrevious{};
 bool gInstalled = false;
+
+// Every signal that has a reaction, the real-time ones (whose default ends
+// the process) among the flag signals.
+void FillReactions() {
+  gReaction.fill(Reaction::kNone);
+  for (int sig : kFlagSignals) gReaction[static_cast<std::size_t>(sig)] = Reaction::kFlag;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) gReaction[static_cast<std::size_t>(sig)] = Reaction::kFlag;
+  for (int sig : kCrashSignals) gReaction[static_cast<std::size_t>(sig)] = Reaction::kCrash;
+  for (int sig : kIgnoredSignals) gReaction[static_cast<std::size_t>(sig)] = Reaction::kIgnore;
+}
 
 // The crash handler runs on its own stack, so that a stack overflow can
 // still give the terminal back.
@@ -128,29 +149,35 @@ void InstallHandlers() {
   stack.ss_size = gAltStack.size();
   ::sigaltstack(&stack, nullptr);
 
-  std::size_t slot = 0;
-  for (int sig : kFlagSignals) {
+  FillReactions();
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const Reaction reaction = gReaction[static_cast<std::size_t>(sig)];
+    if (reaction == Reaction::kNone) continue;
     struct sigaction action {};
-    action.sa_handler = OnFlagSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a wait in poll wakes up
-    ::sigaction(sig, &action, &gPrevious[slot++]);
-  }
-  for (int sig : kCrashSignals) {
-    struct sigaction action {};
-    action.sa_handler = OnCrashSignal;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
-    ::sigaction(sig, &action, &gPrevious[slot++]);
+    switch (reaction) {
+      case Reaction::kFlag:
+        action.sa_handler = OnFlagSignal;
+        action.sa_flags = 0;  // no restart: a wait in poll wakes up
+        break;
+      case Reaction::kCrash:
+        action.sa_handler = OnCrashSignal;
+        sigfillset(&action.sa_mask);
+        action.sa_flags = SA_ONSTACK;
+        break;
+      default:
+        action.sa_handler = SIG_IGN;
+        break;
+    }
+    ::sigaction(sig, &action, &gPrevious[static_cast<std::size_t>(sig)]);
   }
   gInstalled = true;
 }
 
 void RemoveHandlers() {
   if (!gInstalled) return;
-  std::size_t slot = 0;
-  for (int sig : kFlagSignals) ::sigaction(sig, &gPrevious[slot++], nullptr);
-  for (int sig : kCrashSignals) ::sigaction(sig, &gPrevious[slot++], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (gReaction[static_cast<std::size_t>(sig)] != Reaction::kNone) ::sigaction(sig, &gPrevious[static_cast<std::size_t>(sig)], nullptr);
   gInstalled = false;
 }
 

@@ -17,8 +17,10 @@ void SetRawModes();
 // The saved modes, as they were; does nothing when none were saved.
 void RestoreModes();
 
-// Installs the handlers for break, termination, resize, stop/continue and
-// crash signals, remembering those they replace.
+// Installs the handlers for break, resize, stop/continue, every signal
+// whose default ends the process, and the crash signals (which give the
+// terminal back in the handler), and ignores SIGPIPE; remembers what each
+// replaces.
 void InstallHandlers();
 // Puts back the handlers that were there before.
 void RemoveHandlers();
@@ -30,7 +32,9 @@ int WakeFd();
 void DrainWake();
 
 bool TakeInterrupt();    // SIGINT came
-int PendingEndSignal();  // SIGTERM, SIGHUP or SIGQUIT, else 0 (stays set)
+// A signal that ends the program (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM,
+// a real-time signal, ...), else 0; stays set.
+int PendingEndSignal();
 bool TakeResize();       // SIGWINCH came
 bool TakeSuspend();      // SIGTSTP came
 bool TakeContinue();     // SIGCONT came

@@ -15,11 +15,16 @@ void WriteMessageAndPrompt(Console& console, const std::string& message, const c
 
 void EndWithFailure(Console& console, const std::string& message) {
   WriteMessageAndPrompt(console, message, "Hit any key to return to system");
-  // A second break while the message waits ends the program just the same.
-  for (;;) {
-    console.terminal.Present(console.screen);
-    const InputEvent event = console.terminal.NextInput();
-    if (event.kind == InputKind::Key || event.kind == InputKind::Break) break;
+  // A second break while the message waits ends the program just the same,
+  // even where the backend ends it at once (a terminal too small to show it).
+  try {
+    for (;;) {
+      console.terminal.Present(console.screen);
+      const InputEvent event = console.terminal.NextInput();
+      if (event.kind == InputKind::Key || event.kind == InputKind::Break) break;
+    }
+  } catch (const ProgramExit& end) {
+    if (end.signal != 0) throw;
   }
   throw ProgramExit{kExitFailure, message};
 }
@@ -27,6 +32,13 @@ void EndWithFailure(Console& console, const std::string& message) {
 void ReportFailedSave(Console& console, const std::string& message) {
   WriteMessageAndPrompt(console, message, "Hit any key to return to the menu");
   WaitKey(console);
+}
+
+AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message) {
+  WriteLine(console.screen, message);
+  WriteLine(console.screen, "Q=quit without saving, Anything else goes to main menu.");
+  const std::uint8_t choice = ReadMenuChar(console);
+  return choice == 'Q' || choice == 'q' ? AfterFailedSave::kQuit : AfterFailedSave::kBackToMenu;
 }
 
 }  // namespace koredit

@@ -393,9 +393,17 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
 
       ASSERT_NE(fault.text, nullptr);
       std::string message = std::string(fault.text) + ": " + file + fault.cause;
+      const char* const prompt = stage.kind == StageKind::kStartUp ? "Hit any key to return to system"
+                                 : stage.kind == StageKind::kViewer
+                                     ? "Hit any key to return to the menu"
+                                     : "Q=quit without saving, Anything else goes to main menu.";
+      // A database seen as gone is made anew, which the file really there
+      // refuses.
+      if (IsExit(stage.kind) && call.kind == FileCallKind::kLstat && file == "WEAP.DB" && fault.error == ENOENT)
+        message = "WEAP.DB changed since koredit started: another file was put in its place";
       // With the folder refusing new files, the refusal may be what ends
       // the save (a file seen as missing cannot be written in place).
-      if (stage.refuseNewFiles && !Showed(r.waits, message, "Hit any key"))
+      if (stage.refuseNewFiles && !Showed(r.waits, message, prompt))
         message = "Path/File access error: " + file + " (Permission denied)";
       // A game file whose opening for reading and writing is refused is
       // opened write-only; the read that then cannot be made ends the run.
@@ -405,10 +413,10 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
         ASSERT_TRUE(r.end.has_value());
         EXPECT_EQ(r.end->status, kExitFailure);
         EXPECT_EQ(r.end->message, message);
-        EXPECT_TRUE(Showed(r.waits, message, "Hit any key to return to system")) << "no '" << message << "'";
+        EXPECT_TRUE(Showed(r.waits, message, prompt)) << "no '" << message << "'";
         continue;
       }
-      EXPECT_TRUE(Showed(r.waits, message, "Hit any key to return to the menu")) << "no '" << message << "'";
+      EXPECT_TRUE(Showed(r.waits, message, prompt)) << "no '" << message << "'";
       EXPECT_TRUE(AtMenu(r)) << "not back at the menu";
       if (stage.kind == StageKind::kViewer) {
         EXPECT_EQ(r.slots, reference.slots);

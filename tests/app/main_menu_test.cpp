@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <functional>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "tests/temporary_folder.h"
@@ -24,11 +27,21 @@ std::string Read(const fs::path& p) { return ReadFileBytes(p); }
 
 void Write(const fs::path& p, const std::string& data) { WriteFileBytes(p, data); }
 
+// Keeps the screen as it stood at every key the program waited for.
+struct WaitingScreens : ScriptedTerminal {
+  InputEvent NextInput() override {
+    waits.push_back(lastShown);
+    return ScriptedTerminal::NextInput();
+  }
+  std::vector<Screen> waits;
+};
+
 class MainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     image_.assign(237813, '\0');
     for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<char>('a' + i % 26);
+    image_.replace(0, 2, "MZ");
     Write("kor.exe", image_);
     Write("WEAP.DB", "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
   }
@@ -174,19 +187,143 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   EXPECT_EQ(saved.substr(0, 237610), image_.substr(0, 237610));
 }
 
-TEST_F(MainMenu, FailedSaveShowsTheFailureAndTheWayBack) {
+// After a failed save the message, then the choice: Q leaves at once with
+// the reason for standard error and nothing more written; any other key goes
+// back to the menu with the edits kept.
+TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
+  enum class Failing { kDatabase, kGameFile };
+  struct Case {
+    const char* name;
+    KeyCode first, second;  // Esc Q or Q S
+    Failing failing;
+    KeyCode answer;
+    const char* message;  // on the screen
+    const char* reason;   // the end's, for standard error; empty: back at the menu
+  };
+  const Case cases[] = {
+      {"Esc Q, then q", key::kEsc, 'Q', Failing::kDatabase, 'q', "Path/File access error: WEAP.DB (Is a directory)",
+       "WEAP.DB was not saved: Path/File access error (Is a directory)"},
+      {"Esc Q, then x", key::kEsc, 'Q', Failing::kDatabase, 'x', "Path/File access error: WEAP.DB (Is a directory)", ""},
+      {"Q S, then Q", 'Q', 'S', Failing::kGameFile, 'Q', "Path/File access error: kor.exe (Permission denied)",
+       "kor.exe was not saved: Path/File access error (Permission denied)"},
+      {"Q S, then Esc", 'Q', 'S', Failing::kGameFile, key::kEsc, "Path/File access error: kor.exe (Permission denied)", ""},
+      {"Q S on the database, then Q", 'Q', 'S', Failing::kDatabase, 'Q', "Path/File access error: WEAP.DB (Is a directory)",
+       "WEAP.DB was not saved: Path/File access error (Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    Write("kor.exe", image_);
+    Write("WEAP.DB", "5192,HellFire\r\n");
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    ProgramTables t;
+    StartUp(console, t);
+    if (c.failing == Failing::kGameFile) {
+      ::close(t.image.fd);
+      t.image.fd = ::open("kor.exe", O_RDONLY);
+      t.image.canWrite = false;
+    } else {
+      fs::remove("WEAP.DB");
+      fs::create_directory("WEAP.DB");  // nothing can replace a folder
+    }
+    const std::set<std::string> names = NamesIn();
+    terminal.Keys({'R', c.first, c.second, c.answer});
+    std::optional<ProgramExit> end;
+    try {
+      RunMainMenu(console, t);
+    } catch (const ProgramExit& e) {
+      end = e;
+    } catch (const ScriptExhausted&) {
+    }
+    CloseGameImage(t.image);
+    // Only a Q S that failed on the database has written the game file (and
+    // its backup) before.
+    const bool gameFileSaved = c.second == 'S' && c.failing == Failing::kDatabase;
+    EXPECT_EQ(Read("kor.exe") == image_, !gameFileSaved);
+    std::set<std::string> expectedNames = names;
+    if (gameFileSaved) expectedNames.insert("kor.exe.orig");
+    EXPECT_EQ(NamesIn(), expectedNames);
+    EXPECT_EQ(t.slots[1].code, 4972);  // the restore is still in memory
+    if (*c.reason != 0) {
+      ASSERT_TRUE(end.has_value());
+      EXPECT_EQ(end->status, kExitFailure);
+      EXPECT_EQ(end->message, c.reason);
+      EXPECT_EQ(end->report, "");
+      EXPECT_EQ(RowText(console.screen, 13), Padded(c.message));
+      EXPECT_EQ(RowText(console.screen, 14), Padded("Q=quit without saving, Anything else goes to main menu."));
+    } else {
+      EXPECT_FALSE(end.has_value());
+      bool asked = false;
+      for (int r = 1; r <= 25; ++r) asked = asked || RowText(terminal.lastShown, r) == Padded(c.message);
+      EXPECT_FALSE(asked) << "the menu should have been drawn again";
+      EXPECT_EQ(RowText(terminal.lastShown, 10).substr(0, 13), "Enter Choice:");
+    }
+  }
+}
+
+// The line a normal end leaves on standard output says what was written.
+TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
+  struct Case {
+    const char* name;
+    std::initializer_list<KeyCode> keys;
+    KeepOriginal keep;
+    bool backupThere;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
+      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
+      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, false,
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, false,
+       "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
+      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, true,
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    Write("kor.exe", image_);
+    Write("WEAP.DB", "5192,HellFire\r\n");
+    if (c.backupThere) Write("kor.exe.orig", "an earlier backup");
+    ScriptedTerminal terminal;
+    terminal.Keys(c.keys);
+    Console console(terminal);
+    ProgramTables t;
+    t.keepOriginal = c.keep;
+    ProgramExit end;
+    try {
+      StartUp(console, t);
+      RunMainMenu(console, t);
+    } catch (const ProgramExit& e) {
+      end = e;
+    }
+    CloseGameImage(t.image);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.message, "");
+    EXPECT_EQ(end.report, c.report);
+  }
+}
+
+// kor.exe saved but WEAP.DB not: the run still wrote the slots, and a later
+// Esc Q says so.
+TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   Console console(terminal_);
   StartUp(console, tables_);
   fs::remove("WEAP.DB");
-  fs::create_directory("WEAP.DB");  // nothing can replace a folder
+  fs::create_directory("WEAP.DB");
+  terminal_.Keys({'R', 'Q', 'S', ' '});
+  EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
+  fs::remove("WEAP.DB");
   terminal_.Keys({key::kEsc, 'Q'});
+  std::string report;
   try {
     RunMainMenu(console, tables_);
-  } catch (const ScriptExhausted&) {
+  } catch (const ProgramExit& e) {
+    report = e.report;
   }
-  EXPECT_EQ(RowText(console.screen, 13).substr(0, 31), "Path/File access error: WEAP.DB");
-  EXPECT_EQ(RowText(console.screen, 14).substr(0, 33), "Hit any key to return to the menu");
-  EXPECT_TRUE(fs::is_directory("WEAP.DB"));
+  EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved");
 }
 
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
@@ -231,7 +368,9 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   CloseGameImage(tables_.image);
 
   terminal_.Keys({'R', 'Q', 'S'});
-  EXPECT_EQ(Run().status, 0);
+  const ProgramExit end = Run();
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
@@ -296,6 +435,132 @@ TEST_F(MainMenu, AFileReplacedDuringTheSessionIsNotWritten) {
     EXPECT_EQ(tables.db[1].name, "Renamed");
     CloseGameImage(tables.image);
   }
+}
+
+
+// A game file that cannot be the game's program: Q S asks, on the rows under
+// its confirmation, before it writes into it; S saves as a passing file is
+// saved, any other key goes back to the menu having written nothing.
+TEST_F(MainMenu, QuitAndSaveAsksBeforeWritingIntoAFileThatIsNoGameProgram) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> image;  // none: the folder holds no game file
+    std::vector<std::string> rows;     // rows 13 on
+  };
+  std::string notDos = image_;
+  notDos.replace(0, 2, "AB");
+  const Case cases[] = {
+      {"no game file", std::nullopt,
+       {"kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit",
+        "created it, as the folder held no game file):", "S=Save anyway, Anything else goes to main menu."}},
+      {"5,000 bytes", image_.substr(0, 5000),
+       {"kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes):",
+        "S=Save anyway, Anything else goes to main menu."}},
+      {"no DOS program", notDos,
+       {"kor.exe is not a DOS program of 237,813 bytes or more (it does not start as a", "DOS program does):",
+        "S=Save anyway, Anything else goes to main menu."}},
+  };
+  const std::string database = Read("WEAP.DB");
+  for (const Case& c : cases) {
+    for (const KeyCode answer : {KeyCode{'x'}, key::kEsc, KeyCode{'s'}}) {
+      SCOPED_TRACE(std::string(c.name) + ", answered " + std::to_string(answer));
+      fs::remove("kor.exe.orig");
+      Write("WEAP.DB", database);
+      if (c.image) {
+        Write("kor.exe", *c.image);
+      } else {
+        fs::remove("kor.exe");
+      }
+      ProgramTables t;
+      WaitingScreens terminal;
+      Console console(terminal);
+      StartUp(console, t);
+      terminal.Keys({'R', 'Q', 'S', answer});
+      std::optional<ProgramExit> end;
+      try {
+        RunMainMenu(console, t);
+      } catch (const ProgramExit& e) {
+        end = e;
+      } catch (const ScriptExhausted&) {
+      }
+      CloseGameImage(t.image);
+      // The screen the answer was read on: the question under the confirmation.
+      ASSERT_GE(terminal.waits.size(), 4u);
+      const Screen& asked = terminal.waits[3];
+      EXPECT_EQ(RowText(asked, 12), Padded("S=Quit and Save, Anything else goes to main menu."));
+      for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(RowText(asked, 13 + static_cast<int>(i)), Padded(c.rows[i]));
+      EXPECT_EQ(RowText(asked, 13 + static_cast<int>(c.rows.size())), std::string(80, ' '));
+      const std::string now = Read("kor.exe");
+      if (answer != 's') {
+        EXPECT_FALSE(end.has_value()) << "the program ended";
+        EXPECT_EQ(RowText(console.screen, 12), std::string(80, ' ')) << "not back at the menu";
+        EXPECT_EQ(now, c.image.value_or("")) << "kor.exe written";
+        EXPECT_FALSE(fs::exists("kor.exe.orig"));
+        EXPECT_EQ(Read("WEAP.DB"), database) << "WEAP.DB written";
+        EXPECT_EQ(t.slots[1].code, 4972) << "the edit is lost";
+        continue;
+      }
+      ASSERT_TRUE(end.has_value());
+      EXPECT_EQ(end->status, 0);
+      ASSERT_EQ(now.size(), std::max<std::size_t>(c.image.value_or("").size(), 237813));
+      EXPECT_EQ(now.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went in
+      EXPECT_EQ(fs::exists("kor.exe.orig"), c.image.has_value()) << "a backup of a file that was not empty";
+      if (c.image) {
+        EXPECT_EQ(Read("kor.exe.orig"), *c.image);
+      }
+    }
+  }
+}
+
+// The question comes before the first write of the run: S once, and a save
+// that failed is tried again without it; another key, and the next Q S asks
+// again. A Q S that would write nothing into the file asks nothing.
+TEST_F(MainMenu, TheQuestionIsAskedUntilItIsAnsweredS) {
+  std::string notDos = image_;
+  notDos.replace(0, 2, "ZZ");
+  Write("kor.exe", notDos);
+  Console console(terminal_);
+  const auto asking = [](const Screen& s) { return RowText(s, 15).rfind("S=Save anyway", 0) == 0; };
+
+  // The slots as they stand on disk: Q S writes nothing and ends.
+  {
+    ProgramTables unchanged;
+    StartUp(console, unchanged);
+    terminal_.Keys({'Q', 'S'});
+    try {
+      RunMainMenu(console, unchanged);
+      ADD_FAILURE() << "Q S did not end the run";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.status, 0);
+    }
+    CloseGameImage(unchanged.image);
+    EXPECT_EQ(Read("kor.exe"), notDos);
+  }
+
+  StartUp(console, tables_);
+  terminal_.Keys({'R', 'Q', 'S', 'n', 'Q', 'S'});
+  EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
+  EXPECT_TRUE(asking(terminal_.lastShown)) << "not asked again after a no";
+
+  // S, and the save fails (the file opened as a read-only one is); the
+  // second try writes at once.
+  ::close(tables_.image.fd);
+  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  tables_.image.canWrite = false;
+  terminal_.Keys({'Q', 'S', 'S', ' '});
+  EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
+  EXPECT_EQ(Read("kor.exe"), notDos);
+  ::close(tables_.image.fd);
+  tables_.image.fd = ::open("kor.exe", O_RDWR);
+  tables_.image.canWrite = true;
+  terminal_.Keys({'Q', 'S'});
+  try {
+    RunMainMenu(console, tables_);
+    ADD_FAILURE() << "asked a second time";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_EQ(Read("kor.exe").substr(237610, 5), "\x6C\x13\xB0\x04\x0A");
 }
 
 TEST_F(MainMenu, GameFileThatIsAFolderEndsAtStartUp) {

@@ -22,8 +22,8 @@ inline constexpr std::size_t kTestImageSize = 240000;  // longer than the slot a
 inline const char kTestDatabase[] = "4576,Gun\r\n5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n";
 inline const char kTestReadme[] = "The first line of the help\r\nand a second one\r\n";
 
-// Bytes that differ from record to record, so that a record written at the
-// wrong place or only in part shows.
+// A DOS program's first bytes, then bytes that differ from record to
+// record, so that a record written at the wrong place or only in part shows.
 inline std::string TestImage() {
   std::string image(kTestImageSize, '\0');
   std::uint32_t x = 12345;
@@ -31,6 +31,7 @@ inline std::string TestImage() {
     x = x * 1103515245u + 12345u;
     c = static_cast<char>(x >> 16);
   }
+  image.replace(0, 2, "MZ");
   return image;
 }
 

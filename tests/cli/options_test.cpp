@@ -14,6 +14,7 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
     Verb verb;
     const char* folder;
     bool noBackup;
+    bool force = false;
   };
   const Case cases[] = {
       {{}, Verb::kEdit, "", false},
@@ -24,6 +25,7 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
       {{"--restore", "--", "-odd folder"}, Verb::kRestore, "-odd folder", false},
       {{"--restore", "--help"}, Verb::kHelp, "", false},
       {{"--version", "--restore", "dir"}, Verb::kVersion, "dir", false},
+      {{"--import", "a.txt", "--force", "dir"}, Verb::kImport, "dir", false, true},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = ParseOptions(c.arguments);
@@ -31,6 +33,7 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
     EXPECT_EQ(parsed.options->verb, c.verb);
     EXPECT_EQ(parsed.options->folder, c.folder);
     EXPECT_EQ(parsed.options->noBackup, c.noBackup);
+    EXPECT_EQ(parsed.options->force, c.force);
   }
 }
 
@@ -41,6 +44,8 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
       {{"a", "b"}, "too many arguments"},
       {{""}, "empty folder name"},
       {{"--restore", "--no-backup"}, "--no-backup goes with the editor and --import only"},
+      {{"--force"}, "--force goes with --import only"},
+      {{"--import", "a.txt", "--force=yes"}, "option '--force' takes no value"},
   };
   for (const auto& [arguments, why] : cases) {
     const ParsedOptions parsed = ParseOptions(arguments);

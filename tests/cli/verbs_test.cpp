@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@ class Verbs : public ::testing::Test {
     for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DefaultSlot(defaults, i);
     image_.assign(237813, '\0');
     for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<char>('A' + i % 26);
+    image_.replace(0, 2, "MZ");
     for (int i = 1; i <= kSlotCount; ++i) image_.replace(static_cast<std::size_t>(SlotPosition(i)), 5, Record(slots[static_cast<std::size_t>(i)]));
     WriteFileBytes("kor.exe", image_);
     WriteFileBytes("WEAP.DB", kDatabase);
@@ -57,14 +59,16 @@ class Verbs : public ::testing::Test {
   static FileArgument File(const std::string& name) { return FileArgument{name, name}; }
 
   // The verb as the command line runs it, reading input as its standard input.
-  static auto ImportOf(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "") {
+  static auto ImportOf(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "",
+                       Force force = Force::kNo) {
     return [=](std::ostream& out, std::ostream& err) {
       std::istringstream in(input);
-      return RunImport(File(file), dryRun, KeepOriginal::kYes, in, out, err);
+      return RunImport(File(file), dryRun, KeepOriginal::kYes, force, in, out, err);
     };
   }
-  static VerbOutput Import(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "") {
-    return RunVerbInto(ImportOf(file, dryRun, input));
+  static VerbOutput Import(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "",
+                           Force force = Force::kNo) {
+    return RunVerbInto(ImportOf(file, dryRun, input, force));
   }
   static VerbOutput Diff(const std::string& against) {
     return RunVerbInto([&](std::ostream& out, std::ostream& err) {
@@ -226,6 +230,62 @@ TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
             "koredit: short.bin:1:1: not a koredit loadout file, nor a game file (it is too short to hold the slot "
             "records)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(10, LoadoutSlot{4576, 1500, 9}));
+}
+
+// A game file that cannot be the game's program: --import refuses to write
+// into it unless forced, and every verb that goes on says so first.
+TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
+  const std::string osprey = "# koredit loadout 1\n[Osprey]\n9 code -3100 rounds 5 shots 0\n";
+  const std::string change =
+      "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> "
+      "-3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n";
+  const std::string head = "kor.exe is not a DOS program of 237,813 bytes or more ";
+  const std::string shortFile = image_.substr(0, 5000);  // a DOS program cut short
+  std::string notDos = image_;
+  notDos.replace(0, 2, "\x7F" "E");
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "(it is empty: koredit created it, as the folder held no game file)"},
+      {shortFile, "(it is 5,000 bytes)"},
+      {notDos, "(it does not start as a DOS program does)"},
+  };
+  for (const auto& [image, why] : cases) {
+    SCOPED_TRACE(why);
+    fs::remove("kor.exe.orig");
+    if (image) {
+      WriteFileBytes("kor.exe", *image);
+    } else {
+      fs::remove("kor.exe");
+    }
+    const std::string reason = "koredit: " + head + why;
+    const VerbOutput refused = Import("-", DryRun::kNo, osprey);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, reason + ": --force imports into it anyway\n");
+    EXPECT_EQ(NamesIn(), (image ? std::set<std::string>{"WEAP.DB", "kor.exe"} : std::set<std::string>{"WEAP.DB"}))
+        << "a file made or left";
+    if (image) {
+      EXPECT_EQ(ReadFileBytes("kor.exe"), *image);
+      const VerbOutput dry = Import("-", DryRun::kYes, osprey);
+      EXPECT_EQ(dry.status, 0) << dry.err;
+      EXPECT_EQ(dry.out, reason + "\n" + change);
+    }
+
+    const VerbOutput forced = Import("-", DryRun::kNo, osprey, Force::kYes);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, reason + "\n" + change);
+    const std::string now = ReadFileBytes("kor.exe");
+    ASSERT_EQ(now.size(), std::max<std::size_t>(image.value_or("").size(), 237813));
+    EXPECT_EQ(now.substr(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize), Record(LoadoutSlot{-3100, 5, 0}));
+    EXPECT_EQ(fs::exists("kor.exe.orig"), image.has_value()) << "the backup of a file that was not empty";
+  }
+
+  // --list and --diff: the reason, then what they print of any game file.
+  WriteFileBytes("kor.exe", notDos);
+  const std::string reason = "koredit: " + head + "(it does not start as a DOS program does)\n";
+  const VerbOutput list = RunVerbInto(RunList);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.substr(0, reason.size() + 11), reason + "helicopter ");
+  EXPECT_EQ(Diff("defaults").out, reason + "no differences\n");
 }
 
 // Every file call of an import failing in turn, with each error and as a

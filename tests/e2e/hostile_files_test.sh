@@ -127,9 +127,11 @@ end_run
 rm -rf "$WORK/elsewhere"
 
 # Shorter than the slot area: the demo file cut after LENGTH bytes. Slot
-# bytes past the end read as 0; Q S writes every record back at its offset,
-# so the file grows to the end of the last record, the gap before it zero.
-for length in 0 10 237700; do
+# bytes past the end read as 0; Q S asks first, as the file cannot be the
+# game's program, and after S writes every record back at its offset, so
+# the file grows to the end of the last record, the gap before it zero.
+for cut in "0|it is empty" "10|it is 10 bytes" "237700|it is 237,700 bytes"; do
+  length=${cut%%|*}
   make_game
   truncate -s "$length" "$GAME/kor.exe"
   cp "$GAME/kor.exe" "$WORK/kor.short"
@@ -139,7 +141,13 @@ for length in 0 10 237700; do
   if [ "$length" -gt 237610 ]; then wait_for " 1  │4972        1200 "; else wait_for " 1  │ -           - "; fi
   keys Escape
   wait_for "Enter Choice"
-  quit_and_save
+  keys Q
+  wait_for "S=Quit and Save"
+  keys s
+  wait_for "(${cut#*|})"
+  wait_for "S=Save anyway"
+  keys s
+  wait_exit
   expect_clean_end
   python3 - "$GAME/kor.exe" "$WORK/kor.short" "$WORK/kor.orig" <<'PY' || fail "kor.exe cut at $length bytes"
 import sys
@@ -154,8 +162,9 @@ PY
   end_run
 done
 
-# Several megabytes: noise all through, the demo's slot records at their
-# offsets. Q S after one change writes that change and nothing else.
+# Several megabytes: a DOS program of noise all through, the demo's slot
+# records at their offsets. Q S after one change writes that change and
+# nothing else, with no question.
 make_game
 noise kor.exe 4194304 "$GAME/kor.exe"
 python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY'
@@ -163,6 +172,7 @@ import sys
 data = bytearray(open(sys.argv[1], 'rb').read())
 demo = open(sys.argv[2], 'rb').read()
 data[237610:237813] = demo[237610:237813]
+data[0:2] = b'MZ'
 open(sys.argv[1], 'wb').write(data)
 PY
 cp "$GAME/kor.exe" "$WORK/kor.long"

@@ -141,12 +141,22 @@ start_at_menu() {
 
 # --- Ends, files and the window, for the signal, resize and start-up runs ---
 
+# Words put in front of koredit on its command line (a command that runs it
+# under a limit or as another user, and then runs it in its place), and
+# arguments put before the game folder.
+LAUNCH_PREFIX=()
+KOREDIT_ARGS=()
+
 # start_koredit_watched [TERM] : as start_koredit, but koredit runs under a
 # small watcher that records its pid in $WORK/pid and how it ended in
 # $WORK/ending ("exit N" or "signal N"); the shell's status is as usual. A
-# crash leaves no core file behind.
+# crash leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on
+# its command line.
 start_koredit_watched() {
-  local term=${1:-xterm-256color}
+  local term=${1:-xterm-256color} launch=""
+  if [ ${#LAUNCH_PREFIX[@]} -gt 0 ]; then launch=$(printf "'%s' " "${LAUNCH_PREFIX[@]}"); fi
+  launch+="'$KOREDIT' "
+  if [ ${#KOREDIT_ARGS[@]} -gt 0 ]; then launch+=$(printf "'%s' " "${KOREDIT_ARGS[@]}"); fi
   cat > "$WORK/watch.py" <<'PY'
 import os, resource, subprocess, sys
 ending, pid_file = sys.argv[1], sys.argv[2]
@@ -163,7 +173,7 @@ sys.exit(128 - rc if rc < 0 else rc)
 PY
   rm -f "$WORK/pid" "$WORK/ending"
   "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
-    "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 python3 '$WORK/watch.py' '$WORK/ending' '$WORK/pid' '$KOREDIT' '$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
+    "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 python3 '$WORK/watch.py' '$WORK/ending' '$WORK/pid' $launch'$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
 }
 
@@ -293,3 +303,37 @@ wait_for_cells() {
   screen_cells | diff "$1" - >&2 || true
   fail "the window was not drawn as before"
 }
+
+# The game folder's slot records zeroed, so that R changes all forty of
+# them back to the defaults; the zeroed file is kept as $WORK/kor.zeroed.
+zero_slot_records() {
+  python3 - "$GAME/kor.exe" "$WORK/kor.zeroed" <<'PY'
+import sys
+from kor_image import slot_position
+data = bytearray(open(sys.argv[1], 'rb').read())
+for i in range(1, 41):
+    pos = slot_position(i)
+    data[pos:pos + 5] = b'\0' * 5
+for path in sys.argv[1:]:
+    open(path, 'wb').write(data)
+PY
+}
+
+# Whether every slot record of kor.exe is the one of the file OLD or of the
+# file NEW, whole (prints the torn ones, if any, and fails).
+assert_records_whole() {
+  python3 - "$GAME/kor.exe" "$1" "$2" <<'PY' || fail "a slot record is torn"
+import sys
+from kor_image import slot_position
+now, old, new = (open(p, 'rb').read() for p in sys.argv[1:])
+torn = [i for i in range(1, 41)
+        if now[slot_position(i):slot_position(i) + 5] not in
+        (old[slot_position(i):slot_position(i) + 5], new[slot_position(i):slot_position(i) + 5])]
+if torn:
+    print("torn records:", torn)
+    sys.exit(1)
+PY
+}
+
+# The rows of the window joined, for text that may wrap.
+screen_joined() { screen_text | tr -d '\n'; }

@@ -24,6 +24,11 @@ usage_error "empty folder name" ""
 [ -z "$(ls -A "$WORK/empty")" ] || fail "a usage error touched the folder"
 rm -rf "$WORK/empty" "$WORK/out" "$WORK/err"
 
+# The line a normal end leaves on standard output, once the terminal is back.
+expect_summary() {
+  screen_text | grep -qxF "koredit: $1" || fail "no 'koredit: $1' after the end"
+}
+
 # 1. Esc Q: nothing written to kor.exe, WEAP.DB rewritten with the same lines.
 start_at_menu xterm-256color
 screen_text | grep -qF "[Enter] = Edit Helicopters" || fail "menu row missing"
@@ -32,6 +37,7 @@ wait_for "Q=quit, Anything else goes to main menu."
 keys q
 wait_exit
 expect_clean_end
+expect_summary "kor.exe left as it was; WEAP.DB saved"
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
 cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB lines changed after Esc Q"
 end_run
@@ -63,6 +69,7 @@ wait_for "S=Quit and Save, Anything else goes to main menu."
 keys s
 wait_exit
 expect_clean_end
+expect_summary "kor.exe: 29 slots written (backup: kor.exe.orig); WEAP.DB saved"  # 11 defaults are empty
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "R Q S did not write exactly the defaults"
 end_run
 

@@ -120,4 +120,29 @@ wait_exit
 expect_ending "signal 15"
 assert_terminal_restored
 assert_nothing_written
+end_run
+
+# At 80 x 24 the note says how to get out, and a break, by Ctrl+C or by
+# SIGINT, ends koredit at once, as a break does: "*Break*" on standard error,
+# status 1, the terminal given back and nothing written, an edit in the
+# editor included.
+for how in C-c INT; do
+  make_game
+  record_files
+  start_koredit_watched
+  wait_for "Enter Choice"
+  keys Enter
+  wait_for "Helicopter:[1] Apache"
+  keys Right
+  resize_window 80 24
+  wait_for "koredit needs a terminal of 80 x 25; this one is 80 x 24. Make it larger, or"
+  wait_for "press Ctrl+C to quit."
+  if [ "$how" = INT ]; then send_signal INT; else keys C-c; fi
+  wait_exit
+  expect_ending "exit 1"
+  grep -qxF "koredit: *Break*" "$WORK/stderr" || fail "$how at 80 x 24: stderr: $(cat "$WORK/stderr")"
+  assert_terminal_restored
+  assert_nothing_written
+  end_run
+done
 echo "terminal resize end-to-end: passed"

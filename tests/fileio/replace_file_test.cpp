@@ -147,7 +147,7 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
          fs::create_symlink("elsewhere/missing", "WEAP.DB");
        },
        "File not found: WEAP.DB"},
-      {"removed", [] { fs::remove("WEAP.DB"); }, "File not found: WEAP.DB"},
+      {"removed, which is made anew", [] { fs::remove("WEAP.DB"); }, "no failure"},
   };
   fs::create_directory("elsewhere");
   for (const Case& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
     EXPECT_FALSE(fs::exists("elsewhere/missing")) << "a file made through the link";
     EXPECT_EQ(NamesIn("elsewhere"), std::set<std::string>{"target"});
     if (fs::is_regular_file(fs::symlink_status("WEAP.DB"))) {
-      EXPECT_EQ(ReadFileBytes("WEAP.DB"), kOld);
+      EXPECT_EQ(ReadFileBytes("WEAP.DB"), std::string(c.message) == "no failure" ? kNew : kOld);
     }
   }
 }

@@ -314,8 +314,36 @@ TEST(NcursesTerminal, ATooSmallTerminalShowsTheSizeNeededAndDropsKeysUntilLargeE
   EXPECT_TRUE(WIFEXITED(child.WaitExit()));
 }
 
+// While the note shows nothing can be answered: a break ends the program at
+// once, by Ctrl+C or by SIGINT.
+TEST(NcursesTerminal, ABreakWhileTheTerminalIsTooSmallEndsTheProgramAtOnce) {
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "SIGINT" : "Ctrl+C");
+    PtyChild child("xterm-256color", EchoEvents);
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.NextReport(), "ready");
+    ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+    child.Resize(24, 80);
+    const std::size_t mark = child.WaitForOutput("this one is 80 x 24. Make it larger, or");
+    ASSERT_NE(mark, std::string::npos) << testing::PrintToString(child.output);
+    ASSERT_NE(child.WaitForOutput("press Ctrl+C to quit.", mark), std::string::npos);
+    if (bySignal) {
+      ::kill(child.Pid(), SIGINT);
+    } else {
+      child.Send("\x03");
+    }
+    EXPECT_EQ(child.NextReport(), "X 1 0");
+    const int status = child.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore()));
+  }
+}
+
 TEST(NcursesTerminal, TerminationSignalsEndTheWaitAndTheSignalEndsTheProcess) {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+  // Every signal whose default ends the process, and that is no fault of
+  // the program's own, ends it the same way.
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
     PtyChild child("screen", EchoEvents);
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(child.NextReport(), "ready");

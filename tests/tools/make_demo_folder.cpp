@@ -1,6 +1,7 @@
-// Writes a demo game folder: a synthetic kor.exe of 237,813 bytes whose slot
-// area holds the built-in defaults and whose other bytes hold a visible
-// pattern, a WEAP.DB naming the default weapons, and README.DOC.
+// Writes a demo game folder: a synthetic kor.exe of 237,813 bytes that starts
+// as a DOS program does ("MZ"), whose slot area holds the built-in defaults
+// and whose other bytes hold a visible pattern, a WEAP.DB naming the default
+// weapons, and README.DOC.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
 
   std::string image(kDemoImageSize, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(PatternByte(i));
+  image.replace(0, 2, "MZ");
   HelicopterNames names;
   DefaultTable defaults;
   LoadDefaults(names, defaults);

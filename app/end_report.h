@@ -1,0 +1,29 @@
+// What the program says about its files as it ends, once the terminal is
+// given back: after a normal end one line on standard output of what was
+// written; after a failed save that the user leaves by, why a file was not
+// saved.
+#pragma once
+
+#include <string>
+
+#include "fileio/file_error.h"
+
+namespace koredit {
+
+struct WrittenFiles {
+  std::string image;     // the game file's name, as found
+  int slotsWritten = 0;  // slots whose records changed in it during the run
+  std::string backup;    // the backup's name, when there is one
+  std::string database;  // the database's name, as found
+};
+
+// "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved",
+// "kor.exe: 1 slot written (no backup); WEAP.DB saved",
+// "kor.exe left as it was; WEAP.DB saved".
+std::string EndSummary(const WrittenFiles& files);
+
+// "WEAP.DB was not saved: Permission denied": the file named once; a failure
+// of another file on the way (the backup) named as the failure names it.
+std::string NotSavedReason(const std::string& file, const FileError& error);
+
+}  // namespace koredit

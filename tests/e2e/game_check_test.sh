@@ -1,0 +1,53 @@
+# A game folder without its program: koredit creates an empty kor.exe, and
+# Q S asks before it writes into it; a key other than S goes back to the
+# menu with nothing written. --import refuses such a file unless --force is
+# given. The demo folder's kor.exe passes: --list starts with its table.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# run STATUS ARGS...: koredit ARGS with no terminal; the status must be STATUS.
+run() {
+  local expected=$1 status=0
+  shift
+  (cd "$WORK" && env -u TERM "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
+  [ "$status" = "$expected" ] || fail "koredit $*: status $status, not $expected: $(cat "$WORK/err")"
+}
+
+make_game
+run 0 --list game
+head -1 "$WORK/out" | grep -q "^helicopter  slot" || fail "--list of the demo folder: $(head -1 "$WORK/out")"
+rm "$GAME/kor.exe"
+
+start_koredit
+wait_for "Enter Choice"
+[ -f "$GAME/kor.exe" ] && [ ! -s "$GAME/kor.exe" ] || fail "kor.exe was not created empty"
+keys R
+keys Q
+wait_for "S=Quit and Save, Anything else goes to main menu."
+keys s
+wait_for "kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit"
+screen_text | grep -qx "created it, as the folder held no game file): *" || fail "the question's second row"
+screen_text | grep -qx "S=Save anyway, Anything else goes to main menu. *" || fail "the question's choice"
+keys n
+wait_for "Enter Choice"
+screen_text | grep -qF "S=Save anyway" && fail "the question is still shown"
+[ ! -s "$GAME/kor.exe" ] || fail "kor.exe written after n"
+[ -e "$GAME/kor.exe.orig" ] && fail "a backup made after n"
+quit_without_saving
+expect_clean_end
+[ ! -s "$GAME/kor.exe" ] || fail "kor.exe written after Esc Q"
+end_run
+
+# --import into a folder without kor.exe: refused, and the folder as it was;
+# with --force the records are written.
+make_game
+rm "$GAME/kor.exe"
+printf '# koredit loadout 1\n[Apache]\n2 weapon 15 rounds 8 shots 1\n' >"$WORK/a.txt"
+run 1 --import a.txt game
+diff - "$WORK/err" <<'ERR' || fail "--import into no game file said otherwise"
+koredit: kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit created it, as the folder held no game file): --force imports into it anyway
+ERR
+[ -e "$GAME/kor.exe" ] && fail "a refused --import left kor.exe"
+run 0 --import a.txt --force game
+head -1 "$WORK/out" | grep -qF "koredit: kor.exe is not a DOS program" || fail "--import --force: $(cat "$WORK/out")"
+[ "$(stat -c %s "$GAME/kor.exe")" = 237813 ] || fail "--import --force did not write the records"
+echo "game file check end-to-end: passed"

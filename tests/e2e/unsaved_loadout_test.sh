@@ -1,0 +1,52 @@
+# A hang-up or SIGTERM with slot changes not saved: koredit ends by the
+# signal with the terminal given back, leaves kor.exe and WEAP.DB as they
+# were, and keeps the loadout in kor.exe.unsaved.txt, which
+# `koredit --import` applies. The next start tells of it on the menu's row 12
+# until the first key.
+source "$(dirname "$0")/lib.sh" "$@"
+
+NAME=kor.exe.unsaved.txt
+NOTE="Unsaved edits are in $NAME: koredit --import $NAME"
+
+while read -r sig screen; do
+  what="SIG$sig at the $screen"
+  make_game
+  zero_slot_records
+  start_koredit_watched
+  wait_for "Enter Choice"
+  keys r
+  if [ "$screen" = editor ]; then
+    keys Enter
+    wait_for "Helicopter:[1] Apache"
+  fi
+  send_signal "$sig"
+  wait_exit
+  expect_ending "signal $(kill -l "$sig")"
+  assert_terminal_restored
+  cmp -s "$GAME/kor.exe" "$WORK/kor.zeroed" || fail "$what: kor.exe written"
+  cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "$what: WEAP.DB written"
+  [ "$(ls -A "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe $NAME " ] || fail "$what: files: $(ls -A "$GAME")"
+  grep -qxF "koredit: the unsaved slot changes are in $NAME; apply them with: koredit --import $NAME" "$WORK/stderr" ||
+    fail "$what: stderr: $(cat "$WORK/stderr")"
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  rm -f "$WORK"/status "$WORK"/stty.*
+
+  # The next start, before the import.
+  start_koredit
+  wait_for "Enter Choice"
+  [ "$(screen_text | sed -n 12p)" = "$NOTE" ] || fail "$what: row 12: $(screen_text | sed -n 12p)"
+  keys x
+  for ((i = 0; i < 50; i++)); do [ -z "$(screen_text | sed -n 12p)" ] && break; sleep 0.1; done
+  [ -z "$(screen_text | sed -n 12p)" ] || fail "$what: the note stayed after a key"
+  quit_without_saving
+  expect_clean_end
+
+  # The file applied: the defaults that R put in memory, byte for byte.
+  (cd "$GAME" && "$KOREDIT" --import "$NAME" </dev/null >"$WORK/out" 2>"$WORK/err") || fail "$what: --import: $(cat "$WORK/err")"
+  cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "$what: the import did not give the loadout back"
+  end_run
+done <<'CASES'
+HUP menu
+TERM editor
+CASES
+echo "unsaved loadout end-to-end: passed"
