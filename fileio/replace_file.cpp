@@ -323,12 +323,14 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
   }
   if (S_ISDIR(target.st.st_mode)) throw FileError(EISDIR, name);
   if (!S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);
+  // A file that is not the one read is not even opened.
+  if (rules.mustBe != nullptr && IdentityOf(target.st) != *rules.mustBe) throw ChangedSinceStart(name, target.throughLink);
 
   const Place place = PlaceOf(folder, target.path, name);
   OldFile old = OpenOldFile(place.fd, place.base, name);
   try {
-    // Checked on the open file itself, so that nothing can be put in its
-    // place between the check and the writes.
+    // Checked again on the open file itself, so that nothing can be put in
+    // its place between the check and the writes.
     if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe)
       throw ChangedSinceStart(name, target.throughLink);
     return ReplaceOpenFile(place, old, bytes, name, rules);
