@@ -2,12 +2,16 @@
 #   make demo   set up, build, generate the demo game folder and run koredit in it
 #   make test   set up, build and run every test: the unit and end-to-end
 #               tests, the unit tests again under AddressSanitizer and
-#               UndefinedBehaviorSanitizer, and a short run of each fuzz target
+#               UndefinedBehaviorSanitizer, a short run of each fuzz target,
+#               and lintian on the Debian package
 # On demand:
+#   make demo-reset  the demo game folder back as it was generated
 #   make bench       the terminal-output, start-up and memory figures
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
+# Each sets up only what it needs (scripts/install-deps.sh build, deb or
+# test): the tests' and the fuzz targets' tools are for make test alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -15,15 +19,24 @@ FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build demo test test-main test-sanitize test-fuzz build-sanitize build-fuzz fuzz-long bench install deb clean
+.PHONY: all deps deps-deb deps-test build build-tests demo demo-reset test test-main test-sanitize test-fuzz \
+        build-sanitize build-fuzz fuzz-long bench install deb clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh build
 
+deps-deb:
+	@scripts/install-deps.sh deb
+
+deps-test:
+	@scripts/install-deps.sh test
+
+# A first build leaves the tests out, as their tools may not be there; make
+# test turns them on in the same tree.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOREDIT_BUILD_TESTS=OFF
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOREDIT_SANITIZE=ON -DKOREDIT_WERROR=ON
@@ -35,18 +48,28 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+build-tests: deps-test $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DKOREDIT_BUILD_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target unit_tests
 
-build-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
 
+# The demo folder generated anew: kor.exe, WEAP.DB and README.DOC as they
+# were, and no backup, left-over or lock of an earlier run.
+demo-reset: build
+	rm -rf $(BUILD)/demo
+	cmake --build $(BUILD) --target demo_folder
+
 test: test-main test-sanitize test-fuzz
 
-test-main: build
+test-main: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests only: the end-to-end runs drive the normal binary.
@@ -67,7 +90,7 @@ bench: build
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
-deb: build
+deb: deps-deb build
 	cd $(BUILD) && cpack -G DEB
 
 clean:

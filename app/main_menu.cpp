@@ -110,14 +110,6 @@ bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
   return true;
 }
 
-void ShowReadmeOrReport(Console& console, ProgramTables& t) {
-  try {
-    ShowReadme(console, t.readme, t.files.readme);
-  } catch (const FileError& e) {
-    ReportFailedSave(console, FailureMessage(e));
-  }
-}
-
 }  // namespace
 
 void DrawMainMenu(Screen& s) {
@@ -172,7 +164,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
     }
     switch (choice) {
       case '?':
-        ShowReadmeOrReport(console, t);
+        ShowHelp(console, t, "the menu");
         break;
       case 27:
         WriteLine(console.screen, "Q=quit, Anything else goes to main menu.");

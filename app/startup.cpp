@@ -11,7 +11,16 @@
 namespace koredit {
 
 EditorTables EditorView(ProgramTables& t) {
-  return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor, t.history};
+  const auto showReadme = [&t](Console& console) { ShowHelp(console, t, "the editor"); };
+  return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor, t.history, showReadme};
+}
+
+void ShowHelp(Console& console, ProgramTables& t, const std::string& backTo) {
+  try {
+    ShowReadme(console, t.readme, t.files.readme, InstalledHelpText());
+  } catch (const FileError& e) {
+    ReportFailure(console, FailureMessage(e), backTo);
+  }
 }
 
 void StartUp(Console& console, ProgramTables& t) {

@@ -31,7 +31,14 @@ struct ProgramTables : GameTables {
   std::string unsavedNote;
 };
 
+// The editor's view of the tables; its ? key opens the README viewer.
 EditorTables EditorView(ProgramTables& tables);
+
+// The README viewer on the game folder's README.DOC, or on the help text
+// installed with koredit when the folder has none. A file that cannot be
+// read, or a view that runs out of memory, is reported with a key to return
+// to backTo ("the menu", "the editor"); nothing else is lost.
+void ShowHelp(Console& console, ProgramTables& tables, const std::string& backTo);
 
 // Runs the start-up steps in order, a break checked between any two. A
 // failure ends the program through the failure path (ProgramExit) before

@@ -13,7 +13,7 @@ const char kUsage[] =
     "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
-    "       koredit --help | --version\n";
+    "       koredit -h | --help | -V | --version\n";
 
 // --help prints kUsage, then this.
 const char kHelp[] =
@@ -21,13 +21,14 @@ const char kHelp[] =
     "\n"
     "koredit works on the game folder DIR, or on the current folder when no\n"
     "DIR is given. The folder must hold WEAP.DB (the weapon names); kor.exe is\n"
-    "created empty when missing; README.DOC is shown by the ? key. The three\n"
-    "names are found in any case, as DOS finds them (KOR.EXE, Weap.Db).\n"
+    "created empty when missing; the ? key shows README.DOC, or the help text\n"
+    "installed with koredit when the folder has none. The three names are\n"
+    "found in any case, as DOS finds them (KOR.EXE, Weap.Db).\n"
     "\n"
     "Main menu keys:\n"
     "  Enter   edit the helicopters' slots\n"
     "  R       restore all slots to the built-in defaults (in memory)\n"
-    "  ?       view README.DOC\n"
+    "  ?       view README.DOC (in the loadout editor too)\n"
     "  Esc Q   quit without writing kor.exe (WEAP.DB is saved)\n"
     "  Q S     write the forty slots into kor.exe, save WEAP.DB and quit\n"
     "\n"
@@ -51,8 +52,9 @@ const char kHelp[] =
     "Q S asks before it writes into any other file, --import refuses to unless\n"
     "--force is given, and --list and --diff say so on their first line.\n"
     "\n"
-    "The terminal must be at least 80 x 25. Ctrl+J works as Ctrl+Enter; Alt\n"
-    "keys may be typed as Esc followed by the letter.\n"
+    "The terminal must be at least 80 x 25. Ctrl+J works as Ctrl+Enter; Alt+G\n"
+    "and Alt+N may be typed as Esc followed by the letter; anywhere else Esc and\n"
+    "a key typed together are the two keys.\n"
     "\n"
     "Loadout files are plain text, one section a helicopter:\n"
     "  # koredit loadout 1\n"
@@ -80,8 +82,8 @@ const char kHelp[] =
     "  --no-backup       save without keeping kor.exe.orig\n"
     "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
     "                    that change\n"
-    "  --help            show this help and exit\n"
-    "  --version         show the version and exit\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n"
     "The verbs need no terminal and never write WEAP.DB.\n";
 
 namespace {
@@ -134,12 +136,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       folderGiven = true;
       continue;
     }
-    const std::string_view name = OptionName(a);
-    const bool joined = name.size() < a.size();
+    const std::string_view given = OptionName(a);
+    const bool joined = given.size() < a.size();
+    // The short forms the system's tools take too.
+    const std::string_view name = given == "-h" ? "--help" : given == "-V" ? "--version" : given;
     // The value of an option that takes one: joined with "=", or the next argument.
     const auto value = [&](std::string& into) -> std::optional<std::string> {
       if (joined) {
-        into = a.substr(name.size() + 1);
+        into = a.substr(given.size() + 1);
       } else if (i + 1 < arguments.size()) {
         into = arguments[++i];
       } else {
@@ -155,7 +159,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     for (const auto& [switchName, flag] : switches)
       if (name == switchName) on = flag;
     if (on != nullptr) {
-      if (joined) return Refused("option '" + std::string(name) + "' takes no value");
+      if (joined) return Refused("option '" + std::string(given) + "' takes no value");
       *on = true;
       continue;
     }

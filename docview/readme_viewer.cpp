@@ -1,14 +1,20 @@
 #include "docview/readme_viewer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "fileio/posix_file.h"
+#include "fileio/system_calls.h"
 #include "tui/colours.h"
 
 namespace koredit {
 namespace {
 
 constexpr std::size_t kTabStop = 8;
+constexpr char kEndOfText = 26;  // Ctrl+Z
 
 // The window: number 1 over columns 1 to 79 and rows 1 to 24, no frame, the
 // normal colours; row 25 and column 80 stay outside it.
@@ -19,21 +25,85 @@ constexpr int kRight = 79;
 constexpr int kBottom = 24;
 constexpr int kNoFrame = 0;
 constexpr int kBarColour = 3;
+constexpr std::size_t kWidth = kRight - kLeft + 1;
 
-// The most lines a viewing pages through; a longer file is shown up to there.
-constexpr std::size_t kMostLines = 32766;
-
-std::string ExpandTabs(std::string_view line) {
+// The line with its tabs widened, up to the window's width.
+std::string ShownLine(std::string_view line) {
   std::string out;
-  out.reserve(line.size());
-  for (char c : line) {
-    if (c == '\t') {
+  out.reserve(std::min(line.size(), kWidth));
+  for (std::size_t i = 0; i < line.size() && out.size() < kWidth; ++i) {
+    if (line[i] == '\t') {
       out.append(kTabStop - out.size() % kTabStop, ' ');
     } else {
-      out.push_back(c);
+      out.push_back(line[i]);
     }
   }
+  if (out.size() > kWidth) out.resize(kWidth);
   return out;
+}
+
+// At most kReadmeMostBytes of the file at path, and whether it goes on
+// past them. Throws FileError.
+std::string ReadStartOfFile(const std::string& path, bool& more) {
+  const int fd = OpenWithoutBlocking(path, O_RDONLY);
+  if (fd < 0) throw FileError(errno, path);
+  const struct stat st = StatRegularFile(fd, path);
+  std::string data;
+  try {
+    // One byte beyond the limit tells a longer file from one of exactly that size.
+    const std::size_t wanted = kReadmeMostBytes + 1;
+    data.resize(std::min<std::size_t>(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536, wanted));
+    std::size_t done = 0;
+    for (;;) {
+      if (done == data.size()) {
+        if (done == wanted) break;
+        data.resize(std::min(wanted, 2 * done));
+      }
+      const ssize_t n = sys::Read(fd, data.data() + done, data.size() - done, path);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw FileError(errno, path);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    data.resize(done);
+  } catch (...) {
+    sys::Close(fd, path);
+    throw;
+  }
+  sys::Close(fd, path);
+  more = data.size() > kReadmeMostBytes;
+  if (more) data.resize(kReadmeMostBytes);
+  return data;
+}
+
+// The folder's file, or the fallback when the folder has none.
+std::string ReadHelpText(const std::string& path, const std::string& fallback, bool& more) {
+  try {
+    return ReadStartOfFile(path, more);
+  } catch (const FileError& e) {
+    if (e.error != ENOENT || fallback.empty()) throw;
+    try {
+      return ReadStartOfFile(fallback, more);
+    } catch (const FileError& f) {
+      if (f.error == ENOENT) throw e;
+      throw;
+    }
+  }
+}
+
+void ShowLines(Console& console, ReadmeTables& tables, std::vector<std::string> read) {
+  Screen& screen = console.screen;
+  // Entries beyond this viewing's count keep what an earlier viewing left:
+  // the count passed to the list keeps them out of sight.
+  if (tables.lines.size() < read.size() + 1) tables.lines.resize(read.size() + 1);
+  std::move(read.begin(), read.end(), tables.lines.begin() + 1);
+  const auto count = static_cast<int>(read.size() + 1);
+  read = {};
+
+  WkOpenWindow(screen, tables.kit, kLeft, kTop, kRight, kBottom, kNoFrame, colour::kViewerWindow, "", tables.saveArea,
+               kWindowNumber);
+  WkViewList(console, tables.kit, kWindowNumber, 0, kBarColour, count, tables.lines);
+  WkCloseWindow(screen, tables.kit, kWindowNumber);
 }
 
 }  // namespace
@@ -43,37 +113,49 @@ void CreateReadmeTables(ReadmeTables& tables) {
   tables.saveArea.fill(0);
 }
 
-std::vector<std::string> SplitReadmeLines(std::string_view bytes) {
+std::vector<std::string> SplitReadmeLines(std::string_view bytes, bool more) {
+  const std::size_t end = bytes.find(kEndOfText);
+  if (end != std::string_view::npos) {
+    bytes = bytes.substr(0, end);
+    more = false;
+  }
   std::vector<std::string> lines;
-  while (!bytes.empty()) {
-    const std::size_t lf = bytes.find('\n');
-    std::string_view line = bytes.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(ExpandTabs(line));
-    if (lf == std::string_view::npos) break;
-    bytes.remove_prefix(lf + 1);
+  while (!bytes.empty() && lines.size() < kReadmeMostLines) {
+    const std::size_t lineEnd = bytes.find_first_of("\r\n");
+    lines.push_back(ShownLine(bytes.substr(0, lineEnd)));
+    if (lineEnd == std::string_view::npos) {
+      bytes = {};
+    } else {
+      const bool crLf = bytes[lineEnd] == '\r' && lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
+      bytes.remove_prefix(lineEnd + (crLf ? 2 : 1));
+    }
+  }
+  if (more || !bytes.empty()) {
+    if (lines.size() == kReadmeMostLines) lines.pop_back();
+    lines.emplace_back(kReadmeCutNote);
   }
   return lines;
 }
 
-void ShowReadme(Console& console, ReadmeTables& tables, const std::string& path) {
+void ShowReadme(Console& console, ReadmeTables& tables, const std::string& path, const std::string& fallback) {
   Screen& screen = console.screen;
   ClearScreen(screen);
-
-  std::vector<std::string> read = SplitReadmeLines(ReadWholeFile(path));
-  if (read.size() > kMostLines) read.resize(kMostLines);
-
-  // Entries beyond this viewing's count keep what an earlier viewing left:
-  // the count passed to the list keeps them out of sight.
-  if (tables.lines.size() < read.size() + 1) tables.lines.resize(read.size() + 1);
-  std::move(read.begin(), read.end(), tables.lines.begin() + 1);
-  const auto count = static_cast<int>(read.size() + 1);
-
-  WkOpenWindow(screen, tables.kit, kLeft, kTop, kRight, kBottom, kNoFrame, colour::kViewerWindow, "", tables.saveArea,
-               kWindowNumber);
-  WkViewList(console, tables.kit, kWindowNumber, 0, kBarColour, count, tables.lines);
-  WkCloseWindow(screen, tables.kit, kWindowNumber);
-
+  try {
+    bool more = false;
+    std::vector<std::string> read;
+    {
+      const std::string bytes = ReadHelpText(path, fallback, more);
+      read = SplitReadmeLines(bytes, more);
+    }
+    ShowLines(console, tables, std::move(read));
+  } catch (const std::bad_alloc&) {
+    // Out of memory is a failed view: the screen back, the table let go,
+    // and the failure for the caller to report.
+    WkCloseWindow(screen, tables.kit, kWindowNumber);
+    ReadmeLines().swap(tables.lines);
+    colour::Use(screen, colour::kNormal);
+    throw FileError(ENOMEM, path);
+  }
   colour::Use(screen, colour::kNormal);
 }
 

@@ -28,6 +28,7 @@ struct Editing {
   PickerState& picker;
   PickerLines& pickerLines;
   EditorState& state;
+  const std::function<void(Console&)>& showReadme;
 };
 
 // What the loop does after a command.
@@ -68,14 +69,13 @@ SlotChanges ChangeShownSlots(const Editing& e, Change change) {
   return DiffSlotTables(e.slots, after);
 }
 
-// The cursor keeps its row number unless the new helicopter has fewer rows.
+// The marker keeps its row number unless the new helicopter has fewer rows;
+// the previous row is brought into range on its own.
 void ChangeHelicopter(EditorState& state, int helicopter) {
   state.helicopter = static_cast<std::int16_t>(helicopter);
   const auto rows = static_cast<std::int16_t>(RowCount(state));
-  if (state.cursorRow > rows || state.previousCursorRow > rows) {
-    state.cursorRow = rows;
-    state.previousCursorRow = rows;
-  }
+  state.cursorRow = std::min(state.cursorRow, rows);
+  state.previousCursorRow = std::min(state.previousCursorRow, rows);
 }
 
 SlotChanges NextHelicopter(Editing& e) {
@@ -209,6 +209,11 @@ SlotChanges FirstRow(Editing& e) {
 
 SlotChanges Leave(Editing&) { return {}; }
 
+SlotChanges ViewReadme(Editing& e) {
+  if (e.showReadme) e.showReadme(e.console);
+  return {};
+}
+
 constexpr Command kCommands[] = {
     {key::kPlus, NextHelicopter, Then::kFullRedraw},
     {key::kMinus, PreviousHelicopter, Then::kFullRedraw},
@@ -230,6 +235,7 @@ constexpr Command kCommands[] = {
     {key::kEnd, LastRow, Then::kMarker},
     {key::kHome, FirstRow, Then::kMarker},
     {key::kEsc, Leave, Then::kLeave},
+    {'?', ViewReadme, Then::kFullRedraw},
     {'R', TypeRounds, Then::kFullRedraw},
     {'r', TypeRounds, Then::kFullRedraw},
     {'S', TypeShots, Then::kFullRedraw},
@@ -276,7 +282,8 @@ std::optional<KeyCode> ActOnMouse(const InputEvent& e, EditorState& state, Click
 
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
-  Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines, tables.state};
+  Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines,
+                  tables.state, tables.showReadme};
   MouseReporting mouse(console);
   ClickTracker clicks;
   Then then = Then::kFullRedraw;

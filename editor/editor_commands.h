@@ -11,7 +11,8 @@ namespace koredit {
 // tables, each key's recorded in the history as one step, which Ctrl+Z and
 // Ctrl+Y undo and redo. Asks for the mouse while it runs: a click on a slot
 // row moves the marker there, a double click is Enter there, the wheel is
-// Up and Down. Returns in the normal colours.
+// Up and Down. ? opens the README viewer through tables.showReadme and
+// redraws the editor after it. Returns in the normal colours.
 void RunLoadoutEditor(Console& console, EditorTables& tables);
 
 }  // namespace koredit

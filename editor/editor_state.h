@@ -1,14 +1,17 @@
 // The loadout editor's state (the helicopter shown and the cursor rows),
 // what follows from it (the slots shown, the current slot), and the tables
-// the editor works on, its undo history among them.
+// the editor works on, its undo history among them, with the viewer its ?
+// key opens.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "loadout/defaults.h"
 #include "loadout/slot_history.h"
 #include "loadout/slots.h"
 #include "weapondb/picker/picker_state.h"
+#include "tui/console.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {
@@ -39,6 +42,9 @@ struct EditorTables {
   PickerLines& pickerLines;
   EditorState& state;
   SlotHistory& history;
+  // The README viewer for the ? key, which reports its own failures; none:
+  // ? only redraws.
+  std::function<void(Console&)> showReadme;
 };
 
 }  // namespace koredit

@@ -26,12 +26,14 @@ int DigitValue(char c) {
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Hexadecimal or octal digits from pos on; no digits read as 0. A long run
-// of digits grows past every field's range and is refused there.
+// Hexadecimal or octal digits from pos on; no digits read as 0. As in BASIC,
+// a value that fits in 16 bits is a signed 16-bit number (&HFFFF is -1,
+// &H8000 is -32768); a longer one keeps its value, which grows past every
+// field's range and is refused there.
 double ReadBasedDigits(const std::string& t, std::size_t pos, int base) {
   double value = 0;
   for (; pos < t.size() && DigitValue(t[pos]) < base; ++pos) value = value * base + DigitValue(t[pos]);
-  return value;
+  return value >= 32768 && value <= 65535 ? value - 65536 : value;
 }
 
 // The integer nearest to digits x 10^scale, ties to even, decided on the

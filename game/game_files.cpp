@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 
@@ -73,6 +74,22 @@ GameFiles FindGameFiles() {
 
 void RemoveLeftovers(const GameFiles& files) {
   for (const std::string& entry : files.leftovers) RemoveOwnTemporaryFile(files.folder.fd(), entry);
+}
+
+std::string InstalledHelpTextFor(const std::string& programPath) {
+  const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+#if defined(KOREDIT_BUILD_DIR) && defined(KOREDIT_SOURCE_HELP_TEXT)
+  if (folder == KOREDIT_BUILD_DIR) return KOREDIT_SOURCE_HELP_TEXT;
+#endif
+  return (folder.parent_path() / "share" / "koredit" / kReadmeFileName).string();
+}
+
+std::string InstalledHelpText() {
+  std::string program(4096, '\0');
+  const ssize_t n = sys::Readlinkat(AT_FDCWD, "/proc/self/exe", program.data(), program.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= program.size()) return {};
+  program.resize(static_cast<std::size_t>(n));
+  return InstalledHelpTextFor(program);
 }
 
 }  // namespace koredit

@@ -5,6 +5,8 @@
 // DOS, where names have no case, so each file is found as DOS would find
 // it: KOR.EXE or Kor.Exe answers to kor.exe. The temporary files an earlier
 // koredit left beside them (killed in the middle of a save) are found too.
+// And where the help text installed with koredit is, for a folder without
+// README.DOC.
 #pragma once
 
 #include <string>
@@ -43,5 +45,13 @@ GameFiles FindGameFiles();
 // Removes the leftovers that are regular files owned by the user; call it
 // holding the game file's lock, so that no other koredit is saving there.
 void RemoveLeftovers(const GameFiles& files);
+
+// The help text installed with koredit, shown for a game folder without
+// README.DOC: PREFIX/share/koredit/README.DOC for the program installed as
+// PREFIX/bin/koredit. The program run from its build tree shows the help
+// text of its sources. Empty when the program's own path cannot be read.
+std::string InstalledHelpText();
+// The same for the program at programPath.
+std::string InstalledHelpTextFor(const std::string& programPath);
 
 }  // namespace koredit

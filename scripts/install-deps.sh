@@ -1,30 +1,58 @@
 #!/usr/bin/env bash
-# Checks for what koredit's build and tests need, installs what is missing
+# Checks for what one use of koredit's build needs, installs what is missing
 # with apt-get when run as root, and otherwise prints the command to run.
+#
+# Usage: install-deps.sh [build|deb|test]
+#   build  building and running koredit: make demo, make install (the default)
+#   deb    the same, and what makes the Debian package's dependency list: make deb
+#   test   everything make test uses as well: the unit and end-to-end tests
+#          (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
+#          (clang, its libFuzzer runtime, llvm-symbolizer) and lintian for the
+#          package
 set -euo pipefail
+
+mode=${1:-build}
+case $mode in
+  build | deb | test) ;;
+  *)
+    echo "install-deps.sh: unknown mode '$mode' (build, deb or test)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
+# Building and running.
 have_cmd cmake || missing+=(cmake)
 have_cmd g++ || missing+=(g++)
 have_cmd make || missing+=(make)
-have_cmd tmux || missing+=(tmux)
-have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with it
-have_cmd ninja || missing+=(ninja-build)
-# The end-to-end tests run koredit under a file-size limit and as another user.
-{ have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
+have_cmd gzip || missing+=(gzip)   # the man page and the changelog are installed compressed
 if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
-if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
-# The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and the
-# symbolizer that puts file and line into a sanitizer report.
-have_cmd clang++ || missing+=(clang)
-fuzzer_runtime() {
-  have_cmd clang++ && compgen -G "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null
-}
-fuzzer_runtime || missing+=(libclang-rt-dev)
-have_cmd llvm-symbolizer || missing+=(llvm)
+
+# The package: dpkg-shlibdeps works out its dependencies.
+if [ "$mode" = deb ] || [ "$mode" = test ]; then
+  have_cmd dpkg-shlibdeps || missing+=(dpkg-dev)
+fi
+
+if [ "$mode" = test ]; then
+  have_cmd ninja || missing+=(ninja-build)
+  have_cmd tmux || missing+=(tmux)
+  have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with it
+  # The end-to-end tests run koredit under a file-size limit and as another user.
+  { have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
+  if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
+  have_cmd lintian || missing+=(lintian)
+  # The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and
+  # the symbolizer that puts file and line into a sanitizer report.
+  have_cmd clang++ || missing+=(clang)
+  fuzzer_runtime() {
+    have_cmd clang++ && compgen -G "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null
+  }
+  fuzzer_runtime || missing+=(libclang-rt-dev)
+  have_cmd llvm-symbolizer || missing+=(llvm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
@@ -36,7 +64,7 @@ if [ "$(id -u)" -eq 0 ] && have_cmd apt-get; then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 else
-  echo "koredit needs: ${missing[*]}" >&2
+  echo "koredit needs ($mode): ${missing[*]}" >&2
   echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi

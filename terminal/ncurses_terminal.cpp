@@ -51,6 +51,10 @@ constexpr std::string_view kMouseSgrOff = "\x1b[?1006l";
 constexpr std::string_view kShapeBlock = "\x1b[2 q";
 constexpr std::string_view kShapeUnderline = "\x1b[4 q";
 constexpr std::string_view kShapeDefault = "\x1b[0 q";
+// Bracketed paste: pasted text comes between two marks, so that it is never
+// taken for keys.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -172,6 +176,19 @@ MouseModes MouseModesOf(bool xtermModes) {
   return m;
 }
 
+// The bytes that switch bracketed paste on and off: terminfo's (BE and BD)
+// where it has them, else xterm's for the terminals that take its modes.
+struct PasteModes {
+  std::string on;
+  std::string off;
+};
+
+PasteModes PasteModesOf(bool xtermModes) {
+  PasteModes m{CapOrEmpty("BE"), CapOrEmpty("BD")};
+  if (m.on.empty() || m.off.empty()) m = xtermModes ? PasteModes{std::string(kPasteOn), std::string(kPasteOff)} : PasteModes{};
+  return m;
+}
+
 // What RestoreTerminal needs, whoever holds the backend object.
 struct LiveTerminal {
   bool active = false;
@@ -186,8 +203,9 @@ void RestoreAtExit() { RestoreTerminal(); }
 
 class NcursesTerminal final : public Terminal {
  public:
-  NcursesTerminal(KeyDecoder decoder, ColourDepth depth, bool utf8, bool shapes, bool xtermModes)
-      : decoder_(std::move(decoder)), depth_(depth), utf8_(utf8), shapes_(shapes), xtermModes_(xtermModes) {
+  NcursesTerminal(KeyDecoder decoder, ColourDepth depth, bool utf8, bool shapes, bool xtermModes, std::string pasteOn)
+      : decoder_(std::move(decoder)), depth_(depth), utf8_(utf8), shapes_(shapes), xtermModes_(xtermModes),
+        pasteOn_(std::move(pasteOn)) {
     for (int code = 0; code < 256; ++code) {
       const auto c = static_cast<std::uint8_t>(code);
       const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(c));
@@ -202,6 +220,9 @@ class NcursesTerminal final : public Terminal {
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
+  // A frame that the input already waiting will replace is not sent, and
+  // the tones sounded meanwhile are one: both go out once no input waits,
+  // before the wait for more.
   void Present(const Screen& screen) override {
     if (!gLive.active) return;
     last_ = screen;
@@ -210,7 +231,8 @@ class NcursesTerminal final : public Terminal {
       Remeasure();
       return;
     }
-    if (!tooSmall_) Draw(screen);
+    behind_ = true;
+    if (decoder_.events.empty()) CatchUp();
   }
 
   InputEvent NextInput() override {
@@ -224,20 +246,23 @@ class NcursesTerminal final : public Terminal {
         if (e.kind != InputKind::Key && (e.row > kScreenRows || e.col > kScreenCols)) continue;
         return e;
       }
-      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
+      CatchUp();
+      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : decoder_.inPaste ? kPasteStallMs : -1);
       // Keys typed while the screen cannot be shown are typed blind: they
       // are dropped, before a resize that came with them is looked at.
-      if (tooSmall_) DropAllButBreaks();
+      if (tooSmall_) DropAllButBreaks(decoder_);
     }
   }
 
+  // Reads ahead only while no decoded input waits, so that keys typed ahead
+  // (a paste without its marks) stay in the terminal until they are wanted.
   bool TakeBreak() override {
     if (!gLive.active) return false;
     HandleSignals();
     bool taken = session::TakeInterrupt();
     if (!taken) {
-      if (ReadyToRead(0)) ReadBytes();
-      if (tooSmall_) DropAllButBreaks();
+      if (decoder_.events.empty() && ReadyToRead(0)) ReadBytes();
+      if (tooSmall_) DropAllButBreaks(decoder_);
       taken = TakeBreakEvent(decoder_);
     }
     if (taken) Break();
@@ -245,7 +270,12 @@ class NcursesTerminal final : public Terminal {
   }
 
   void Bell() override {
-    if (gLive.active) beep();
+    if (!gLive.active) return;
+    if (decoder_.events.empty()) {
+      beep();
+    } else {
+      bellDue_ = true;
+    }
   }
 
   void SetMouseReporting(bool on) override {
@@ -281,9 +311,17 @@ class NcursesTerminal final : public Terminal {
     }
   }
 
+  void CatchUp() {
+    if (behind_ && !tooSmall_) Draw(last_);
+    behind_ = false;
+    if (bellDue_) beep();
+    bellDue_ = false;
+  }
+
   void EnterModes() {
     std::string modes = CapOrEmpty("smkx");
     if (xtermModes_) modes += kVtEnter;
+    modes += pasteOn_;
     if (gLive.mouseOn) modes += gLive.mouse.on;
     WriteAll(kOutFd, modes);
   }
@@ -335,12 +373,6 @@ class NcursesTerminal final : public Terminal {
     Remeasure();
   }
 
-  void DropAllButBreaks() {
-    const bool hadBreak = TakeBreakEvent(decoder_);
-    decoder_.events.clear();
-    if (hadBreak) decoder_.events.push_back(InputEvent{InputKind::Break, 0, 0, 0});
-  }
-
   bool ReadyToRead(int timeoutMs) {
     pollfd fd{kInFd, POLLIN, 0};
     return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
@@ -379,6 +411,7 @@ class NcursesTerminal final : public Terminal {
     }
     if (n == 0) {
       const std::size_t first = decoder_.events.size();
+      if (decoder_.inPaste) EndStalledPaste(decoder_);
       ExpireTimeout(decoder_);
       StampEventsFrom(first);
       return;
@@ -462,10 +495,13 @@ class NcursesTerminal final : public Terminal {
   bool utf8_;
   bool shapes_;
   bool xtermModes_;
+  std::string pasteOn_;
   std::array<wchar_t, 256> wide_{};
   std::array<chtype, 256> narrow_{};
   Screen last_;
   bool haveLast_ = false;
+  bool behind_ = false;   // last_ is not on the terminal yet
+  bool bellDue_ = false;  // a tone is to sound with it
   std::array<Cell, kScreenRows * kScreenCols> shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
@@ -542,7 +578,9 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
   const bool shapes = !linuxConsole && (xtermModes || StringCap("Ss") != nullptr);
 
   gLive.mouse = MouseModesOf(xtermModes);
+  const PasteModes paste = PasteModesOf(xtermModes);
   std::string modeReset = gLive.mouse.off;
+  modeReset += paste.off;
   if (xtermModes) modeReset += kVtReset;
   if (shapes) modeReset += kShapeDefault;
   modeReset += CapOrEmpty("rmkx");
@@ -550,7 +588,7 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
   session::SetEmergencyReset(modeReset + CapOrEmpty("sgr0") + CapOrEmpty("cnorm") + CapOrEmpty("rmcup"), kOutFd);
 
   KeyDecoder decoder = MakeKeyDecoder(KeyTableFromTerminfo([](const char* cap) { return StringCap(cap); }), utf8);
-  auto terminal = std::make_unique<NcursesTerminal>(std::move(decoder), depth, utf8, shapes, xtermModes);
+  auto terminal = std::make_unique<NcursesTerminal>(std::move(decoder), depth, utf8, shapes, xtermModes, paste.on);
   terminal->Remeasure();
   terminal->EnterModes();
   return terminal;

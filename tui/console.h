@@ -1,7 +1,9 @@
 // The console every screen routine works on: the in-memory screen, the
-// backend that shows it and reads keys, the toolkit's one lasting flag, and
-// how many open screens asked for the mouse.
+// backend that shows it and reads keys, the toolkit's one lasting flag, how
+// many open screens asked for the mouse, and a key read but not yet taken.
 #pragma once
+
+#include <optional>
 
 #include "tui/screen.h"
 #include "tui/terminal.h"
@@ -14,6 +16,8 @@ struct Console {
   Terminal& terminal;
   bool insertMode = false;  // the line-field editor's typing mode, kept across calls
   int mouseScreens = 0;     // screens open that asked for mouse reports
+  // The key that came after an Esc, split from it, still to be read.
+  std::optional<InputEvent> keyAfterEsc;
 };
 
 }  // namespace koredit

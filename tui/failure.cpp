@@ -41,4 +41,9 @@ AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message)
   return choice == 'Q' || choice == 'q' ? AfterFailedSave::kQuit : AfterFailedSave::kBackToMenu;
 }
 
+void ReportFailure(Console& console, const std::string& message, const std::string& backTo) {
+  WriteMessageAndPrompt(console, message, ("Hit any key to return to " + backTo).c_str());
+  WaitKey(console);
+}
+
 }  // namespace koredit

@@ -28,6 +28,9 @@ constexpr int kExitFailure = 1;
 // Writes the message, then "Hit any key to return to the menu", and returns
 // after one key.
 void ReportFailedSave(Console& console, const std::string& message);
+// Writes the message, then "Hit any key to return to " and backTo ("the
+// editor"), and returns after one key.
+void ReportFailure(Console& console, const std::string& message, const std::string& backTo);
 
 enum class AfterFailedSave { kQuit, kBackToMenu };
 // Writes the message, then "Q=quit without saving, Anything else goes to main

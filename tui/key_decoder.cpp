@@ -91,9 +91,11 @@ InputEvent ByteEvent(std::uint8_t b) {
   return KeyEvent(static_cast<KeyCode>(b));
 }
 
+// A character typed as such: its code page 437 code, unless it has none or
+// its code is a control code, which would act as a key (♪ as Enter).
 InputEvent CharacterEvent(char32_t ch) {
   const std::optional<std::uint8_t> code = UnicodeToCp437(ch);
-  if (!code) return KeyEvent(kUnmappedCharKey);
+  if (!code || *code < 32) return KeyEvent(kUnmappedCharKey);
   return KeyEvent(static_cast<KeyCode>(*code));
 }
 
@@ -114,6 +116,14 @@ std::optional<InputEvent> AltEvent(char32_t c) {
     case 9: return KeyEvent(ScanKey(0xA5));  // reported as such only by modifyOtherKeys and CSI u
     default: return std::nullopt;
   }
+}
+
+// Esc, then the byte c: Alt with the key c, which stays beside it, when
+// that Alt key exists; else nothing, and the two are read as two keys.
+std::optional<InputEvent> EscapedAltEvent(char32_t c) {
+  std::optional<InputEvent> alt = AltEvent(c);
+  if (alt) alt->afterEsc = ByteEvent(static_cast<std::uint8_t>(c)).key;
+  return alt;
 }
 
 // A key reported with its character code and modifiers (modifyOtherKeys and
@@ -289,8 +299,10 @@ std::optional<InputEvent> CsiEvent(const Sequence& s) {
   }
   const std::optional<Base> base = LetterKey(s.final, fIndex);
   if (!base) return std::nullopt;
-  const int modifier = s.params.size() >= 2 ? static_cast<int>(Param(s, 1, 1)) : 1;
-  return KeyEvent(ModifiedKey(*base, fIndex, ModifiersOf(modifier)));
+  // CSI 1;mod letter, or the older form CSI mod letter (xterm with
+  // modifyCursorKeys 0: "CSI 5 D" is Ctrl+Left).
+  const long modifier = s.params.size() >= 2 ? Param(s, 1, 1) : Param(s, 0, 1);
+  return KeyEvent(ModifiedKey(*base, fIndex, ModifiersOf(static_cast<int>(modifier))));
 }
 
 std::optional<InputEvent> Ss3Event(const Sequence& s) {
@@ -319,6 +331,7 @@ std::optional<InputEvent> Ss3Event(const Sequence& s) {
 struct Step {
   std::size_t length = 0;
   std::optional<InputEvent> event;
+  bool pasteBegins = false;
 };
 
 constexpr Step kWait{};
@@ -377,6 +390,8 @@ Step Csi(std::string_view bytes, bool force) {
   // A broken sequence is dropped up to the byte that broke it, which is
   // then read afresh: the keys after garbage still arrive.
   if (end < 0) return Step{static_cast<std::size_t>(-end), std::nullopt};
+  if (s.prefix == 0 && !s.intermediates && s.final == '~' && s.params == std::vector<long>{200})
+    return Step{static_cast<std::size_t>(end), std::nullopt, true};
   return Step{static_cast<std::size_t>(end), CsiEvent(s)};
 }
 
@@ -386,8 +401,8 @@ Step Ss3(std::string_view bytes, bool force) {
   if (end == 0 && !force) return kWait;
   // Esc O with nothing after it in time, or with a byte that cannot follow:
   // Alt+O.
-  if (end == 0 && bytes.size() == 2) return Step{2, AltEvent('O')};
-  if (end == -2) return Step{2, AltEvent('O')};
+  if (end == 0 && bytes.size() == 2) return Step{2, EscapedAltEvent('O')};
+  if (end == -2) return Step{2, EscapedAltEvent('O')};
   if (end <= 0) return Step{end == 0 ? bytes.size() : static_cast<std::size_t>(-end), std::nullopt};
   if (s.prefix != 0 || s.intermediates) return Step{static_cast<std::size_t>(end), std::nullopt};
   return Step{static_cast<std::size_t>(end), Ss3Event(s)};
@@ -416,8 +431,9 @@ std::optional<Step> TableStep(const KeyDecoder& d, std::string_view bytes, bool 
 Step EscapeStep(const KeyDecoder& d, std::string_view bytes, bool force);
 
 // Esc, then Esc: either Alt with the key whose sequence the second Esc
-// begins (rxvt's form of Alt with the cursor and function keys), or the
-// Esc key, with the second Esc read afresh.
+// begins (rxvt's form of Alt with the cursor and function keys), that key
+// kept beside it, or the Esc key, with the second Esc read afresh. A key
+// without an Alt form is the Esc key and then that key.
 Step EscapeBeforeEscape(const KeyDecoder& d, std::string_view bytes, bool force) {
   const Step escKey{1, KeyEvent(key::kEsc)};
   if (bytes.size() == 2) return force ? escKey : kWait;
@@ -426,8 +442,11 @@ Step EscapeBeforeEscape(const KeyDecoder& d, std::string_view bytes, bool force)
   if (inner.length == 0) return kWait;
   if (inner.length < 3 || !inner.event || inner.event->kind != InputKind::Key) return escKey;
   const KeyCode key = inner.event->key;
-  if ((key & 0xFF) == 0) return Step{1 + inner.length, KeyEvent(WithAltScan(key))};
-  return Step{1 + inner.length, AltEvent(static_cast<char32_t>(key & 0xFF))};
+  std::optional<InputEvent> alt =
+      (key & 0xFF) == 0 ? KeyEvent(WithAltScan(key)) : AltEvent(static_cast<char32_t>(key & 0xFF));
+  if (!alt || alt->key == key) return escKey;
+  alt->afterEsc = key;
+  return Step{1 + inner.length, alt};
 }
 
 Step EscapeStep(const KeyDecoder& d, std::string_view bytes, bool force) {
@@ -438,9 +457,11 @@ Step EscapeStep(const KeyDecoder& d, std::string_view bytes, bool force) {
   if (next == '[') return Csi(bytes, force);
   if (next == 'O') return Ss3(bytes, force);
   // Esc as a prefix: Alt with the key (the terminal's "meta sends escape").
-  // Esc before another Esc, a control byte without an Alt form or a
-  // non-ASCII character is the Esc key, and that byte is read afresh.
-  if ((next >= 0x20 && next <= 0x7F) || next == 13 || next == 8) return Step{2, AltEvent(next)};
+  // Esc before a key without an Alt form (a control byte, punctuation, a
+  // non-ASCII character) is the Esc key, and that key is read afresh.
+  if ((next >= 0x20 && next <= 0x7F) || next == 13 || next == 8) {
+    if (std::optional<InputEvent> alt = EscapedAltEvent(next)) return Step{2, alt};
+  }
   return Step{1, KeyEvent(key::kEsc)};
 }
 
@@ -489,12 +510,64 @@ Step NextStep(const KeyDecoder& d, std::string_view bytes, bool force) {
   return Step{1, ByteEvent(b)};
 }
 
+void Push(KeyDecoder& d, const InputEvent& e) {
+  if (e.kind == InputKind::Break) ++d.breaksWaiting;
+  d.events.push_back(e);
+}
+
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// A character of the paste under way: kept while there is room, if it can
+// be typed at all.
+void KeepPasted(KeyDecoder& d, KeyCode code) {
+  InputEvent& p = d.paste;
+  if (code >= 32 && code <= 255 && p.text.size() < kPasteKept) {
+    p.text.push_back(static_cast<char>(static_cast<unsigned char>(code)));
+  } else {
+    p.pasteCut = true;
+  }
+}
+
+// The next character of a paste, or its end mark: how many bytes it took
+// (0: wait for more; a paste is never decided by the Esc timeout).
+std::size_t PasteStep(KeyDecoder& d, std::string_view bytes) {
+  const auto b = static_cast<unsigned char>(bytes[0]);
+  if (b == static_cast<unsigned char>(kEsc)) {
+    if (bytes.substr(0, kPasteEnd.size()) == kPasteEnd) {
+      Push(d, d.paste);
+      d.inPaste = false;
+      d.paste = InputEvent{};
+      return kPasteEnd.size();
+    }
+    if (bytes.size() < kPasteEnd.size() && kPasteEnd.substr(0, bytes.size()) == bytes) return 0;
+  }
+  if (b >= 0x80) {
+    const Step step = HighByteStep(d, bytes, false);
+    if (step.length == 0) return 0;
+    KeepPasted(d, step.event ? step.event->key : KeyCode{0});
+    return step.length;
+  }
+  KeepPasted(d, b == 0x7F ? KeyCode{0} : static_cast<KeyCode>(b));
+  return 1;
+}
+
 void Decode(KeyDecoder& d, bool force) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
-    const Step step = NextStep(d, std::string_view(d.pending).substr(pos), force);
+    const std::string_view rest = std::string_view(d.pending).substr(pos);
+    if (d.inPaste) {
+      const std::size_t taken = PasteStep(d, rest);
+      if (taken == 0) break;
+      pos += taken;
+      continue;
+    }
+    const Step step = NextStep(d, rest, force);
     if (step.length == 0) break;
-    if (step.event) d.events.push_back(*step.event);
+    if (step.event) Push(d, *step.event);
+    if (step.pasteBegins) {
+      d.inPaste = true;
+      d.paste = InputEvent{InputKind::Paste, 0, 0, 0};
+    }
     pos += step.length;
   }
   d.pending.erase(0, pos);
@@ -587,27 +660,48 @@ void FeedBytes(KeyDecoder& d, std::string_view bytes) {
   Decode(d, false);
 }
 
-bool AwaitsMoreBytes(const KeyDecoder& d) { return !d.pending.empty(); }
+bool AwaitsMoreBytes(const KeyDecoder& d) { return !d.pending.empty() && !d.inPaste; }
 
 void ExpireTimeout(KeyDecoder& d) { Decode(d, true); }
 
+void EndStalledPaste(KeyDecoder& d) {
+  if (!d.inPaste) return;
+  d.paste.pasteCut = true;
+  Push(d, d.paste);
+  d.inPaste = false;
+  d.paste = InputEvent{};
+  // What waits is at most the start of an end mark: nothing to keep.
+  d.pending.clear();
+}
+
 bool TakeEvent(KeyDecoder& d, InputEvent& event) {
   if (d.events.empty()) return false;
-  event = d.events.front();
+  event = std::move(d.events.front());
   d.events.pop_front();
+  if (event.kind == InputKind::Break) --d.breaksWaiting;
   return true;
 }
 
 bool TakeBreakEvent(KeyDecoder& d) {
+  if (d.breaksWaiting == 0) return false;
   const auto it = std::find_if(d.events.begin(), d.events.end(), [](const InputEvent& e) { return e.kind == InputKind::Break; });
-  if (it == d.events.end()) return false;
   d.events.erase(it);
+  --d.breaksWaiting;
   return true;
+}
+
+void DropAllButBreaks(KeyDecoder& d) {
+  const bool hadBreak = d.breaksWaiting > 0;
+  d.events.clear();
+  d.breaksWaiting = 0;
+  if (hadBreak) Push(d, InputEvent{InputKind::Break, 0, 0, 0});
 }
 
 void ClearInput(KeyDecoder& d) {
   d.pending.clear();
   d.events.clear();
+  d.breaksWaiting = 0;
+  if (d.inPaste) d.paste = InputEvent{InputKind::Paste, 0, 0, 0};
 }
 
 }  // namespace koredit

@@ -11,8 +11,15 @@
 // Sequences are found first in a table (the terminal's terminfo strings,
 // then the sequences of the common terminal families: xterm, screen/tmux,
 // rxvt, the Linux console), then by the general CSI/SS3 grammar, which also
-// carries modifiers (Ctrl+cursor keys), xterm's modifyOtherKeys form
-// (CSI 27;mod;code ~), the CSI u form (CSI code;mod u) and SGR mouse reports.
+// carries modifiers (Ctrl+cursor keys, also in the older form CSI mod letter),
+// xterm's modifyOtherKeys form (CSI 27;mod;code ~), the CSI u form
+// (CSI code;mod u) and SGR mouse reports.
+//
+// Esc followed by a key is decoded as that key with Alt, the key it follows
+// kept beside it (InputEvent::afterEsc), since the same bytes come from an
+// Esc typed just before the key: the screen reading it decides which it is.
+// A bracketed paste (CSI 200~ ... CSI 201~) is one Paste event, its bytes
+// never keys, and it keeps only its first kPasteKept characters.
 #pragma once
 
 #include <deque>
@@ -30,10 +37,10 @@ namespace koredit {
 // before it counts as typed alone.
 constexpr int kEscTimeoutMs = 40;
 
-// A typed character that has no code page 437 code. It is a key that no
-// screen knows: its low byte is 0 (the menu reads it as an extended key and
-// passes over it) and it lies outside 32..255 (the line-field editor sounds
-// the tone for it).
+// A typed character that is no key: one without a code page 437 code, or
+// one whose code is a control code (♪ is 13, Enter's code; ← is 27, Esc's).
+// Its low byte is 0 and it lies outside 32..255, so no screen takes it for
+// a character or a command.
 constexpr KeyCode kUnmappedCharKey = ScanKey(0xFF);
 
 struct KeySequence {
@@ -59,6 +66,9 @@ struct KeyDecoder {
   bool utf8 = true;                // else bytes from 128 up are Latin-1
   std::string pending;             // bytes that may begin a longer sequence
   std::deque<InputEvent> events;   // decoded, not yet taken
+  std::size_t breaksWaiting = 0;   // how many of the events are breaks
+  bool inPaste = false;            // between a paste's start and its end
+  InputEvent paste;                // the paste so far
 };
 
 // A decoder for a terminal whose terminfo keys are terminalKeys; the
@@ -68,15 +78,26 @@ KeyDecoder MakeKeyDecoder(std::vector<KeySequence> terminalKeys, bool utf8Input)
 void FeedBytes(KeyDecoder& decoder, std::string_view bytes);
 // True when bytes wait that could still become a longer sequence; the
 // backend then waits up to kEscTimeoutMs for more and calls ExpireTimeout.
+// Inside a paste nothing is decided by the time: only its end mark ends it.
 bool AwaitsMoreBytes(const KeyDecoder& decoder);
 // No more bytes came in time: decides the waiting bytes as they stand (a
 // lone Esc is the Esc key; an unfinished sequence is dropped).
 void ExpireTimeout(KeyDecoder& decoder);
+// A paste whose end mark is lost (a terminal that died half-way, a cut
+// link) would take every key typed after it, Ctrl+C included. When no byte
+// of a paste under way has come for this long, the backend ends it where
+// it stands with EndStalledPaste, and what follows is keys again.
+constexpr int kPasteStallMs = 1000;
+void EndStalledPaste(KeyDecoder& decoder);
 // The next decoded event, in the order typed; false when there is none.
 bool TakeEvent(KeyDecoder& decoder, InputEvent& event);
-// Removes the first waiting break, if any; true when there was one.
+// Removes the first waiting break, if any; true when there was one. Takes
+// no time when there is none, however many events wait.
 bool TakeBreakEvent(KeyDecoder& decoder);
-// Drops everything waiting.
+// Drops the decoded events but a break.
+void DropAllButBreaks(KeyDecoder& decoder);
+// Drops everything waiting. A paste under way stays one: its rest is
+// dropped as it comes.
 void ClearInput(KeyDecoder& decoder);
 
 }  // namespace koredit

@@ -1,6 +1,9 @@
 #include "tui/keyboard.h"
 
+#include <algorithm>
+
 #include "tui/failure.h"
+#include "tui/key_decoder.h"
 
 namespace koredit {
 namespace {
@@ -30,18 +33,60 @@ KeyCode AltKey(char c) {
 }
 }  // namespace key
 
-InputEvent WaitInput(Console& console) {
+namespace {
+
+// The next event as the screen reading it sees it: an Alt key typed as Esc
+// and a key that the screen does not act on comes apart into the two.
+InputEvent NextEvent(Console& console, std::span<const KeyCode> altKeys) {
   if (console.terminal.TakeBreak()) EndOnBreak(console);
   console.terminal.Present(console.screen);
-  const InputEvent event = console.terminal.NextInput();
+  InputEvent event;
+  if (console.keyAfterEsc) {
+    event = *console.keyAfterEsc;
+    console.keyAfterEsc.reset();
+  } else {
+    event = console.terminal.NextInput();
+  }
   if (event.kind == InputKind::Break) EndOnBreak(console);
+  if (event.kind == InputKind::Key && event.afterEsc != 0 &&
+      std::find(altKeys.begin(), altKeys.end(), event.key) == altKeys.end()) {
+    InputEvent second = event;
+    second.key = event.afterEsc;
+    second.afterEsc = 0;
+    console.keyAfterEsc = second;
+    event.key = key::kEsc;
+    event.afterEsc = 0;
+  }
   return event;
+}
+
+bool IsNoKey(const InputEvent& e) { return e.kind == InputKind::Key && e.key == kUnmappedCharKey; }
+
+}  // namespace
+
+InputEvent WaitInput(Console& console, std::span<const KeyCode> altKeys) {
+  for (;;) {
+    const InputEvent event = NextEvent(console, altKeys);
+    if (event.kind != InputKind::Paste && !IsNoKey(event)) return event;
+    Tone(console);
+  }
 }
 
 KeyCode WaitKey(Console& console) {
   for (;;) {
     const InputEvent event = WaitInput(console);
     if (event.kind == InputKind::Key) return event.key;
+  }
+}
+
+InputEvent WaitKeyOrPaste(Console& console) {
+  for (;;) {
+    const InputEvent event = NextEvent(console, {});
+    if (IsNoKey(event)) {
+      Tone(console);
+    } else if (event.kind == InputKind::Key || event.kind == InputKind::Paste) {
+      return event;
+    }
   }
 }
 

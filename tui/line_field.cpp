@@ -63,6 +63,20 @@ void Type(Console& console, Field& f, char ch) {
   }
 }
 
+// A paste types its characters in turn while the cursor is in the field;
+// what does not fit, or cannot be typed, sounds the tone once.
+void TypePasted(Console& console, Field& f, const InputEvent& paste) {
+  bool cut = paste.pasteCut;
+  for (const char ch : paste.text) {
+    if (f.c >= f.length) {
+      cut = true;
+      break;
+    }
+    Type(console, f, ch);
+  }
+  if (cut) Tone(console);
+}
+
 }  // namespace
 
 void EditLineField(Console& console, std::string& text, std::int16_t& exitDirection) {
@@ -84,7 +98,12 @@ void EditLineField(Console& console, std::string& text, std::int16_t& exitDirect
     }
     ShowCursor(screen, true);
 
-    const KeyCode k = WaitKey(console);
+    const InputEvent event = WaitKeyOrPaste(console);
+    if (event.kind == InputKind::Paste) {
+      TypePasted(console, f, event);
+      continue;
+    }
+    const KeyCode k = event.key;
     switch (k) {
       case key::kInsert:
         console.insertMode = !console.insertMode;

@@ -1,5 +1,7 @@
 #include "tui/line_input.h"
 
+#include <algorithm>
+
 #include "tui/keyboard.h"
 
 namespace koredit {
@@ -16,7 +18,17 @@ std::string ReadTypedLine(Console& console) {
   ShowCursor(screen, true);
   for (;;) {
     MoveCursor(screen, row, startCol + static_cast<int>(text.size()));
-    const KeyCode k = WaitKey(console);
+    const InputEvent event = WaitKeyOrPaste(console);
+    if (event.kind == InputKind::Paste) {
+      // Pasted text is typed, as far as the row has room: the rest sounds
+      // the tone once.
+      const std::size_t fits = std::min(event.text.size(), room - std::min(room, text.size()));
+      text += event.text.substr(0, fits);
+      WriteText(screen, std::string_view(event.text).substr(0, fits));
+      if (fits < event.text.size() || event.pasteCut) Tone(console);
+      continue;
+    }
+    const KeyCode k = event.key;
     if (k == key::kEnter) break;
     if (k == key::kBackspace) {
       if (text.empty()) continue;

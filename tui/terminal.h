@@ -3,7 +3,9 @@
 // ncurses backend and the scripted test backend implement it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -17,6 +19,7 @@ enum class InputKind {
   MouseRelease, // left button released at row, col
   WheelUp,      // the wheel turned away from the user, the pointer at row, col
   WheelDown,    // the wheel turned towards the user
+  Paste,        // text pasted in the terminal, in text
 };
 
 struct InputEvent {
@@ -27,7 +30,20 @@ struct InputEvent {
   // When the backend read the event, in milliseconds of a clock that only
   // goes forward; what tells a double click from two clicks.
   std::int64_t timeMs = 0;
+  // An Alt key that came as Esc and then another key (the form of "meta
+  // sends escape", which an Esc typed just before a key also takes): that
+  // other key. 0 for every other event.
+  KeyCode afterEsc = 0;
+  // Paste: the characters pasted that can be typed (code page 437 codes 32
+  // to 255), at most kPasteKept of them. pasteCut is set when the paste held
+  // more, or something else (a line end, a control character).
+  std::string text{};
+  bool pasteCut = false;
 };
+
+// A paste keeps this many characters: more than any field of the program
+// takes, so that a huge paste costs no memory.
+constexpr std::size_t kPasteKept = 256;
 
 class Terminal {
  public:

@@ -112,11 +112,21 @@ TEST_F(MainMenu, ConfirmationsTakeOnlyTheirLetterAndGoBackOtherwise) {
 }
 
 TEST_F(MainMenu, RestoreThenQuitAndSaveWritesTheDefaults) {
+  // A weapon in slot 40, whose default is empty: R must reach the last slot too.
+  unsigned char hellfire[kSlotRecordSize];
+  EncodeSlot(LoadoutSlot{5192, 8, 1}, hellfire);
+  image_.replace(static_cast<std::size_t>(SlotPosition(kSlotCount)), kSlotRecordSize,
+                 reinterpret_cast<const char*>(hellfire), kSlotRecordSize);
+  Write("kor.exe", image_);
   terminal_.Keys({'r', 'Q', 's'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
   const std::string saved = Read("kor.exe");
   ASSERT_EQ(saved.size(), image_.size());
+  const SlotTable written = SlotTableOfImage(saved);
+  for (int slot = 1; slot <= kSlotCount; ++slot)
+    EXPECT_EQ(written[static_cast<std::size_t>(slot)], DefaultSlot(tables_.defaults, slot)) << "slot " << slot;
+  EXPECT_EQ(written[kSlotCount], LoadoutSlot{});
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // 4972, 1200 rounds, 10 shots
   EXPECT_EQ(saved.substr(237615, 5), std::string(5, '\0'));    // slot 2 is empty
   EXPECT_EQ(saved.substr(0, 237610), image_.substr(0, 237610));
@@ -356,6 +366,42 @@ TEST_F(MainMenu, QuestionMarkShowsTheReadmeOfTheGameFolder) {
   terminal_.Keys({'?'});
   EXPECT_THROW(Run(), ScriptExhausted);  // the viewer waits for its next key
   EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 21), "from the game folder ");
+}
+
+// Esc and a key that arrive in one read are two keys on each screen: Esc
+// leaves it, and the key acts on the screen Esc leads to.
+TEST_F(MainMenu, EscAndTheKeyAfterItInOneReadAreBothTaken) {
+  terminal_.Bytes("\x1bq");
+  EXPECT_EQ(Run().status, 0);
+  EXPECT_EQ(Read("kor.exe"), image_);
+  EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  CloseGameImage(tables_.image);
+
+  // From the editor to the menu, whose Q asks to save.
+  terminal_.Keys({key::kEnter});
+  terminal_.Bytes("\x1bq");
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(RowText(terminal_.lastShown, 12), Padded("S=Quit and Save, Anything else goes to main menu."));
+  CloseGameImage(tables_.image);
+
+  // From a later page of the viewer to the menu, whose ? opens it anew.
+  std::string readme;
+  for (int i = 1; i <= 60; ++i) readme += "line " + std::to_string(i) + "\r\n";
+  Write("README.DOC", readme);
+  terminal_.Keys({'?', key::kPgDn});
+  terminal_.Bytes("\x1b?");
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 7), "line 1 ");
+}
+
+// A paste at the menu is no command: "RQs" pasted neither restores the
+// defaults nor saves them.
+TEST_F(MainMenu, APasteAtTheMenuIsDroppedWithTheTone) {
+  terminal_.Bytes("\x1b[200~RQs\x1b[201~");
+  terminal_.Keys({'Q', 'S'});
+  EXPECT_EQ(Run().status, 0);
+  EXPECT_EQ(terminal_.bells, 1);
+  EXPECT_EQ(Read("kor.exe"), image_);
 }
 
 TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {

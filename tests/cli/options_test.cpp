@@ -25,6 +25,11 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
       {{"--restore", "--", "-odd folder"}, Verb::kRestore, "-odd folder", false},
       {{"--restore", "--help"}, Verb::kHelp, "", false},
       {{"--version", "--restore", "dir"}, Verb::kVersion, "dir", false},
+      {{"-h"}, Verb::kHelp, "", false},
+      {{"-V"}, Verb::kVersion, "", false},
+      {{"--list", "-h", "dir"}, Verb::kHelp, "dir", false},
+      {{"-V", "--no-backup"}, Verb::kVersion, "", true},
+      {{"--", "-h"}, Verb::kEdit, "-h", false},  // a folder named -h
       {{"--import", "a.txt", "--force", "dir"}, Verb::kImport, "dir", false, true},
   };
   for (const Case& c : cases) {
@@ -40,6 +45,10 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
 TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"-x"}, "unknown option '-x'"},
+      {{"-v"}, "unknown option '-v'"},  // the version is -V
+      {{"-H"}, "unknown option '-H'"},
+      {{"-hV"}, "unknown option '-hV'"},
+      {{"-h=1"}, "option '-h' takes no value"},
       {{"--restor"}, "unknown option '--restor'"},
       {{"a", "b"}, "too many arguments"},
       {{""}, "empty folder name"},

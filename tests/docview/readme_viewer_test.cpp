@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "fileio/file_error.h"
+#include "fileio/system_calls.h"
 #include "tests/temporary_folder.h"
 #include "tui/colours.h"
 #include "tui/scripted_terminal.h"
@@ -160,6 +161,74 @@ TEST_F(ReadmeViewer, MissingFileThrowsWithOnlyTheScreenCleared) {
   EXPECT_FALSE(tables_.kit.windows[1].open);
 }
 
+// Without a README.DOC in the folder the help text given as the fallback
+// is shown; "File not found" names the folder's file only when neither is
+// there, and a file of the folder's that cannot be read is not passed over.
+TEST_F(ReadmeViewer, AFolderWithoutTheFileShowsTheFallback) {
+  const std::string fallback = folder_ / "installed-help.doc";
+  struct Case {
+    const char* what;
+    const char* folderFile;    // nullptr: none; "/": a folder of that name
+    const char* fallbackFile;  // the same
+    const char* shown;         // row 2, or nullptr when the view fails ...
+    int error;                 // ... with this error
+    const std::string* named;  // naming this file
+  };
+  const Case cases[] = {
+      {"both there", "the folder's", "the installed", "the folder's", 0, nullptr},
+      {"the fallback only", nullptr, "the installed", "the installed", 0, nullptr},
+      {"neither", nullptr, nullptr, nullptr, ENOENT, &path_},
+      {"the folder's unreadable", "/", "the installed", nullptr, EISDIR, &path_},
+      {"the fallback unreadable", nullptr, "/", nullptr, EISDIR, &fallback},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [file, text] : {std::pair{path_, c.folderFile}, std::pair{fallback, c.fallbackFile}}) {
+      std::filesystem::remove(file);
+      if (text == nullptr) continue;
+      if (std::string(text) == "/") {
+        std::filesystem::create_directory(file);
+      } else {
+        WriteFileBytes(file, std::string(text) + "\r\n");
+      }
+    }
+    terminal_.shown.clear();
+    terminal_.Keys({key::kEsc});
+    try {
+      ShowReadme(console_, tables_, path_, fallback);
+      ASSERT_NE(c.shown, nullptr) << "no FileError";
+      ASSERT_EQ(terminal_.shown.size(), 1u);
+      ExpectPage(Shown(0), {"", c.shown});
+    } catch (const FileError& e) {
+      terminal_.events.clear();
+      ASSERT_EQ(c.shown, nullptr) << "FileError " << e.error;
+      EXPECT_EQ(e.error, c.error);
+      EXPECT_EQ(e.file, *c.named);
+      EXPECT_TRUE(terminal_.shown.empty());
+    }
+  }
+}
+
+// A 100 MB file of line feeds: the first 4 MB are read and no more, and the
+// last page ends in the note.
+TEST_F(ReadmeViewer, AHugeFileIsReadUpToTheByteLimit) {
+  WriteFile(std::string(kReadmeMostBytes + 1024 * 1024, '\n'));
+  std::filesystem::resize_file(path_, 100 * 1024 * 1024);  // the rest sparse
+  std::size_t asked = 0;
+  FileCallHook count{{}, [&](const FileCall& c) {
+                       if (c.kind == FileCallKind::kRead || c.kind == FileCallKind::kPread) asked += c.size;
+                     }};
+  FileCallHook* previous = SetFileCallHook(&count);
+  Show({key::kEnd, key::kEsc});
+  SetFileCallHook(previous);
+  EXPECT_LE(asked, kReadmeMostBytes + 1);
+  // Entries 0 to 32766, the note the last: on row 32766 % 24 + 1 of the last page.
+  const int noteRow = static_cast<int>(kReadmeMostLines % 24 + 1);
+  std::vector<std::string> lastPage(static_cast<std::size_t>(noteRow - 1), "");
+  lastPage.push_back(kReadmeCutNote);
+  ExpectPage(Shown(1), lastPage);
+}
+
 struct SplitCase {
   const char* bytes;
   std::size_t size;
@@ -174,16 +243,68 @@ TEST(SplitReadmeLines, LineEndsTabsAndControlCharacters) {
       {"a\nb", 3, {"a", "b"}},
       {"a\r\n\nb\n", 6, {"a", "", "b"}},
       {"\r\n", 2, {""}},
-      {"a\rb\n", 4, {"a\rb"}},  // a CR inside a line is a glyph
+      {"a\rb\r", 4, {"a", "b"}},  // lines ended by a CR alone
+      {"a\r\rb", 4, {"a", "", "b"}},
+      {"a\n\rb", 4, {"a", "", "b"}},  // LF CR is two line ends
+      {"a\r\r\nb", 5, {"a", "", "b"}},
       {"x\ty", 3, {"x       y"}},
       {"12345678\tz", 10, {"12345678        z"}},
       {"\t\t.", 3, {std::string(16, ' ') + "."}},
-      {"\x01\x1A\x00\xFB", 4, {std::string("\x01\x1A\x00\xFB", 4)}},
+      {"\x01\x00\xFB\x1B", 4, {std::string("\x01\x00\xFB\x1B", 4)}},
+      // A Ctrl+Z ends the text, as DOS editors wrote it.
+      {"a\r\nb\r\n\x1A", 7, {"a", "b"}},
+      {"a\r\nb\x1A\r\nc\r\n", 10, {"a", "b"}},
+      {"\x1A" "a\r\n", 4, {}},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes, c.size)));
     EXPECT_EQ(SplitReadmeLines(std::string_view(c.bytes, c.size)), c.lines);
   }
+}
+
+// A line is kept up to the window's 79 columns, tabs widened first; the
+// rest could never be shown.
+TEST(SplitReadmeLines, LinesAreKeptUpToTheWindowsWidth) {
+  const std::string digits = "0123456789";
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += digits;
+  EXPECT_EQ(SplitReadmeLines(line + "\n"), std::vector<std::string>{line.substr(0, 79)});
+  EXPECT_EQ(SplitReadmeLines(line.substr(0, 79)), std::vector<std::string>{line.substr(0, 79)});
+  EXPECT_EQ(SplitReadmeLines(line.substr(0, 77) + "\tx"), std::vector<std::string>{line.substr(0, 77) + "  "});
+  EXPECT_EQ(SplitReadmeLines(std::string(1000, '\t')), std::vector<std::string>{std::string(79, ' ')});
+}
+
+// A file of more lines than the list can count, or only the start of a
+// file, ends in the note saying the rest is not shown.
+TEST(SplitReadmeLines, ALongerFileEndsInTheNote) {
+  struct Case {
+    const char* what;
+    std::size_t lineEnds;
+    const char* last;  // after the line ends
+    bool more;
+    std::size_t lines;
+    bool note;
+    const char* before = "";  // the line before the last
+  };
+  const std::size_t most = kReadmeMostLines;
+  const Case cases[] = {
+      {"as many lines as the list counts", most, "", false, most, false},
+      {"the last of them without a line end", most - 1, "x", false, most, false},
+      {"one line more", most, "x", false, most, true},
+      {"many more", 10 * most, "", false, most, true},
+      {"a short start of a file", 3, "", true, 4, true},
+      {"a start ending in part of a line", 3, "ab", true, 5, true, "ab"},
+      {"a start of as many lines as the list counts", most, "", true, most, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = SplitReadmeLines(std::string(c.lineEnds, '\n') + c.last, c.more);
+    ASSERT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(lines.back() == kReadmeCutNote, c.note) << lines.back();
+    EXPECT_EQ(lines[lines.size() - 2], c.before);
+  }
+  // A Ctrl+Z within the start read ends the text there: nothing is left out.
+  EXPECT_EQ(SplitReadmeLines("a\n\x1A" "b", true), std::vector<std::string>{"a"});
 }
 
 TEST(ShippedHelpText, IsPlainTextOfShortCrLfLinesLongerThanOnePage) {

@@ -12,7 +12,8 @@ next_run() {
 make_game
 mv "$GAME/kor.exe" "$GAME/KOR.EXE"
 mv "$GAME/WEAP.DB" "$GAME/weap.db"
-mv "$GAME/README.DOC" "$GAME/Readme.Doc"
+rm "$GAME/README.DOC"
+printf 'The help of this DOS folder\r\n' > "$GAME/Readme.Doc"  # not the text installed with koredit
 
 # The slots shown are KOR.EXE's, the help is Readme.Doc.
 start_koredit xterm-256color
@@ -24,7 +25,7 @@ keys Right          # slot 1: weapon 10 -> 11
 keys Escape
 wait_for "Enter Choice"
 keys '?'
-wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
+wait_for "The help of this DOS folder"
 keys Escape
 wait_for "Enter Choice"
 quit_and_save

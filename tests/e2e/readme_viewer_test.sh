@@ -1,5 +1,5 @@
 # "?" shows README.DOC in its window, pages with PgDn, End and Home, closes
-# with Esc; a missing README.DOC costs nothing and the menu comes back.
+# with Esc; a README.DOC of DOS line ends and a Ctrl+Z shows as DOS showed it.
 source "$(dirname "$0")/lib.sh" "$@"
 
 row() { screen_text | sed -n "${1}p"; }
@@ -32,13 +32,17 @@ keys Escape
 wait_for "Enter Choice: [Esc/Q/R/Enter]"
 screen_text | grep -qF "KOREDIT - THE WEAPON" && fail "the window was not closed"
 
-# Without README.DOC the failure is shown and the menu comes back.
-rm "$GAME/README.DOC"
+# A README.DOC as DOS editors wrote it: lines ended by a CR alone, the text
+# ended by a Ctrl+Z.
+printf 'first DOS line\rsecond DOS line\r\x1athe rest after the end\r' > "$GAME/README.DOC"
 keys '?'
-wait_for "File not found: README.DOC"
-wait_for "Hit any key to return to the menu"
-keys x
+wait_for "second DOS line"
+row 2 | grep -q "^first DOS line *↑$" || fail "a CR alone did not end the line"
+row 3 | grep -q "^second DOS line *█$" || fail "row 3: the second line"
+screen_text | grep -qF "the rest after the end" && fail "the text went on past the Ctrl+Z"
+keys Escape
 wait_for "Enter Choice: [Esc/Q/R/Enter]"
+
 quit_without_saving
 expect_clean_end
 echo "README viewer end-to-end: passed"

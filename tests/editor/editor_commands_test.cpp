@@ -186,26 +186,65 @@ TEST_F(EditorCommands, LeavingTheBlackHawkFromRow13PutsTheCursorOnTheLastRow) {
   Run({key::kPlus, key::kEnd, key::kMinus, key::kEsc});
   EXPECT_EQ(tables_.state.helicopter, 1);
   EXPECT_EQ(tables_.state.cursorRow, 9);
-  EXPECT_EQ(tables_.state.previousCursorRow, 9);
+  EXPECT_EQ(tables_.state.previousCursorRow, 1);
   EXPECT_EQ(ReadCell(Shown(), 13, 2).attr, Attr(1, 15));
   EXPECT_EQ(RowText(Shown(), 17).substr(0, 8), "Up/Down/");  // no marker drawn over the help block
+}
 
-  // The commands then work on that helicopter's last slot.
-  Run({key::kPlus, key::kEnd, key::kPlus, key::kDelete, key::kPlus, key::kDelete, key::kEsc});
-  EXPECT_EQ(tables_.state.helicopter, 4);
-  EXPECT_EQ(tables_.slots[31], LoadoutSlot{});
-  EXPECT_EQ(tables_.slots[40], LoadoutSlot{});
-  EXPECT_EQ(tables_.slots[35], (LoadoutSlot{5192, 8, 1}));
+// A helicopter change keeps the marker's row when the new helicopter has
+// it; only a row beyond the new one's rows moves, the marker's or the
+// previous one's each on its own. Delete then empties the slot under the
+// marker.
+TEST_F(EditorCommands, AHelicopterChangeMovesOnlyARowTheNewHelicopterLacks) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    int helicopter, row, previous, emptied;
+  };
+  const Case cases[] = {
+      {"row 13 to the Apache", {key::kPlus, key::kEnd, key::kMinus}, 1, 9, 1, 9},
+      {"row 13 on to the KOR", {key::kPlus, key::kEnd, key::kPlus}, 3, 9, 1, 31},
+      {"row 1 after row 13", {key::kPlus, key::kEnd, key::kHome, key::kMinus}, 1, 1, 9, 1},
+      {"row 1 after row 13, to the KOR", {key::kPlus, key::kEnd, key::kHome, key::kPlus}, 3, 1, 9, 23},
+      {"row 12 after row 13", {key::kPlus, key::kEnd, key::kUp, key::kMinus}, 1, 9, 9, 9},
+      {"row 3 after row 2", {key::kPlus, key::kDown, key::kDown, key::kPlus}, 3, 3, 2, 25},
+      {"row 9 to the Black Hawk", {key::kEnd, key::kPlus}, 2, 9, 1, 18},
+  };
+  for (int s = 1; s <= kSlotCount; ++s) tables_.slots[static_cast<std::size_t>(s)] = LoadoutSlot{Code(5), 10, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SlotTable before = tables_.slots;
+    terminal_.Restart();
+    for (KeyCode k : c.keys) terminal_.Push(InputEvent{InputKind::Key, k, 0, 0});
+    terminal_.Keys({key::kDelete, key::kEsc});
+    RunLoadoutEditor(console_, tables_.view);
+    EXPECT_EQ(tables_.state.helicopter, c.helicopter);
+    EXPECT_EQ(tables_.state.cursorRow, c.row);
+    EXPECT_EQ(tables_.state.previousCursorRow, c.previous);
+    EXPECT_EQ(ReadCell(Shown(), 4 + c.row, 2).attr, Attr(1, 15));
+    const SlotChanges changed = DiffSlotTables(before, tables_.slots);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed.front().slot, c.emptied);
+    tables_.slots = before;
+  }
+}
 
-  // A previous row beyond the new helicopter's rows moves both as well.
-  Run({key::kPlus, key::kEnd, key::kHome, key::kPlus, key::kEsc});
-  EXPECT_EQ(tables_.state.cursorRow, 9);
-  EXPECT_EQ(tables_.state.previousCursorRow, 9);
-
-  // A row the new helicopter has is kept.
-  Run({key::kPlus, key::kDown, key::kDown, key::kPlus, key::kEsc});
-  EXPECT_EQ(tables_.state.cursorRow, 3);
-  EXPECT_EQ(tables_.state.previousCursorRow, 2);
+// ? opens the viewer it is given, on the editor's console, and the editor
+// is drawn again after it with the marker where it was.
+TEST_F(EditorCommands, QuestionMarkOpensTheViewerAndRedrawsAfterIt) {
+  int views = 0;
+  tables_.view.showReadme = [&](Console& c) {
+    ++views;
+    EXPECT_EQ(&c, &console_);
+    ClearScreen(c.screen);
+    WriteText(c.screen, "the viewer was here");
+  };
+  Run({key::kPlus, key::kDown, '?', key::kEsc});
+  EXPECT_EQ(views, 1);
+  EXPECT_EQ(terminal_.wiped, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(RowText(Shown(), 1).substr(0, 25), "Helicopter:[2] Black Hawk");
+  EXPECT_EQ(ReadCell(Shown(), 6, 2).attr, Attr(1, 15));
+  EXPECT_EQ(tables_.state.cursorRow, 2);
 }
 
 TEST_F(EditorCommands, WhichKeysRedrawTheWholeScreen) {

@@ -55,6 +55,19 @@ TEST(NumberAnswer, NumberRules) {
   for (const Case& c : cases) EXPECT_EQ(ParseNumberAnswer(c.line, -32768, 32767), c.expected) << '[' << c.line << ']';
 }
 
+// Hexadecimal and octal values that fit in 16 bits are signed 16-bit
+// numbers, as a hex editor shows a code.
+TEST(NumberAnswer, HexadecimalAndOctalOfSixteenBitsAreSigned) {
+  const Case cases[] = {
+      {"&HFFFF", Value(-1)},      {"&H8000", Value(-32768)},  {"&H7FFF", Value(32767)},
+      {"&hffff", Value(-1)},      {"&H0000FFFF", Value(-1)},  {"&HEF9C", Value(-4196)},
+      {"&O177777", Value(-1)},    {"&177777", Value(-1)},     {"&O100000", Value(-32768)},
+      {"&O77777", Value(32767)},  {"-&HFFFF", Value(1)},      {"&HFFFFG", Value(-1)},
+      {"& H F F F F", Value(-1)}, {"&HFFFF.5", Value(-1)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseNumberAnswer(c.line, -32768, 32767), c.expected) << '[' << c.line << ']';
+}
+
 TEST(NumberAnswer, RoundsToNearestWithTiesToEven) {
   const Case cases[] = {
       {"2.5", Value(2)},         {"3.5", Value(4)},
@@ -85,7 +98,11 @@ TEST(NumberAnswer, ValuesOutsideTheFieldAreRefused) {
       {"32768", -32768, 32767, kRefused},
       {"-32768", -32768, 32767, Value(-32768)},
       {"-32769", -32768, 32767, kRefused},
-      {"&HFFFF", -32768, 32767, kRefused},
+      {"&H10000", -32768, 32767, kRefused},  // longer than 16 bits: its value, 65536
+      {"&O200000", -32768, 32767, kRefused},
+      {"-&H8000", -32768, 32767, kRefused},  // -(-32768)
+      {"&HFF", 0, 255, Value(255)},
+      {"&HFFFF", 0, 255, kRefused},  // -1
       {"1E99999", -32768, 32767, kRefused},
       {"99999999999999999999999999", -32768, 32767, kRefused},
       {"255", 0, 255, Value(255)},

@@ -193,5 +193,32 @@ TEST_F(Prompts, MouseReportsLeaveNoCharacterInTheAnswer) {
   EXPECT_EQ(Shown(23).substr(38, 3), "12 ");
 }
 
+// A paste is typed into the answer as far as the row has room; a line end
+// in it does not end the line, and what is left out sounds the tone once.
+TEST_F(Prompts, APasteIsTypedIntoTheAnswer) {
+  struct Case {
+    std::string bytes;
+    int answer;
+    int bells;
+    std::string echo;
+  };
+  const Case cases[] = {
+      {"\x1b[200~1200\x1b[201~\r", 1200, 0, "1200 "},
+      {"\x1b[200~12\n\x1b[201~3\r", 123, 1, "123 "},
+      {"1\x1b[200~" + std::string(100, '0') + "\x1b[201~\r", 32767, 1, "1" + std::string(40, '0')},
+  };
+  for (const Case& c : cases) {
+    ShowEditor(1, 1);
+    const int bellsBefore = terminal_.bells;
+    terminal_.Bytes(c.bytes);
+    terminal_.Bytes("32767\r");  // the answer after a refusal
+    const std::optional<int> answer = kRounds(console_);
+    EXPECT_EQ(answer, c.answer) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(terminal_.bells - bellsBefore, c.bells) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Shown(23).substr(38, c.echo.size()), c.echo) << testing::PrintToString(c.bytes);
+    terminal_.events.clear();
+  }
+}
+
 }  // namespace
 }  // namespace koredit

@@ -15,12 +15,15 @@
 // and the letters, whatever the cuts.
 // Checked, besides the sanitizers' checks:
 // - how the bytes are cut into reads changes nothing: the events are those
-//   of each stretch between two timeouts read in one piece;
+//   of each stretch between two timeouts read in one piece (a paste under
+//   way goes on across a timeout);
 // - no event comes without a byte, and after the timeout no byte is left
 //   waiting;
 // - every key is a character code 1 to 255, an extended key the PC keyboard
-//   has, or the stand-in for a character without a code page 437 code;
-//   mouse events name a cell, breaks and mouse events carry no key;
+//   has, or the stand-in for a character that is no key; an Alt key made of
+//   Esc and a key carries that key, itself a valid key; mouse events name a
+//   cell, breaks, mouse events and pastes carry no key; a paste holds at
+//   most kPasteKept characters that can be typed;
 // - without Esc, every byte is one event: an ASCII byte is its own key
 //   (Ctrl+C the break, DEL Backspace, NUL Ctrl+2), a Latin-1 byte a character;
 // - after any input, a typed letter arrives as itself.
@@ -113,8 +116,14 @@ bool IsPcScanCode(int scan) {
 }
 
 void CheckEvent(const InputEvent& e) {
+  if (e.kind != InputKind::Key) Check(e.afterEsc == 0, "an event other than a key carries a key after Esc");
+  if (e.kind != InputKind::Paste) Check(e.text.empty() && !e.pasteCut, "an event other than a paste carries text");
   switch (e.kind) {
     case InputKind::Key: {
+      if (e.afterEsc != 0) {
+        Check((e.key & 0xFF) == 0 && e.key != kUnmappedCharKey, "a key after Esc beside a key that is not an Alt key");
+        CheckEvent(InputEvent{InputKind::Key, e.afterEsc, 0, 0});
+      }
       const auto bits = static_cast<std::uint16_t>(e.key);
       const int low = bits & 0xFF;
       const int scan = bits >> 8;
@@ -128,6 +137,11 @@ void CheckEvent(const InputEvent& e) {
       break;
     }
     case InputKind::Break: Check(e.key == 0, "a break carries a key"); break;
+    case InputKind::Paste:
+      Check(e.key == 0 && e.row == 0 && e.col == 0, "a paste carries a key or a cell");
+      Check(e.text.size() <= kPasteKept, "a paste keeps more than it may");
+      for (const char c : e.text) Check(static_cast<unsigned char>(c) >= 32, "a paste keeps a control code");
+      break;
     case InputKind::MousePress:
     case InputKind::MouseRelease:
     case InputKind::WheelUp:
@@ -140,7 +154,8 @@ void CheckEvent(const InputEvent& e) {
 }
 
 bool SameEvent(const InputEvent& a, const InputEvent& b) {
-  return a.kind == b.kind && a.key == b.key && a.row == b.row && a.col == b.col;
+  return a.kind == b.kind && a.key == b.key && a.row == b.row && a.col == b.col && a.afterEsc == b.afterEsc &&
+         a.text == b.text && a.pasteCut == b.pasteCut;
 }
 
 std::vector<InputEvent> Drain(KeyDecoder& d) {
@@ -150,8 +165,8 @@ std::vector<InputEvent> Drain(KeyDecoder& d) {
   return out;
 }
 
-std::vector<InputEvent> InOnePiece(int terminal, bool utf8, std::string_view bytes) {
-  KeyDecoder d = DecoderFor(terminal, utf8);
+// The stretch in one read, then the timeout.
+std::vector<InputEvent> InOnePiece(KeyDecoder& d, std::string_view bytes) {
   FeedBytes(d, bytes);
   ExpireTimeout(d);
   Check(!AwaitsMoreBytes(d), "bytes still wait after the timeout");
@@ -287,8 +302,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (plan != 0) {
     std::vector<InputEvent> expected;
+    KeyDecoder whole = DecoderFor(terminal, utf8);
     for (const std::string_view s : stretches) {
-      for (const InputEvent& e : InOnePiece(terminal, utf8, s)) expected.push_back(e);
+      for (const InputEvent& e : InOnePiece(whole, s)) expected.push_back(e);
     }
     Check(events.size() == expected.size(), "cutting the bytes into reads changed the number of events");
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -312,6 +328,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // A paste left open ends with its end mark.
+  if (d.inPaste) {
+    FeedBytes(d, "\x1b[201~");
+    const std::vector<InputEvent> end = Drain(d);
+    Check(end.size() == 1 && end[0].kind == InputKind::Paste, "the end mark did not end the paste");
+  }
   FeedBytes(d, "q");
   const std::vector<InputEvent> after = Drain(d);
   Check(!AwaitsMoreBytes(d) && after.size() == 1 && SameEvent(after[0], InputEvent{InputKind::Key, 'q', 0, 0}),

@@ -9,7 +9,8 @@
 //   range gives the same value, or the refusal when it lies outside;
 // - a line of blanks and quotes only is never a value other than 0;
 // - plain decimal, hexadecimal and octal numbers read as their value,
-//   rounded to nearest with ties to even.
+//   rounded to nearest with ties to even; a hexadecimal or octal value
+//   that fits in 16 bits as a signed 16-bit number.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,7 @@ std::optional<long long> PlainValue(std::string_view line) {
       if (d < 0 || d >= base) return std::nullopt;
       value = value * base + d;
     }
+    if (value >= 0x8000 && value <= 0xFFFF) value -= 0x10000;  // 16 bits read as signed
     return negative ? -value : value;
   }
   const std::size_t point = s.find('.');

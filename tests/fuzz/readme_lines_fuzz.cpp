@@ -1,9 +1,11 @@
 // Fuzzes the README reader with arbitrary file bytes, then shows the same
 // bytes in the viewer. Checked, besides the sanitizers' checks:
-// - one line for each LF, and one more for a last line without an end;
-// - no line holds an LF or a tab; a line is its bytes with one CR at the
-//   end taken off and each tab widened to 1 to 8 blanks, so it is never
-//   more than 8 times as long as its bytes;
+// - the text ends at the first Ctrl+Z; one line for each line end (LF,
+//   CR LF, or a CR alone), and one more for a last line without an end, up
+//   to the most the list counts, the note last when there are more;
+// - no line holds a line end or a tab; a line is its bytes with each tab
+//   widened to the next multiple of 8 columns, kept up to 79 columns;
+// - read as only the start of a file, the same lines then the note;
 // - the viewer's first page shows an empty row, then the lines cut to the
 //   window's width, never touches row 25 or column 80, and the screen is
 //   blank in the normal colours again once the viewer is left.
@@ -34,39 +36,49 @@ void Check(bool ok, const char* what, std::size_t line = 0) {
   std::abort();
 }
 
-std::string WithoutBlanksAndTabs(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c != ' ' && c != '\t') out += c;
+// The lines the bytes hold, worked out one byte at a time.
+std::vector<std::string> ModelLines(std::string_view bytes, bool more) {
+  std::vector<std::string> out;
+  std::string line;
+  bool open = false;  // a line has begun that no line end closed yet
+  bool afterCr = false;
+  std::size_t i = 0;
+  for (; i < bytes.size() && bytes[i] != 26; ++i) {
+    const char c = bytes[i];
+    if (c == '\n' && afterCr) {
+      afterCr = false;
+      continue;
+    }
+    afterCr = c == '\r';
+    if (c == '\n' || c == '\r') {
+      out.push_back(line.substr(0, 79));
+      line.clear();
+      open = false;
+      continue;
+    }
+    open = true;
+    if (c == '\t') {
+      line.append(8 - line.size() % 8, ' ');
+    } else {
+      line.push_back(c);
+    }
   }
-  return out;
-}
-
-std::vector<std::string_view> FileLines(std::string_view bytes) {
-  std::vector<std::string_view> out;
-  while (!bytes.empty()) {
-    const std::size_t lf = bytes.find('\n');
-    out.push_back(bytes.substr(0, lf));
-    if (lf == std::string_view::npos) break;
-    bytes.remove_prefix(lf + 1);
+  if (open) out.push_back(line.substr(0, 79));
+  if (i < bytes.size()) more = false;  // a Ctrl+Z ends the text
+  if (more || out.size() > kReadmeMostLines) {
+    out.resize(std::min(out.size(), kReadmeMostLines - 1));
+    out.emplace_back(kReadmeCutNote);
   }
   return out;
 }
 
 void CheckLines(std::string_view bytes, const std::vector<std::string>& lines) {
-  const std::vector<std::string_view> source = FileLines(bytes);
-  Check(lines.size() == source.size(), "the number of lines is not the number of line ends");
+  Check(lines == ModelLines(bytes, false), "the lines are not the file's");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view src = source[i];
-    if (!src.empty() && src.back() == '\r') src.remove_suffix(1);
-    const std::string& line = lines[i];
-    Check(line.find_first_of("\n\t") == std::string::npos, "a line holds an LF or a tab", i + 1);
-    std::size_t tabs = 0;
-    for (const char c : src) tabs += c == '\t' ? 1 : 0;
-    const std::size_t others = src.size() - tabs;
-    Check(line.size() >= others + tabs && line.size() <= others + 8 * tabs, "a line's width is off its bytes", i + 1);
-    Check(WithoutBlanksAndTabs(line) == WithoutBlanksAndTabs(src), "a line's characters are not its bytes", i + 1);
+    Check(lines[i].find_first_of("\r\n\t") == std::string::npos, "a line holds a line end or a tab", i + 1);
+    Check(lines[i].size() <= 79, "a line is wider than the window", i + 1);
   }
+  Check(SplitReadmeLines(bytes, true) == ModelLines(bytes, true), "the start of a file is not read as such");
 }
 
 // The file as the viewer reads it: an in-memory file under a path.

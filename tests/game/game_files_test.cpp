@@ -92,5 +92,30 @@ TEST_F(GameFolderNames, AFolderThatCannotBeListed) {
   }
 }
 
+// The help text installed with koredit lies under the prefix the program
+// was installed to; the build tree's program shows its sources' help text.
+TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
+  struct Case {
+    std::string program;
+    std::string help;
+  };
+  const Case cases[] = {
+      {"/usr/bin/koredit", "/usr/share/koredit/README.DOC"},
+      {"/home/pat/.local/bin/koredit", "/home/pat/.local/share/koredit/README.DOC"},
+      {"/opt/koredit-1.0/bin/koredit", "/opt/koredit-1.0/share/koredit/README.DOC"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InstalledHelpTextFor(c.program), c.help) << c.program;
+
+  const fs::path build = fs::canonical(KOREDIT_BINARY_DIR);
+  EXPECT_TRUE(fs::equivalent(InstalledHelpTextFor((build / "koredit").string()), KOREDIT_SOURCE_DIR "/docs/README.DOC"));
+  // This test program lies one folder below the build tree's.
+  EXPECT_EQ(InstalledHelpText(), (build / "share/koredit/README.DOC").string());
+
+  FileCallHook hook{[](const FileCall& call) { return call.kind == FileCallKind::kReadlink ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  EXPECT_EQ(InstalledHelpText(), "");
+  SetFileCallHook(previous);
+}
+
 }  // namespace
 }  // namespace koredit

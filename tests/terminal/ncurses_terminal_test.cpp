@@ -46,6 +46,7 @@ std::string Describe(const InputEvent& e) {
     case InputKind::MouseRelease: return "R " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::WheelUp: return "U " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::WheelDown: return "D " + std::to_string(e.row) + " " + std::to_string(e.col);
+    case InputKind::Paste: return "T " + e.text + (e.pasteCut ? " cut" : "");
   }
   return "?";
 }
@@ -187,7 +188,8 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 // The child of most tests: the backend showing "Hello ══" and reporting
-// every event. "c" shows the cursor elsewhere, "w" writes a word, "q" ends.
+// every event. "c" shows the cursor elsewhere, "w" writes a word, "q" ends,
+// "s" crashes.
 int EchoEvents(int reports) {
   try {
     auto terminal = StartNcursesTerminal();
@@ -202,6 +204,7 @@ int EchoEvents(int reports) {
       Report(reports, Describe(e));
       if (e.kind != InputKind::Key) continue;
       if (e.key == 'q') break;
+      if (e.key == 's') std::raise(SIGSEGV);
       if (e.key == 'c') {
         MoveCursor(s, 5, 5);
         ShowCursor(s, true);
@@ -449,6 +452,45 @@ TEST(NcursesTerminal, MouseReportsAreAskedForWhereTerminfoHasAMouseAndSwitchedOf
       ASSERT_NE(on, std::string::npos) << c.term << ": " << testing::PrintToString(out.substr(beforeOn));
       EXPECT_EQ(out.find("\x1b[?100", beforeOn), on) << c.term << ": nothing before the switch";
       EXPECT_NE(out.find(c.off, on), std::string::npos) << c.term << " " << end << ": " << testing::PrintToString(out.substr(on));
+    }
+  }
+}
+
+// Bracketed paste is asked for where the terminal takes it, and given back
+// on the way out: the normal end, a termination signal, a crash.
+TEST(NcursesTerminal, BracketedPasteIsAskedForAndGivenBackOnEveryWayOut) {
+  struct Case {
+    const char* term;
+    bool paste;
+  };
+  const Case cases[] = {{"xterm-256color", true}, {"screen", true}, {"linux", false}};
+  for (const Case& c : cases) {
+    for (const char* end : {"q", "s", "TERM"}) {
+      PtyChild child(c.term, EchoEvents);
+      ASSERT_TRUE(child.Started());
+      ASSERT_EQ(child.NextReport(), "ready");
+      ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+      const std::size_t on = child.output.find("\x1b[?2004h");
+      if (c.paste) {
+        ASSERT_NE(on, std::string::npos) << c.term;
+        // A paste is one event, nothing in it a key.
+        child.Send("\x1b[200~ab\rq\x03\x1b[201~");
+        EXPECT_EQ(child.NextReport(), "T abq cut") << c.term;
+      }
+      if (std::string(end) == "TERM") {
+        ::kill(child.Pid(), SIGTERM);
+      } else {
+        child.Send(end);
+      }
+      const int status = child.WaitExit();
+      EXPECT_TRUE(std::string(end) == "q" ? WIFEXITED(status) : WIFSIGNALED(status)) << c.term << " " << end;
+      EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore())) << c.term << " " << end;
+      if (!c.paste) {
+        EXPECT_EQ(child.output.find("\x1b[?2004"), std::string::npos) << c.term;
+        continue;
+      }
+      EXPECT_NE(child.output.find("\x1b[?2004l", on), std::string::npos)
+          << c.term << " " << end << ": " << testing::PrintToString(child.output.substr(on));
     }
   }
 }

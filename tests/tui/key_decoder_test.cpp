@@ -190,6 +190,10 @@ TEST(KeyDecoder, ModifiedCursorAndFunctionKeysGiveThePcScanCodes) {
       {"\x1b[Z", ScanKey(0x0F)},        {"\x1b[d", key::kLeft},          {"\x1b[2$", key::kInsert},
       {"\x1bO5D", key::kCtrlLeft},      {"\x1bOM", key::kEnter},         {"\x1bOk", '+'},
       {"\x1bOm", '-'},                  {"\x1bOp", '0'},
+      // The older xterm form, modifyCursorKeys 0: the modifier alone.
+      {"\x1b[5D", key::kCtrlLeft},      {"\x1b[5C", key::kCtrlRight},   {"\x1b[5A", key::kCtrlUp},
+      {"\x1b[5B", key::kCtrlDown},      {"\x1b[5H", key::kCtrlHome},    {"\x1b[5F", key::kCtrlEnd},
+      {"\x1b[3D", ScanKey(0x9B)},       {"\x1b[2C", key::kRight},       {"\x1b[1D", key::kLeft},
   };
   for (const auto& [bytes, expected] : cases)
     EXPECT_EQ(DecodeKeys(d, bytes), std::vector<KeyCode>{expected}) << testing::PrintToString(bytes);
@@ -220,30 +224,66 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeoutThenIsEsc) {
   EXPECT_EQ(DecodeKeys(d, "\x1b\x11"), (std::vector<KeyCode>{key::kEsc, key::kCtrlQ}));
 }
 
-TEST(KeyDecoder, EscPrefixIsAltForLettersDigitsAndTheKeysWithAltScanCodes) {
-  KeyDecoder d = FallbacksOnly();
-  EXPECT_EQ(DecodeKeys(d, "\x1bG"), std::vector<KeyCode>{key::kAltG});
-  EXPECT_EQ(DecodeKeys(d, "\x1b" "1"), std::vector<KeyCode>{ScanKey(0x78)});
-  EXPECT_EQ(DecodeKeys(d, "\x1b\r"), std::vector<KeyCode>{ScanKey(0x1C)});
-  EXPECT_EQ(DecodeKeys(d, "\x1bO"), std::vector<KeyCode>{key::AltKey('o')});
-  // Alt with other punctuation gives nothing, as on the PC; what follows stays.
-  EXPECT_EQ(DecodeKeys(d, "\x1b!a"), std::vector<KeyCode>{'a'});
+// Esc and a key in one read is Alt with that key where the PC has that Alt
+// key, the key kept beside it for the screen to choose; otherwise the two
+// keys. The forms that say Alt outright keep nothing beside it.
+TEST(KeyDecoder, EscPrefixIsAltWithTheKeyItCameBeforeKeptBesideIt) {
+  struct Case {
+    std::string bytes;
+    std::vector<KeyCode> keys;
+    KeyCode afterEsc;  // of the first event
+  };
+  const Case cases[] = {
+      {"\x1bG", {key::kAltG}, 'G'},
+      {"\x1bq", {key::AltKey('q')}, 'q'},
+      {"\x1b" "1", {ScanKey(0x78)}, '1'},
+      {"\x1b\r", {ScanKey(0x1C)}, key::kEnter},
+      {"\x1b\x7f", {ScanKey(0x0E)}, key::kBackspace},
+      {"\x1bO", {key::AltKey('o')}, 'O'},  // Esc O, and the timeout
+      // No Alt form on the PC: Esc, then the key.
+      {"\x1b!a", {key::kEsc, '!', 'a'}, 0},
+      {"\x1b?", {key::kEsc, '?'}, 0},
+      {"\x1b\xc3\xa9", {key::kEsc, 130}, 0},
+      {"\x1b[27;3;103~", {key::kAltG}, 0},
+      {"\x1b[110;3u", {key::kAltN}, 0},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d = FallbacksOnly();
+    const std::vector<InputEvent> events = DecodeAll(d, c.bytes);
+    EXPECT_EQ(KeysOf(events), c.keys) << testing::PrintToString(c.bytes);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].afterEsc, c.afterEsc) << testing::PrintToString(c.bytes);
+    for (std::size_t i = 1; i < events.size(); ++i) EXPECT_EQ(events[i].afterEsc, 0);
+  }
 }
 
 // rxvt sends Alt with a cursor or function key as Esc and then the key's
-// own sequence: that is the key with Alt, never Esc followed by the key.
+// own sequence, as an Esc typed just before the key also does: that is the
+// key with Alt, the key kept beside it. A key without an Alt form (one with
+// Ctrl, the keypad's +) is the Esc key and then the key.
 TEST(KeyDecoder, EscBeforeAWholeKeySequenceIsThatKeyWithAlt) {
-  const std::vector<std::pair<std::string, KeyCode>> cases = {
-      {"\x1b\x1b[A", ScanKey(0x98)},  {"\x1b\x1b[D", ScanKey(0x9B)},   {"\x1b\x1b[7~", ScanKey(0x97)},
-      {"\x1b\x1b[6~", ScanKey(0xA1)}, {"\x1b\x1b[11~", ScanKey(0x68)}, {"\x1b\x1b[21~", ScanKey(0x71)},
-      {"\x1b\x1bOM", ScanKey(0x1C)},  {"\x1b\x1bOd", key::kCtrlLeft},  {"\x1b\x1b[6^", key::kCtrlPgDn},
+  struct Case {
+    std::string bytes;
+    std::vector<KeyCode> keys;
+    KeyCode afterEsc;
+  };
+  const Case cases[] = {
+      {"\x1b\x1b[A", {ScanKey(0x98)}, key::kUp},      {"\x1b\x1b[D", {ScanKey(0x9B)}, key::kLeft},
+      {"\x1b\x1b[7~", {ScanKey(0x97)}, key::kHome},   {"\x1b\x1b[6~", {ScanKey(0xA1)}, key::kPgDn},
+      {"\x1b\x1b[11~", {ScanKey(0x68)}, key::kF1},    {"\x1b\x1b[21~", {ScanKey(0x71)}, key::kF10},
+      {"\x1b\x1bOM", {ScanKey(0x1C)}, key::kEnter},   {"\x1b\x1bOd", {key::kEsc, key::kCtrlLeft}, 0},
+      {"\x1b\x1b[6^", {key::kEsc, key::kCtrlPgDn}, 0}, {"\x1b\x1bOk", {key::kEsc, '+'}, 0},
   };
   for (const Family& f : Families()) {
     KeyDecoder d = DecoderFor(f);
-    for (const auto& [bytes, expected] : cases) {
-      EXPECT_EQ(DecodeKeys(d, bytes + "x"), (std::vector<KeyCode>{expected, 'x'})) << f.name << " " << testing::PrintToString(bytes);
+    for (const auto& [bytes, keys, afterEsc] : cases) {
+      std::vector<KeyCode> withX = keys;
+      withX.push_back('x');
+      const std::vector<InputEvent> events = DecodeAll(d, bytes + "x");
+      EXPECT_EQ(KeysOf(events), withX) << f.name << " " << testing::PrintToString(bytes);
+      EXPECT_EQ(events[0].afterEsc, afterEsc) << f.name << " " << testing::PrintToString(bytes);
       for (char b : bytes) FeedBytes(d, std::string_view(&b, 1));
-      EXPECT_EQ(KeysOf(Drain(d)), std::vector<KeyCode>{expected}) << f.name << " split " << testing::PrintToString(bytes);
+      EXPECT_EQ(KeysOf(Drain(d)), keys) << f.name << " split " << testing::PrintToString(bytes);
       EXPECT_FALSE(AwaitsMoreBytes(d));
     }
     // Esc before anything else is still the Esc key.
@@ -260,6 +300,12 @@ TEST(KeyDecoder, NonAsciiCharactersBecomeTheirCodePage437Codes) {
   EXPECT_EQ(DecodeKeys(d, "\xe2\x95\x90"), std::vector<KeyCode>{205});       // ═
   EXPECT_EQ(DecodeKeys(d, "\xe2\x82\xac"), std::vector<KeyCode>{kUnmappedCharKey});  // €
   EXPECT_EQ(DecodeKeys(d, "\xf0\x9f\x98\x80"), std::vector<KeyCode>{kUnmappedCharKey});
+  // Characters whose code is a control code are no keys: not Enter, Esc,
+  // Ctrl+J or Ctrl+A, typed or reported in the CSI u form.
+  for (const std::string glyph : {"\xe2\x99\xaa", "\xe2\x86\x90", "\xe2\x97\x99", "\xe2\x98\xba", "\xe2\x96\xbc",
+                                  "\x1b[9834u", "\x1b[8592u"})
+    EXPECT_EQ(DecodeKeys(d, glyph), std::vector<KeyCode>{kUnmappedCharKey}) << testing::PrintToString(glyph);
+  EXPECT_EQ(DecodeKeys(d, "\xe2\x8c\x82"), std::vector<KeyCode>{127});  // ⌂ is a character
   // The unmapped key is one no screen takes as a character.
   EXPECT_EQ(kUnmappedCharKey & 0xFF, 0);
   EXPECT_LT(kUnmappedCharKey, 32);
@@ -436,6 +482,20 @@ TEST(KeyDecoder, CtrlCIsTheBreakAndCanBeTakenFromAmongTypedKeys) {
   EXPECT_FALSE(TakeBreakEvent(d));
   EXPECT_EQ(KeysOf(Drain(d)), (std::vector<KeyCode>{'a', 'b', 'c'}));
 
+  // A break taken in its turn is not taken again; one left after the
+  // others are dropped still is.
+  FeedBytes(d, "\x03" "a\x03");
+  InputEvent first;
+  ASSERT_TRUE(TakeEvent(d, first));
+  EXPECT_EQ(first.kind, InputKind::Break);
+  DropAllButBreaks(d);
+  EXPECT_TRUE(TakeBreakEvent(d));
+  EXPECT_FALSE(TakeBreakEvent(d));
+  EXPECT_TRUE(Drain(d).empty());
+  FeedBytes(d, "ab");
+  DropAllButBreaks(d);
+  EXPECT_TRUE(Drain(d).empty());
+
   const std::vector<InputEvent> e = DecodeAll(d, "\x03");
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].kind, InputKind::Break);
@@ -444,6 +504,95 @@ TEST(KeyDecoder, CtrlCIsTheBreakAndCanBeTakenFromAmongTypedKeys) {
   ClearInput(d);
   EXPECT_FALSE(AwaitsMoreBytes(d));
   EXPECT_TRUE(Drain(d).empty());
+}
+
+// A bracketed paste is one event of the characters it holds, whatever they
+// are; the keys around it stay keys.
+TEST(KeyDecoder, APasteIsOneEventOfItsTypableCharacters) {
+  struct Case {
+    const char* name;
+    std::string pasted;
+    std::string text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"letters", "Qs", "Qs", false},
+      {"line ends and a tab", "ab\r\ncd\tx", "abcdx", true},
+      {"code page 437 characters", "\xc3\xa9\xe2\x95\x90 \xe2\x8c\x82", "\x82\xcd \x7f", false},
+      {"no code, or a control code", "a\xe2\x82\xac\xe2\x99\xaa\xff" "b", "ab", true},
+      {"the break and keys' sequences", "\x03\x1b[A\x1bq\x1b[200~", "[Aq[200~", true},
+      {"longer than is kept", std::string(1000, 'x'), std::string(kPasteKept, 'x'), true},
+      {"nothing", "", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "1\x1b[200~" + c.pasted + "\x1b[201~2";
+    KeyDecoder d = FallbacksOnly();
+    std::vector<InputEvent> in = DecodeAll(d, bytes);
+    // After its start mark, fed a byte at a time with the Esc timeout
+    // running out after each.
+    KeyDecoder slow = FallbacksOnly();
+    FeedBytes(slow, "1\x1b[200~");
+    std::vector<InputEvent> bytewise = Drain(slow);
+    for (char b : bytes.substr(7)) {
+      FeedBytes(slow, std::string_view(&b, 1));
+      ExpireTimeout(slow);
+      for (const InputEvent& e : Drain(slow)) bytewise.push_back(e);
+    }
+    for (const std::vector<InputEvent>* events : {&in, &bytewise}) {
+      ASSERT_EQ(events->size(), 3u) << c.name;
+      EXPECT_EQ((*events)[0].key, '1') << c.name;
+      EXPECT_EQ((*events)[1].kind, InputKind::Paste) << c.name;
+      EXPECT_EQ((*events)[1].text, c.text) << c.name;
+      EXPECT_EQ((*events)[1].pasteCut, c.cut) << c.name;
+      EXPECT_EQ((*events)[2].key, '2') << c.name;
+    }
+  }
+}
+
+TEST(KeyDecoder, APasteWaitsForItsEndHoweverLongAndKeepsLittle) {
+  KeyDecoder d = FallbacksOnly();
+  FeedBytes(d, "\x1b[200~");
+  const std::string chunk(4096, 'k');
+  for (int i = 0; i < 512; ++i) {
+    FeedBytes(d, chunk);
+    ExpireTimeout(d);
+  }
+  // Two megabytes in, nothing decided, nothing waiting but the paste.
+  EXPECT_TRUE(Drain(d).empty());
+  EXPECT_FALSE(AwaitsMoreBytes(d));
+  EXPECT_TRUE(d.pending.empty());
+  EXPECT_EQ(d.paste.text.size(), kPasteKept);
+  // The end mark cut anywhere, the timeout between the two parts.
+  FeedBytes(d, "\x1b[20");
+  ExpireTimeout(d);
+  FeedBytes(d, "1~q");
+  const std::vector<InputEvent> e = Drain(d);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, InputKind::Paste);
+  EXPECT_EQ(e[0].text, std::string(kPasteKept, 'k'));
+  EXPECT_EQ(e[1].key, 'q');
+  // An end mark without a start is dropped, as an unknown key.
+  EXPECT_EQ(DecodeKeys(d, "\x1b[201~q"), std::vector<KeyCode>{'q'});
+}
+
+// Inside a paste Ctrl+C is text; once the paste has stalled, ended where it
+// stands, the next Ctrl+C is the break again.
+TEST(KeyDecoder, AStalledPasteEndsAndTheKeysAfterItAreKeys) {
+  KeyDecoder d = FallbacksOnly();
+  FeedBytes(d, "\x1b[200~ab\x03\x1b[20");
+  EXPECT_TRUE(Drain(d).empty());
+  EndStalledPaste(d);
+  FeedBytes(d, "\x03");
+  const std::vector<InputEvent> e = Drain(d);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, InputKind::Paste);
+  EXPECT_EQ(e[0].text, "ab");
+  EXPECT_TRUE(e[0].pasteCut);
+  EXPECT_EQ(e[1].kind, InputKind::Break);
+  // Outside a paste it changes nothing.
+  FeedBytes(d, "x");
+  EndStalledPaste(d);
+  EXPECT_EQ(DecodeKeys(d, "y"), (std::vector<KeyCode>{'x', 'y'}));
 }
 
 TEST(KeyDecoder, TerminfoTableKeepsOnlyStringsThatCannotEatTypedText) {

@@ -204,5 +204,49 @@ TEST(LineFieldMode, InsertModeOutlivesTheCallAndSetsTheCursorShape) {
   EXPECT_EQ(terminal.seen.back().firstScan, 6);
 }
 
+// What the terminal sends into the field, decoded: a paste between its
+// marks, or characters typed.
+std::string Pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
+
+TEST(LineFieldPaste, APasteTypesWhatFitsAndTonesOnceForTheRest) {
+  struct PasteCase {
+    const char* name;
+    std::string text;
+    bool insert;
+    std::vector<KeyCode> before;
+    std::string bytes;
+    std::string expected;
+    int offset;
+    int bells;
+  };
+  const PasteCase cases[] = {
+      {"overwrites", "abcdefgh", false, {}, Pasted("XYZ"), "XYZdefgh", 3, 0},
+      {"inserts", "abcdefgh", true, {kRight}, Pasted("XY"), "aXYbcdef", 3, 0},
+      {"longer than the field", "abcdefgh", false, {kRight, kRight}, Pasted("0123456789"), "ab012345", 8, 1},
+      {"from the end of the field", "abcdefgh", false, {kCtrlEnd}, Pasted("XY"), "abcdefgX", 8, 1},
+      {"a line end is not Enter", "        ", false, {}, Pasted("ab\r\ncd"), "abcd    ", 4, 1},
+      {"code page 437 characters", "        ", false, {}, Pasted("\xc3\xa9\xe2\x95\x90"), "\x82\xcd      ", 2, 0},
+      {"typed characters with control codes", "abcdefgh", false, {}, "\xe2\x99\xaa\xe2\x86\x90x", "xbcdefgh", 1, 2},
+      {"Esc typed before a letter", "abcdefgh", false, {kRight}, "\x1bq", "qbcdefgh", 1, 0},
+  };
+  for (const PasteCase& c : cases) {
+    RecordingTerminal terminal;
+    Console console(terminal);
+    console.insertMode = c.insert;
+    for (KeyCode k : c.before) terminal.Push(InputEvent{InputKind::Key, k, 0, 0});
+    terminal.Bytes(c.bytes);
+    terminal.Push(InputEvent{InputKind::Key, kEnter, 0, 0});
+    MoveCursor(console.screen, kRow, kCol);
+    std::string text = c.text;
+    std::int16_t direction = 99;
+    EditLineField(console, text, direction);
+    EXPECT_EQ(text, c.expected) << c.name;
+    EXPECT_EQ(terminal.seen.back().col - kCol, c.offset) << c.name;
+    EXPECT_EQ(terminal.bells, c.bells) << c.name;
+    EXPECT_EQ(direction, 0) << c.name;
+    EXPECT_TRUE(terminal.events.empty()) << c.name << ": the edit ended before its Enter";
+  }
+}
+
 }  // namespace
 }  // namespace koredit

@@ -1,6 +1,7 @@
 #include "weapondb/picker/picker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,8 @@ constexpr const char* kHelpText = "Ctrl-Enter=Edit DB Name\xBATab=Toggle";
 constexpr const char* kUnknownName = "Unknown Item";
 constexpr const char* kGunMark = "{GUN - Not Sure}";
 constexpr const char* kUnsureMark = "{Not Sure}";
+// The Alt keys the list acts on; Esc and another letter typed fast are two keys.
+constexpr std::array<KeyCode, 2> kMarkKeys = {key::kAltG, key::kAltN};
 constexpr int kRenameRow = 25;
 constexpr int kRenameCol = 5;
 constexpr std::size_t kRenameBlankWidth = 60;
@@ -280,7 +283,7 @@ void PickWeapon(Console& console, PickerState& state, PickerLines& lines, Weapon
   for (;;) {
     if (refresh == Refresh::Page) PageStep(p);
     ShowStep(p);
-    const InputEvent e = WaitInput(console);
+    const InputEvent e = WaitInput(console, kMarkKeys);
     refresh = e.kind == InputKind::Key ? ActOnKey(p, e.key) : ActOnMouse(p, e);
     if (refresh == Refresh::Leave) return;
   }

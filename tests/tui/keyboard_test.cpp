@@ -1,0 +1,88 @@
+#include "tui/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tui/key_decoder.h"
+#include "tui/scripted_terminal.h"
+
+namespace koredit {
+namespace {
+
+constexpr std::array<KeyCode, 2> kMarkKeys = {key::kAltG, key::kAltN};
+
+// The keys a screen that acts on altKeys reads from the bytes, until they
+// run out.
+std::vector<KeyCode> KeysRead(const std::string& bytes, std::span<const KeyCode> altKeys, int* bells = nullptr) {
+  ScriptedTerminal terminal;
+  terminal.Bytes(bytes);
+  Console console(terminal);
+  std::vector<KeyCode> keys;
+  try {
+    for (;;) {
+      const InputEvent e = WaitInput(console, altKeys);
+      if (e.kind == InputKind::Key) keys.push_back(e.key);
+    }
+  } catch (const ScriptExhausted&) {
+  }
+  if (bells != nullptr) *bells = terminal.bells;
+  return keys;
+}
+
+// Esc and a key in one read: the Alt key only for a screen that acts on it;
+// otherwise Esc, then the key, neither lost. What says Alt outright stays it.
+TEST(Keyboard, EscBeforeAKeyIsAnAltKeyOnlyWhereTheScreenActsOnIt) {
+  struct Case {
+    const char* bytes;
+    bool markKeys;  // the screen acts on Alt+G and Alt+N
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"\x1bq", false, {key::kEsc, 'q'}},
+      {"\x1bq", true, {key::kEsc, 'q'}},
+      {"\x1bQ", false, {key::kEsc, 'Q'}},
+      {"\x1bg", true, {key::kAltG}},
+      {"\x1bn", true, {key::kAltN}},
+      {"\x1bg", false, {key::kEsc, 'g'}},
+      {"\x1b?", false, {key::kEsc, '?'}},
+      {"\x1b\r", false, {key::kEsc, key::kEnter}},
+      {"\x1b\x7f", false, {key::kEsc, key::kBackspace}},
+      {"\x1b\x1b[B", false, {key::kEsc, key::kDown}},
+      {"\x1b\x1bg", true, {key::kEsc, key::kAltG}},
+      {"\x1bqx\x1bgy", true, {key::kEsc, 'q', 'x', key::kAltG, 'y'}},
+      {"\x1b[27;3;103~", false, {key::kAltG}},  // modifyOtherKeys
+      {"\x1b[110;3u", false, {key::kAltN}},     // CSI u
+      {"\x1b[113;3u", false, {key::AltKey('q')}},
+  };
+  for (const Case& c : cases) {
+    const std::span<const KeyCode> altKeys = c.markKeys ? std::span<const KeyCode>(kMarkKeys) : std::span<const KeyCode>();
+    EXPECT_EQ(KeysRead(c.bytes, altKeys), c.keys) << testing::PrintToString(std::string(c.bytes)) << " " << c.markKeys;
+  }
+}
+
+// A paste, and a character that is no key, are dropped with the tone where
+// no field takes them; the keys around them arrive.
+TEST(Keyboard, PastesAndCharactersThatAreNoKeysSoundTheToneAndAreDropped) {
+  int bells = 0;
+  EXPECT_EQ(KeysRead("a\x1b[200~Qs\r\x1b[201~b", {}, &bells), (std::vector<KeyCode>{'a', 'b'}));
+  EXPECT_EQ(bells, 1);
+  EXPECT_EQ(KeysRead("\xe2\x99\xaa\xe2\x82\xac" "c", {}, &bells), (std::vector<KeyCode>{'c'}));
+  EXPECT_EQ(bells, 2);
+
+  ScriptedTerminal terminal;
+  terminal.Bytes("\xe2\x99\xaa\x1b[200~12\x1b[201~\x1bq");
+  Console console(terminal);
+  const InputEvent paste = WaitKeyOrPaste(console);
+  EXPECT_EQ(terminal.bells, 1);
+  EXPECT_EQ(paste.kind, InputKind::Paste);
+  EXPECT_EQ(paste.text, "12");
+  EXPECT_EQ(WaitKeyOrPaste(console).key, key::kEsc);
+  EXPECT_EQ(WaitKeyOrPaste(console).key, 'q');
+}
+
+}  // namespace
+}  // namespace koredit
