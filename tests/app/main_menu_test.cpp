@@ -429,7 +429,7 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
 // A file of the folder that another one took the place of while the menu
 // waited: the exit that would write it fails with the reason, writes
 // nothing, and keeps every edit.
-TEST_F(MainMenu, AFileReplacedDuringTheSessionIsNotWritten) {
+TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
   TemporaryFolder elsewhere;
   const std::string outside = elsewhere / "outside.txt";
   struct Case {
