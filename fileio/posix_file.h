@@ -17,12 +17,21 @@ namespace koredit {
 // that name cannot hang the open), again when interrupted. Returns -1 with
 // errno set.
 int OpenWithoutBlocking(const std::string& path, int flags);
+// The same within folder (AT_FDCWD for the current one).
+int OpenWithoutBlocking(int folder, const std::string& path, int flags);
 // The status of fd, which must be a regular file: a failed fstat raises its
 // error, a folder EISDIR, anything else kErrorNotRegular; fd is closed
 // before the FileError is thrown.
 struct stat StatRegularFile(int fd, const std::string& name);
+constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
+
 // Reads the whole file; throws FileError.
 std::string ReadWholeFile(const std::string& path);
+// Reads the whole file path within folder, and gives its status; a file
+// longer than limit bytes is refused (kErrorTooLarge) without being read.
+// Throws FileError naming the file by path.
+std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit = kNoSizeLimit,
+                          struct stat* status = nullptr);
 // Reads up to size bytes at offset; returns how many were read (fewer at the
 // end of the file). Throws FileError on failure.
 std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset, const std::string& name);
