@@ -39,9 +39,9 @@ void AfterFailure(Console& console, const std::string& file, const FileError& e)
 }
 
 // The database goes out on both exits.
-bool SaveDatabase(Console& console, const ProgramTables& t) {
+bool SaveDatabase(Console& console, ProgramTables& t) {
   try {
-    SaveWeaponDb(t.db, t.files.database);
+    SaveWeaponDb(t.db, t.files.folder.fd(), t.files.database, t.files.databaseFile);
     return true;
   } catch (const FileError& e) {
     AfterFailure(console, t.files.database, e);
@@ -61,7 +61,8 @@ std::string BackupAfterSave(const ProgramTables& t, bool gameFileWasEmpty) {
   const std::string backup = BackupName(t.image);
   if (t.keepOriginal == KeepOriginal::kYes) return gameFileWasEmpty ? std::string() : backup;
   struct stat st {};
-  return sys::Lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? backup : std::string();
+  return sys::Fstatat(t.image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? backup
+                                                                                                     : std::string();
 }
 
 [[noreturn]] void EndNormally(ProgramTables& t, const std::string& backup) {

@@ -43,7 +43,7 @@ void StartUp(Console& console, ProgramTables& t) {
   }
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;
-  t.unsavedNote = UnsavedLoadoutNote(t.files.image);
+  t.unsavedNote = UnsavedLoadoutNote(t.files.folder.fd(), t.files.image);
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);
   CheckBreak(console);

@@ -30,14 +30,14 @@ bool KeptByKoredit(std::string_view start) {
   return lineEnd != std::string_view::npos && start.substr(lineEnd + 1, kKeptLine.size()) == kKeptLine;
 }
 
-Entry EntryOf(const std::string& name) {
+Entry EntryOf(int folder, const std::string& name) {
   struct stat st {};
-  if (sys::Lstat(name.c_str(), &st) != 0) {
+  if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return Entry::kNone;
     throw FileError(errno, name);
   }
   if (!S_ISREG(st.st_mode)) return Entry::kOther;
-  const int fd = OpenWithoutBlocking(name, O_RDONLY | O_NOFOLLOW);
+  const int fd = OpenWithoutBlocking(folder, name, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) throw FileError(errno, name);
   std::string start(256, '\0');
   try {
@@ -69,12 +69,13 @@ std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) 
   text.insert(text.find('\n') + 1, std::string(kKeptLine) + name + "\n");
   const std::string notKept = "the unsaved slot changes were not kept: ";
   try {
-    switch (EntryOf(name)) {
+    const int folder = t.files.folder.fd();
+    switch (EntryOf(folder, name)) {
       case Entry::kNone:
-        CreateFileSafely(name, text, name, NewFileMode());
+        CreateFileSafely(folder, name, text, name, NewFileMode());
         break;
       case Entry::kKeptEarlier:
-        ReplaceFile(name, text, name);
+        ReplaceFile(folder, name, text, name);
         break;
       case Entry::kOther:
         return notKept + name + " is there and is not a file koredit kept";
@@ -85,10 +86,10 @@ std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) 
   return "the unsaved slot changes are in " + name + "; apply them with: " + ImportCommand(name);
 }
 
-std::string UnsavedLoadoutNote(const std::string& imageName) {
+std::string UnsavedLoadoutNote(int folder, const std::string& imageName) {
   const std::string name = UnsavedLoadoutName(imageName);
   struct stat st {};
-  if (sys::Lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return {};
   return "Unsaved edits are in " + name + ": " + ImportCommand(name);
 }
 

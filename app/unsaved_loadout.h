@@ -22,9 +22,9 @@ bool HasUnsavedSlotChanges(const ProgramTables& tables);
 // are and how to apply them, or why they could not be kept.
 std::string KeepUnsavedLoadout(const ProgramTables& tables, const std::string& date);
 
-// The main menu's note when a file of UnsavedLoadoutName is in the folder
-// (how to apply it), else empty.
-std::string UnsavedLoadoutNote(const std::string& imageName);
+// The main menu's note when a file of UnsavedLoadoutName is in folder (how
+// to apply it), else empty.
+std::string UnsavedLoadoutNote(int folder, const std::string& imageName);
 
 // Today's date as the loadout file's second line gives it: "2026-12-23".
 std::string TodaysDate();

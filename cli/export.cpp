@@ -46,7 +46,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     return 1;
   }
   try {
-    ReplaceFile(file.path, text, file.shown);
+    ReplaceFile(AT_FDCWD, file.path, text, file.shown);
   } catch (const FileError& e) {
     err << "koredit: " << FailureMessage(e) << "\n";
     return 1;

@@ -26,7 +26,7 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
   if (!doubt.empty() && dryRun == DryRun::kNo && !changes.empty() && force == Force::kNo) {
     // One it created for the import goes again: a refusal leaves the
     // folder as it was.
-    if (tables.image.created) sys::Unlink(tables.image.name.c_str());
+    if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
     CloseGameImage(tables.image);
     err << "koredit: " << doubt << ": --force imports into it anyway\n";
     return 1;

@@ -19,10 +19,11 @@
 namespace koredit {
 namespace {
 
-// The whole file behind the open game file.
-std::string ReadGameFile(const GameImage& image) {
+// The whole file behind the open game file, and which file it is.
+std::string ReadGameFile(const GameImage& image, FileIdentity& file) {
   struct stat st {};
   if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+  file = IdentityOf(st);
   std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
   bytes.resize(ReadAt(image.fd, bytes.data(), bytes.size(), 0, image.name));
   return bytes;
@@ -79,17 +80,20 @@ int RunRestore(std::ostream& out, std::ostream& err) {
   try {
     const GameFiles files = FindGameFiles();
     image.name = files.image;
+    image.folder = files.folder.fd();
     const std::string backup = BackupName(image);
-    const std::string original = ReadWholeFile(backup);
+    const std::string original = ReadWholeFile(image.folder, backup);
     OpenGameImage(image, GameFileAccess::kReadLocked);
-    const std::string now = ReadGameFile(image);
+    FileIdentity locked;
+    const std::string now = ReadGameFile(image, locked);
     if (now == original) {
       CloseGameImage(image);
       out << image.name << " is the same as " << backup << ": nothing to restore\n";
       return 0;
     }
     const std::vector<std::string> lines = ChangeLines(now, original, image.name, backup);
-    ReplaceFile(image.name, original, image.name);
+    // The file replaced is the one read and locked, or none.
+    ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
     CloseGameImage(image);
     for (const std::string& line : lines) out << line << "\n";
     out << "restored " << image.name << " from " << backup << "\n";

@@ -4,6 +4,32 @@
 #include <cstring>
 
 namespace koredit {
+namespace {
+
+// What the system said, where the program's words alone would hide it: an
+// access error, a busy file, a quota or a size limit taken for a full disk.
+std::string Cause(int errorNumber) {
+  switch (errorNumber) {
+    case kErrorLockHeld:
+      return " (another koredit has this folder open)";
+    case kErrorNotRegular:
+      return " (not a regular file)";
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EWOULDBLOCK:
+    case ETXTBSY:
+    case EDQUOT:
+    case EFBIG:
+      return std::string(" (") + std::strerror(errorNumber) + ")";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
 
 std::string FailureText(int errorNumber) {
   switch (errorNumber) {
@@ -17,6 +43,7 @@ std::string FailureText(int errorNumber) {
     case kErrorNotRegular:
       return "Path/File access error";
     case kErrorLockHeld:
+    case kErrorNoWritePermission:
     case EWOULDBLOCK:
     case ETXTBSY:
       return "Permission denied";
@@ -33,8 +60,14 @@ std::string FailureText(int errorNumber) {
 }
 
 std::string FailureMessage(const FileError& error) {
-  if (error.error == kErrorAmbiguousName) return error.what();
-  return FailureText(error.error) + ": " + error.file;
+  switch (error.error) {
+    case kErrorAmbiguousName:
+    case kErrorFileChanged:
+    case kErrorTooLarge:
+      return error.what();
+    default:
+      return FailureText(error.error) + ": " + error.file + Cause(error.error);
+  }
 }
 
 }  // namespace koredit

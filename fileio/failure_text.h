@@ -10,7 +10,9 @@
 namespace koredit {
 
 std::string FailureText(int errorNumber);
-// The failure text and the file: "File not found: WEAP.DB".
+// The failure text and the file, then what the system said where the text
+// hides it: "File not found: WEAP.DB", "Path/File access error: kor.exe
+// (Read-only file system)".
 std::string FailureMessage(const FileError& error);
 
 }  // namespace koredit

@@ -22,5 +22,12 @@ constexpr int kErrorShortWrite = 100004;     // a write stored fewer bytes
 // Several files of the folder answer to the name without regard to case;
 // what() says which.
 constexpr int kErrorAmbiguousName = 100005;
+// The name leads to another file than the one koredit opened by it; what()
+// says so.
+constexpr int kErrorFileChanged = 100006;
+// The file is larger than koredit reads; what() names the limit.
+constexpr int kErrorTooLarge = 100007;
+// The user may not write the file, which is therefore not replaced.
+constexpr int kErrorNoWritePermission = 100008;
 
 }  // namespace koredit

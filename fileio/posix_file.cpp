@@ -6,15 +6,16 @@
 
 #include <cerrno>
 
-#include "fileio/paths.h"
 #include "fileio/system_calls.h"
 
 namespace koredit {
 
-int OpenWithoutBlocking(const std::string& path, int flags) {
+int OpenWithoutBlocking(const std::string& path, int flags) { return OpenWithoutBlocking(AT_FDCWD, path, flags); }
+
+int OpenWithoutBlocking(int folder, const std::string& path, int flags) {
   int fd;
   do {
-    fd = sys::Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    fd = sys::Openat(folder, path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -30,17 +31,25 @@ struct stat StatRegularFile(int fd, const std::string& name) {
   return st;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = OpenWithoutBlocking(path, O_RDONLY);
+std::string ReadWholeFile(const std::string& path) { return ReadWholeFile(AT_FDCWD, path); }
+
+std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit, struct stat* status) {
+  const int fd = OpenWithoutBlocking(folder, path, O_RDONLY);
   if (fd < 0) throw FileError(errno, path);
-  StatRegularFile(fd, path);
+  const struct stat st = StatRegularFile(fd, path);
+  if (status != nullptr) *status = st;
+  if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    sys::Close(fd, path);
+    throw FileError(kErrorTooLarge, path);
+  }
   std::string data;
   char buffer[65536];
   for (;;) {
     const ssize_t n = sys::Read(fd, buffer, sizeof buffer, path);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
+    // A file that grows while it is read is held to the limit all the same.
+    const int err = n < 0 ? errno : data.size() + static_cast<std::size_t>(n) > limit ? kErrorTooLarge : 0;
+    if (err != 0) {
       sys::Close(fd, path);
       throw FileError(err, path);
     }
@@ -96,13 +105,13 @@ void SyncFile(int fd, const std::string& name) {
   }
 }
 
-void SyncFolderOf(const std::string& path) {
-  const std::string folder = DirName(path);
-  const int fd = sys::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+  int fd = folder;
+  if (folder == AT_FDCWD) fd = sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  while (sys::Fsync(fd, folder) != 0 && errno == EINTR) {
+  while (sys::Fsync(fd, ".") != 0 && errno == EINTR) {
   }
-  sys::Close(fd, folder);
+  if (folder == AT_FDCWD) sys::Close(fd, ".");
 }
 
 }  // namespace koredit

@@ -17,12 +17,21 @@ namespace koredit {
 // that name cannot hang the open), again when interrupted. Returns -1 with
 // errno set.
 int OpenWithoutBlocking(const std::string& path, int flags);
+// The same within folder (AT_FDCWD for the current one).
+int OpenWithoutBlocking(int folder, const std::string& path, int flags);
 // The status of fd, which must be a regular file: a failed fstat raises its
 // error, a folder EISDIR, anything else kErrorNotRegular; fd is closed
 // before the FileError is thrown.
 struct stat StatRegularFile(int fd, const std::string& name);
+constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
+
 // Reads the whole file; throws FileError.
 std::string ReadWholeFile(const std::string& path);
+// Reads the whole file path within folder, and gives its status; a file
+// longer than limit bytes is refused (kErrorTooLarge) without being read.
+// Throws FileError naming the file by path.
+std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit = kNoSizeLimit,
+                          struct stat* status = nullptr);
 // Reads up to size bytes at offset; returns how many were read (fewer at the
 // end of the file). Throws FileError on failure.
 std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset, const std::string& name);
@@ -32,9 +41,10 @@ void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset, 
 // Writes all bytes at the current position; throws FileError.
 void WriteAll(int fd, const void* buffer, std::size_t size, const std::string& name);
 void SyncFile(int fd, const std::string& name);
-// Flushes the names in the folder that holds path, once a file there was
-// made or renamed. A folder that cannot be opened or flushed is passed over:
-// the change it follows is already done.
-void SyncFolderOf(const std::string& path);
+// Flushes the names in folder (an open folder, or AT_FDCWD), once a file
+// there was made or renamed. A folder that cannot be opened or flushed (one
+// opened only to name files in cannot) is passed over: the change it follows
+// is already done.
+void SyncFolder(int folder);
 
 }  // namespace koredit

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/random.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace koredit {
 namespace {
@@ -41,6 +45,35 @@ Result Hooked(FileCall call, Result failValue, Make make) {
   return result;
 }
 
+// Fills the six X at the end of pattern with letters and digits, from the
+// system's random source, or from the clock and the process when it has
+// none to give.
+void FillUniqueEnd(char* pattern) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned counter = 0;
+  unsigned char noise[6];
+  if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15u);
+    for (unsigned char& b : noise) {
+      x = x * 6364136223846793005u + 1442695040888963407u;
+      b = static_cast<unsigned char>(x >> 56);
+    }
+  }
+  char* end = pattern + std::strlen(pattern);
+  for (int i = 0; i < 6; ++i) end[i - 6] = kLetters[noise[i] % (sizeof kLetters - 1)];
+}
+
+int MakeUniqueFile(int folder, char* pattern) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FillUniqueEnd(pattern);
+    const int fd = ::openat(folder, pattern, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 const char* FileCallName(FileCallKind kind) {
@@ -66,6 +99,9 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kFtruncate: return "ftruncate";
     case FileCallKind::kOpendir: return "opendir";
     case FileCallKind::kReaddir: return "readdir";
+    case FileCallKind::kListXattr: return "flistxattr";
+    case FileCallKind::kGetXattr: return "fgetxattr";
+    case FileCallKind::kSetXattr: return "fsetxattr";
   }
   return "?";
 }
@@ -85,9 +121,16 @@ int Open(const char* path, int flags, mode_t mode) {
   return Hooked({.kind = FileCallKind::kOpen, .file = path, .offset = flags}, -1, [&](std::size_t) { return ::open(path, flags, mode); });
 }
 
-int Mkstemp(char* pattern) {
-  if (gHook == nullptr) return ::mkstemp(pattern);
-  return Hooked({.kind = FileCallKind::kMkstemp, .file = pattern}, -1, [&](std::size_t) { return ::mkstemp(pattern); });
+int Openat(int folder, const char* path, int flags, mode_t mode) {
+  if (gHook == nullptr) return ::openat(folder, path, flags, mode);
+  return Hooked({.kind = FileCallKind::kOpen, .file = path, .folder = folder, .offset = flags}, -1,
+                [&](std::size_t) { return ::openat(folder, path, flags, mode); });
+}
+
+int Mkstempat(int folder, char* pattern) {
+  if (gHook == nullptr) return MakeUniqueFile(folder, pattern);
+  return Hooked({.kind = FileCallKind::kMkstemp, .file = pattern, .folder = folder}, -1,
+                [&](std::size_t) { return MakeUniqueFile(folder, pattern); });
 }
 
 int Close(int fd, std::string_view file) {
@@ -153,9 +196,10 @@ int Stat(const char* path, struct stat* st) {
   return Hooked({.kind = FileCallKind::kStat, .file = path}, -1, [&](std::size_t) { return ::stat(path, st); });
 }
 
-int Lstat(const char* path, struct stat* st) {
-  if (gHook == nullptr) return ::lstat(path, st);
-  return Hooked({.kind = FileCallKind::kLstat, .file = path}, -1, [&](std::size_t) { return ::lstat(path, st); });
+int Fstatat(int folder, const char* path, struct stat* st, int flags) {
+  if (gHook == nullptr) return ::fstatat(folder, path, st, flags);
+  const FileCallKind kind = (flags & AT_SYMLINK_NOFOLLOW) != 0 ? FileCallKind::kLstat : FileCallKind::kStat;
+  return Hooked({.kind = kind, .file = path, .folder = folder}, -1, [&](std::size_t) { return ::fstatat(folder, path, st, flags); });
 }
 
 int Fcntl(int fd, int command, int argument, std::string_view file) {
@@ -178,23 +222,35 @@ int Fchown(int fd, uid_t owner, gid_t group, std::string_view file) {
   return Hooked({.kind = FileCallKind::kFchown, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fchown(fd, owner, group); });
 }
 
-int Rename(const char* from, const char* to) {
-  if (gHook == nullptr) return ::rename(from, to);
-  return Hooked({.kind = FileCallKind::kRename, .file = to, .from = from}, -1, [&](std::size_t) { return ::rename(from, to); });
+int Renameat(int folder, const char* from, const char* to) {
+  if (gHook == nullptr) return ::renameat(folder, from, folder, to);
+  return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1,
+                [&](std::size_t) { return ::renameat(folder, from, folder, to); });
 }
 
-int RenameNoReplace(const char* from, const char* to) {
+int RenameatNoReplace(int folder, const char* from, const char* to) {
   const auto rename = [&](std::size_t) {
-    const int rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-    return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::rename(from, to) : rc;
+    const int rc = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+    return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::renameat(folder, from, folder, to) : rc;
   };
   if (gHook == nullptr) return rename(0);
-  return Hooked({.kind = FileCallKind::kRename, .file = to, .from = from}, -1, rename);
+  return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1, rename);
 }
 
-DIR* Opendir(const char* path) {
-  if (gHook == nullptr) return ::opendir(path);
-  return Hooked({.kind = FileCallKind::kOpendir, .file = path}, static_cast<DIR*>(nullptr), [&](std::size_t) { return ::opendir(path); });
+DIR* Opendirat(int folder) {
+  const auto open = [&](std::size_t) -> DIR* {
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+    }
+    return listing;
+  };
+  if (gHook == nullptr) return open(0);
+  return Hooked({.kind = FileCallKind::kOpendir, .file = ".", .folder = folder}, static_cast<DIR*>(nullptr), open);
 }
 
 dirent* Readdir(DIR* folder, std::string_view path) {
@@ -205,15 +261,32 @@ dirent* Readdir(DIR* folder, std::string_view path) {
 
 void Closedir(DIR* folder) { ::closedir(folder); }
 
-int Unlink(const char* path) {
-  if (gHook == nullptr) return ::unlink(path);
-  return Hooked({.kind = FileCallKind::kUnlink, .file = path}, -1, [&](std::size_t) { return ::unlink(path); });
+int Unlinkat(int folder, const char* path) {
+  if (gHook == nullptr) return ::unlinkat(folder, path, 0);
+  return Hooked({.kind = FileCallKind::kUnlink, .file = path, .folder = folder}, -1, [&](std::size_t) { return ::unlinkat(folder, path, 0); });
 }
 
-ssize_t Readlink(const char* path, char* buffer, std::size_t size) {
-  if (gHook == nullptr) return ::readlink(path, buffer, size);
-  return Hooked({.kind = FileCallKind::kReadlink, .file = path}, ssize_t{-1},
-                [&](std::size_t) { return ::readlink(path, buffer, size); });
+ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {
+  if (gHook == nullptr) return ::readlinkat(folder, path, buffer, size);
+  return Hooked({.kind = FileCallKind::kReadlink, .file = path, .folder = folder}, ssize_t{-1},
+                [&](std::size_t) { return ::readlinkat(folder, path, buffer, size); });
+}
+
+ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return ::flistxattr(fd, list, size);
+  return Hooked({.kind = FileCallKind::kListXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return ::flistxattr(fd, list, size); });
+}
+
+ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return ::fgetxattr(fd, attribute, value, size);
+  return Hooked({.kind = FileCallKind::kGetXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1},
+                [&](std::size_t) { return ::fgetxattr(fd, attribute, value, size); });
+}
+
+int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return ::fsetxattr(fd, attribute, value, size, 0);
+  return Hooked({.kind = FileCallKind::kSetXattr, .file = file, .size = size, .fd = fd, .bytes = value}, -1,
+                [&](std::size_t) { return ::fsetxattr(fd, attribute, value, size, 0); });
 }
 
 }  // namespace sys

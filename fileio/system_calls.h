@@ -41,6 +41,9 @@ enum class FileCallKind : std::uint8_t {
   kFtruncate,
   kOpendir,
   kReaddir,
+  kListXattr,
+  kGetXattr,
+  kSetXattr,
 };
 
 // "open", "pwrite", ...
@@ -50,11 +53,13 @@ bool StoresBytes(FileCallKind kind);
 
 struct FileCall {
   FileCallKind kind = FileCallKind::kOpen;
-  // The path, or for a call on a descriptor the name its caller knows the
-  // file by; for rename, the path being replaced.
+  // The path (for a call in an open folder, the path within it: "WEAP.DB"),
+  // or for a call on a descriptor the name its caller knows the file by; for
+  // rename, the path being replaced.
   std::string_view file{};
   std::size_t size = 0;  // the bytes asked for by a read or a write
   int fd = -1;           // the descriptor of a call on one
+  int folder = AT_FDCWD;  // the open folder a path is within
   const void* bytes = nullptr;  // write and pwrite: the bytes
   // pwrite and pread: where; ftruncate: the new length; fchmod: the mode;
   // open: the flags.
@@ -84,8 +89,14 @@ FileCallHook* SetFileCallHook(FileCallHook* hook);
 
 namespace sys {
 
+// The calls in an open folder (folder may be AT_FDCWD) are reported as the
+// plain ones: openat as open, fstatat as stat, or as lstat when it does not
+// follow a final link, renameat as rename, and so on.
 int Open(const char* path, int flags, mode_t mode = 0);
-int Mkstemp(char* pattern);
+int Openat(int folder, const char* path, int flags, mode_t mode = 0);
+// A new file of pattern's name in folder, its last six characters (XXXXXX)
+// made unique, opened read-write with mode 0600; never through a link.
+int Mkstempat(int folder, char* pattern);
 int Close(int fd, std::string_view file);
 ssize_t Read(int fd, void* buffer, std::size_t size, std::string_view file);
 ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset, std::string_view file);
@@ -95,21 +106,27 @@ int Fsync(int fd, std::string_view file);
 int Ftruncate(int fd, off_t length, std::string_view file);
 int Fstat(int fd, struct stat* st, std::string_view file);
 int Stat(const char* path, struct stat* st);
-int Lstat(const char* path, struct stat* st);
+// flags 0 or AT_SYMLINK_NOFOLLOW.
+int Fstatat(int folder, const char* path, struct stat* st, int flags);
 int Fcntl(int fd, int command, int argument, std::string_view file);
 int Flock(int fd, int operation, std::string_view file);
 int Fchmod(int fd, mode_t mode, std::string_view file);
 int Fchown(int fd, uid_t owner, gid_t group, std::string_view file);
-int Rename(const char* from, const char* to);
+// Both names in folder.
+int Renameat(int folder, const char* from, const char* to);
 // Renames only when to does not exist yet (EEXIST otherwise); on a file
 // system that cannot promise that, a plain rename.
-int RenameNoReplace(const char* from, const char* to);
-DIR* Opendir(const char* path);
+int RenameatNoReplace(int folder, const char* from, const char* to);
+// The entries of folder, read through a descriptor of its own.
+DIR* Opendirat(int folder);
 // The next entry, or nullptr at the end (errno 0) or on a failure.
 dirent* Readdir(DIR* folder, std::string_view path);
 void Closedir(DIR* folder);
-int Unlink(const char* path);
-ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+int Unlinkat(int folder, const char* path);
+ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
+ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file);
+ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file);
+int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file);
 
 }  // namespace sys
 }  // namespace koredit

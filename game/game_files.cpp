@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "fileio/file_error.h"
+#include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
 
 namespace koredit {
@@ -20,9 +21,9 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
-// The names in the current folder; nullopt when it may not be read.
-std::optional<std::vector<std::string>> ListCurrentFolder() {
-  DIR* folder = sys::Opendir(".");
+// The names in the folder; nullopt when it may not be read.
+std::optional<std::vector<std::string>> ListFolder(int fd) {
+  DIR* folder = sys::Opendirat(fd);
   if (folder == nullptr) {
     if (errno == EACCES) return std::nullopt;
     throw FileError(errno, kFolderName);
@@ -57,12 +58,22 @@ std::string FindDosName(const std::vector<std::string>& entries, const std::stri
 
 GameFiles FindGameFiles() {
   GameFiles files;
-  const std::optional<std::vector<std::string>> entries = ListCurrentFolder();
+  files.folder = OpenFolder(AT_FDCWD, ".", kFolderName);
+  const std::optional<std::vector<std::string>> entries = ListFolder(files.folder.fd());
   if (!entries) return files;
   files.image = FindDosName(*entries, files.image);
   files.database = FindDosName(*entries, files.database);
   files.readme = FindDosName(*entries, files.readme);
+  for (const std::string& entry : *entries) {
+    for (const std::string& of : {files.database, files.image, files.image + ".orig"}) {
+      if (IsTemporaryFileOf(entry, of)) files.leftovers.push_back(entry);
+    }
+  }
   return files;
+}
+
+void RemoveLeftovers(const GameFiles& files) {
+  for (const std::string& entry : files.leftovers) RemoveOwnTemporaryFile(files.folder.fd(), entry);
 }
 
 std::string InstalledHelpTextFor(const std::string& programPath) {
@@ -75,7 +86,7 @@ std::string InstalledHelpTextFor(const std::string& programPath) {
 
 std::string InstalledHelpText() {
   std::string program(4096, '\0');
-  const ssize_t n = sys::Readlink("/proc/self/exe", program.data(), program.size());
+  const ssize_t n = sys::Readlinkat(AT_FDCWD, "/proc/self/exe", program.data(), program.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= program.size()) return {};
   program.resize(static_cast<std::size_t>(n));
   return InstalledHelpTextFor(program);

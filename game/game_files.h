@@ -1,14 +1,18 @@
-// The game folder's three files: the names koredit opens them by, found
-// once, before any of them is opened, and used everywhere after that (the
-// opens, the saves, the backup and every message). A game folder often
-// comes from DOS, where names have no case, so each file is found as DOS
-// would find it: KOR.EXE or Kor.Exe answers to kor.exe. And where the help
-// text installed with koredit is, for a folder without README.DOC.
+// The game folder, opened once, and its three files: the names koredit
+// opens them by, found once, before any of them is opened, and used
+// everywhere after that (the opens, the saves, the backup and every
+// message), each within the folder opened. A game folder often comes from
+// DOS, where names have no case, so each file is found as DOS would find
+// it: KOR.EXE or Kor.Exe answers to kor.exe. The temporary files an earlier
+// koredit left beside them (killed in the middle of a save) are found too.
+// And where the help text installed with koredit is, for a folder without
+// README.DOC.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "fileio/folder.h"
 #include "loadout/game_image.h"
 #include "weapondb/weapon_db.h"
 
@@ -17,9 +21,14 @@ namespace koredit {
 inline constexpr char kReadmeFileName[] = "README.DOC";
 
 struct GameFiles {
+  Folder folder;  // the current folder when none has been opened
   std::string image = kGameImageName;
   std::string database = kWeaponDbName;
   std::string readme = kReadmeFileName;
+  FileIdentity databaseFile;  // the file the database's name led to when it was read
+  // koredit's own temporary files of the database, the game file and its
+  // backup, found in the folder.
+  std::vector<std::string> leftovers;
 };
 
 // Of the folder's entries, the one that answers to name: the entry of that
@@ -28,10 +37,14 @@ struct GameFiles {
 // exact one throw FileError (kErrorAmbiguousName) naming them all.
 std::string FindDosName(const std::vector<std::string>& entries, const std::string& name);
 
-// The files of the current folder. Throws FileError when the folder cannot
-// be listed (a folder that may be entered but not read keeps the exact
-// names) or a name is ambiguous.
+// Opens the current folder and finds its files. Throws FileError when the
+// folder cannot be opened or listed (a folder that may be entered but not
+// read keeps the exact names) or a name is ambiguous.
 GameFiles FindGameFiles();
+
+// Removes the leftovers that are regular files owned by the user; call it
+// holding the game file's lock, so that no other koredit is saving there.
+void RemoveLeftovers(const GameFiles& files);
 
 // The help text installed with koredit, shown for a game folder without
 // README.DOC: PREFIX/share/koredit/README.DOC for the program installed as

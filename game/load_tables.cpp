@@ -11,12 +11,14 @@ void LoadTables(GameTables& t, GameFileAccess access, const std::function<void(L
   t.files = FindGameFiles();
   t.slots = SlotTable{};
   t.db = WeaponDb{};
-  LoadWeaponDb(t.db, t.files.database);
+  t.files.databaseFile = LoadWeaponDb(t.db, t.files.folder.fd(), t.files.database);
   step(LoadStep::kDatabaseRead);
 
   t.image = GameImage{};
   t.image.name = t.files.image;
+  t.image.folder = t.files.folder.fd();
   OpenGameImage(t.image, access);
+  if (access == GameFileAccess::kReadWriteLocked) RemoveLeftovers(t.files);
   step(LoadStep::kGameFileOpened);
 
   ReadSlotTable(t.image, t.slots);

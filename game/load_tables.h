@@ -29,11 +29,13 @@ struct GameTables {
 // The steps of loading, in their order; the caller may act between them.
 enum class LoadStep { kDatabaseRead, kGameFileOpened, kSlotsRead };
 
-// Finds the current folder's files, reads WEAP.DB, opens the game file with
-// access, reads its slots and checks it, then fills the defaults and names.
-// Throws FileError or DbFormatError; WEAP.DB is read before the game file is
-// opened, so a database that fails leaves the game file unopened (and
-// uncreated). The game file stays open: CloseGameImage(tables.image).
+// Opens the current folder and finds its files, reads WEAP.DB, opens the
+// game file with access (for saving: then removes koredit's own leftover
+// temporary files, under the lock), reads its slots and checks it, then
+// fills the defaults and names. Throws FileError or DbFormatError; WEAP.DB
+// is read before the game file is opened, so a database that fails leaves
+// the game file unopened (and uncreated). The game file stays open:
+// CloseGameImage(tables.image).
 void LoadTables(GameTables& tables, GameFileAccess access,
                 const std::function<void(LoadStep)>& afterStep = {});
 

@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
+#include "fileio/folder.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
 
@@ -37,22 +36,13 @@ struct BeforeSave {
   off_t size = 0;
 };
 
-// A save that fails puts back the records it wrote (the one it failed on
-// too) and the file's length, so that the game reads the old loadout, never
-// one made of old and new records. Bytes past the old end of a short file
-// go with the cut. The first failure is the one to report, so these calls
-// only try; a record that cannot be put back (the one a file-size limit cut
-// short) stops none of the others.
-void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) {
-  for (int i = lastWritten; i >= 1; --i) {
-    const std::size_t offset = AreaOffset(i);
-    const std::size_t held = before.had > offset ? std::min<std::size_t>(before.had - offset, kSlotRecordSize) : 0;
-    try {
-      if (held > 0) WriteAt(image.fd, before.area.data() + offset, held, SlotPosition(i), image.name);
-    } catch (const FileError&) {
-    }
-  }
+// A save that fails puts back the area as it was, in one write, and the
+// file's length, so that the game reads the old loadout, never one made of
+// old and new records. Bytes past the old end of a short file go with the
+// cut. The first failure is the one to report, so these calls only try.
+void PutBack(const GameImage& image, const BeforeSave& before) {
   try {
+    if (before.had > 0) WriteAt(image.fd, before.area.data(), before.had, kSlotAreaStart, image.name);
     struct stat st {};
     if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.size)
       sys::Ftruncate(image.fd, before.size, image.name);
@@ -63,27 +53,28 @@ void PutBack(const GameImage& image, int lastWritten, const BeforeSave& before) 
 
 // The open descriptor of a file that may be written: read-write, else
 // write-only, else read-only, created empty when missing.
-int OpenForSaving(const std::string& name, bool& canRead, bool& canWrite, bool& made) {
-  int fd = OpenWithoutBlocking(name, O_RDWR);
+// A missing one is made with O_EXCL, which never follows a link.
+int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made) {
+  int fd = OpenWithoutBlocking(folder, name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
-    const int created = sys::Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int created = sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
     if (created >= 0) {
       sys::Close(created, name);
       // The name itself must reach the disk, or a save into the new file
       // could vanish with it in a power cut.
-      SyncFolderOf(name);
+      SyncFolder(folder);
     }
     made = created >= 0;
-    fd = OpenWithoutBlocking(name, O_RDWR);
+    fd = OpenWithoutBlocking(folder, name, O_RDWR);
   }
   canRead = true;
   canWrite = true;
   if (fd < 0 && IsRefusal(errno)) {
-    fd = OpenWithoutBlocking(name, O_WRONLY);
+    fd = OpenWithoutBlocking(folder, name, O_WRONLY);
     canRead = false;
     if (fd < 0 && IsRefusal(errno)) {
-      fd = OpenWithoutBlocking(name, O_RDONLY);
+      fd = OpenWithoutBlocking(folder, name, O_RDONLY);
       canRead = true;
       canWrite = false;
     }
@@ -130,14 +121,14 @@ SlotTable SlotTableOfImage(std::string_view image) {
 void OpenGameImage(GameImage& image, GameFileAccess access) {
   const std::string& name = image.name;
   struct stat st {};
-  if (sys::Stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (sys::Fstatat(image.folder, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     throw FileError(kErrorNotRegular, name);
   }
   bool canRead = true;
   bool canWrite = false;
   bool created = false;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(name, canRead, canWrite, created)
-                                                             : OpenWithoutBlocking(name, O_RDONLY);
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created)
+                                                             : OpenWithoutBlocking(image.folder, name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
   // refused here.
@@ -174,30 +165,33 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
     before.size = st.st_size;
     before.had = ReadSlotArea(image, before.area);
   }
-  std::array<unsigned char, kSlotCount * kSlotRecordSize> written{};
-  int last = 0;
+  // The unused bytes between the groups go back as they were just read.
+  SlotArea area = before.area;
+  for (int i = 1; i <= kSlotCount; ++i) EncodeSlot(slots[static_cast<std::size_t>(i)], area.data() + AreaOffset(i));
   try {
-    for (int i = 1; i <= kSlotCount; ++i) {
-      unsigned char* record = written.data() + (i - 1) * kSlotRecordSize;
-      EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-      last = i;
-      WriteAt(image.fd, record, kSlotRecordSize, SlotPosition(i), image.name);
-    }
-    SyncFile(image.fd, image.name);
-    // Reading back is only possible on a descriptor that can read; a
-    // write-only file is trusted once flushed.
-    if (!image.canRead) return;
-    SlotArea after;
-    if (ReadSlotArea(image, after) != after.size()) throw FileError(kErrorReadBackMismatch, image.name);
-    for (int i = 1; i <= kSlotCount; ++i) {
-      if (std::memcmp(after.data() + AreaOffset(i), written.data() + (i - 1) * kSlotRecordSize, kSlotRecordSize) != 0) {
-        throw FileError(kErrorReadBackMismatch, image.name);
+    if (!image.canRead) {
+      for (int h = 1; h <= kHelicopterCount; ++h) {
+        const SlotRange r = HelicopterSlotRange(h);
+        WriteAt(image.fd, area.data() + AreaOffset(r.first), static_cast<std::size_t>(r.last - r.first + 1) * kSlotRecordSize,
+                SlotPosition(r.first), image.name);
       }
+      SyncFile(image.fd, image.name);
+      return;
     }
+    WriteAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name);
+    SyncFile(image.fd, image.name);
+    SlotArea after;
+    if (ReadSlotArea(image, after) != after.size() || after != area) throw FileError(kErrorReadBackMismatch, image.name);
   } catch (const FileError&) {
-    if (image.canRead) PutBack(image, last, before);
+    if (image.canRead) PutBack(image, before);
     throw;
   }
+}
+
+void CheckGameImageName(const GameImage& image) {
+  struct stat st {};
+  if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+  CheckLeadsTo(image.folder, image.name, IdentityOf(st), image.name);
 }
 
 void CloseGameImage(GameImage& image) {

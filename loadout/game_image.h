@@ -1,11 +1,16 @@
 // The game executable kor.exe: opened once, for reading only or for saving
-// (then locked against a second editor), the forty five-byte slot records
-// read from and written to their fixed offsets. No other byte of the file is
-// read or written.
+// (then locked against a second editor), and the slot area at its fixed
+// offsets: the forty five-byte records in four groups with one unused byte
+// between two groups, 203 bytes in all. The area is read in one call and
+// written in one (the unused bytes with the values just read), so that a
+// kill or a power cut leaves the old loadout or the new one; no byte outside
+// it is read or written.
 #pragma once
 
-#include <cstdint>
+#include <fcntl.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +26,7 @@ constexpr int kSlotRecordSize = 5;
 struct GameImage {
   int fd = -1;
   std::string name = kGameImageName;  // the file's name in the game folder
+  int folder = AT_FDCWD;              // the game folder, open (not owned here)
   bool canRead = false;
   bool canWrite = false;
   bool created = false;  // missing, and created empty by the open for saving
@@ -42,18 +48,24 @@ LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]);
 // read as 0, as from the file itself.
 SlotTable SlotTableOfImage(std::string_view image);
 
-// Opens image.name. For saving: creating a missing file empty, read-write,
+// Opens image.name within image.folder. For saving: creating a missing file empty, read-write,
 // else write-only, else read-only, and locked against a second editor. For
 // reading: read-only, a missing file a failure, locked when asked. Throws
 // FileError.
 void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
-// Slots 1 to 40 into the file, then flushes it and reads the 200 bytes back.
-// Throws FileError; on a failure the records written are put back as they
-// were (and a file it lengthened cut back), so that it holds the old
-// records or the new ones, never a mix.
+// Slots 1 to 40 into the file: the whole slot area in one write, then a
+// flush and the area read back in one read and compared. A file that may be
+// written but not read (its unused bytes unknown) gets one write a
+// helicopter, trusted once flushed. Throws FileError; on a failure the area
+// is put back as it was (and a file it lengthened cut back), so that it
+// holds the old records or the new ones, never a mix.
 void WriteSlotTable(const GameImage& image, const SlotTable& slots);
+// Throws unless image.name still leads to the file opened: the failure of
+// the look-up, or kErrorFileChanged ("kor.exe changed since koredit
+// started: ...").
+void CheckGameImageName(const GameImage& image);
 void CloseGameImage(GameImage& image);
 
 }  // namespace koredit

@@ -29,7 +29,7 @@ bool SlotRecordsOnDisk(const GameImage& image, const SlotTable& slots) {
 void KeepOriginalGameImage(const GameImage& image) {
   const std::string backup = BackupName(image);
   struct stat st {};
-  if (sys::Lstat(backup.c_str(), &st) == 0) return;
+  if (sys::Fstatat(image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return;
   if (errno != ENOENT) throw FileError(errno, backup);
   if (sys::Fstat(image.fd, &st, backup) != 0) throw FileError(errno, backup);
   if (st.st_size == 0) return;
@@ -39,7 +39,7 @@ void KeepOriginalGameImage(const GameImage& image) {
   if (ReadAt(image.fd, original.data(), original.size(), 0, backup) != original.size())
     throw FileError(kErrorReadBackMismatch, backup);
   try {
-    CreateFileSafely(backup, original, backup, st.st_mode & 07777);
+    CreateFileSafely(image.folder, backup, original, backup, st.st_mode);
   } catch (const FileError& e) {
     // One made meanwhile by someone else is left as it is, and kept.
     if (e.error == EEXIST) return;
@@ -48,14 +48,17 @@ void KeepOriginalGameImage(const GameImage& image) {
   // A backup that does not read back as the original would be trusted for
   // ever after: it goes.
   try {
-    if (ReadWholeFile(backup) != original) throw FileError(kErrorReadBackMismatch, backup);
+    if (ReadWholeFile(image.folder, backup) != original) throw FileError(kErrorReadBackMismatch, backup);
   } catch (const FileError& e) {
-    sys::Unlink(backup.c_str());
+    sys::Unlinkat(image.folder, backup.c_str());
     throw FileError(e.error, backup);
   }
 }
 
 SaveOutcome SaveGameImage(const GameImage& image, const SlotTable& slots, KeepOriginal keep) {
+  // The records on disk, the backup and the writes are all of the file
+  // opened at start-up: its name must still lead to it.
+  CheckGameImageName(image);
   if (SlotRecordsOnDisk(image, slots)) return SaveOutcome::kUnchanged;
   // A file that cannot be written gets no backup: the writes fail first.
   if (keep == KeepOriginal::kYes && image.canWrite) KeepOriginalGameImage(image);

@@ -33,8 +33,9 @@ bool SlotRecordsOnDisk(const GameImage& image, const SlotTable& slots);
 // naming the backup; on failure no backup and no temporary file is left.
 void KeepOriginalGameImage(const GameImage& image);
 
-// The save: throws FileError (from the backup or the writes), leaving the
-// records old, or new, each whole.
+// The save: throws FileError (the game file's name leads to another file
+// than the one opened, the backup, the writes), leaving the loadout old or
+// new, whole.
 SaveOutcome SaveGameImage(const GameImage& image, const SlotTable& slots, KeepOriginal keep);
 
 }  // namespace koredit

@@ -1,5 +1,7 @@
 #include "weapondb/db_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "base/text.h"
@@ -236,18 +238,23 @@ std::string FormatWeaponDb(const WeaponDb& db) {
   return out;
 }
 
-void LoadWeaponDb(WeaponDb& db, const std::string& path) {
+FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path) {
+  const std::string name = BaseName(path);
   std::string bytes;
+  struct stat st {};
   try {
-    bytes = ReadWholeFile(path);
+    bytes = ReadWholeFile(folder, path, kWeaponDbMostBytes, &st);
   } catch (const FileError& e) {
-    throw FileError(e.error, BaseName(path));
+    if (e.error == kErrorTooLarge)
+      throw FileError(e.error, name, name + " is larger than 1 MB (" + std::to_string(kWeaponDbMostBytes) + " bytes), more than a weapons database holds");
+    throw FileError(e.error, name);
   }
   if (const auto fault = ParseWeaponDb(bytes, db)) throw DbFormatError(*fault);
+  return IdentityOf(st);
 }
 
-void SaveWeaponDb(const WeaponDb& db, const std::string& path) {
-  ReplaceFile(path, FormatWeaponDb(db), BaseName(path), WhenFolderRefuses::kWriteInPlace);
+void SaveWeaponDb(const WeaponDb& db, int folder, const std::string& path, FileIdentity& file) {
+  file = ReplaceFile(folder, path, FormatWeaponDb(db), BaseName(path), ReplaceRules{WriteInPlace::kWhenNeeded, &file});
 }
 
 }  // namespace koredit

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fileio/file_error.h"
+#include "fileio/folder.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {
@@ -27,13 +28,19 @@ struct DbFormatError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads path; throws FileError when it can't be read, DbFormatError on a
-// fault in its content.
-void LoadWeaponDb(WeaponDb& db, const std::string& path);
+// A real database is a few kilobytes; a larger file is no database to read.
+constexpr std::size_t kWeaponDbMostBytes = 1024 * 1024;
 
-// Replaces path safely (fileio/replace_file); only when its folder refuses
-// new files is the file written in place. Throws FileError naming the file;
-// the old file stays whole on failure.
-void SaveWeaponDb(const WeaponDb& db, const std::string& path);
+// Reads path within folder (AT_FDCWD for the current one) and returns the
+// file it led to; throws FileError when it can't be read or is larger than
+// kWeaponDbMostBytes (kErrorTooLarge, naming the file and the limit),
+// DbFormatError on a fault in its content.
+FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path);
+
+// Replaces path safely (fileio/replace_file), written in place where a new
+// file could not take its place whole; path must still lead to file, the
+// file read at start-up, which becomes the file saved. Throws FileError
+// naming the file; the old file stays whole on failure.
+void SaveWeaponDb(const WeaponDb& db, int folder, const std::string& path, FileIdentity& file);
 
 }  // namespace koredit

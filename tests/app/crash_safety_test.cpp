@@ -1,7 +1,8 @@
 // Both exits killed with SIGKILL just before, or just after, each of their
 // file calls in turn: whatever moment the program dies at, WEAP.DB is the old
-// file or the new one, kor.exe differs from the original only in whole slot
-// records, written in order, and only once kor.exe.orig holds the original.
+// file or the new one, kor.exe holds the old loadout or the new one, whole,
+// and the new one only once kor.exe.orig holds the original; the next start
+// removes any temporary file the kill left.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 
 #include "app/main_menu.h"
 #include "app/startup.h"
+#include "fileio/replace_file.h"
+#include "game/load_tables.h"
 #include "tests/app/save_faults.h"
 #include "tui/failure.h"
 #include "tui/scripted_terminal.h"
@@ -80,16 +83,15 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     if (exit == Exit::kQuitAndAbort) {
       EXPECT_EQ(image, image_) << "kor.exe written";
     }
-    // The records go out in order: some first ones new, the rest old.
+    // The slot area goes out in one write: the loadout is the old one or
+    // the new one, whole.
     int newRecords = 0;
     for (int i = 1; i <= kSlotCount; ++i) {
       const RecordState state = StateOfRecord(image, image_, newImage_, i);
       EXPECT_NE(state, RecordState::kTorn) << "slot " << i;
-      if (state == RecordState::kNew) {
-        EXPECT_EQ(newRecords, i - 1) << "slot " << i << " written before an earlier one";
-        ++newRecords;
-      }
+      if (state == RecordState::kNew) ++newRecords;
     }
+    EXPECT_TRUE(newRecords == 0 || newRecords == kSlotCount) << newRecords << " records new, the others old";
     if (exit == Exit::kQuitAndSave && databaseNew) {
       EXPECT_EQ(newRecords, kSlotCount) << "WEAP.DB replaced before kor.exe was written";
     }
@@ -105,12 +107,22 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     if (exit == Exit::kQuitAndAbort) {
       EXPECT_FALSE(backup) << "a backup made without a save";
     }
-    // A temporary file may stay behind a kill, never anything else.
+    // A temporary file may stay behind a kill, never anything else; the
+    // next start removes it.
     for (const std::string& name : NamesIn(folder)) {
       if (GameFolderNames().count(name) == 0 && name != kTestBackupName) {
-        EXPECT_TRUE(name.rfind("WEAP.DB.", 0) == 0 || name.rfind("kor.exe.orig.", 0) == 0) << name;
+        EXPECT_TRUE(IsTemporaryFileOf(name, "WEAP.DB") || IsTemporaryFileOf(name, "kor.exe.orig")) << name;
       }
     }
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    {
+      GameTables next;
+      EXPECT_NO_THROW(LoadTables(next, GameFileAccess::kReadWriteLocked));
+      CloseGameImage(next.image);
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(NamesIn(folder), backup ? GameFolderNamesWithBackup() : GameFolderNames()) << "a temporary file left";
   }
 
   std::string image_;

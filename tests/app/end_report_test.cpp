@@ -24,9 +24,11 @@ TEST(EndReport, TheReasonNamesTheFileNotSavedOnce) {
     const char* expected;
   };
   const Case cases[] = {
-      {"WEAP.DB", FileError(kErrorLockHeld, "WEAP.DB"), "WEAP.DB was not saved: Permission denied"},
-      {"WEAP.DB", FileError(EACCES, "WEAP.DB"), "WEAP.DB was not saved: Path/File access error"},
-      {"kor.exe", FileError(EFBIG, "kor.exe"), "kor.exe was not saved: Disk full"},
+      {"WEAP.DB", FileError(kErrorLockHeld, "WEAP.DB"),
+       "WEAP.DB was not saved: Permission denied (another koredit has this folder open)"},
+      {"WEAP.DB", FileError(kErrorNoWritePermission, "WEAP.DB"), "WEAP.DB was not saved: Permission denied"},
+      {"WEAP.DB", FileError(EACCES, "WEAP.DB"), "WEAP.DB was not saved: Path/File access error (Permission denied)"},
+      {"kor.exe", FileError(EFBIG, "kor.exe"), "kor.exe was not saved: Disk full (File too large)"},
       // The backup failed first: the game file was not written either.
       {"kor.exe", FileError(ENOSPC, "kor.exe.orig"), "kor.exe was not saved: Disk full: kor.exe.orig"},
   };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -32,18 +33,23 @@ struct Fault {
   const char* name;
   int error;           // the call fails with this errno ...
   bool shortWrite;     // ... or, a write, stores half of its bytes
-  bool thenDiskFull;   // and the next write fails with ENOSPC
+  int thenError;       // and the next write fails with this errno (0: it works)
   const char* text;    // the failure the screen names; nullptr: the run succeeds
+  const char* cause;   // what the system said, after the file's name
 };
 
+// A write past the file-size limit (EFBIG, SIGXFSZ being ignored) goes the
+// way of a full disk.
 const Fault kFaults[] = {
-    {"ENOENT", ENOENT, false, false, "File not found"},
-    {"EACCES", EACCES, false, false, "Path/File access error"},
-    {"EROFS", EROFS, false, false, "Path/File access error"},
-    {"ENOSPC", ENOSPC, false, false, "Disk full"},
-    {"EIO", EIO, false, false, "Input/output error"},
-    {"short write, then a full disk", 0, true, true, "Disk full"},
-    {"short write", 0, true, false, nullptr},
+    {"ENOENT", ENOENT, false, 0, "File not found", ""},
+    {"EACCES", EACCES, false, 0, "Path/File access error", " (Permission denied)"},
+    {"EROFS", EROFS, false, 0, "Path/File access error", " (Read-only file system)"},
+    {"ENOSPC", ENOSPC, false, 0, "Disk full", ""},
+    {"EFBIG", EFBIG, false, 0, "Disk full", " (File too large)"},
+    {"EIO", EIO, false, 0, "Input/output error", ""},
+    {"short write, then a full disk", 0, true, ENOSPC, "Disk full", ""},
+    {"short write, then the file-size limit", 0, true, EFBIG, "Disk full", " (File too large)"},
+    {"short write", 0, true, 0, nullptr, ""},
 };
 
 // Counts the calls and fails the one numbered failAt (from 0) as fault says.
@@ -55,20 +61,17 @@ struct FaultPlan {
   bool refuseNewFiles = false;
 
   std::vector<LoggedCall> calls;
-  bool nextWriteFails = false;
+  int nextWriteError = 0;
   FileCallHook hook{[this](const FileCall& c) { return Decide(c); }, {}};
 
   FileCallFault Decide(const FileCall& c) {
     if (refuseNewFiles && c.kind == FileCallKind::kMkstemp) return {EACCES};
     const int index = static_cast<int>(calls.size());
     calls.push_back({c.kind, std::string(c.file), c.size});
-    if (nextWriteFails && StoresBytes(c.kind)) {
-      nextWriteFails = false;
-      return {ENOSPC};
-    }
+    if (nextWriteError != 0 && StoresBytes(c.kind)) return {std::exchange(nextWriteError, 0)};
     if (index != failAt) return {};
     if (!fault->shortWrite) return {fault->error};
-    nextWriteFails = fault->thenDiskFull;
+    nextWriteError = fault->thenError;
     return {0, c.size / 2};
   }
 };
@@ -77,6 +80,7 @@ struct FaultPlan {
 // file goes by the backup's), "" for a folder synced after a rename.
 std::string KnownFile(const LoggedCall& c) {
   if (c.kind == FileCallKind::kOpendir || c.kind == FileCallKind::kReaddir) return "the game folder";
+  if (c.kind == FileCallKind::kOpen && c.file == ".") return "the game folder";  // opened once, at start-up
   const std::string base = fs::path(c.file).filename().string();
   if (base.rfind(kTestBackupName, 0) == 0) return kTestBackupName;
   for (const std::string& name : GameFolderNames()) {
@@ -234,11 +238,13 @@ bool AtMenu(const RunResult& r) {
 // or in closing the saved file must be reported.
 bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
   const std::string file = KnownFile(c);
-  // A folder that may not be read keeps the exact names.
+  // A folder that may not be read keeps the exact names, and is opened
+  // only to name its files in.
   if (c.kind == FileCallKind::kOpendir) return f.error != EACCES;
+  if (c.kind == FileCallKind::kOpen && file == "the game folder") return f.error != EACCES;
   if (c.kind == FileCallKind::kReaddir) return true;
   if (!IsExit(stage) || file.empty()) return false;
-  if (f.shortWrite) return f.thenDiskFull;
+  if (f.shortWrite) return f.thenError != 0;
   if (file == kTestBackupName) {
     // Every step of making the backup counts, but for finding no backup
     // there and closing the copy read back.
@@ -386,14 +392,23 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
       }
 
       ASSERT_NE(fault.text, nullptr);
-      std::string message = std::string(fault.text) + ": " + file;
+      std::string message = std::string(fault.text) + ": " + file + fault.cause;
       const char* const prompt = stage.kind == StageKind::kStartUp ? "Hit any key to return to system"
                                  : stage.kind == StageKind::kViewer
                                      ? "Hit any key to return to the menu"
                                      : "Q=quit without saving, Anything else goes to main menu.";
+      // A database seen as gone is made anew, which the file really there
+      // refuses.
+      if (IsExit(stage.kind) && call.kind == FileCallKind::kLstat && file == "WEAP.DB" && fault.error == ENOENT)
+        message = "WEAP.DB changed since koredit started: another file was put in its place";
       // With the folder refusing new files, the refusal may be what ends
       // the save (a file seen as missing cannot be written in place).
-      if (stage.refuseNewFiles && !Showed(r.waits, message, prompt)) message = "Path/File access error: " + file;
+      if (stage.refuseNewFiles && !Showed(r.waits, message, prompt))
+        message = "Path/File access error: " + file + " (Permission denied)";
+      // A game file whose opening for reading and writing is refused is
+      // opened write-only; the read that then cannot be made ends the run.
+      if (stage.kind == StageKind::kStartUp && call.kind == FileCallKind::kOpen && file == "kor.exe" && fault.error == EROFS)
+        message = "Path/File access error: kor.exe (Permission denied)";
       if (stage.kind == StageKind::kStartUp) {
         ASSERT_TRUE(r.end.has_value());
         EXPECT_EQ(r.end->status, kExitFailure);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -210,14 +211,14 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     const char* reason;   // the end's, for standard error; empty: back at the menu
   };
   const Case cases[] = {
-      {"Esc Q, then q", key::kEsc, 'Q', Failing::kDatabase, 'q', "Path/File access error: WEAP.DB",
-       "WEAP.DB was not saved: Path/File access error"},
-      {"Esc Q, then x", key::kEsc, 'Q', Failing::kDatabase, 'x', "Path/File access error: WEAP.DB", ""},
-      {"Q S, then Q", 'Q', 'S', Failing::kGameFile, 'Q', "Path/File access error: kor.exe",
-       "kor.exe was not saved: Path/File access error"},
-      {"Q S, then Esc", 'Q', 'S', Failing::kGameFile, key::kEsc, "Path/File access error: kor.exe", ""},
-      {"Q S on the database, then Q", 'Q', 'S', Failing::kDatabase, 'Q', "Path/File access error: WEAP.DB",
-       "WEAP.DB was not saved: Path/File access error"},
+      {"Esc Q, then q", key::kEsc, 'Q', Failing::kDatabase, 'q', "Path/File access error: WEAP.DB (Is a directory)",
+       "WEAP.DB was not saved: Path/File access error (Is a directory)"},
+      {"Esc Q, then x", key::kEsc, 'Q', Failing::kDatabase, 'x', "Path/File access error: WEAP.DB (Is a directory)", ""},
+      {"Q S, then Q", 'Q', 'S', Failing::kGameFile, 'Q', "Path/File access error: kor.exe (Permission denied)",
+       "kor.exe was not saved: Path/File access error (Permission denied)"},
+      {"Q S, then Esc", 'Q', 'S', Failing::kGameFile, key::kEsc, "Path/File access error: kor.exe (Permission denied)", ""},
+      {"Q S on the database, then Q", 'Q', 'S', Failing::kDatabase, 'Q', "Path/File access error: WEAP.DB (Is a directory)",
+       "WEAP.DB was not saved: Path/File access error (Is a directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -425,6 +426,64 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db"}));
 }
 
+// A file of the folder that another one took the place of while the menu
+// waited: the exit that would write it fails with the reason, writes
+// nothing, and keeps every edit.
+TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
+  TemporaryFolder elsewhere;
+  const std::string outside = elsewhere / "outside.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> replace;
+    bool saveGame;  // Q S, else Esc Q
+    const char* message;
+  };
+  const Case cases[] = {
+      {"WEAP.DB swapped for a link to a file outside the folder",
+       [&] {
+         fs::remove("WEAP.DB");
+         fs::create_symlink(outside, "WEAP.DB");
+       },
+       false, "WEAP.DB changed since koredit started: it is now a link to another file"},
+      {"kor.exe replaced by a copy renamed over it",
+       [] {
+         fs::copy_file("kor.exe", "kor.new");
+         fs::rename("kor.new", "kor.exe");
+       },
+       true, "kor.exe changed since koredit started: another file was put in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("WEAP.DB");
+    SetUp();
+    Write(outside, "not to be touched");
+    ProgramTables tables;
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    StartUp(console, tables);
+    tables.slots[1] = LoadoutSlot{5192, 8, 1};
+    tables.db[1].name = "Renamed";
+    c.replace();
+    const std::string imageNow = Read("kor.exe");
+    if (c.saveGame) {
+      terminal.Keys({'Q', 'S'});
+    } else {
+      terminal.Keys({key::kEsc, 'Q'});
+    }
+    EXPECT_THROW(RunMainMenu(console, tables), ScriptExhausted) << "the program ended";
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r) shown = shown || RowText(console.screen, r).rfind(c.message, 0) == 0;
+    EXPECT_TRUE(shown) << "no '" << c.message << "'";
+    EXPECT_EQ(Read(outside), "not to be touched");
+    EXPECT_EQ(Read("kor.exe"), imageNow);
+    EXPECT_FALSE(fs::exists("kor.exe.orig"));
+    EXPECT_EQ(tables.slots[1], (LoadoutSlot{5192, 8, 1}));
+    EXPECT_EQ(tables.db[1].name, "Renamed");
+    CloseGameImage(tables.image);
+  }
+}
+
+
 // A game file that cannot be the game's program: Q S asks, on the rows under
 // its confirmation, before it writes into it; S saves as a passing file is
 // saved, any other key goes back to the menu having written nothing.
@@ -555,7 +614,7 @@ TEST_F(MainMenu, GameFileThatIsAFolderEndsAtStartUp) {
   fs::create_directory("kor.exe");
   terminal_.Keys({' '});
   const ProgramExit end = Run();
-  EXPECT_EQ(end.message, "Path/File access error: kor.exe");
+  EXPECT_EQ(end.message, "Path/File access error: kor.exe (Is a directory)");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   fs::create_directory("kor.exe.orig");
   r = Restore();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "koredit: Path/File access error: kor.exe.orig\n");
+  EXPECT_EQ(r.err, "koredit: Path/File access error: kor.exe.orig (Is a directory)\n");
   fs::remove("kor.exe.orig");
 
   WriteFileBytes("kor.exe.orig", original_);
@@ -107,7 +107,7 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   r = Restore();
   CloseGameImage(editor);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "koredit: Permission denied: kor.exe\n");
+  EXPECT_EQ(r.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), changed_);
 
   fs::remove("kor.exe");
@@ -127,7 +127,7 @@ TEST_F(RestoreTest, EveryCallFailingInTurn) {
   ASSERT_GT(counting.seen, 5);
 
   for (int i = 0; i < counting.seen; ++i) {
-    for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
+    for (const int error : {ENOENT, EACCES, ENOSPC, EFBIG, EIO, 0}) {
       WriteFileBytes("kor.exe", changed_);
       FailingCall plan{i, error};
       const VerbOutput r = plan.Run(RunRestore);

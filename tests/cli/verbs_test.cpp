@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/list.h"
+#include "cli/restore.h"
 #include "tests/cli/verb_run.h"
 #include "loadout/defaults.h"
 #include "loadout/game_image.h"
@@ -163,13 +165,48 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
   const VerbOutput refused = Import("-", DryRun::kNo, osprey);
   CloseGameImage(editor);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe\n");
+  EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
 
   const VerbOutput o = Import("-", DryRun::kNo, osprey);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> -3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(40, LoadoutSlot{-3100, 5, 0}));
+}
+
+// The verbs that write the game file check, once they hold its lock, that
+// its name still leads to the file they read: one put in its place is left
+// as it is.
+TEST_F(Verbs, ImportAndRestoreWriteNoGameFilePutInThePlaceOfTheOneRead) {
+  const std::string osprey = "# koredit loadout 1\n[osprey]\n9 code -3100 rounds 5 shots 0\n";
+  const std::string replacement = ImageWith(1, LoadoutSlot{1, 2, 3});
+  const std::pair<const char*, std::function<int(std::ostream&, std::ostream&)>> verbs[] = {
+      {"--import", ImportOf("-", DryRun::kNo, osprey)},
+      {"--restore", RunRestore},
+  };
+  for (const auto& [verb, run] : verbs) {
+    SCOPED_TRACE(verb);
+    WriteFileBytes("kor.exe", image_);
+    WriteFileBytes("kor.exe.orig", ImageWith(40, LoadoutSlot{4, 5, 6}));
+    const std::string backup = ReadFileBytes("kor.exe.orig");
+    bool replaced = false;
+    FileCallHook hook{{}, [&](const FileCall& c) {
+                        if (c.kind != FileCallKind::kFlock || replaced) return;
+                        replaced = true;
+                        WriteFileBytes("kor.new", replacement);
+                        fs::rename("kor.new", "kor.exe");
+                      }};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    const VerbOutput o = RunVerbInto(run);
+    SetFileCallHook(previous);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "koredit: kor.exe changed since koredit started: another file was put in its place\n");
+    EXPECT_EQ(ReadFileBytes("kor.exe"), replacement);
+    EXPECT_EQ(ReadFileBytes("kor.exe.orig"), backup);
+    EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe", "kor.exe.orig"}));
+  }
 }
 
 TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
@@ -267,7 +304,7 @@ TEST_F(Verbs, ImportWithEveryCallFailingInTurn) {
   ASSERT_GT(counting.seen, 10);
 
   for (int i = 0; i < counting.seen; ++i) {
-    for (const int error : {ENOENT, EACCES, ENOSPC, EIO, 0}) {
+    for (const int error : {ENOENT, EACCES, ENOSPC, EFBIG, EIO, 0}) {
       WriteFileBytes("kor.exe", image_);
       fs::remove("kor.exe.orig");
       FailingCall plan{i, error};

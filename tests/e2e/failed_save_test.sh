@@ -56,10 +56,10 @@ while IFS='|' read -r limit args failure reason; do
   cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "$what: WEAP.DB written"
   end_run
 done <<'CASES'
-237610|--no-backup|Disk full: kor.exe|kor.exe was not saved: Disk full
-237700|--no-backup|Disk full: kor.exe|kor.exe was not saved: Disk full
-237812|--no-backup|Disk full: kor.exe|kor.exe was not saved: Disk full
-237700||Disk full: kor.exe.orig|kor.exe was not saved: Disk full: kor.exe.orig
+237610|--no-backup|Disk full: kor.exe (File too large)|kor.exe was not saved: Disk full (File too large)
+237700|--no-backup|Disk full: kor.exe (File too large)|kor.exe was not saved: Disk full (File too large)
+237812|--no-backup|Disk full: kor.exe (File too large)|kor.exe was not saved: Disk full (File too large)
+237700||Disk full: kor.exe.orig (File too large)|kor.exe was not saved: Disk full: kor.exe.orig (File too large)
 CASES
 LAUNCH_PREFIX=()
 KOREDIT_ARGS=()

@@ -58,6 +58,8 @@ db_fifo() {
   mkfifo "$GAME/WEAP.DB"
 }
 db_megabyte_of_digits() { python3 -c "import sys; open(sys.argv[1], 'wb').write(b'1' * 2**20)" "$GAME/WEAP.DB"; }
+# One byte more than the megabyte a database may have.
+db_over_a_megabyte() { python3 -c "import sys; open(sys.argv[1], 'wb').write(b'4576,Gun\r\n' + b' ' * (2**20 - 9))" "$GAME/WEAP.DB"; }
 # The first field that reads as a number other than 0 is the "6" at byte
 # 378, on the fourth line as the reader counts them (line ends at bytes 160,
 # 267 and 299).
@@ -82,12 +84,13 @@ while IFS='|' read -r setup message <&3; do
 done 3<<'CASES'
 kor_dangling_link|File not found: kor.exe
 kor_link_loop|Too many levels of symbolic links: kor.exe
-kor_link_to_device|Path/File access error: kor.exe
-kor_folder|Path/File access error: kor.exe
-kor_fifo|Path/File access error: kor.exe
-db_folder|Path/File access error: WEAP.DB
-db_fifo|Path/File access error: WEAP.DB
+kor_link_to_device|Path/File access error: kor.exe (not a regular file)
+kor_folder|Path/File access error: kor.exe (Is a directory)
+kor_fifo|Path/File access error: kor.exe (not a regular file)
+db_folder|Path/File access error: WEAP.DB (Is a directory)
+db_fifo|Path/File access error: WEAP.DB (not a regular file)
 db_megabyte_of_digits|WEAP.DB line 1: number 1111111111111111... is outside -32768 to 32767
+db_over_a_megabyte|WEAP.DB is larger than 1 MB (1048576 bytes), more than a weapons database holds
 db_noise|WEAP.DB line 4: weapon code 6 is outside the table
 CASES
 
@@ -182,6 +185,58 @@ assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactl
 PY
 end_run
 
+# --- Files put in the place of the ones read, while koredit runs ----------
+
+# WEAP.DB swapped for a link to a file outside the folder while the menu
+# waits: Esc Q does not save through it, says why and comes back to the
+# menu. Then kor.exe replaced by a copy: Q S writes into neither file. With
+# the names leading to the files read again, Q S saves the edit kept.
+make_game
+mkdir "$WORK/outside"
+echo "not to be touched" > "$WORK/outside/file"
+start_koredit
+wait_for "Enter Choice"
+keys Enter
+wait_for " 1  │4972        1200 "
+keys Right
+wait_for " 1  │5016        1200 "
+keys Escape
+wait_for "Enter Choice"
+mv "$GAME/WEAP.DB" "$WORK/weap.kept"
+ln -s "$WORK/outside/file" "$GAME/WEAP.DB"
+keys Escape
+wait_for "Q=quit"
+keys q
+wait_for "WEAP.DB changed since koredit started: it is now a link to another file"
+keys x
+wait_for "Enter Choice"
+[ "$(cat "$WORK/outside/file")" = "not to be touched" ] || fail "the save went through the link"
+rm "$GAME/WEAP.DB"
+mv "$WORK/weap.kept" "$GAME/WEAP.DB"
+mv "$GAME/kor.exe" "$WORK/kor.kept"
+cp "$WORK/kor.kept" "$GAME/kor.exe"
+keys Q
+wait_for "S=Quit and Save"
+keys s
+wait_for "kor.exe changed since koredit started: another file was put in its place"
+keys x
+wait_for "Enter Choice"
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "the copy put in the place of kor.exe was written"
+cmp -s "$WORK/kor.kept" "$WORK/kor.orig" || fail "the kor.exe opened was written"
+cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB saved after kor.exe failed"
+rm "$GAME/kor.exe"
+mv "$WORK/kor.kept" "$GAME/kor.exe"
+quit_and_save
+expect_clean_end
+python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "the edit kept through the refusals"
+import struct, sys
+new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
+PY
+[ "$(ls "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(ls "$GAME")"
+end_run
+rm -rf "$WORK/outside"
+
 # --- WEAP.DB: files that work -------------------------------------------
 
 # db_case : WEAP.DB written from the python code on stdin, koredit started,
@@ -207,10 +262,10 @@ db_case_end() {
   end_run
 }
 
-# A megabyte on one line: the name keeps its first 30 characters.
+# Most of a megabyte on one line: the name keeps its first 30 characters.
 db_case <<'PY'
 import sys
-open(sys.argv[1], 'wb').write(b'4576,' + b'A' * 2**20 + b'\r\n4620,Second\r\n')
+open(sys.argv[1], 'wb').write(b'4576,' + b'A' * (2**20 - 64) + b'\r\n4620,Second\r\n')
 open(sys.argv[2], 'wb').write(b'4576,' + b'A' * 30 + b'\r\n4620,Second\r\n')
 PY
 [ "$(row 3)" = "   $(entry 1 "$(printf 'A%.0s' {1..30})")∞Gun Description" ] || fail "entry 1 of the long line"

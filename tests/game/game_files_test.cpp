@@ -61,10 +61,10 @@ TEST_F(GameFolderNames, AMatchThatIsNoFileIsRefusedLikeAnyOther) {
   fs::create_directory("KOR.EXE");
   GameTables tables;
   const auto load = [&] { LoadTables(tables, GameFileAccess::kReadWriteLocked); };
-  EXPECT_EQ(FailureOf(load), "Path/File access error: KOR.EXE");
+  EXPECT_EQ(FailureOf(load), "Path/File access error: KOR.EXE (Is a directory)");
   fs::remove("KOR.EXE");
   ASSERT_EQ(::mkfifo("Kor.Exe", 0600), 0);
-  EXPECT_EQ(FailureOf(load), "Path/File access error: Kor.Exe");
+  EXPECT_EQ(FailureOf(load), "Path/File access error: Kor.Exe (not a regular file)");
   EXPECT_FALSE(fs::exists("kor.exe")) << "a second game file was created";
 }
 

@@ -2,9 +2,13 @@
 // layer and what lies below it, and nothing that draws or reads keys.
 #include "game/load_tables.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,31 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
   fs::remove("WEAP.DB");
   EXPECT_EQ(FailureOf([&] { LoadTables(tables_, GameFileAccess::kReadWriteLocked); }), "File not found: WEAP.DB");
   EXPECT_FALSE(fs::exists("kor.exe"));
+}
+
+// A save killed half-way leaves its temporary file; the next start that
+// holds the lock removes koredit's own, and nothing else.
+TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
+  const bool root = ::geteuid() == 0;
+  for (const char* name : {"WEAP.DB.koredit-a1B2c3", "kor.exe.orig.koredit-Zz9900", "kor.exe.koredit-000000",
+                           "WEAP.DB.koredit-other1", "WEAP.DB.backup", "WEAP.DB.koredit-toolong", "notes.koredit-a1B2c3"})
+    WriteFileBytes(name, "x");
+  fs::create_directory("WEAP.DB.koredit-folder");
+  fs::create_symlink("WEAP.DB", "WEAP.DB.koredit-link00");
+  if (root) {
+    ASSERT_EQ(::chown("WEAP.DB.koredit-other1", 65534, 65534), 0);  // another user's
+  }
+  const std::set<std::string> before = NamesIn();
+
+  LoadTables(tables_, GameFileAccess::kReadOnly);
+  CloseGameImage(tables_.image);
+  EXPECT_EQ(NamesIn(), before) << "a verb that only reads removed something";
+
+  LoadTables(tables_, GameFileAccess::kReadWriteLocked);
+  std::set<std::string> kept{"WEAP.DB", "kor.exe", "WEAP.DB.backup", "WEAP.DB.koredit-toolong",
+                             "notes.koredit-a1B2c3", "WEAP.DB.koredit-folder", "WEAP.DB.koredit-link00"};
+  if (root) kept.insert("WEAP.DB.koredit-other1");
+  EXPECT_EQ(NamesIn(), kept);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "loadout/game_save.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST_F(GameSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {
   // backup can be made.
   FileCallHook hook{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&hook);
-  EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }), "Path/File access error: kor.exe.orig");
+  EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }), "Path/File access error: kor.exe.orig (Permission denied)");
   SetFileCallHook(previous);
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
@@ -133,6 +134,45 @@ TEST_F(GameSave, ABackupThatDoesNotReadBackGoes) {
   SetFileCallHook(previous);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(GameSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
+  struct Case {
+    const char* what;
+    void (*replace)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a copy renamed over it",
+       [] {
+         fs::copy_file("kor.exe", "kor.new");
+         fs::rename("kor.new", "kor.exe");
+       },
+       "kor.exe changed since koredit started: another file was put in its place"},
+      {"a link to a copy elsewhere",
+       [] {
+         fs::create_directory("elsewhere");
+         fs::copy_file("kor.exe", "elsewhere/kor.exe");
+         fs::remove("kor.exe");
+         fs::create_symlink("elsewhere/kor.exe", "kor.exe");
+       },
+       "kor.exe changed since koredit started: it is now a link to another file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("elsewhere");
+    fs::remove("kor.exe");
+    Open("kor.exe", original_);
+    slots_[1] = LoadoutSlot{4972, 1200, 10};
+    c.replace();
+    EXPECT_EQ(FailureOf([&] { SaveGameImage(image_, slots_, KeepOriginal::kYes); }), c.message);
+    EXPECT_EQ(ReadFileBytes("kor.exe"), original_) << "the file now there was written";
+    std::string opened(original_.size(), '\0');
+    ASSERT_EQ(::pread(image_.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
+    EXPECT_EQ(opened, original_) << "the file opened was written";
+    EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
+    CloseGameImage(image_);
+  }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fileio/failure_text.h"
+#include "fileio/system_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/game_image.h"
 #include "tests/failure_of.h"
@@ -116,6 +118,65 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
   EXPECT_EQ(again, slots);
 }
 
+// The slot area goes out in one write and comes back in one read, so that a
+// kill or a power cut leaves the old loadout or the new one.
+TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
+  Write("kor.exe", Pattern(237813));
+  OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
+  SlotTable slots{};
+  ReadSlotTable(image_, slots);
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = LoadoutSlot{static_cast<std::int16_t>(i), 1, 2};
+  std::vector<std::string> transfers;
+  FileCallHook hook{[&](const FileCall& c) {
+                      if (c.kind == FileCallKind::kPwrite || c.kind == FileCallKind::kPread)
+                        transfers.push_back(std::string(FileCallName(c.kind)) + " " + std::to_string(c.size));
+                      return FileCallFault{};
+                    },
+                    {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  WriteSlotTable(image_, slots);
+  SetFileCallHook(previous);
+  EXPECT_EQ(transfers, (std::vector<std::string>{"pread 203", "pwrite 203", "pread 203"}));
+}
+
+// A device that does not store what it was given: the read-back must see it,
+// fail the save and put the old area back.
+TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
+  struct Case {
+    const char* what;
+    void (*spoil)(int fd);  // after the slot area was written
+  };
+  const Case cases[] = {
+      {"a byte of a record turned", [](int fd) { ASSERT_EQ(::pwrite(fd, "\x5A", 1, SlotPosition(5) + 2), 1); }},
+      {"an unused byte turned", [](int fd) { ASSERT_EQ(::pwrite(fd, "\x5A", 1, SlotPosition(10) - 1), 1); }},
+      {"the file cut inside the area", [](int fd) { ASSERT_EQ(::ftruncate(fd, SlotPosition(40)), 0); }},
+  };
+  const std::string original = Pattern(237813);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("kor.exe", original);
+    GameImage image;
+    OpenGameImage(image, GameFileAccess::kReadWriteLocked);
+    SlotTable slots{};
+    ReadSlotTable(image, slots);
+    slots[5] = LoadoutSlot{4972, 1200, 10};
+    bool spoilt = false;
+    FileCallHook hook{{}, [&](const FileCall& call) {
+                        if (call.kind != FileCallKind::kPwrite || spoilt) return;
+                        spoilt = true;
+                        const int fd = ::open("kor.exe", O_RDWR);
+                        c.spoil(fd);
+                        ::close(fd);
+                      }};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots); }), "Device I/O error: the saved bytes did not read back: kor.exe");
+    SetFileCallHook(previous);
+    CloseGameImage(image);
+    EXPECT_TRUE(spoilt);
+    EXPECT_EQ(Read("kor.exe"), original) << "the old area was not put back";
+  }
+}
+
 TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
   const std::string full = Pattern(237813);
   const auto* b = reinterpret_cast<const unsigned char*>(full.data()) + SlotPosition(40);
@@ -183,12 +244,46 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
       WriteSlotTable(image, slots);
       held = false;
     } catch (const FileError& e) {
-      held = held && FailureMessage(e) == "Path/File access error: kor.exe";
+      held = held && FailureMessage(e) == "Path/File access error: kor.exe (Permission denied)";
     }
     CloseGameImage(image);
     return held;
   }));
   EXPECT_EQ(Read("kor.exe"), Pattern(237813));
+}
+
+// Its unused bytes cannot be read, so they are not written either: each
+// helicopter's records go out in a write of their own.
+TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
+  Write("kor.exe", Pattern(237813));
+  fs::permissions(folder_.path(), fs::perms::all);
+  fs::permissions("kor.exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  EXPECT_TRUE(AsOrdinaryUser([] {
+    GameImage image;
+    OpenGameImage(image, GameFileAccess::kReadWriteLocked);
+    bool held = !image.canRead && image.canWrite;
+    SlotTable slots{};
+    for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = LoadoutSlot{static_cast<std::int16_t>(i), 7, 9};
+    std::vector<std::size_t> writes;
+    FileCallHook hook{[&](const FileCall& c) {
+                        if (StoresBytes(c.kind)) writes.push_back(c.size);
+                        return FileCallFault{};
+                      },
+                      {}};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    WriteSlotTable(image, slots);
+    SetFileCallHook(previous);
+    CloseGameImage(image);
+    return held && writes == std::vector<std::size_t>{45, 65, 45, 45};
+  }));
+  std::string expected = Pattern(237813);
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(LoadoutSlot{static_cast<std::int16_t>(i), 7, 9}, record);
+    expected.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+  }
+  fs::permissions("kor.exe", fs::perms::owner_read, fs::perm_options::add);
+  EXPECT_EQ(Read("kor.exe"), expected);
 }
 
 TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
@@ -211,8 +306,8 @@ TEST_F(GameFolder, FilesThatAreNotPlainFilesAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"folder", [] { fs::create_directory("kor.exe"); }, "Path/File access error: kor.exe"},
-      {"fifo", [] { ::mkfifo("kor.exe", 0644); }, "Path/File access error: kor.exe"},
+      {"folder", [] { fs::create_directory("kor.exe"); }, "Path/File access error: kor.exe (Is a directory)"},
+      {"fifo", [] { ::mkfifo("kor.exe", 0644); }, "Path/File access error: kor.exe (not a regular file)"},
   };
   for (const Case& c : cases) {
     c.make();
@@ -247,7 +342,7 @@ TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
     OpenGameImage(second, GameFileAccess::kReadWriteLocked);
     ADD_FAILURE() << "second open succeeded";
   } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Permission denied: kor.exe");
+    EXPECT_EQ(FailureMessage(e), "Permission denied: kor.exe (another koredit has this folder open)");
   }
   CloseGameImage(second);
   CloseGameImage(image_);

@@ -29,6 +29,7 @@
 #include "cli/restore.h"
 #include "app/unsaved_loadout.h"
 #include "fileio/failure_text.h"
+#include "fileio/replace_file.h"
 #include "game/load_tables.h"
 #include "loadout/defaults.h"
 #include "tests/app/save_faults.h"
@@ -59,7 +60,12 @@ struct PowerLossCase {
   bool backupThere = false;      // kor.exe.orig from an earlier save
   bool loadoutThere = false;     // an older loadout file that the path replaces
   bool noGameFile = false;       // no kor.exe: the path creates it
+  bool linkedDatabase = false;   // WEAP.DB has a second name, so it is written in place
 };
+
+constexpr char kDatabaseLink[] = "WEAP.LNK";
+
+bool WritesDatabaseInPlace(const PowerLossCase& c) { return c.refuseNewFiles || c.linkedDatabase; }
 
 void PrintTo(const PowerLossCase& c, std::ostream* out) { *out << c.name; }
 
@@ -103,6 +109,7 @@ void Prepare(const PowerLossCase& c, const fs::path& root) {
   const std::string image = TestImage();
   WriteGameFolder(root, image);
   if (c.noGameFile) fs::remove(root / "kor.exe");
+  if (c.linkedDatabase) fs::create_hard_link(root / "WEAP.DB", root / kDatabaseLink);
   const ProgramTables edited = Edited(c);
   if (c.backupThere || c.path == Path::kRestore) WriteFileBytes(root / kTestBackupName, image);
   if (c.path == Path::kRestore) {
@@ -146,6 +153,8 @@ std::map<std::string, std::string> Written(const PowerLossCase& c) {
     }
     case Path::kKeepUnsaved: break;  // the file must read as the edited slots
   }
+  // Written in place, WEAP.DB's other name holds the new bytes too.
+  if (c.linkedDatabase) files[kDatabaseLink] = files["WEAP.DB"];
   return files;
 }
 
@@ -184,11 +193,10 @@ bool SameRecord(const std::string& a, const std::string& b, int slot) {
   return a.compare(at, kSlotRecordSize, b, at, kSlotRecordSize) == 0;
 }
 
-// A file a step of a save made and had not yet renamed: the name it was for,
-// a dot, six more characters.
+// A file a step of a save made and had not yet renamed.
 bool IsTemporary(const std::string& name, const DiskState& known) {
   for (const auto& [file, bytes] : known) {
-    if (name.size() == file.size() + 7 && name.compare(0, file.size() + 1, file + ".") == 0) return true;
+    if (IsTemporaryFileOf(name, file)) return true;
   }
   return false;
 }
@@ -224,7 +232,8 @@ class DiskChecks {
       const bool byRecord = name == "kor.exe" && (case_.path == Path::kQuitAndSave || case_.path == Path::kImport);
       if (byRecord && now != nullptr) {
         RecordFaults(now->bytes, faults);
-      } else if (name == "WEAP.DB" && case_.refuseNewFiles && now != nullptr && PaddedNew(now->bytes)) {
+      } else if ((name == "WEAP.DB" || name == kDatabaseLink) && WritesDatabaseInPlace(case_) && now != nullptr &&
+                 PaddedNew(now->bytes)) {
         // Written in place: the new lines, then zero bytes (which the reader
         // skips) over the rest of the old file, until it is cut.
       } else if (now == nullptr ? old != nullptr
@@ -466,6 +475,7 @@ const PowerLossCase kCases[] = {
     {"QuitAndAbort", Path::kQuitAndAbort, EditAndShorten},
     {"QuitAndAbortInPlaceShorter", Path::kQuitAndAbort, EditAndShorten, true},
     {"QuitAndAbortInPlaceLonger", Path::kQuitAndAbort, EditAndLengthen, true},
+    {"QuitAndAbortWithALinkedDatabase", Path::kQuitAndAbort, EditAndShorten, false, false, false, false, true},
     {"Restore", Path::kRestore, EditSlotsOnly},
     {"Import", Path::kImport, EditSlotsOnly},
     {"ImportIntoAFolderWithoutAGameFile", Path::kImport, EditSlotsOnly, false, false, false, true},

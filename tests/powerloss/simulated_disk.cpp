@@ -104,9 +104,10 @@ DiskRecording::DiskRecording(const fs::path& root) : root_(Canonical(root.string
   hook_.after = [this](const FileCall& c) { After(c); };
 }
 
-std::string DiskRecording::PathOf(std::string_view file) const {
+std::string DiskRecording::PathOf(std::string_view file, int folder) const {
   std::string path(file);
   if (!path.empty() && path.front() == '/') return path;
+  if (folder != AT_FDCWD) return Canonical("/proc/self/fd/" + std::to_string(folder)) + "/" + path;
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
   return std::string(cwd) + "/" + path;
@@ -136,11 +137,11 @@ FileCallFault DiskRecording::Before(const FileCall& c) {
   fileBefore_ = -1;
   struct stat st {};
   switch (c.kind) {
-    case FileCallKind::kOpen: existed_ = ::lstat(PathOf(c.file).c_str(), &st) == 0; break;
+    case FileCallKind::kOpen: existed_ = ::lstat(PathOf(c.file, c.folder).c_str(), &st) == 0; break;
     case FileCallKind::kWrite: position_ = ::lseek(c.fd, 0, SEEK_CUR); break;
     case FileCallKind::kRename:
     case FileCallKind::kUnlink: {
-      const std::string path = PathOf(c.kind == FileCallKind::kRename ? c.from : c.file);
+      const std::string path = PathOf(c.kind == FileCallKind::kRename ? c.from : c.file, c.folder);
       if (::lstat(path.c_str(), &st) == 0) {
         const auto found = files_.find({st.st_dev, st.st_ino});
         if (found != files_.end()) fileBefore_ = found->second;
@@ -171,10 +172,16 @@ void DiskRecording::After(const FileCall& c) {
     case FileCallKind::kReadlink:
     case FileCallKind::kOpendir:
     case FileCallKind::kReaddir:
+    case FileCallKind::kListXattr:
+    case FileCallKind::kGetXattr:
+    // Extended attributes and the owner are not part of a disk here: what
+    // is checked is names, bytes and modes.
+    case FileCallKind::kSetXattr:
+    case FileCallKind::kFchown:
       return;
     case FileCallKind::kOpen:
     case FileCallKind::kMkstemp: {
-      const std::string name = Relative(PathOf(c.file));
+      const std::string name = Relative(PathOf(c.file, c.folder));
       if (name.empty()) return;
       struct stat st {};
       ::fstat(static_cast<int>(c.result), &st);
@@ -230,13 +237,13 @@ void DiskRecording::After(const FileCall& c) {
     }
     case FileCallKind::kRename:
     case FileCallKind::kUnlink: {
-      const std::string name = Relative(PathOf(c.file));
+      const std::string name = Relative(PathOf(c.file, c.folder));
       if (c.kind == FileCallKind::kUnlink) {
         if (!name.empty() && fileBefore_ >= 0)
           Add({.kind = DiskChangeKind::kUnlink, .file = fileBefore_, .folder = FolderOf(name), .name = name}, c);
         return;
       }
-      const std::string from = Relative(PathOf(c.from));
+      const std::string from = Relative(PathOf(c.from, c.folder));
       if (name.empty() && from.empty()) return;
       if (name.empty() || from.empty() || fileBefore_ < 0 || FolderOf(name) != FolderOf(from)) break;
       Add({.kind = DiskChangeKind::kRename, .file = fileBefore_, .folder = FolderOf(name), .name = name, .from = from}, c);

@@ -95,7 +95,7 @@ class DiskRecording {
   void After(const FileCall& call);
   void Add(DiskChange change, const FileCall& call);
   std::string Relative(const std::string& path) const;  // "" outside the root
-  std::string PathOf(std::string_view file) const;      // absolute
+  std::string PathOf(std::string_view file, int folder) const;  // absolute
   int FileOfDescriptor(int fd) const;                   // -1: not a file under the root
 
   std::filesystem::path root_;

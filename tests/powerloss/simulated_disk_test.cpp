@@ -15,15 +15,20 @@
 namespace koredit {
 namespace {
 
-int OpenFile(const char* name, int flags) { return sys::Open(name, flags | O_CLOEXEC, 0644); }
+// The test's folder, open, as the program works in the game folder (opened
+// anew for each call, the last one closed).
+int Here() {
+  static int folder = -1;
+  if (folder >= 0) ::close(folder);
+  folder = sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder;
+}
+
+int OpenFile(const char* name, int flags) { return sys::Openat(Here(), name, flags | O_CLOEXEC, 0644); }
 
 void Put(int fd, const std::string& bytes, off_t at) { sys::Pwrite(fd, bytes.data(), bytes.size(), at, "f"); }
 
-void SyncFolder() {
-  const int folder = sys::Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  sys::Fsync(folder, ".");
-  sys::Close(folder, ".");
-}
+void SyncFolder() { sys::Fsync(Here(), "."); }
 
 struct ModelCase {
   const char* name;
@@ -59,14 +64,14 @@ const ModelCase kCases[] = {
        const int fd = OpenFile("t", O_WRONLY | O_CREAT | O_EXCL);
        sys::Write(fd, "new", 3, "t");
        sys::Fsync(fd, "t");
-       sys::Rename("t", "f");
+       sys::Renameat(Here(), "t", "f");
      },
      {"xyz", "new"}},
     {"ARenameOfAFileNotFlushedMayLeaveItEmpty",
      [] {
        const int fd = OpenFile("t", O_WRONLY | O_CREAT | O_EXCL);
        sys::Write(fd, "new", 3, "t");
-       sys::Rename("t", "f");
+       sys::Renameat(Here(), "t", "f");
        SyncFolder();
      },
      {"", "new"}},
@@ -75,11 +80,11 @@ const ModelCase kCases[] = {
        const int fd = OpenFile("t", O_WRONLY | O_CREAT | O_EXCL);
        sys::Write(fd, "new", 3, "t");
        sys::Fsync(fd, "t");
-       sys::Rename("t", "f");
+       sys::Renameat(Here(), "t", "f");
        SyncFolder();
      },
      {"new"}},
-    {"ARemovalNeedsItsFolderFlushed", [] { sys::Unlink("f"); }, {"xyz", "-"}},
+    {"ARemovalNeedsItsFolderFlushed", [] { sys::Unlinkat(Here(), "f"); }, {"xyz", "-"}},
 };
 
 class SimulatedDisk : public ::testing::TestWithParam<ModelCase> {};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "fileio/failure_text.h"
 #include "tests/temporary_folder.h"
 #include "weapondb/db_file.h"
 
@@ -247,16 +248,27 @@ class DbFileOnDisk : public ::testing::Test {
     EXPECT_EQ(::stat(path.c_str(), &st), 0);
     return st.st_mode & 07777;
   }
+  // The file path leads to, as start-up finds it when it reads the database.
+  static FileIdentity Read(const std::string& path) {
+    WeaponDb scratch{};
+    return LoadWeaponDb(scratch, AT_FDCWD, path);
+  }
+  static void Save(const WeaponDb& db, const std::string& path) {
+    FileIdentity file = Read(path);
+    SaveWeaponDb(db, AT_FDCWD, path, file);
+  }
   // The save as a user without privileges: root passes every permission
-  // check, so as root it runs in a child that gives them up. Returns the
-  // error number of the FileError, 0 when the save worked.
+  // check, so as root it runs in a child that gives them up. Returns 0 when
+  // the save worked, 1 for a refusal to write the file, 2 for the folder's
+  // refusal, 3 for another failure.
   static int SaveUnprivileged(const WeaponDb& db, const std::string& path) {
+    FileIdentity file = Read(path);
     const auto save = [&] {
       try {
-        SaveWeaponDb(db, path);
+        SaveWeaponDb(db, AT_FDCWD, path, file);
         return 0;
       } catch (const FileError& e) {
-        return e.error == EACCES ? EACCES : 1;
+        return e.error == kErrorNoWritePermission ? 1 : e.error == EACCES ? 2 : 3;
       }
     };
     if (::geteuid() != 0) return save();
@@ -285,7 +297,7 @@ TEST_F(DbFileOnDisk, LoadReadsTheFileAndNamesItsFaults) {
   const std::string path = dir_ + "/WEAP.DB";
   WeaponDb db{};
   try {
-    LoadWeaponDb(db, path);
+    LoadWeaponDb(db, AT_FDCWD, path);
     ADD_FAILURE() << "a missing file loaded";
   } catch (const FileError& e) {
     EXPECT_EQ(e.error, ENOENT);
@@ -293,16 +305,36 @@ TEST_F(DbFileOnDisk, LoadReadsTheFileAndNamesItsFaults) {
   }
 
   WriteFile(path, "4576,Gun\r\n5192,HellFire\r\n");
-  LoadWeaponDb(db, path);
+  const FileIdentity file = LoadWeaponDb(db, AT_FDCWD, path);
   EXPECT_EQ(Describe(db), Describe(TableOf({{1, "Gun"}, {15, "HellFire"}})));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(file, (FileIdentity{st.st_dev, st.st_ino}));
 
   WriteFile(path, "4576,Gun\r\n9000,Big\r\n");
   WeaponDb other{};
   try {
-    LoadWeaponDb(other, path);
+    LoadWeaponDb(other, AT_FDCWD, path);
     ADD_FAILURE() << "a fault went unreported";
   } catch (const DbFormatError& e) {
     EXPECT_STREQ(e.what(), "WEAP.DB line 2: weapon code 9000 is outside the table");
+  }
+}
+
+TEST_F(DbFileOnDisk, AFileLargerThanAMegabyteIsRefused) {
+  const std::string path = dir_ + "/WEAP.DB";
+  const std::string line = "4576,Gun\r\n";
+  std::string bytes = line + std::string(kWeaponDbMostBytes - line.size(), ' ');
+  WriteFile(path, bytes);
+  WeaponDb db{};
+  EXPECT_NO_THROW(LoadWeaponDb(db, AT_FDCWD, path)) << "a file of exactly the limit";
+  EXPECT_EQ(Describe(db), Describe(TableOf({{1, "Gun"}})));
+  WriteFile(path, bytes + " ");
+  try {
+    LoadWeaponDb(db, AT_FDCWD, path);
+    ADD_FAILURE() << "a file over the limit was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FailureMessage(e), "WEAP.DB is larger than 1 MB (1048576 bytes), more than a weapons database holds");
   }
 }
 
@@ -311,23 +343,18 @@ TEST_F(DbFileOnDisk, SaveReplacesTheFileAndKeepsItsPermissions) {
   WriteFile(path, "4576,Old name that is longer than the new content\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
 
-  SaveWeaponDb(db_, path);
+  FileIdentity file = Read(path);
+  SaveWeaponDb(db_, AT_FDCWD, path, file);
   EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
   EXPECT_EQ(ModeOf(path), 0604u);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+  EXPECT_EQ(file, Read(path)) << "the file saved is the one the next save must find";
 
   WeaponDb reloaded{};
-  LoadWeaponDb(reloaded, path);
+  LoadWeaponDb(reloaded, AT_FDCWD, path);
   EXPECT_EQ(Describe(reloaded), Describe(db_));
-}
-
-TEST_F(DbFileOnDisk, NewFileGetsTheUsualPermissions) {
-  const std::string path = dir_ + "/WEAP.DB";
-  const mode_t old = ::umask(027);
-  SaveWeaponDb(db_, path);
-  ::umask(old);
-  EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
-  EXPECT_EQ(ModeOf(path), 0640u);
+  SaveWeaponDb(TableOf({{2, "Second save"}}), AT_FDCWD, path, file);
+  EXPECT_EQ(ReadFile(path), FormatWeaponDb(TableOf({{2, "Second save"}})));
 }
 
 TEST_F(DbFileOnDisk, SymbolicLinkIsKeptAndItsFileReplaced) {
@@ -338,27 +365,21 @@ TEST_F(DbFileOnDisk, SymbolicLinkIsKeptAndItsFileReplaced) {
   const std::string link = dir_ + "/game/WEAP.DB";
   ASSERT_EQ(::symlink("../data/weapons.db", link.c_str()), 0);
 
-  SaveWeaponDb(db_, link);
+  Save(db_, link);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "../data/weapons.db");
   EXPECT_EQ(ReadFile(dir_ + "/data/weapons.db"), FormatWeaponDb(db_));
   EXPECT_EQ(ModeOf(dir_ + "/data/weapons.db"), 0640u);
   EXPECT_EQ(Names(dir_ + "/game"), std::set<std::string>{"WEAP.DB"});
   EXPECT_EQ(Names(dir_ + "/data"), std::set<std::string>{"weapons.db"});
-
-  // A link to a file not yet there creates that file.
-  const std::string dangling = dir_ + "/game/NEW.DB";
-  ASSERT_EQ(::symlink("../data/new.db", dangling.c_str()), 0);
-  SaveWeaponDb(db_, dangling);
-  EXPECT_TRUE(fs::is_symlink(dangling));
-  EXPECT_EQ(ReadFile(dir_ + "/data/new.db"), FormatWeaponDb(db_));
 }
 
 TEST_F(DbFileOnDisk, FifoOrMissingFolderIsAFailureThatLeavesNothingBehind) {
   const std::string fifo = dir_ + "/WEAP.DB";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  FileIdentity none;
   try {
-    SaveWeaponDb(db_, fifo);
+    SaveWeaponDb(db_, AT_FDCWD, fifo, none);
     ADD_FAILURE() << "a FIFO was replaced";
   } catch (const FileError& e) {
     EXPECT_EQ(e.error, kErrorNotRegular);
@@ -367,7 +388,7 @@ TEST_F(DbFileOnDisk, FifoOrMissingFolderIsAFailureThatLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 
   try {
-    SaveWeaponDb(db_, dir_ + "/missing/WEAP.DB");
+    SaveWeaponDb(db_, AT_FDCWD, dir_ + "/missing/WEAP.DB", none);
     ADD_FAILURE() << "saved into a folder that does not exist";
   } catch (const FileError& e) {
     EXPECT_EQ(e.error, ENOENT);
@@ -380,6 +401,7 @@ TEST_F(DbFileOnDisk, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   const std::string path = dir_ + "/WEAP.DB";
   const std::string old = "4576,Old\r\n";
   WriteFile(path, old);
+  FileIdentity file = Read(path);
 
   // A file-size limit makes the write fail half-way, as a full disk would.
   rlimit saved{};
@@ -388,16 +410,16 @@ TEST_F(DbFileOnDisk, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   tight.rlim_cur = 8;
   const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-  int error = 0;
+  std::string message;
   try {
-    SaveWeaponDb(db_, path);
+    SaveWeaponDb(db_, AT_FDCWD, path, file);
   } catch (const FileError& e) {
-    error = e.error;
+    message = FailureMessage(e);
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(message, "Disk full: WEAP.DB (File too large)");
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
 }
@@ -421,20 +443,26 @@ TEST_F(DbFileOnDisk, ReadOnlyFolderFallsBackToWritingInPlace) {
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
 }
 
-TEST_F(DbFileOnDisk, NothingWritableLeavesTheOldFileWhole) {
+TEST_F(DbFileOnDisk, AFileTheUserMayNotWriteIsNotReplaced) {
   const std::string path = dir_ + "/WEAP.DB";
   const std::string old = "4576,Old\r\n";
-  WriteFile(path, old);
-  GiveToNobody(path);
-  GiveToNobody(dir_);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  // In a folder that takes new files, and in one that refuses them.
+  for (const mode_t folderMode : {0755, 0555}) {
+    WriteFile(path, old);
+    GiveToNobody(path);
+    GiveToNobody(dir_);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), folderMode), 0);
 
-  const int result = SaveUnprivileged(db_, path);
-  if (result == 99) GTEST_SKIP() << "cannot give up root here";
-  EXPECT_EQ(result, EACCES);
-  EXPECT_EQ(ReadFile(path), old);
-  EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+    const int result = SaveUnprivileged(db_, path);
+    if (result == 99) GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(result, 1) << std::oct << folderMode;
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+// Replacing a whole file as the saves do: what the old file had is kept
+// (its other links, owner, mode without set-ID bits, extended attributes), a
+// file the user may not write is refused, a name that no longer leads to the
+// file read is refused, and a link that leads nowhere is never followed.
+#include "fileio/replace_file.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "fileio/system_calls.h"
+#include "tests/failure_of.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOld[] = "4576,Old\r\n";
+constexpr char kNew[] = "4576,New and longer\r\n";
+constexpr uid_t kNobody = 65534;
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+FileIdentity IdentityOfPath(const std::string& path) { return IdentityOf(StatOf(path)); }
+
+class Replacement : public ::testing::Test {
+ protected:
+  // The save of WEAP.DB: in place where needed, of the file read before.
+  std::string Save(const FileIdentity& read) {
+    const ReplaceRules rules{WriteInPlace::kWhenNeeded, &read};
+    return FailureOf([&] { ReplaceFile(folder_.fd(), "WEAP.DB", kNew, "WEAP.DB", rules); });
+  }
+
+  TemporaryFolder here_{TemporaryFolder::Enter::kYes};
+  Folder folder_ = OpenFolder(AT_FDCWD, ".", "the folder");
+};
+
+TEST_F(Replacement, WhatTheOldFileHadIsKept) {
+  struct Case {
+    const char* what;
+    std::function<bool()> setUp;  // false: the case cannot be made here
+    bool inPlace;                 // the same file written over, not a new one
+    std::function<void()> check;
+    FileCallHook hook{};
+  };
+  const bool root = ::geteuid() == 0;
+  Case cases[] = {
+      {"a second link, which sees the new text",
+       [] { return ::link("WEAP.DB", "other.db") == 0; }, true,
+       [] {
+         EXPECT_EQ(ReadFileBytes("other.db"), kNew);
+         EXPECT_EQ(StatOf("WEAP.DB").st_nlink, 2u);
+       }},
+      {"set-ID and sticky bits, which are dropped",
+       [] { return ::chmod("WEAP.DB", 07754) == 0; }, false,
+       [] { EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, 0754u); }},
+      {"an owner and group the new file can be given",
+       [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; }, false,
+       [] {
+         EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
+         EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
+       }},
+      {"an owner and group the new file cannot be given",
+       [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; }, true,
+       [] {
+         EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
+         EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
+       },
+       FileCallHook{[](const FileCall& c) { return c.kind == FileCallKind::kFchown ? FileCallFault{EPERM} : FileCallFault{}; }, {}}},
+      {"extended attributes, which are copied",
+       [] { return ::setxattr("WEAP.DB", "user.koredit.test", "kept", 4, 0) == 0; }, false,
+       [] {
+         char value[16] = {};
+         EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
+         EXPECT_STREQ(value, "kept");
+       }},
+  };
+  std::string notTried;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : NamesIn()) fs::remove(name);
+    WriteFileBytes("WEAP.DB", kOld);
+    ASSERT_EQ(::chmod("WEAP.DB", 0644), 0);
+    if (!c.setUp()) {
+      notTried += std::string(notTried.empty() ? "" : "; ") + c.what;
+      continue;
+    }
+    const struct stat before = StatOf("WEAP.DB");
+    FileCallHook* previous = SetFileCallHook(c.hook.before ? &c.hook : nullptr);
+    const std::string failure = Save(IdentityOf(before));
+    SetFileCallHook(previous);
+    EXPECT_EQ(failure, "no failure");
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), kNew);
+    EXPECT_EQ(StatOf("WEAP.DB").st_ino == before.st_ino, c.inPlace) << "written in place";
+    c.check();
+    for (const std::string& name : NamesIn()) EXPECT_TRUE(name == "WEAP.DB" || name == "other.db") << name << " left";
+  }
+  // Giving files away needs root; a file system may refuse user attributes.
+  if (!notTried.empty()) GTEST_SKIP() << "not tried here: " << notTried;
+}
+
+TEST_F(Replacement, AFileTheUserMayNotWriteIsRefused) {
+  WriteFileBytes("WEAP.DB", kOld);
+  ASSERT_EQ(::chmod("WEAP.DB", 0444), 0);
+  EXPECT_EQ(Save(IdentityOfPath("WEAP.DB")), "Permission denied: WEAP.DB");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kOld);
+  EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, 0444u);
+  EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
+}
+
+TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
+  struct Case {
+    const char* what;
+    void (*change)();  // between the read and the save
+    const char* message;
+  };
+  const Case cases[] = {
+      {"another file renamed over it",
+       [] {
+         WriteFileBytes("copy", kOld);
+         fs::rename("copy", "WEAP.DB");
+       },
+       "WEAP.DB changed since koredit started: another file was put in its place"},
+      {"swapped for a link to a file elsewhere",
+       [] {
+         fs::remove("WEAP.DB");
+         fs::create_symlink("elsewhere/target", "WEAP.DB");
+       },
+       "WEAP.DB changed since koredit started: it is now a link to another file"},
+      {"swapped for a link that leads nowhere",
+       [] {
+         fs::remove("WEAP.DB");
+         fs::create_symlink("elsewhere/missing", "WEAP.DB");
+       },
+       "File not found: WEAP.DB"},
+      {"removed, which is made anew", [] { fs::remove("WEAP.DB"); }, "no failure"},
+  };
+  fs::create_directory("elsewhere");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("WEAP.DB");
+    WriteFileBytes("WEAP.DB", kOld);
+    WriteFileBytes("elsewhere/target", "not to be touched");
+    const FileIdentity read = IdentityOfPath("WEAP.DB");
+    c.change();
+    EXPECT_EQ(Save(read), c.message);
+    EXPECT_EQ(ReadFileBytes("elsewhere/target"), "not to be touched");
+    EXPECT_FALSE(fs::exists("elsewhere/missing")) << "a file made through the link";
+    EXPECT_EQ(NamesIn("elsewhere"), std::set<std::string>{"target"});
+    if (fs::is_regular_file(fs::symlink_status("WEAP.DB"))) {
+      EXPECT_EQ(ReadFileBytes("WEAP.DB"), std::string(c.message) == "no failure" ? kNew : kOld);
+    }
+  }
+}
+
+TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
+  const mode_t old = ::umask(027);
+  ReplaceFile(folder_.fd(), "new.txt", kNew, "new.txt");
+  ::umask(old);
+  EXPECT_EQ(ReadFileBytes("new.txt"), kNew);
+  EXPECT_EQ(StatOf("new.txt").st_mode & 07777, 0640u);
+
+  fs::create_symlink("made-through-the-link.txt", "dangling.txt");
+  EXPECT_EQ(FailureOf([&] { ReplaceFile(folder_.fd(), "dangling.txt", kNew, "dangling.txt"); }), "File not found: dangling.txt");
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"dangling.txt", "new.txt"}));
+}
+
+TEST(TemporaryFileNames, OnlyKoreditsOwnPatternIsTaken) {
+  const std::pair<const char*, bool> cases[] = {
+      {"WEAP.DB.koredit-Xy12ab", true},
+      {"WEAP.DB.koredit-XXXXXX", true},
+      {"WEAP.DB.koredit-Xy12a", false},    // too short
+      {"WEAP.DB.koredit-Xy12abc", false},  // too long
+      {"WEAP.DB.koredit-Xy.2ab", false},
+      {"WEAP.DB.backup", false},
+      {"WEAP.DB.Xy12ab", false},
+      {"weap.db.koredit-Xy12ab", false},  // another file's
+      {"WEAP.DB", false},
+  };
+  for (const auto& [entry, taken] : cases) EXPECT_EQ(IsTemporaryFileOf(entry, "WEAP.DB"), taken) << entry;
+}
+
+}  // namespace
+}  // namespace koredit
