@@ -55,7 +55,7 @@ enum class Path { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kKeep
 struct PowerLossCase {
   const char* name;
   Path path;
-  void (*edit)(ProgramTables&);  // the session's edits, or the slots of the file imported
+  void (*edit)(ProgramTables&);  // the edits before the exit, or the slots of the file imported
   bool refuseNewFiles = false;   // no new file can be made beside WEAP.DB: it is written in place
   bool backupThere = false;      // kor.exe.orig from an earlier save
   bool loadoutThere = false;     // an older loadout file that the path replaces
