@@ -5,8 +5,8 @@
 // file or the new one; each slot record of kor.exe is old or new and no
 // other byte of it changed; a backup is absent or the whole original; a
 // restored game file is the old one or the backup's; a loadout file is
-// absent, the old one or the new one; and the program loading that disk
-// starts on what it holds, or fails with a clear message.
+// absent, the old one or the new one; nothing is lost once the path has
+// returned; and the program started on that disk loads what it holds.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "app/unsaved_loadout.h"
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/loadout_text.h"
 #include "cli/restore.h"
-#include "app/unsaved_loadout.h"
 #include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
 #include "game/load_tables.h"
