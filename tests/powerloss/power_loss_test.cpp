@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,16 +270,21 @@ class DiskChecks {
   // Shows disk in the folder where the program is started on it, writing
   // only what differs from the disk shown before.
   void Show(const DiskState& disk) const {
-    // The program may have made a file there (a game file it found missing).
-    for (const std::string& name : NamesIn(checkFolder_.path())) {
-      if (disk.count(name) == 0) fs::remove(checkFolder_.path() / name);
-      if (disk.count(name) == 0 || !fs::is_regular_file(checkFolder_.path() / name)) shown_.erase(name);
+    // The program started there may have made a file (a game file it found
+    // missing) or removed one (a temporary file left behind).
+    const std::set<std::string> present = NamesIn(checkFolder_.path());
+    for (auto it = shown_.begin(); it != shown_.end();) it = present.count(it->first) != 0 ? std::next(it) : shown_.erase(it);
+    for (const std::string& name : present) {
+      if (disk.count(name) != 0) continue;
+      fs::remove(checkFolder_.path() / name);
+      shown_.erase(name);
     }
     for (const auto& [name, file] : disk) {
       const fs::path path = checkFolder_.path() / name;
       DiskFile* there = shown_.count(name) != 0 ? &shown_[name] : nullptr;
       if (there != nullptr && there->bytes.size() == file.bytes.size()) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
         for (std::size_t at = 0; at < file.bytes.size(); at += 4096) {
           const std::size_t n = std::min<std::size_t>(4096, file.bytes.size() - at);
           if (there->bytes.compare(at, n, file.bytes, at, n) == 0) continue;
@@ -400,14 +406,20 @@ std::uint32_t SeedOf(const std::string& name, std::size_t point) {
   return h + static_cast<std::uint32_t>(point);
 }
 
-class PowerLoss : public ::testing::TestWithParam<PowerLossCase> {};
+// Each write whole, as a file system stores a write of one call; or each
+// write torn between the disk's 512-byte sectors, as a disk may store it.
+constexpr std::size_t kWholeWrites = 0;
+constexpr std::size_t kSectorSize = 512;
 
-TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
-  const PowerLossCase& c = GetParam();
+// Runs path c on a recorded disk (its writes torn at tearAt, if not 0) and
+// checks the disks every cut may leave.
+void CheckEveryCut(const PowerLossCase& c, std::size_t tearAt) {
+  const fs::path previous = fs::current_path();
   TemporaryFolder folder(TemporaryFolder::Enter::kYes);
   Prepare(c, folder.path());
   const DiskState before = ReadDisk(folder.path());
   DiskRecording recording(folder.path());
+  recording.tearAt = tearAt;
   if (c.refuseNewFiles) {
     recording.before = [](const FileCall& call) {
       return call.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{};
@@ -431,7 +443,7 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
   // The recording replays to the disk the run left.
   const std::size_t end = recording.changes().size();
   ASSERT_EQ(recording.DiskAt(end, recording.PendingAt(end)), after);
-  fs::current_path(fs::temp_directory_path());
+  fs::current_path(previous);
 
   DiskChecks checks(c, before, after);
   std::map<std::string, std::vector<std::string>> verdicts;  // by the disk's bytes
@@ -439,7 +451,8 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
   std::size_t broken = 0;
   std::vector<std::string> shown;
   DiskState disk;
-  for (std::size_t point = 0; point <= end; ++point) {
+  const std::vector<std::size_t> points = recording.CrashPoints();
+  for (const std::size_t point : points) {
     for (const auto& kept : OutcomesAt(recording, point, kAllOutcomesUpTo, kSampledOutcomes, SeedOf(c.name, point))) {
       ++outcomes;
       recording.DiskAt(point, kept, disk);
@@ -460,10 +473,21 @@ TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
       }
     }
   }
-  std::printf("power loss, %-36s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name, end + 1, outcomes,
-              verdicts.size(), broken);
+  std::printf("power loss, %-36s %-13s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name,
+              tearAt == 0 ? "whole writes" : "torn sectors", points.size(), outcomes, verdicts.size(), broken);
   EXPECT_EQ(broken, 0u);
-  for (const std::string& s : shown) ADD_FAILURE() << s;
+  for (const std::string& f : shown) ADD_FAILURE() << f;
+}
+
+class PowerLoss : public ::testing::TestWithParam<PowerLossCase> {};
+
+TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
+  {
+    SCOPED_TRACE("each write whole");
+    CheckEveryCut(GetParam(), kWholeWrites);
+  }
+  SCOPED_TRACE("writes torn between sectors");
+  CheckEveryCut(GetParam(), kSectorSize);
 }
 
 void EditSlotsOnly(ProgramTables& t) { EditSlots(t.slots); }

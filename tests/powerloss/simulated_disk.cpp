@@ -201,11 +201,18 @@ void DiskRecording::After(const FileCall& c) {
       const int file = FileOfDescriptor(c.fd);
       if (file < 0 || c.result == 0) return;
       const std::int64_t at = c.kind == FileCallKind::kPwrite ? c.offset : position_;
-      Add({.kind = DiskChangeKind::kWrite,
-           .file = file,
-           .offset = at,
-           .bytes = std::string(static_cast<const char*>(c.bytes), static_cast<std::size_t>(c.result))},
-          c);
+      const std::string_view bytes(static_cast<const char*>(c.bytes), static_cast<std::size_t>(c.result));
+      for (std::size_t done = 0; done < bytes.size();) {
+        std::size_t piece = bytes.size() - done;
+        if (tearAt != 0) piece = std::min(piece, tearAt - static_cast<std::size_t>(at + static_cast<std::int64_t>(done)) % tearAt);
+        Add({.kind = DiskChangeKind::kWrite,
+             .file = file,
+             .offset = at + static_cast<std::int64_t>(done),
+             .bytes = std::string(bytes.substr(done, piece)),
+             .sameCall = done > 0},
+            c);
+        done += piece;
+      }
       return;
     }
     case FileCallKind::kFtruncate:
@@ -253,6 +260,14 @@ void DiskRecording::After(const FileCall& c) {
       break;
   }
   unfollowed_.push_back(std::string(FileCallName(c.kind)) + "(" + std::string(c.file) + ")");
+}
+
+std::vector<std::size_t> DiskRecording::CrashPoints() const {
+  std::vector<std::size_t> points;
+  for (std::size_t i = 0; i <= changes_.size(); ++i) {
+    if (i == changes_.size() || !changes_[i].sameCall) points.push_back(i);
+  }
+  return points;
 }
 
 std::vector<std::size_t> DiskRecording::PendingAt(std::size_t point) const {

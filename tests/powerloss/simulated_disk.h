@@ -41,6 +41,7 @@ struct DiskChange {
   std::int64_t offset = 0;  // write: where; truncate: the length; mode: the mode
   std::string bytes{};        // write
   std::string call{};         // the call it came from, "pwrite(kor.exe)", for messages
+  bool sameCall = false;      // a later piece of the write before it (see tearAt)
 };
 
 // A disk as the program would find it: each name under the root (relative
@@ -68,11 +69,20 @@ class DiskRecording {
   // changes nothing).
   FileCallHook& hook() { return hook_; }
   std::function<FileCallFault(const FileCall&)> before;
+  // When not 0, a write may also be torn: it is recorded as one piece for
+  // each block of this many bytes of the file it covers, and each piece may
+  // reach the disk or not on its own.
+  std::size_t tearAt = 0;
 
   const std::vector<DiskChange>& changes() const { return changes_; }
   // Calls that may change a disk but that the recording cannot follow: a
   // run that makes one cannot be simulated.
   const std::vector<std::string>& unfollowed() const { return unfollowed_; }
+
+  // The points at which the power may go: before each call that changed the
+  // disk, and at the end (a cut inside a torn write is one after it with its
+  // later pieces lost).
+  std::vector<std::size_t> CrashPoints() const;
 
   // The changes pending at a cut just before change number point (0 to
   // changes().size()): those not flushed since, flushes excepted.

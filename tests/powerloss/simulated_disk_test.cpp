@@ -34,6 +34,7 @@ struct ModelCase {
   const char* name;
   void (*run)();  // in a folder holding f = "xyz"
   std::set<std::string> possible;  // what f may hold after a cut at the end ("-": no f)
+  std::size_t tearAt = 0;          // writes torn between blocks of this many bytes
 };
 
 const ModelCase kCases[] = {
@@ -85,6 +86,15 @@ const ModelCase kCases[] = {
      },
      {"new"}},
     {"ARemovalNeedsItsFolderFlushed", [] { sys::Unlinkat(Here(), "f"); }, {"xyz", "-"}},
+    {"AWriteMayTearBetweenBlocks", [] { Put(OpenFile("f", O_WRONLY), "abc", 0); }, {"xyz", "abz", "xyc", "abc"}, 2},
+    {"AFlushedTornWriteStaysWhole",
+     [] {
+       const int fd = OpenFile("f", O_WRONLY);
+       Put(fd, "abc", 0);
+       sys::Fsync(fd, "f");
+     },
+     {"abc"},
+     2},
 };
 
 class SimulatedDisk : public ::testing::TestWithParam<ModelCase> {};
@@ -93,6 +103,7 @@ TEST_P(SimulatedDisk, LeavesWhatACutMayLeave) {
   TemporaryFolder folder(TemporaryFolder::Enter::kYes);
   WriteFileBytes("f", "xyz");
   DiskRecording recording(folder.path());
+  recording.tearAt = GetParam().tearAt;
   {
     ScopedFileCallHook hooked(recording.hook());
     GetParam().run();
