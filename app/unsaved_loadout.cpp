@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <ctime>
 #include <string_view>
 
 #include "cli/loadout_text.h"
@@ -91,14 +90,6 @@ std::string UnsavedLoadoutNote(int folder, const std::string& imageName) {
   struct stat st {};
   if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return {};
   return "Unsaved edits are in " + name + ": " + ImportCommand(name);
-}
-
-std::string TodaysDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16] = "";
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
 }
 
 }  // namespace koredit

@@ -26,7 +26,4 @@ std::string KeepUnsavedLoadout(const ProgramTables& tables, const std::string& d
 // to apply it), else empty.
 std::string UnsavedLoadoutNote(int folder, const std::string& imageName);
 
-// Today's date as the loadout file's second line gives it: "2026-12-23".
-std::string TodaysDate();
-
 }  // namespace koredit

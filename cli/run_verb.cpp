@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/list.h"
+#include "cli/loadout_text.h"
 #include "cli/restore.h"
 
 namespace koredit {
@@ -34,14 +34,6 @@ std::optional<FileArgument> Located(const std::string& name, std::ostream& err) 
   return FileArgument{here + "/" + name, name};
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16] = "";
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 }  // namespace
 
 bool EnterGameFolder(const Options& options, std::ostream& err) {
@@ -61,7 +53,7 @@ int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
   if (!EnterGameFolder(options, err)) return 1;
   switch (options.verb) {
     case Verb::kList: return RunList(out, err);
-    case Verb::kExport: return RunExport(*file, Today(), out, err);
+    case Verb::kExport: return RunExport(*file, TodaysDate(), out, err);
     case Verb::kImport:
       return RunImport(*file, options.dryRun ? DryRun::kYes : DryRun::kNo,
                        options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes,

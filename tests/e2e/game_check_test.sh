@@ -4,14 +4,6 @@
 # given. The demo folder's kor.exe passes: --list starts with its table.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# run STATUS ARGS...: koredit ARGS with no terminal; the status must be STATUS.
-run() {
-  local expected=$1 status=0
-  shift
-  (cd "$WORK" && env -u TERM "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
-  [ "$status" = "$expected" ] || fail "koredit $*: status $status, not $expected: $(cat "$WORK/err")"
-}
-
 make_game
 run 0 --list game
 head -1 "$WORK/out" | grep -q "^helicopter  slot" || fail "--list of the demo folder: $(head -1 "$WORK/out")"

@@ -89,6 +89,15 @@ wait_exit() {
 
 exit_status() { cat "$WORK/status"; }
 
+# run STATUS ARGS...: koredit ARGS with no terminal (no TERM, input from
+# /dev/null, output to $WORK/out and $WORK/err); the status must be STATUS.
+run() {
+  local expected=$1 status=0
+  shift
+  (cd "$WORK" && env -u TERM "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
+  [ "$status" = "$expected" ] || fail "koredit $*: status $status, not $expected: $(cat "$WORK/err")"
+}
+
 assert_terminal_restored() {
   cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings not restored"
   assert_no_mouse_mode

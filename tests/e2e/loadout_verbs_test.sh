@@ -5,14 +5,6 @@
 # line changes nothing and says why.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# run STATUS ARGS...: koredit ARGS with no terminal; the status must be STATUS.
-run() {
-  local expected=$1 status=0
-  shift
-  (cd "$WORK" && env -u TERM "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
-  [ "$status" = "$expected" ] || fail "koredit $*: status $status, not $expected: $(cat "$WORK/err")"
-}
-
 make_game
 cp "$GAME/WEAP.DB" "$WORK/weap.before"
 
