@@ -105,4 +105,13 @@ void SyncFile(int fd, const std::string& name) {
   }
 }
 
+void SyncFolder(int folder) {
+  int fd = folder;
+  if (folder == AT_FDCWD) fd = sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (sys::Fsync(fd, ".") != 0 && errno == EINTR) {
+  }
+  if (folder == AT_FDCWD) sys::Close(fd, ".");
+}
+
 }  // namespace koredit

@@ -41,5 +41,10 @@ void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset, 
 // Writes all bytes at the current position; throws FileError.
 void WriteAll(int fd, const void* buffer, std::size_t size, const std::string& name);
 void SyncFile(int fd, const std::string& name);
+// Flushes the names in folder (an open folder, or AT_FDCWD), once a file
+// there was made or renamed. A folder that cannot be opened or flushed (one
+// opened only to name files in cannot) is passed over: the change it follows
+// is already done.
+void SyncFolder(int folder);
 
 }  // namespace koredit

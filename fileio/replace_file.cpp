@@ -79,17 +79,6 @@ Place PlaceOf(int folder, const std::string& path, const std::string& name) {
   return p;
 }
 
-// The rename is already done: a folder that cannot be opened or synced does
-// not make the save a failure (a folder opened only to name files in cannot).
-void SyncFolder(int folder) {
-  int fd = folder;
-  if (folder == AT_FDCWD) fd = sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  while (sys::Fsync(fd, ".") != 0 && errno == EINTR) {
-  }
-  if (folder == AT_FDCWD) sys::Close(fd, ".");
-}
-
 bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 mode_t CurrentUmask() {
@@ -189,26 +178,36 @@ OldFile OpenOldFile(int folder, const std::string& base, const std::string& name
   return f;
 }
 
-// Writes over the old bytes, then cuts the file to the new length.
-// Overwriting the blocks the file already has keeps a full disk from
+// Writes the new bytes over the old ones in one write, padded with zero
+// bytes to the old length, and flushes them; only then cuts the file to the
+// new length, and flushes again. A power cut leaves the old bytes, the new
+// ones padded, or the new ones, as long as the disk keeps that one write
+// whole. Overwriting the blocks the file already has keeps a full disk from
 // striking half-way; when a step fails all the same, the old bytes are put
 // back (if the file could be read), so that a failed save leaves the old
 // file.
 void WriteInPlace(const OldFile& file, std::string_view bytes, const std::string& name) {
+  const auto oldSize = static_cast<std::size_t>(file.st.st_size);
   std::string old;
   if (file.canRead) {
-    old.resize(static_cast<std::size_t>(file.st.st_size));
+    old.resize(oldSize);
     old.resize(ReadAt(file.fd, old.data(), old.size(), 0, name));
   }
   try {
-    WriteAt(file.fd, bytes.data(), bytes.size(), 0, name);
-    CutTo(file.fd, bytes.size(), name);
+    std::string padded(bytes);
+    if (padded.size() < oldSize) padded.resize(oldSize, '\0');
+    WriteAt(file.fd, padded.data(), padded.size(), 0, name);
     SyncFile(file.fd, name);
+    if (bytes.size() < oldSize) {
+      CutTo(file.fd, bytes.size(), name);
+      SyncFile(file.fd, name);
+    }
   } catch (const FileError&) {
     try {
       if (file.canRead) {
         WriteAt(file.fd, old.data(), old.size(), 0, name);
         CutTo(file.fd, old.size(), name);
+        SyncFile(file.fd, name);
       }
     } catch (const FileError&) {
       // The first failure is the one to report.

@@ -24,8 +24,11 @@ enum class WriteInPlace {
   // new file could not take the old one's place whole: the folder refuses
   // new files, the file has more than one link (the others would keep the
   // old bytes), or its owner and group cannot both be given to a new file.
-  // A failure on the way puts the old bytes back, but a crash half-way
-  // leaves a mix.
+  // The new bytes go over the old ones in one write, padded with zero bytes
+  // to the old length, and only once they are flushed is the file cut: for a
+  // file whose reader skips zero bytes, a power cut leaves the old file or
+  // the new one (on a disk that keeps one write whole). A failure on the way
+  // puts the old bytes back.
   kWhenNeeded,
 };
 

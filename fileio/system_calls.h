@@ -1,9 +1,10 @@
 // The one way the program reaches the system's file calls. Each wrapper in
 // sys:: is the plain call unless a hook is installed; a hook sees every call
-// (its kind, the file it concerns, the bytes asked for) and may make it fail
-// with an error number or store fewer bytes than asked. Tests use it to fail
-// each step of start-up and of the saves in turn, or to stop the program
-// between two steps.
+// (its kind, the file it concerns, the descriptor, the bytes and where they
+// go) and may make it fail with an error number or store fewer bytes than
+// asked, and once it is over sees what it returned. Tests use it to fail
+// each step of start-up and of the saves in turn, to stop the program
+// between two steps, or to record every change a run makes to the disk.
 #pragma once
 
 #include <dirent.h>
@@ -55,8 +56,18 @@ struct FileCall {
   // The path (for a call in an open folder, the path within it: "WEAP.DB"),
   // or for a call on a descriptor the name its caller knows the file by; for
   // rename, the path being replaced.
-  std::string_view file;
+  std::string_view file{};
   std::size_t size = 0;  // the bytes asked for by a read or a write
+  int fd = -1;           // the descriptor of a call on one
+  int folder = AT_FDCWD;  // the open folder a path is within
+  const void* bytes = nullptr;  // write and pwrite: the bytes
+  // pwrite and pread: where; ftruncate: the new length; fchmod: the mode;
+  // open: the flags.
+  std::int64_t offset = 0;
+  std::string_view from{};  // rename: the path moved
+  // Seen by the after-hook only: what the call returned (a pointer result
+  // as 0, or -1 for none).
+  std::int64_t result = 0;
 };
 
 constexpr std::size_t kStoreAll = static_cast<std::size_t>(-1);

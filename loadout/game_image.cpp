@@ -59,7 +59,12 @@ int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canW
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST) throw FileError(errno, name);
-    if (created >= 0) sys::Close(created, name);
+    if (created >= 0) {
+      sys::Close(created, name);
+      // The name itself must reach the disk, or a save into the new file
+      // could vanish with it in a power cut.
+      SyncFolder(folder);
+    }
     made = created >= 0;
     fd = OpenWithoutBlocking(folder, name, O_RDWR);
   }

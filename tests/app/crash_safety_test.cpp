@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Exit { kQuitAndSave, kQuitAndAbort };
 enum class Moment { kBefore, kAfter };
 
 struct CrashCase {
@@ -51,28 +50,7 @@ struct KillPlan {
 };
 
 // Runs the exit in the current folder; returns its exit status.
-int RunExit(const CrashCase& c, KillPlan& plan) {
-  ScriptedTerminal terminal;
-  Console console(terminal);
-  ProgramTables t;
-  StartUp(console, t);
-  c.edit(t);
-  if (c.exit == Exit::kQuitAndSave) {
-    terminal.Keys({'Q', 'S'});
-  } else {
-    terminal.Keys({key::kEsc, 'Q'});
-  }
-  ScopedFileCallHook hooked(plan.hook);
-  try {
-    RunMainMenu(console, t);
-  } catch (const ProgramExit& e) {
-    CloseGameImage(t.image);
-    return e.status;
-  } catch (...) {
-  }
-  CloseGameImage(t.image);
-  return 99;
-}
+int RunExit(const CrashCase& c, KillPlan& plan) { return RunExitUnder(c.exit, c.edit, plan.hook); }
 
 class CrashSafety : public ::testing::TestWithParam<CrashCase> {
  protected:

@@ -1,6 +1,7 @@
-// A game folder for the fault and crash tests (kor.exe, WEAP.DB and
-// README.DOC with known bytes), the edits made before an exit, the files an
-// exit should leave, and a file-call hook installed for one scope.
+// A game folder for the fault, crash and power-loss tests (kor.exe, WEAP.DB
+// and README.DOC with known bytes), the edits made before an exit, the files
+// an exit should leave, a file-call hook installed for one scope, and an
+// exit run under a hook.
 #pragma once
 
 #include <algorithm>
@@ -9,11 +10,14 @@
 #include <set>
 #include <string>
 
+#include "app/main_menu.h"
 #include "app/startup.h"
 #include "base/text.h"
 #include "fileio/system_calls.h"
 #include "loadout/game_image.h"
 #include "tests/temporary_folder.h"
+#include "tui/failure.h"
+#include "tui/scripted_terminal.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {
@@ -128,5 +132,33 @@ class ScopedFileCallHook {
  private:
   FileCallHook* previous_;
 };
+
+enum class Exit { kQuitAndSave, kQuitAndAbort };
+
+// Starts the program in the current folder and makes edit, both unhooked,
+// then takes exit from the main menu (Q S, or Esc Q) with hook installed.
+// Returns the exit status, 99 when the run did not end.
+inline int RunExitUnder(Exit exit, void (*edit)(ProgramTables&), FileCallHook& hook) {
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  ProgramTables t;
+  StartUp(console, t);
+  edit(t);
+  if (exit == Exit::kQuitAndSave) {
+    terminal.Keys({'Q', 'S'});
+  } else {
+    terminal.Keys({key::kEsc, 'Q'});
+  }
+  ScopedFileCallHook hooked(hook);
+  try {
+    RunMainMenu(console, t);
+  } catch (const ProgramExit& e) {
+    CloseGameImage(t.image);
+    return e.status;
+  } catch (...) {
+  }
+  CloseGameImage(t.image);
+  return 99;
+}
 
 }  // namespace koredit
