@@ -28,9 +28,15 @@
 #include <string>
 #include <vector>
 
+#include "pty_child.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using koredit_bench::Child;
+using koredit_bench::NowMs;
+using koredit_bench::StartInPty;
 
 constexpr int kQuietMs = 300;
 // Longer than any paste here takes: a wait that ends here fails the run.
@@ -43,41 +49,9 @@ constexpr std::size_t k100KB = 100 * 1024;
   std::exit(1);
 }
 
-double NowMs() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-};
-
 Child Launch(const std::string& koredit, const fs::path& folder) {
-  std::vector<std::string> env{"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
-  std::vector<std::string> argv{koredit, folder.string()};
-  std::vector<char*> argp;
-  std::vector<char*> envp;
-  for (std::string& a : argv) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  Child c;
-  int slave = -1;
-  if (::openpty(&c.master, &slave, nullptr, nullptr, &size) != 0) Fail(std::string("openpty: ") + std::strerror(errno));
-  c.pid = ::fork();
-  if (c.pid < 0) Fail(std::string("fork: ") + std::strerror(errno));
-  if (c.pid == 0) {
-    ::close(c.master);
-    if (::login_tty(slave) != 0) ::_exit(126);
-    ::execve(argp[0], argp.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(slave);
+  Child c = StartInPty("paste_bench", {koredit, folder.string()},
+                       {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"});
   ::fcntl(c.master, F_SETFL, ::fcntl(c.master, F_GETFL) | O_NONBLOCK);
   return c;
 }

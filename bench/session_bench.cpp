@@ -34,11 +34,16 @@
 #include "tui/failure.h"
 #include "tui/keys.h"
 #include "tui/scripted_terminal.h"
+#include "pty_child.h"
 
 using namespace koredit;
 namespace fs = std::filesystem;
 
 namespace {
+
+using koredit_bench::Child;
+using koredit_bench::NowMs;
+using koredit_bench::StartInPty;
 
 // Output that has paused this long is taken as a finished frame. Well above
 // the program's Esc timeout, so a lone Esc has been decided by then.
@@ -121,12 +126,6 @@ std::vector<Step> Session() {
 // kor.exe).
 const std::vector<Key> kLeaveViewerAndQuit{kEscKey, kEscKey, Char('Q')};
 const std::vector<Key> kQuitFromMenu{kEscKey, Char('Q')};
-
-double NowMs() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "koredit_bench: %s\n", what.c_str());
@@ -213,12 +212,6 @@ std::vector<StepCells> ReplayCells(const std::vector<Step>& session, const fs::p
 
 // ---- The bytes: the real program in a pseudo-terminal ----
 
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-  double startMs = 0;
-};
-
 struct Burst {
   std::size_t bytes = 0;
   double lastByteMs = 0;
@@ -231,33 +224,7 @@ std::vector<std::string> ChildEnvironment() {
   return env;
 }
 
-Child Launch(const std::vector<std::string>& argv) {
-  std::vector<std::string> env = ChildEnvironment();
-  std::vector<char*> argp;
-  std::vector<char*> envp;
-  for (const std::string& a : argv) argp.push_back(const_cast<char*>(a.c_str()));
-  argp.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  Child c;
-  int slave = -1;
-  if (::openpty(&c.master, &slave, nullptr, nullptr, &size) != 0) Fail(std::string("openpty: ") + std::strerror(errno));
-  c.startMs = NowMs();
-  c.pid = ::fork();
-  if (c.pid < 0) Fail(std::string("fork: ") + std::strerror(errno));
-  if (c.pid == 0) {
-    ::close(c.master);
-    if (::login_tty(slave) != 0) ::_exit(126);
-    ::execve(argp[0], argp.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(slave);
-  return c;
-}
+Child Launch(const std::vector<std::string>& argv) { return StartInPty("koredit_bench", argv, ChildEnvironment()); }
 
 // Reads until the output has paused for quietMs (or the program has gone),
 // waiting up to firstByteMs for the first byte.
