@@ -36,6 +36,20 @@ struct WaitingScreens : ScriptedTerminal {
   std::vector<Screen> waits;
 };
 
+// Runs the menu until the program ends (its end) or the keys run out
+// (nothing), then closes the game file.
+std::optional<ProgramExit> RunToTheEnd(Console& console, ProgramTables& t) {
+  std::optional<ProgramExit> end;
+  try {
+    RunMainMenu(console, t);
+  } catch (const ProgramExit& e) {
+    end = e;
+  } catch (const ScriptExhausted&) {
+  }
+  CloseGameImage(t.image);
+  return end;
+}
+
 class MainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,14 +253,7 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     }
     const std::set<std::string> names = NamesIn();
     terminal.Keys({'R', c.first, c.second, c.answer});
-    std::optional<ProgramExit> end;
-    try {
-      RunMainMenu(console, t);
-    } catch (const ProgramExit& e) {
-      end = e;
-    } catch (const ScriptExhausted&) {
-    }
-    CloseGameImage(t.image);
+    const std::optional<ProgramExit> end = RunToTheEnd(console, t);
     // Only a Q S that failed on the database has written the game file (and
     // its backup) before.
     const bool gameFileSaved = c.second == 'S' && c.failing == Failing::kDatabase;
@@ -522,14 +529,7 @@ TEST_F(MainMenu, QuitAndSaveAsksBeforeWritingIntoAFileThatIsNoGameProgram) {
       Console console(terminal);
       StartUp(console, t);
       terminal.Keys({'R', 'Q', 'S', answer});
-      std::optional<ProgramExit> end;
-      try {
-        RunMainMenu(console, t);
-      } catch (const ProgramExit& e) {
-        end = e;
-      } catch (const ScriptExhausted&) {
-      }
-      CloseGameImage(t.image);
+      const std::optional<ProgramExit> end = RunToTheEnd(console, t);
       // The screen the answer was read on: the question under the confirmation.
       ASSERT_GE(terminal.waits.size(), 4u);
       const Screen& asked = terminal.waits[3];

@@ -96,9 +96,9 @@ CASES
 
 # --- kor.exe: files that work ---------------------------------------------
 
-# Starts koredit, steps slot 1 from weapon 10 to 11 (code 4972 to 5016),
-# leaves with Q S and expects a clean end.
-step_slot_1_and_save() {
+# Starts koredit and steps slot 1 from weapon 10 to 11 (code 4972 to 5016),
+# back at the main menu.
+step_slot_1() {
   start_koredit
   wait_for "Enter Choice"
   keys Enter
@@ -107,6 +107,11 @@ step_slot_1_and_save() {
   wait_for " 1  │5016        1200 "
   keys Escape
   wait_for "Enter Choice"
+}
+
+# The same, then Q S and a clean end.
+step_slot_1_and_save() {
+  step_slot_1
   quit_and_save
   expect_clean_end
 }
@@ -194,14 +199,7 @@ end_run
 make_game
 mkdir "$WORK/outside"
 echo "not to be touched" > "$WORK/outside/file"
-start_koredit
-wait_for "Enter Choice"
-keys Enter
-wait_for " 1  │4972        1200 "
-keys Right
-wait_for " 1  │5016        1200 "
-keys Escape
-wait_for "Enter Choice"
+step_slot_1
 mv "$GAME/WEAP.DB" "$WORK/weap.kept"
 ln -s "$WORK/outside/file" "$GAME/WEAP.DB"
 keys Escape
