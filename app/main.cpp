@@ -11,7 +11,7 @@
 #include "app/main_menu.h"
 #include "app/startup.h"
 #include "app/unsaved_loadout.h"
-#include "cli/loadout_text.h"
+#include "base/today.h"
 #include "cli/options.h"
 #include "cli/run_verb.h"
 #include "terminal/ncurses_terminal.h"

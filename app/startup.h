@@ -7,10 +7,10 @@
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
+#include "game/game_save.h"
 #include "game/load_tables.h"
-#include "loadout/game_save.h"
+#include "picker/picker_state.h"
 #include "tui/console.h"
-#include "weapondb/picker/picker_state.h"
 
 namespace koredit {
 

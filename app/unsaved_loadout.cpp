@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <string_view>
 
-#include "cli/loadout_text.h"
 #include "fileio/failure_text.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
+#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 namespace {

@@ -30,11 +30,11 @@
 
 #include "app/main_menu.h"
 #include "app/startup.h"
-#include "loadout/game_image.h"
+#include "game/game_image.h"
+#include "pty_child.h"
+#include "tests/scripted_terminal.h"
 #include "tui/failure.h"
 #include "tui/keys.h"
-#include "tui/scripted_terminal.h"
-#include "pty_child.h"
 
 using namespace koredit;
 namespace fs = std::filesystem;

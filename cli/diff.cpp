@@ -1,8 +1,8 @@
 #include "cli/diff.h"
 
-#include "cli/loadout_text.h"
 #include "cli/options.h"
-#include "loadout/game_image.h"
+#include "game/game_image.h"
+#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 namespace {

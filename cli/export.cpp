@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include "cli/loadout_text.h"
 #include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
-#include "loadout/game_save.h"
+#include "game/game_save.h"
+#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 namespace {

@@ -1,10 +1,10 @@
 #include "cli/import.h"
 
-#include "cli/loadout_text.h"
 #include "fileio/failure_text.h"
 #include "fileio/system_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
+#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/slot_lines.h"
 #include "fileio/failure_text.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
 #include "game/game_files.h"
+#include "game/game_image.h"
+#include "game/game_save.h"
 #include "loadout/defaults.h"
-#include "loadout/game_image.h"
-#include "loadout/game_save.h"
+#include "loadoutfile/slot_lines.h"
 
 namespace koredit {
 namespace {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "base/today.h"
 #include "cli/diff.h"
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/list.h"
-#include "cli/loadout_text.h"
 #include "cli/restore.h"
 
 namespace koredit {

@@ -4,9 +4,9 @@
 
 #include "base/cp437.h"
 #include "base/text.h"
-#include "cli/slot_lines.h"
 #include "fileio/failure_text.h"
 #include "fileio/posix_file.h"
+#include "loadoutfile/slot_lines.h"
 #include "weapondb/db_file.h"
 #include "weapondb/weapon_names.h"
 

@@ -6,10 +6,10 @@
 #include "editor/editor_screen.h"
 #include "editor/prompts.h"
 #include "loadout/slot_history.h"
+#include "picker/picker.h"
 #include "tui/colours.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
-#include "weapondb/picker/picker.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {

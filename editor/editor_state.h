@@ -10,7 +10,7 @@
 #include "loadout/defaults.h"
 #include "loadout/slot_history.h"
 #include "loadout/slots.h"
-#include "weapondb/picker/picker_state.h"
+#include "picker/picker_state.h"
 #include "tui/console.h"
 #include "weapondb/weapon_db.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fileio/folder.h"
-#include "loadout/game_image.h"
+#include "game/game_image.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {

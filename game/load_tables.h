@@ -7,10 +7,10 @@
 
 #include <functional>
 
+#include "game/game_check.h"
 #include "game/game_files.h"
+#include "game/game_image.h"
 #include "loadout/defaults.h"
-#include "loadout/game_check.h"
-#include "loadout/game_image.h"
 #include "loadout/slots.h"
 #include "weapondb/weapon_db.h"
 

@@ -29,11 +29,6 @@ void EndWithFailure(Console& console, const std::string& message) {
   throw ProgramExit{kExitFailure, message};
 }
 
-void ReportFailedSave(Console& console, const std::string& message) {
-  WriteMessageAndPrompt(console, message, "Hit any key to return to the menu");
-  WaitKey(console);
-}
-
 AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message) {
   WriteLine(console.screen, message);
   WriteLine(console.screen, "Q=quit without saving, Anything else goes to main menu.");

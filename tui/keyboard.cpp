@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tui/failure.h"
-#include "tui/key_decoder.h"
 
 namespace koredit {
 namespace {

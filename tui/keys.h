@@ -11,6 +11,12 @@ using KeyCode = std::int16_t;
 
 constexpr KeyCode ScanKey(int scan) { return static_cast<KeyCode>(static_cast<std::uint16_t>(scan << 8)); }
 
+// A typed character that is no key: one without a code page 437 code, or
+// one whose code is a control code (♪ is 13, Enter's code; ← is 27, Esc's).
+// Its low byte is 0 and it lies outside 32..255, so no screen takes it for
+// a character or a command.
+constexpr KeyCode kUnmappedCharKey = ScanKey(0xFF);
+
 namespace key {
 constexpr KeyCode kBackspace = 8;
 constexpr KeyCode kTab = 9;

@@ -16,8 +16,8 @@
 #include "fileio/replace_file.h"
 #include "game/load_tables.h"
 #include "tests/app/save_faults.h"
+#include "tests/scripted_terminal.h"
 #include "tui/failure.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

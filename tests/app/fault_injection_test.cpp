@@ -13,8 +13,8 @@
 #include "app/main_menu.h"
 #include "app/startup.h"
 #include "tests/app/save_faults.h"
+#include "tests/scripted_terminal.h"
 #include "tui/failure.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

@@ -14,10 +14,10 @@
 #include "app/startup.h"
 #include "base/text.h"
 #include "fileio/system_calls.h"
-#include "loadout/game_image.h"
+#include "game/game_image.h"
+#include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
-#include "tui/scripted_terminal.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/main_menu.h"
-#include "cli/loadout_text.h"
+#include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
+#include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
+#include "game/game_image.h"
 #include "tests/cli/verb_run.h"
-#include "loadout/game_image.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {

@@ -17,9 +17,9 @@
 #include "cli/import.h"
 #include "cli/list.h"
 #include "cli/restore.h"
-#include "tests/cli/verb_run.h"
+#include "game/game_image.h"
 #include "loadout/defaults.h"
-#include "loadout/game_image.h"
+#include "tests/cli/verb_run.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {

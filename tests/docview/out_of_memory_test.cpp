@@ -8,9 +8,9 @@
 
 #include "docview/readme_viewer.h"
 #include "fileio/file_error.h"
+#include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/colours.h"
-#include "tui/scripted_terminal.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "fileio/file_error.h"
 #include "fileio/system_calls.h"
+#include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/colours.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

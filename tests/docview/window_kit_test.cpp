@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/scripted_terminal.h"
+#include "tests/scripted_terminal.h"
 
 namespace koredit {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "tests/scripted_terminal.h"
 #include "tui/mouse.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

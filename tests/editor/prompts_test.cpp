@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_screen.h"
-#include "tui/scripted_terminal.h"
+#include "tests/scripted_terminal.h"
 
 namespace koredit {
 namespace {

@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace koredit {
 namespace {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/loadout_text.h"
 #include "loadout/defaults.h"
+#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "docview/readme_viewer.h"
+#include "tests/scripted_terminal.h"
 #include "tui/colours.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

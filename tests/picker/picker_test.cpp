@@ -1,4 +1,4 @@
-#include "weapondb/picker/picker.h"
+#include "picker/picker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "tests/scripted_terminal.h"
 #include "tui/keys.h"
-#include "tui/scripted_terminal.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {

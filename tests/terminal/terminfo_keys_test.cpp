@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tui/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

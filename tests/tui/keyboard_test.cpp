@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tui/key_decoder.h"
-#include "tui/scripted_terminal.h"
+#include "terminal/key_decoder.h"
+#include "tests/scripted_terminal.h"
 
 namespace koredit {
 namespace {

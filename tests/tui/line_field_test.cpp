@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scripted_terminal.h"
 #include "tui/keys.h"
-#include "tui/scripted_terminal.h"
 
 namespace koredit {
 namespace {

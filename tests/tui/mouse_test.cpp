@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tui/scripted_terminal.h"
+#include "tests/scripted_terminal.h"
 
 namespace koredit {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/loadout_text.h"
+#include "loadoutfile/loadout_text.h"
 
 #include <gtest/gtest.h>
 

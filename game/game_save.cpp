@@ -1,4 +1,4 @@
-#include "loadout/game_save.h"
+#include "game/game_save.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "cli/slot_lines.h"
+#include "loadoutfile/slot_lines.h"
 
 namespace koredit {
 

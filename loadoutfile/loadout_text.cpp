@@ -1,10 +1,9 @@
-#include "cli/loadout_text.h"
+#include "loadoutfile/loadout_text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 
 #include "base/cp437.h"
 #include "base/text.h"
@@ -464,14 +463,6 @@ std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const H
 std::string LoadoutErrorLine(std::string_view fileName, const LoadoutTextError& error) {
   return std::string(fileName) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
          error.message;
-}
-
-std::string TodaysDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16] = "";
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
 }
 
 }  // namespace koredit

@@ -1,4 +1,4 @@
-#include "weapondb/picker/picker_state.h"
+#include "picker/picker_state.h"
 
 namespace koredit {
 

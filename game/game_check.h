@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "loadout/game_image.h"
+#include "game/game_image.h"
 
 namespace koredit {
 

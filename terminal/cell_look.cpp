@@ -1,4 +1,4 @@
-#include "tui/cell_look.h"
+#include "terminal/cell_look.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "weapondb/picker/picker.h"
+#include "picker/picker.h"
 
 #include <algorithm>
 #include <array>

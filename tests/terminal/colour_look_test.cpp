@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-#include "tui/cell_look.h"
+#include "terminal/cell_look.h"
 #include "tui/screen.h"
 
 namespace koredit {

@@ -2,8 +2,8 @@
 // editor, with renaming and marking of entries in place.
 #pragma once
 
+#include "picker/picker_state.h"
 #include "tui/console.h"
-#include "weapondb/picker/picker_state.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {

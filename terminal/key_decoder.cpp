@@ -1,4 +1,4 @@
-#include "tui/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <algorithm>
 #include <array>

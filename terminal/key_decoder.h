@@ -37,12 +37,6 @@ namespace koredit {
 // before it counts as typed alone.
 constexpr int kEscTimeoutMs = 40;
 
-// A typed character that is no key: one without a code page 437 code, or
-// one whose code is a control code (♪ is 13, Enter's code; ← is 27, Esc's).
-// Its low byte is 0 and it lies outside 32..255, so no screen takes it for
-// a character or a command.
-constexpr KeyCode kUnmappedCharKey = ScanKey(0xFF);
-
 struct KeySequence {
   std::string bytes;
   KeyCode key = 0;

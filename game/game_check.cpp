@@ -1,4 +1,4 @@
-#include "loadout/game_check.h"
+#include "game/game_check.h"
 
 #include <sys/stat.h>
 

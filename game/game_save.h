@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "loadout/game_image.h"
+#include "game/game_image.h"
 #include "loadout/slots.h"
 
 namespace koredit {

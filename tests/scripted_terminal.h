@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "tui/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "tui/terminal.h"
 
 namespace koredit {

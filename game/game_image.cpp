@@ -1,4 +1,4 @@
-#include "loadout/game_image.h"
+#include "game/game_image.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

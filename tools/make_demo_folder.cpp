@@ -7,8 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "game/game_image.h"
 #include "loadout/defaults.h"
-#include "loadout/game_image.h"
 
 using namespace koredit;
 

@@ -52,8 +52,6 @@ SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named);
 // db as a comment. Line ends are LF.
 std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names,
                              std::string_view sourceName, std::string_view date);
-// Today's local date as that line gives it: "2026-12-23".
-std::string TodaysDate();
 
 // "FILE:LINE:COLUMN: message".
 std::string LoadoutErrorLine(std::string_view fileName, const LoadoutTextError& error);

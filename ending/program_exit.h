@@ -1,0 +1,22 @@
+// How a run ends: the ProgramExit thrown from wherever the run stops (a way
+// out of the menu, a failure, a break or an ending signal) up to main, which
+// gives the terminal back, says what the end carries and exits with its
+// status.
+#pragma once
+
+#include <string>
+
+namespace koredit {
+
+// main restores the terminal, prints message (if any) on standard error and
+// report (if any) on standard output, and exits with status.
+struct ProgramExit {
+  int status = 0;
+  std::string message;
+  int signal = 0;           // a termination signal to raise again once the terminal is back
+  std::string report = {};  // after a normal end: what was written
+};
+
+constexpr int kExitFailure = 1;
+
+}  // namespace koredit
