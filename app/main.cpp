@@ -11,7 +11,6 @@
 #include "app/main_menu.h"
 #include "app/startup.h"
 #include "app/unsaved_loadout.h"
-#include "base/today.h"
 #include "cli/options.h"
 #include "cli/run_verb.h"
 #include "terminal/ncurses_terminal.h"
@@ -59,8 +58,10 @@ int main(int argc, char** argv) {
   ProgramExit end;
   ProgramTables tables;
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
+  UnsavedSlotKeeper keeper(tables);
   try {
     auto terminal = StartNcursesTerminal();
+    terminal->SetBreakKeeper(&keeper);
     Console console(*terminal);
     StartUp(console, tables);
     RunMainMenu(console, tables);
@@ -70,17 +71,17 @@ int main(int argc, char** argv) {
     end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }
   RestoreTerminal();
-  // A hang-up or SIGTERM drops no slot change: the loadout goes into a file
-  // of its own beside the game file (never into the game file), still under
-  // its lock, with a second signal held off until the end.
+  // A hang-up, SIGTERM or a break drops no slot change: the loadout goes
+  // into a file of its own beside the game file (never into the game file),
+  // still under its lock, with a second signal held off until the end. A
+  // break has kept them already, before its screen said where they went.
   sigset_t ending;
   sigemptyset(&ending);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
-  std::string kept;
-  if ((end.signal == SIGHUP || end.signal == SIGTERM) && HasUnsavedSlotChanges(tables))
-    kept = KeepUnsavedLoadout(tables, TodaysDate());
+  if (end.signal == SIGHUP || end.signal == SIGTERM) keeper.Keep();
+  const std::string& kept = keeper.Said();
   CloseGameImage(tables.image);
   if (!end.message.empty()) std::fprintf(stderr, "koredit: %s\n", end.message.c_str());
   if (!kept.empty()) std::fprintf(stderr, "koredit: %s\n", kept.c_str());

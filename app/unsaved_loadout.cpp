@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "base/today.h"
 #include "fileio/failure_text.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -56,17 +57,11 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666) & ~mask;
 }
 
-}  // namespace
-
-std::string UnsavedLoadoutName(const std::string& imageName) { return imageName + ".unsaved.txt"; }
-
-bool HasUnsavedSlotChanges(const ProgramTables& t) { return t.slotsOnDisk && *t.slotsOnDisk != t.slots; }
-
-std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
+// Keeps the loadout; the reason when it could not be kept, else empty.
+std::string KeepLoadoutFile(const ProgramTables& t, const std::string& date) {
   const std::string name = UnsavedLoadoutName(t.files.image);
   std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, date);
   text.insert(text.find('\n') + 1, std::string(kKeptLine) + name + "\n");
-  const std::string notKept = "the unsaved slot changes were not kept: ";
   try {
     const int folder = t.files.folder.fd();
     switch (EntryOf(folder, name)) {
@@ -77,12 +72,63 @@ std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) 
         ReplaceFile(folder, name, text, name);
         break;
       case Entry::kOther:
-        return notKept + name + " is there and is not a file koredit kept";
+        return name + " is there and is not a file koredit kept";
     }
   } catch (const FileError& e) {
-    return notKept + FailureMessage(e);
+    return FailureMessage(e);
   }
+  return {};
+}
+
+std::string KeptLine(const std::string& name, const std::string& failure) {
+  if (!failure.empty()) return "the unsaved slot changes were not kept: " + failure;
   return "the unsaved slot changes are in " + name + "; apply them with: " + ImportCommand(name);
+}
+
+// "Your 3 slot changes", "Your 1 slot change".
+std::string YourChanges(int count) {
+  return "Your " + std::to_string(count) + (count == 1 ? " slot change" : " slot changes");
+}
+
+}  // namespace
+
+std::string UnsavedLoadoutName(const std::string& imageName) { return imageName + ".unsaved.txt"; }
+
+bool HasUnsavedSlotChanges(const ProgramTables& t) { return t.slotsOnDisk && *t.slotsOnDisk != t.slots; }
+
+int UnsavedSlotCount(const ProgramTables& t) {
+  if (!t.slotsOnDisk) return 0;
+  int n = 0;
+  for (int i = 1; i <= kSlotCount; ++i) n += (*t.slotsOnDisk)[static_cast<std::size_t>(i)] == t.slots[static_cast<std::size_t>(i)] ? 0 : 1;
+  return n;
+}
+
+std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
+  return KeptLine(UnsavedLoadoutName(t.files.image), KeepLoadoutFile(t, date));
+}
+
+std::string UnsavedSlotKeeper::Outlook() const {
+  if (done_ || !HasUnsavedSlotChanges(tables_)) return {};
+  const int count = UnsavedSlotCount(tables_);
+  return "Ctrl+C keeps your " + std::to_string(count) + (count == 1 ? " slot change" : " slot changes") + " in " +
+         UnsavedLoadoutName(tables_.files.image) + ".";
+}
+
+const std::string& UnsavedSlotKeeper::Keep() {
+  if (done_ || !HasUnsavedSlotChanges(tables_)) return said_;
+  done_ = true;
+  const int count = UnsavedSlotCount(tables_);
+  const std::string name = UnsavedLoadoutName(tables_.files.image);
+  const std::string failure = KeepLoadoutFile(tables_, TodaysDate());
+  said_ = KeptLine(name, failure);
+  screen_ = failure.empty() ? YourChanges(count) + (count == 1 ? " is" : " are") + " kept in " + name + "."
+                            : YourChanges(count) + " could not be kept: " + failure + ".";
+  return said_;
+}
+
+std::string UnsavedSlotKeeper::KeepForBreak() {
+  Keep();
+  return screen_;
 }
 
 std::string UnsavedLoadoutNote(int folder, const std::string& imageName) {

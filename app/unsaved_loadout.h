@@ -1,11 +1,13 @@
-// The slot changes of a run that a hang-up or SIGTERM ends before they were
-// saved: kept beside the game file as a loadout text file (never in the game
-// file itself), and the note a later start shows while that file is there.
+// The slot changes of a run that a hang-up, SIGTERM or a break ends before
+// they were saved: kept beside the game file as a loadout text file (never
+// in the game file itself), what a break says of them, and the note a later
+// start shows while that file is there.
 #pragma once
 
 #include <string>
 
 #include "app/startup.h"
+#include "tui/terminal.h"
 
 namespace koredit {
 
@@ -14,6 +16,8 @@ std::string UnsavedLoadoutName(const std::string& imageName);
 
 // True when the slots differ from the records the game file holds.
 bool HasUnsavedSlotChanges(const ProgramTables& tables);
+// How many slots differ from the records the game file holds.
+int UnsavedSlotCount(const ProgramTables& tables);
 
 // Writes the whole loadout as a loadout text file of UnsavedLoadoutName:
 // created new, or put in place of an earlier one that koredit kept the same
@@ -21,6 +25,28 @@ bool HasUnsavedSlotChanges(const ProgramTables& tables);
 // as it is. Returns the line to say on standard error: where the changes
 // are and how to apply them, or why they could not be kept.
 std::string KeepUnsavedLoadout(const ProgramTables& tables, const std::string& date);
+
+// The keeping for every end that gives no slot change up: a break (its
+// screen and the note that the terminal is too small say where they went),
+// a hang-up and SIGTERM. Keeps them once, however many ends ask.
+class UnsavedSlotKeeper final : public BreakKeeper {
+ public:
+  explicit UnsavedSlotKeeper(const ProgramTables& tables) : tables_(tables) {}
+  std::string Outlook() const override;
+  std::string KeepForBreak() override;
+  // Keeps the slot changes not saved, the first time it is called with
+  // some; returns the line KeepUnsavedLoadout says, empty when nothing was
+  // kept or tried.
+  const std::string& Keep();
+  // What the keeping done said, empty when there was none.
+  const std::string& Said() const { return said_; }
+
+ private:
+  const ProgramTables& tables_;
+  bool done_ = false;
+  std::string said_;    // for standard error
+  std::string screen_;  // for the break screen
+};
 
 // The main menu's note when a file of UnsavedLoadoutName is in folder (how
 // to apply it), else empty.

@@ -13,8 +13,13 @@ void WriteMessageAndPrompt(Console& console, const std::string& message, const c
 
 }  // namespace
 
-void EndWithFailure(Console& console, const std::string& message) {
-  WriteMessageAndPrompt(console, message, "Hit any key to return to system");
+void EndWithFailure(Console& console, const std::string& message, const std::string& detail) {
+  if (!detail.empty()) {
+    WriteLine(console.screen, message);
+    WriteMessageAndPrompt(console, detail, "Hit any key to return to system");
+  } else {
+    WriteMessageAndPrompt(console, message, "Hit any key to return to system");
+  }
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it).
   try {
