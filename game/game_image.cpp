@@ -54,7 +54,7 @@ void PutBack(const GameImage& image, const BeforeSave& before) {
 // The open descriptor of a file that may be written: read-write, else
 // write-only, else read-only, created empty when missing.
 // A missing one is made with O_EXCL, which never follows a link.
-int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made) {
+int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made, int& refusal) {
   int fd = OpenWithoutBlocking(folder, name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -74,6 +74,7 @@ int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canW
     fd = OpenWithoutBlocking(folder, name, O_WRONLY);
     canRead = false;
     if (fd < 0 && IsRefusal(errno)) {
+      refusal = errno;
       fd = OpenWithoutBlocking(folder, name, O_RDONLY);
       canRead = true;
       canWrite = false;
@@ -127,7 +128,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   bool canRead = true;
   bool canWrite = false;
   bool created = false;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created)
+  int refusal = 0;
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created, refusal)
                                                              : OpenWithoutBlocking(image.folder, name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
@@ -146,6 +148,7 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   image.canRead = canRead;
   image.canWrite = canWrite;
   image.created = created;
+  image.writeRefusal = canWrite || access != GameFileAccess::kReadWriteLocked ? 0 : refusal != 0 ? refusal : EACCES;
 }
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {
@@ -156,7 +159,7 @@ void ReadSlotTable(const GameImage& image, SlotTable& slots) {
 }
 
 void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
-  if (!image.canWrite) throw FileError(EACCES, image.name);
+  if (!image.canWrite) throw FileError(image.writeRefusal != 0 ? image.writeRefusal : EACCES, image.name);
   // A file that cannot be read has nothing known to put back.
   BeforeSave before;
   if (image.canRead) {
