@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/end_report.h"
+#include "app/unsaved_loadout.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
@@ -26,6 +28,7 @@ namespace koredit {
 namespace {
 
 const std::string kRule(50, '\xC4');
+constexpr int kUnsavedCountRow = 23;
 
 std::uint8_t UpperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 
@@ -110,6 +113,32 @@ bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
   return true;
 }
 
+// The menu, and on its row 23 (which the menu leaves blank) how many slots
+// hold changes not yet saved; the output position stays on row 12.
+void DrawMenuWithCount(Screen& s, const ProgramTables& t) {
+  DrawMainMenu(s);
+  const int count = UnsavedSlotCount(t);
+  if (count == 0) return;
+  MoveCursor(s, kUnsavedCountRow, 1);
+  WriteText(s, count == 1 ? "1 slot changed; Q S saves it, Esc Q drops it"
+                          : std::to_string(count) + " slots changed; Q S saves them, Esc Q drops them");
+  MoveCursor(s, 12, 1);
+}
+
+// Under the confirmation of Esc: what Q there gives up.
+std::string LostLine(const ProgramTables& t, int count) {
+  return (count == 1 ? std::string("The 1 slot changed will be lost; ")
+                     : "The " + std::to_string(count) + " slots changed will be lost; ") +
+         t.files.image + " stays as it is.";
+}
+
+// What R did, and the way back from it.
+std::string RestoredLine(int changed) {
+  if (changed == 0) return "R: every slot holds its built-in default already; nothing changed.";
+  return "R set all forty slots to the built-in defaults (" + std::to_string(changed) +
+         " changed" + "); Ctrl+Z in the editor takes it back.";
+}
+
 }  // namespace
 
 void DrawMainMenu(Screen& s) {
@@ -149,18 +178,19 @@ void QuitAndSave(Console& console, ProgramTables& t) {
 }
 
 void RunMainMenu(Console& console, ProgramTables& t) {
-  // An earlier run's unsaved changes are told of until the first key.
-  bool note = !t.unsavedNote.empty();
+  // Notes stand from row 12 until the next key: at the first menu of the
+  // run what start-up found, after R what it did.
+  std::vector<std::string> notes = t.startNotes;
   for (;;) {
-    DrawMainMenu(console.screen);
-    if (note) {
-      WriteText(console.screen, t.unsavedNote);
+    DrawMenuWithCount(console.screen, t);
+    if (!notes.empty()) {
+      for (const std::string& note : notes) WriteWords(console.screen, note);
       MoveCursor(console.screen, 12, 1);
     }
     const std::uint8_t choice = ReadChoice(console);
-    if (note) {
-      note = false;
-      DrawMainMenu(console.screen);
+    if (!notes.empty()) {
+      notes.clear();
+      DrawMenuWithCount(console.screen, t);
     }
     switch (choice) {
       case '?':
@@ -168,15 +198,19 @@ void RunMainMenu(Console& console, ProgramTables& t) {
         break;
       case 27:
         WriteLine(console.screen, "Q=quit, Anything else goes to main menu.");
+        if (const int count = UnsavedSlotCount(t); count > 0) WriteLine(console.screen, LostLine(t, count));
         if (ReadChoice(console) == 'Q') QuitAndAbort(console, t);
         break;
       case 'Q':
         WriteLine(console.screen, "S=Quit and Save, Anything else goes to main menu.");
         if (ReadChoice(console) == 'S') QuitAndSave(console, t);
         break;
-      case 'R':
-        CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
+      case 'R': {
+        const SlotChanges changes = RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
+        CommitSlotChanges(t.slots, t.history, changes);
+        notes.push_back(RestoredLine(static_cast<int>(changes.size())));
         break;
+      }
       case 13: {
         EditorTables view = EditorView(t);
         RunLoadoutEditor(console, view);

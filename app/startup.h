@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
@@ -27,8 +28,10 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
-  // Shown on the first menu of the run: an earlier run's unsaved changes.
-  std::string unsavedNote;
+  // Shown on the first menu of the run until its first key, one under the
+  // other from row 12: what stands in the way of a save, then an earlier
+  // run's unsaved changes.
+  std::vector<std::string> startNotes;
 };
 
 // The editor's view of the tables; its ? key opens the README viewer.
