@@ -7,6 +7,18 @@
 #include "loadoutfile/loadout_text.h"
 
 namespace koredit {
+namespace {
+
+// Whether the import kept the original, and if not, why not.
+std::string BackupLine(SaveOutcome outcome, KeepOriginal keep, const GameTables& t) {
+  const std::string backup = BackupName(t.image);
+  if (outcome == SaveOutcome::kWrittenKeptOriginal) return "kept the original as " + backup;
+  if (keep == KeepOriginal::kNo) return "no backup made (--no-backup)";
+  if (t.gameCheck.size == 0) return "no backup made: " + t.files.image + " was empty";
+  return "no backup made: " + backup + " is there already";
+}
+
+}  // namespace
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
@@ -31,10 +43,11 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
     err << "koredit: " << doubt << ": --force imports into it anyway\n";
     return 1;
   }
+  SaveOutcome outcome = SaveOutcome::kUnchanged;
   if (dryRun == DryRun::kNo && !changes.empty()) {
     ApplySlotChanges(tables.slots, changes);
     try {
-      SaveGameImage(tables.image, tables.slots, keep);
+      outcome = SaveGameImage(tables.image, tables.slots, keep);
     } catch (const FileError& e) {
       CloseGameImage(tables.image);
       err << "koredit: " << FailureMessage(e) << "\n";
@@ -44,6 +57,11 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
   PrintChanges(changes, tables, out);
+  if (dryRun == DryRun::kYes) {
+    out << "nothing written (dry run)\n";
+  } else if (outcome != SaveOutcome::kUnchanged) {
+    out << BackupLine(outcome, keep, tables) << "\n";
+  }
   return 0;
 }
 

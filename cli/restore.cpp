@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/verb_io.h"
 #include "fileio/failure_text.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -15,6 +16,7 @@
 #include "game/game_save.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/slot_lines.h"
+#include "weapondb/db_file.h"
 
 namespace koredit {
 namespace {
@@ -46,7 +48,7 @@ bool SameAt(const std::string& a, const std::string& b, std::size_t offset) {
 
 // One line a slot whose record differs, then the bytes outside the records.
 std::vector<std::string> ChangeLines(const std::string& now, const std::string& original, const std::string& imageName,
-                                     const std::string& backupName) {
+                                     const std::string& backupName, const WeaponDb& db) {
   const HelicopterNames names = BuiltInHelicopterNames();
   const SlotTable slotsNow = SlotTableOfImage(now);
   const SlotTable slotsThen = SlotTableOfImage(original);
@@ -56,8 +58,8 @@ std::vector<std::string> ChangeLines(const std::string& now, const std::string& 
     for (std::size_t b = 0; b < kSlotRecordSize; ++b)
       differs = differs || !SameAt(now, original, static_cast<std::size_t>(SlotPosition(i)) + b);
     if (differs)
-      lines.push_back(SlotLabel(names, i) + ": " + RecordText(slotsNow[static_cast<std::size_t>(i)]) + " -> " +
-                      RecordText(slotsThen[static_cast<std::size_t>(i)]));
+      lines.push_back(SlotLabel(names, i) + ": " + NamedRecord(slotsNow[static_cast<std::size_t>(i)], db) + " -> " +
+                      NamedRecord(slotsThen[static_cast<std::size_t>(i)], db));
   }
   std::size_t outside = 0;
   for (std::size_t offset = 0; offset < std::max(now.size(), original.size()); ++offset)
@@ -71,6 +73,20 @@ std::vector<std::string> ChangeLines(const std::string& now, const std::string& 
     lines.push_back(line);
   }
   return lines;
+}
+
+// The weapons' names to show the records with; none (each weapon then
+// unknown) when the database cannot be read: the restore goes on.
+WeaponDb NamesForLines(const GameFiles& files) {
+  WeaponDb db{};
+  try {
+    LoadWeaponDb(db, files.folder.fd(), files.database);
+  } catch (const FileError&) {
+    db = WeaponDb{};
+  } catch (const DbFormatError&) {
+    db = WeaponDb{};
+  }
+  return db;
 }
 
 }  // namespace
@@ -91,7 +107,7 @@ int RunRestore(std::ostream& out, std::ostream& err) {
       out << image.name << " is the same as " << backup << ": nothing to restore\n";
       return 0;
     }
-    const std::vector<std::string> lines = ChangeLines(now, original, image.name, backup);
+    const std::vector<std::string> lines = ChangeLines(now, original, image.name, backup, NamesForLines(files));
     // The file replaced is the one read and locked, or none.
     ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
     CloseGameImage(image);

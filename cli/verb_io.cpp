@@ -11,13 +11,10 @@
 #include "weapondb/weapon_names.h"
 
 namespace koredit {
-namespace {
 
 std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db) {
   return RecordText(record) + " (" + Cp437ToUtf8(TrimBoth(SlotWeaponText(record.code, db))) + ")";
 }
-
-}  // namespace
 
 bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
   try {

@@ -31,6 +31,8 @@ void PrintGameFileDoubt(const GameTables& tables, std::ostream& out);
 // The whole file, or standard input; nullopt after saying why on err.
 std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err);
 
+// "5192 8 1 (HellFire)": the record and its weapon as the editor names it.
+std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db);
 // "Apache 3: 5192 8 1 (HellFire) -> 5148 8 1 (TOW)", the records' weapons
 // named as the editor names them.
 std::string ChangeLine(const SlotChange& change, const GameTables& tables);

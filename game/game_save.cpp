@@ -26,13 +26,13 @@ bool SlotRecordsOnDisk(const GameImage& image, const SlotTable& slots) {
   return true;
 }
 
-void KeepOriginalGameImage(const GameImage& image) {
+bool KeepOriginalGameImage(const GameImage& image) {
   const std::string backup = BackupName(image);
   struct stat st {};
-  if (sys::Fstatat(image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return;
+  if (sys::Fstatat(image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
   if (errno != ENOENT) throw FileError(errno, backup);
   if (sys::Fstat(image.fd, &st, backup) != 0) throw FileError(errno, backup);
-  if (st.st_size == 0) return;
+  if (st.st_size == 0) return false;
   if (!image.canRead) throw FileError(EACCES, backup);
 
   std::string original(static_cast<std::size_t>(st.st_size), '\0');
@@ -42,7 +42,7 @@ void KeepOriginalGameImage(const GameImage& image) {
     CreateFileSafely(image.folder, backup, original, backup, st.st_mode);
   } catch (const FileError& e) {
     // One made meanwhile by someone else is left as it is, and kept.
-    if (e.error == EEXIST) return;
+    if (e.error == EEXIST) return false;
     throw;
   }
   // A backup that does not read back as the original would be trusted for
@@ -53,6 +53,7 @@ void KeepOriginalGameImage(const GameImage& image) {
     sys::Unlinkat(image.folder, backup.c_str());
     throw FileError(e.error, backup);
   }
+  return true;
 }
 
 SaveOutcome SaveGameImage(const GameImage& image, const SlotTable& slots, KeepOriginal keep) {
@@ -61,9 +62,9 @@ SaveOutcome SaveGameImage(const GameImage& image, const SlotTable& slots, KeepOr
   CheckGameImageName(image);
   if (SlotRecordsOnDisk(image, slots)) return SaveOutcome::kUnchanged;
   // A file that cannot be written gets no backup: the writes fail first.
-  if (keep == KeepOriginal::kYes && image.canWrite) KeepOriginalGameImage(image);
+  const bool kept = keep == KeepOriginal::kYes && image.canWrite && KeepOriginalGameImage(image);
   WriteSlotTable(image, slots);
-  return SaveOutcome::kWritten;
+  return kept ? SaveOutcome::kWrittenKeptOriginal : SaveOutcome::kWritten;
 }
 
 }  // namespace koredit

@@ -16,7 +16,8 @@ enum class KeepOriginal { kYes, kNo };
 
 enum class SaveOutcome {
   kUnchanged,  // the records on disk were the table already: nothing written
-  kWritten,
+  kWritten,    // written; no backup made by this save
+  kWrittenKeptOriginal,  // written, after keeping the original as BackupName
 };
 
 // The backup's name: the game file's, as found, with ".orig" added.
@@ -31,7 +32,8 @@ bool SlotRecordsOnDisk(const GameImage& image, const SlotTable& slots);
 // has nothing to keep): a new file beside the game file with its whole
 // content and mode, flushed, put in place and read back. Throws FileError
 // naming the backup; on failure no backup and no temporary file is left.
-void KeepOriginalGameImage(const GameImage& image);
+// True when it made the backup.
+bool KeepOriginalGameImage(const GameImage& image);
 
 // The save: throws FileError (the game file's name leads to another file
 // than the one opened, the backup, the writes), leaving the loadout old or

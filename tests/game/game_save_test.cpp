@@ -44,7 +44,7 @@ class GameSave : public ::testing::Test {
 TEST_F(GameSave, TheFirstSaveKeepsTheOriginalAndNoLaterOneTouchesIt) {
   Open("KOR.EXE", original_);
   slots_[1] = LoadoutSlot{4972, 1200, 10};
-  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWrittenKeptOriginal);
   EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_);
   EXPECT_EQ(fs::status("KOR.EXE.orig").permissions(), static_cast<fs::perms>(0640));
   const std::string firstSave = ReadFileBytes("KOR.EXE");
@@ -74,7 +74,7 @@ TEST_F(GameSave, NoBackupWhenThereIsNothingToKeepOrNoneIsWanted) {
   // An empty game file (as koredit creates a missing one): nothing to keep.
   Open("kor.exe", "");
   slots_[1] = LoadoutSlot{4972, 1200, 10};
-  SaveGameImage(image_, slots_, KeepOriginal::kYes);
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
   EXPECT_FALSE(fs::exists("kor.exe.orig"));
   EXPECT_EQ(fs::file_size("kor.exe"), 237813u);
   CloseGameImage(image_);
@@ -82,7 +82,7 @@ TEST_F(GameSave, NoBackupWhenThereIsNothingToKeepOrNoneIsWanted) {
   fs::remove("kor.exe");
   Open("kor.exe", original_);
   slots_[1] = LoadoutSlot{4972, 1200, 11};
-  SaveGameImage(image_, slots_, KeepOriginal::kNo);
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kNo), SaveOutcome::kWritten);
   EXPECT_FALSE(fs::exists("kor.exe.orig"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(GameSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {
   SetFileCallHook(previous);
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe"}));
-  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWritten);
+  EXPECT_EQ(SaveGameImage(image_, slots_, KeepOriginal::kYes), SaveOutcome::kWrittenKeptOriginal);
   EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
 }
 
