@@ -167,8 +167,7 @@ void Rename(Picker& p) {
   std::string text = entry.name;
   MoveCursor(screen, kRenameRow, kRenameCol);
   colour::Use(screen, colour::kRenameField);
-  std::int16_t direction = 0;  // Enter, Up and Down all just end the edit
-  EditLineField(p.console, text, direction);
+  EditLineField(p.console, text);  // Enter, Up and Down all just end the edit
 
   colour::Use(screen, colour::kNormal);
   MoveCursor(screen, kRenameRow, kRenameCol);
