@@ -109,7 +109,7 @@ void PageStep(Picker& p) {
   const Geometry& g = p.g;
   colour::Use(screen, colour::kFrame);
 
-  // Rounded to the nearest row, ties to even: entry 16 of 32 sits on row 10.
+  // Rounded to the nearest row, ties to even: entry 16 of 32 sits on list row 10.
   int m = static_cast<int>(std::nearbyint(static_cast<double>(p.cur) / static_cast<double>(g.itemCount) * g.rows));
   if (m == 0) m = 1;
   WriteTextAt(screen, p.markerRow, g.at.TrackCol(), std::string(1, kTrack));
