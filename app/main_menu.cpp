@@ -18,6 +18,7 @@
 #include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
+#include "tui/screen_layout.h"
 #include "weapondb/db_file.h"
 
 #ifndef KOREDIT_VERSION
@@ -28,7 +29,10 @@ namespace koredit {
 namespace {
 
 const std::string kRule(50, '\xC4');
-constexpr int kUnsavedCountRow = 23;
+const char* const kChoices[] = {
+    "[ESC]   = Quit and Abort", "[Q]     = Quit and Save", "[R]     = Restore ALL Defaults",
+    "[?]     = View README.DOC", "[Enter] = Edit Helicopters",
+};
 
 std::uint8_t UpperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 
@@ -113,16 +117,18 @@ bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
   return true;
 }
 
-// The menu, and on its row 23 (which the menu leaves blank) how many slots
-// hold changes not yet saved; the output position stays on row 12.
+// The menu, and on a row of its own that the menu leaves blank how many
+// slots hold changes not yet saved; the output position stays on the note
+// row.
 void DrawMenuWithCount(Screen& s, const ProgramTables& t) {
   DrawMainMenu(s);
   const int count = UnsavedSlotCount(t);
   if (count == 0) return;
-  MoveCursor(s, kUnsavedCountRow, 1);
-  WriteText(s, count == 1 ? "1 slot changed; Q S saves it, Esc Q drops it"
-                          : std::to_string(count) + " slots changed; Q S saves them, Esc Q drops them");
-  MoveCursor(s, 12, 1);
+  const MenuLayout& at = LayoutOf(s).menu;
+  WriteTextAt(s, at.unsavedCountRow, 1,
+              count == 1 ? "1 slot changed; Q S saves it, Esc Q drops it"
+                         : std::to_string(count) + " slots changed; Q S saves them, Esc Q drops them");
+  MoveCursor(s, at.noteRow, 1);
 }
 
 // Under the confirmation of Esc: what Q there gives up.
@@ -142,19 +148,18 @@ std::string RestoredLine(int changed) {
 }  // namespace
 
 void DrawMainMenu(Screen& s) {
+  const MenuLayout& at = LayoutOf(s).menu;
   ClearScreen(s);
   ShowCursor(s, false);
-  WriteLine(s, "KOR EDITOR 2.0 koredit " KOREDIT_VERSION " by the koredit developers");
-  WriteLine(s, "Weapon loadouts of the four helicopters, for today's terminals");
-  WriteLine(s, kRule);
-  WriteLine(s, "[ESC]   = Quit and Abort");
-  WriteLine(s, "[Q]     = Quit and Save");
-  WriteLine(s, "[R]     = Restore ALL Defaults");
-  WriteLine(s, "[?]     = View README.DOC");
-  WriteLine(s, "[Enter] = Edit Helicopters");
-  WriteLine(s, kRule);
-  WriteLine(s, "Enter Choice: [Esc/Q/R/Enter]");
-  WriteLine(s, kRule);
+  WriteTextAt(s, at.titleRow, 1, "KOR EDITOR 2.0 koredit " KOREDIT_VERSION " by the koredit developers");
+  WriteTextAt(s, at.creditRow, 1, "Weapon loadouts of the four helicopters, for today's terminals");
+  WriteTextAt(s, at.upperRuleRow, 1, kRule);
+  for (std::size_t i = 0; i < std::size(kChoices); ++i)
+    WriteTextAt(s, at.firstChoiceRow + static_cast<int>(i), 1, kChoices[i]);
+  WriteTextAt(s, at.middleRuleRow, 1, kRule);
+  WriteTextAt(s, at.promptRow, 1, "Enter Choice: [Esc/Q/R/Enter]");
+  WriteTextAt(s, at.lowerRuleRow, 1, kRule);
+  MoveCursor(s, at.noteRow, 1);
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
@@ -184,8 +189,9 @@ void RunMainMenu(Console& console, ProgramTables& t) {
   for (;;) {
     DrawMenuWithCount(console.screen, t);
     if (!notes.empty()) {
+      // One under the other; the confirmations of Esc and Q go over them.
       for (const std::string& note : notes) WriteWords(console.screen, note);
-      MoveCursor(console.screen, 12, 1);
+      MoveCursor(console.screen, LayoutOf(console.screen).menu.noteRow, 1);
     }
     const std::uint8_t choice = ReadChoice(console);
     if (!notes.empty()) {
