@@ -11,6 +11,7 @@
 #include "app/main_menu.h"
 #include "app/startup.h"
 #include "app/unsaved_loadout.h"
+#include "base/today.h"
 #include "cli/options.h"
 #include "cli/run_verb.h"
 #include "terminal/ncurses_terminal.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   ProgramExit end;
   ProgramTables tables;
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
-  UnsavedSlotKeeper keeper(tables);
+  UnsavedSlotKeeper keeper(tables, TodaysDate());
   try {
     auto terminal = StartNcursesTerminal();
     terminal->SetBreakKeeper(&keeper);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <string_view>
 
-#include "base/today.h"
 #include "fileio/failure_text.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -119,7 +118,7 @@ const std::string& UnsavedSlotKeeper::Keep() {
   done_ = true;
   const int count = UnsavedSlotCount(tables_);
   const std::string name = UnsavedLoadoutName(tables_.files.image);
-  const std::string failure = KeepLoadoutFile(tables_, TodaysDate());
+  const std::string failure = KeepLoadoutFile(tables_, date_);
   said_ = KeptLine(name, failure);
   screen_ = failure.empty() ? YourChanges(count) + (count == 1 ? " is" : " are") + " kept in " + name + "."
                             : YourChanges(count) + " could not be kept: " + failure + ".";

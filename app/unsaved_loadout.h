@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "app/startup.h"
 #include "tui/terminal.h"
@@ -31,7 +32,8 @@ std::string KeepUnsavedLoadout(const ProgramTables& tables, const std::string& d
 // a hang-up and SIGTERM. Keeps them once, however many ends ask.
 class UnsavedSlotKeeper final : public BreakKeeper {
  public:
-  explicit UnsavedSlotKeeper(const ProgramTables& tables) : tables_(tables) {}
+  // The loadout file says it was kept on date.
+  UnsavedSlotKeeper(const ProgramTables& tables, std::string date) : tables_(tables), date_(std::move(date)) {}
   std::string Outlook() const override;
   std::string KeepForBreak() override;
   // Keeps the slot changes not saved, the first time it is called with
@@ -43,6 +45,7 @@ class UnsavedSlotKeeper final : public BreakKeeper {
 
  private:
   const ProgramTables& tables_;
+  std::string date_;
   bool done_ = false;
   std::string said_;    // for standard error
   std::string screen_;  // for the break screen

@@ -130,7 +130,7 @@ TEST_F(UnsavedLoadout, ABreakKeepsThemAndItsScreenSaysWhere) {
     if (c.folderInTheWay) fs::create_directory(kName);
     tables_.slots = *tables_.slotsOnDisk;
     for (int i = 1; i <= c.changes; ++i) tables_.slots[static_cast<std::size_t>(i)].rounds = 7777;
-    UnsavedSlotKeeper keeper(tables_);
+    UnsavedSlotKeeper keeper(tables_, "2026-12-23");
     ScriptedTerminal terminal;
     terminal.SetBreakKeeper(&keeper);
     terminal.Push(InputEvent{InputKind::Break});
