@@ -65,7 +65,7 @@ GameFiles FindGameFiles() {
   files.database = FindDosName(*entries, files.database);
   files.readme = FindDosName(*entries, files.readme);
   for (const std::string& entry : *entries) {
-    for (const std::string& of : {files.database, files.image, files.image + ".orig"}) {
+    for (const std::string& of : {files.database, files.image, files.image + ".orig", files.database + ".orig"}) {
       if (IsTemporaryFileOf(entry, of)) files.leftovers.push_back(entry);
     }
   }

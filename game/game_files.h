@@ -26,8 +26,8 @@ struct GameFiles {
   std::string database = kWeaponDbName;
   std::string readme = kReadmeFileName;
   FileIdentity databaseFile;  // the file the database's name led to when it was read
-  // koredit's own temporary files of the database, the game file and its
-  // backup, found in the folder.
+  // koredit's own temporary files of the database, the game file and their
+  // backups, found in the folder.
   std::vector<std::string> leftovers;
 };
 

@@ -1,0 +1,136 @@
+#include "game/database_backup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "fileio/posix_file.h"
+#include "fileio/replace_file.h"
+#include "fileio/system_calls.h"
+#include "weapondb/db_file.h"
+
+namespace koredit {
+namespace {
+
+// The original of the database, when the backup's name holds one: its
+// bytes, read without following a link.
+struct BackupFound {
+  enum class State { kNone, kOriginal, kNotABackup } state = State::kNone;
+  std::string bytes;
+};
+
+BackupFound FindBackup(int folder, const std::string& backup, const struct stat* database) {
+  BackupFound found;
+  struct stat st {};
+  if (sys::Fstatat(folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return found;
+    throw FileError(errno, backup);
+  }
+  found.state = BackupFound::State::kNotABackup;
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kWeaponDbMostBytes) return found;
+  if (database != nullptr && IdentityOf(*database) == IdentityOf(st)) return found;
+  const int fd = OpenWithoutBlocking(folder, backup, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return found;
+  std::string bytes;
+  try {
+    const struct stat opened = StatRegularFile(fd, backup);
+    bytes.resize(static_cast<std::size_t>(opened.st_size));
+    bytes.resize(ReadAt(fd, bytes.data(), bytes.size(), 0, backup));
+  } catch (const FileError&) {
+    sys::Close(fd, backup);
+    return found;
+  }
+  sys::Close(fd, backup);
+  WeaponDb db{};
+  if (ParseWeaponDb(bytes, db)) return found;
+  found.state = BackupFound::State::kOriginal;
+  found.bytes = std::move(bytes);
+  return found;
+}
+
+}  // namespace
+
+std::string DatabaseBackupName(const std::string& database) { return database + ".orig"; }
+
+bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view bytes) {
+  struct stat st {};
+  if (sys::Fstatat(folder, name.c_str(), &st, 0) != 0) {
+    if (errno == ENOENT) return false;
+    throw FileError(errno, name);
+  }
+  if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != bytes.size()) return false;
+  return ReadWholeFile(folder, name, bytes.size()) == bytes;
+}
+
+DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file) {
+  const std::string backup = DatabaseBackupName(name);
+  struct stat st {};
+  std::string original;
+  try {
+    original = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
+  } catch (const FileError& e) {
+    if (e.error == ENOENT) return DatabaseOriginal::kNothingToKeep;
+    throw FileError(e.error, backup);
+  }
+  if (IdentityOf(st) != file) throw ChangedSinceStart(name, false);
+  switch (FindBackup(folder, backup, &st).state) {
+    case BackupFound::State::kOriginal: return DatabaseOriginal::kFoundEarlier;
+    case BackupFound::State::kNotABackup: return DatabaseOriginal::kNotABackup;
+    case BackupFound::State::kNone: break;
+  }
+  try {
+    CreateFileSafely(folder, backup, original, backup, st.st_mode);
+  } catch (const FileError& e) {
+    // One made meanwhile by someone else is left as it is.
+    if (e.error == EEXIST) return DatabaseOriginal::kNotABackup;
+    throw;
+  }
+  // A backup that does not read back as the original would be trusted for
+  // ever after: it goes.
+  try {
+    if (ReadWholeFile(folder, backup) != original) throw FileError(kErrorReadBackMismatch, backup);
+  } catch (const FileError& e) {
+    sys::Unlinkat(folder, backup.c_str());
+    throw FileError(e.error, backup);
+  }
+  return DatabaseOriginal::kMade;
+}
+
+DatabaseRestore RestoreDatabase(int folder, const std::string& name) {
+  DatabaseRestore r;
+  r.database = name;
+  r.backup = DatabaseBackupName(name);
+  struct stat st {};
+  std::string now;
+  bool databaseThere = true;
+  try {
+    now = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
+  } catch (const FileError& e) {
+    if (e.error != ENOENT) throw;
+    databaseThere = false;
+  }
+  const BackupFound found = FindBackup(folder, r.backup, databaseThere ? &st : nullptr);
+  if (found.state != BackupFound::State::kOriginal) return r;
+  r.backupThere = true;
+  if (databaseThere && now == found.bytes) {
+    r.wasTheSame = true;
+    return r;
+  }
+  WeaponDb before{};
+  WeaponDb after{};
+  ParseWeaponDb(now, before);  // a database that does not read names no weapon
+  ParseWeaponDb(found.bytes, after);
+  for (int i = 1; i <= kWeaponCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const bool wasNamed = before[at].present != 0;
+    const bool isNamed = after[at].present != 0;
+    if (wasNamed != isNamed || (isNamed && before[at].name != after[at].name))
+      r.names.push_back({i, before[at], after[at]});
+  }
+  const FileIdentity read = IdentityOf(st);
+  ReplaceFile(folder, name, found.bytes, name, ReplaceRules{WriteInPlace::kWhenNeeded, databaseThere ? &read : nullptr});
+  return r;
+}
+
+}  // namespace koredit
