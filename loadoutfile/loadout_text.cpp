@@ -343,15 +343,14 @@ class Reader {
     // no slot.
     int slot = 0;
     if (section_ != kUnknownSection) {
-      const SlotRange range = HelicopterSlotRange(section_);
-      const int count = range.last - range.first + 1;
+      const int count = HelicopterSlotCount(section_);
       const std::string& helicopter = names_[static_cast<std::size_t>(section_)];
       if (*slotNumber < 1 || *slotNumber > count) {
         Report(lineNumber, number.column, "there is no slot " + Shown(number.text) + " on the " + helicopter + " (it has " +
                                               std::to_string(count) + ")");
         return;
       }
-      slot = range.first + *slotNumber - 1;
+      slot = SlotOfHelicopterRow(section_, *slotNumber);
     }
     LoadoutSlot value;
     const std::optional<Fault> fault = SlotFields(tokens).Read(value);
@@ -447,7 +446,7 @@ std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const H
     out += "\n[" + names[static_cast<std::size_t>(h)] + "]\n";
     const SlotRange range = HelicopterSlotRange(h);
     for (int i = range.first; i <= range.last; ++i) {
-      out += SlotLineText(i - range.first + 1, slots[static_cast<std::size_t>(i)], db) + "\n";
+      out += SlotLineText(RowInHelicopter(i), slots[static_cast<std::size_t>(i)], db) + "\n";
     }
   }
   return out;
