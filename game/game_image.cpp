@@ -19,14 +19,14 @@ bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS |
 
 // The whole slot area as the file holds it, in one read; bytes past the end
 // of a short file read as 0. Returns how many bytes the file had there.
-using SlotArea = std::array<unsigned char, kSlotAreaEnd - kSlotAreaStart + 1>;
+using SlotArea = std::array<unsigned char, kSlotAreaSize>;
 
 std::size_t ReadSlotArea(const GameImage& image, SlotArea& area) {
   area.fill(0);
-  return ReadAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name);
+  return ReadAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
 }
 
-std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kSlotAreaStart); }
+std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kGameFileLayout.slotAreaStart); }
 
 // What a save found in the file before it wrote: the slot area's bytes, how
 // many of them the file held, and its length.
@@ -42,7 +42,7 @@ struct BeforeSave {
 // cut. The first failure is the one to report, so these calls only try.
 void PutBack(const GameImage& image, const BeforeSave& before) {
   try {
-    if (before.had > 0) WriteAt(image.fd, before.area.data(), before.had, kSlotAreaStart, image.name);
+    if (before.had > 0) WriteAt(image.fd, before.area.data(), before.had, kGameFileLayout.slotAreaStart, image.name);
     struct stat st {};
     if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.size)
       sys::Ftruncate(image.fd, before.size, image.name);
@@ -83,10 +83,6 @@ int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canW
 }
 
 }  // namespace
-
-std::int64_t SlotPosition(int slot) {
-  return kSlotAreaStart + 5 * (slot - 1) + (HelicopterOfSlot(slot) - 1);
-}
 
 void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]) {
   const auto code = static_cast<std::uint16_t>(slot.code);
@@ -171,14 +167,14 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
   try {
     if (!image.canRead) {
       for (int h = 1; h <= kHelicopterCount; ++h) {
-        const SlotRange r = HelicopterSlotRange(h);
-        WriteAt(image.fd, area.data() + AreaOffset(r.first), static_cast<std::size_t>(r.last - r.first + 1) * kSlotRecordSize,
-                SlotPosition(r.first), image.name);
+        const auto start = static_cast<std::size_t>(kGameFileLayout.GroupStart(h) - kGameFileLayout.slotAreaStart);
+        const auto size = static_cast<std::size_t>(kGameFileLayout.groupRecords[static_cast<std::size_t>(h - 1)] * kSlotRecordSize);
+        WriteAt(image.fd, area.data() + start, size, kGameFileLayout.GroupStart(h), image.name);
       }
       SyncFile(image.fd, image.name);
       return;
     }
-    WriteAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name);
+    WriteAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
     SyncFile(image.fd, image.name);
     SlotArea after;
     if (ReadSlotArea(image, after) != after.size() || after != area) throw FileError(kErrorReadBackMismatch, image.name);

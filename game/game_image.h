@@ -1,10 +1,9 @@
 // The game executable kor.exe: opened once, for reading only or for saving
-// (then locked against a second editor), and the slot area at its fixed
-// offsets: the forty five-byte records in four groups with one unused byte
-// between two groups, 203 bytes in all. The area is read in one call and
-// written in one (the unused bytes with the values just read), so that a
-// kill or a power cut leaves the old loadout or the new one; no byte outside
-// it is read or written.
+// (then locked against a second editor), and its slot records where
+// game_layout.h puts them. The slot area is read in one call and written in
+// one (the unused bytes with the values just read), so that a kill or a
+// power cut leaves the old loadout or the new one; no byte outside it is
+// read or written.
 #pragma once
 
 #include <fcntl.h>
@@ -14,14 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "game/game_layout.h"
 #include "loadout/slots.h"
 
 namespace koredit {
 
 constexpr const char* kGameImageName = "kor.exe";
-constexpr std::int64_t kSlotAreaStart = 237610;
-constexpr std::int64_t kSlotAreaEnd = 237812;  // last byte of the area
-constexpr int kSlotRecordSize = 5;
 
 struct GameImage {
   int fd = -1;
@@ -38,10 +35,6 @@ enum class GameFileAccess {
   kReadWriteLocked,  // for saving: created empty when missing, locked
 };
 
-// Byte offset (from 0) of slot 1 to 40.
-std::int64_t SlotPosition(int slot);
-// A game file holds the whole slot area from this length on.
-constexpr std::size_t kGameImageLeastSize = kSlotAreaEnd + 1;
 void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]);
 LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]);
 // Slots 1 to 40 of a game file's bytes held in memory; bytes past its end

@@ -16,12 +16,12 @@ std::string BackupName(const GameImage& image) { return image.name + ".orig"; }
 
 bool SlotRecordsOnDisk(const GameImage& image, const SlotTable& slots) {
   if (!image.canRead) return false;
-  std::array<unsigned char, kSlotAreaEnd - kSlotAreaStart + 1> area{};
-  if (ReadAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name) != area.size()) return false;
+  std::array<unsigned char, kSlotAreaSize> area{};
+  if (ReadAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name) != area.size()) return false;
   for (int i = 1; i <= kSlotCount; ++i) {
     unsigned char record[kSlotRecordSize];
     EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    if (std::memcmp(area.data() + (SlotPosition(i) - kSlotAreaStart), record, kSlotRecordSize) != 0) return false;
+    if (std::memcmp(area.data() + (SlotPosition(i) - kGameFileLayout.slotAreaStart), record, kSlotRecordSize) != 0) return false;
   }
   return true;
 }
