@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <array>
+
 #include "game/game_layout.h"
 #include "loadout/slots.h"
 
@@ -48,13 +50,28 @@ SlotTable SlotTableOfImage(std::string_view image);
 void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
-// Slots 1 to 40 into the file: the whole slot area in one write, then a
-// flush and the area read back in one read and compared. A file that may be
-// written but not read (its unused bytes unknown) gets one write a
-// helicopter, trusted once flushed. Throws FileError; on a failure the area
-// is put back as it was (and a file it lengthened cut back), so that it
-// holds the old records or the new ones, never a mix.
-void WriteSlotTable(const GameImage& image, const SlotTable& slots);
+
+// The slot area as the file holds it, read in one call, and the file's
+// length then: what a save compares its records with, writes the unused
+// bytes back from, and puts back when it fails.
+struct SlotAreaOnDisk {
+  std::array<unsigned char, kSlotAreaSize> bytes{};  // bytes past the file's end read as 0
+  std::size_t held = 0;                               // how many of them the file holds
+  std::int64_t fileSize = 0;
+};
+// Throws FileError (EACCES for a file that cannot be read).
+SlotAreaOnDisk ReadSlotArea(const GameImage& image);
+// Slots 1 to 40 of the area.
+SlotTable SlotTableOfArea(const SlotAreaOnDisk& area);
+
+// Slots 1 to 40 into the file: the whole slot area in one write, the unused
+// bytes as before holds them, then a flush and the area read back in one
+// read and compared. A file that may be written but not read (its unused
+// bytes unknown, before unused) gets one write a helicopter, trusted once
+// flushed. Throws FileError; on a failure the area is put back as before
+// holds it (and a file it lengthened cut back), so that it holds the old
+// records or the new ones, never a mix.
+void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAreaOnDisk& before);
 // Throws unless image.name still leads to the file opened: the failure of
 // the look-up, or kErrorFileChanged ("kor.exe changed since koredit
 // started: ...").

@@ -63,7 +63,7 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
   slots[1] = LoadoutSlot{4972, 1200, 10};
   slots[22] = LoadoutSlot{-5, -1, 255};
   slots[40] = LoadoutSlot{8932, 32767, 0};
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   const std::string saved = Read("kor.exe");
   ASSERT_EQ(saved.size(), original.size());
   int changedOutside = 0;
@@ -99,7 +99,7 @@ TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
                     },
                     {}};
   FileCallHook* previous = SetFileCallHook(&hook);
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   SetFileCallHook(previous);
   EXPECT_EQ(transfers, (std::vector<std::string>{"pread 203", "pwrite 203", "pread 203"}));
 }
@@ -134,7 +134,7 @@ TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
                         ::close(fd);
                       }};
     FileCallHook* previous = SetFileCallHook(&hook);
-    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots); }), "Device I/O error: the saved bytes did not read back: kor.exe");
+    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots, ReadSlotArea(image)); }), "Device I/O error: the saved bytes did not read back: kor.exe");
     SetFileCallHook(previous);
     CloseGameImage(image);
     EXPECT_TRUE(spoilt);
@@ -176,7 +176,7 @@ TEST_F(GameFolder, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
   ReadSlotTable(image_, slots);
   EXPECT_EQ(slots[17], LoadoutSlot{});
   slots[40] = LoadoutSlot{4576, 1, 2};
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   EXPECT_EQ(fs::file_size("kor.exe"), 237813u);
 }
 
@@ -206,7 +206,7 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
     ReadSlotTable(image, slots);
     held = held && slots[1] == DecodeSlot(reinterpret_cast<const unsigned char*>(Pattern(237813).data()) + 237610);
     try {
-      WriteSlotTable(image, slots);
+      WriteSlotTable(image, slots, ReadSlotArea(image));
       held = false;
     } catch (const FileError& e) {
       held = held && FailureMessage(e) == "Path/File access error: kor.exe (Permission denied)";
@@ -236,7 +236,7 @@ TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
                       },
                       {}};
     FileCallHook* previous = SetFileCallHook(&hook);
-    WriteSlotTable(image, slots);
+    WriteSlotTable(image, slots, SlotAreaOnDisk{});  // nothing of it can be read
     SetFileCallHook(previous);
     CloseGameImage(image);
     return held && writes == std::vector<std::size_t>{45, 65, 45, 45};
@@ -260,7 +260,7 @@ TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   image_.canWrite = true;  // the write itself must be refused
   SlotTable slots{};
   slots[1].code = 1;
-  EXPECT_THROW(WriteSlotTable(image_, slots), FileError);
+  EXPECT_THROW(WriteSlotTable(image_, slots, ReadSlotArea(image_)), FileError);
   EXPECT_EQ(Read("kor.exe"), original);
 }
 
@@ -294,7 +294,7 @@ TEST_F(GameFolder, SymbolicLinkIsFollowedToItsTarget) {
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   SlotTable slots{};
   slots[1] = LoadoutSlot{4972, 1200, 10};
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   EXPECT_TRUE(fs::is_symlink("kor.exe"));
   EXPECT_EQ(Read("real.exe").substr(237610, 5), "\x6C\x13\xB0\x04\x0A");
 }
@@ -331,7 +331,7 @@ TEST_F(GameFolder, ReadingOnlyCreatesNothingAndTakesNoLock) {
   ReadSlotTable(image_, fromEditor);
   ReadSlotTable(reader, fromReader);
   EXPECT_EQ(fromReader, fromEditor);
-  EXPECT_THROW(WriteSlotTable(reader, fromReader), FileError);
+  EXPECT_THROW(WriteSlotTable(reader, fromReader, ReadSlotArea(reader)), FileError);
   CloseGameImage(reader);
   EXPECT_EQ(Read("kor.exe"), original);
 }

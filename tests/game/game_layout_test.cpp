@@ -55,7 +55,7 @@ TEST(GameFileLayout, ASaveWritesTheSlotAreaInOneWriteWithinOneSector) {
                     },
                     {}};
   FileCallHook* previous = SetFileCallHook(&hook);
-  WriteSlotTable(image, slots);
+  WriteSlotTable(image, slots, ReadSlotArea(image));
   SetFileCallHook(previous);
   CloseGameImage(image);
   ASSERT_EQ(writes.size(), 1u);
