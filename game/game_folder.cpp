@@ -31,13 +31,15 @@ bool IsFile(int folder, const std::string& name) {
 
 // Keeps the original when there is none yet: a new file beside the game
 // file with its whole content and mode, flushed, put in place and read
-// back. Anything of the backup's name is left as it is. Throws FileError
-// naming the backup; on failure no backup and no temporary file is left.
+// back. Anything of the backup's name is left as it is; an empty game file
+// has nothing to keep, and no file there is taken for its backup. Throws
+// FileError naming the backup; on failure no backup and no temporary file
+// is left.
 BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size) {
   const std::string backup = BackupName(image.name);
   struct stat st {};
   if (sys::Fstatat(image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return S_ISREG(st.st_mode) ? BackupKept::kFoundEarlier : BackupKept::kNonePossible;
+    return S_ISREG(st.st_mode) && size > 0 ? BackupKept::kFoundEarlier : BackupKept::kNonePossible;
   if (errno != ENOENT) throw FileError(errno, backup);
   if (size == 0) return BackupKept::kNonePossible;
   if (sys::Fstat(image.fd, &st, backup) != 0) throw FileError(errno, backup);

@@ -94,7 +94,9 @@ enum class BackupKept {
   kMade,          // the whole game file as it was, kept before its first record was written
   kFoundEarlier,  // a file of its name from an earlier save, left as it is
   kNoneWanted,    // --no-backup, and none there
-  kNonePossible,  // the game file was empty, or something of its name is no file (left as it is)
+  // The game file was empty (a file of the backup's name is not its
+  // backup), or something of that name is no file (left as it is).
+  kNonePossible,
 };
 
 enum class DatabaseSaved { kUnchanged, kWritten };
@@ -111,7 +113,7 @@ struct SaveReport {
   BackupKept backup = BackupKept::kNoneNeeded;
   std::string backupName;   // as found: the game file's name with ".orig"
   DatabaseSaved database = DatabaseSaved::kUnchanged;
-  std::optional<SaveFailure> failure;  // the step that failed; none after it was tried
+  std::optional<SaveFailure> failure;  // the step that failed (none after it was tried); none when all was done
 
   // The backup beside the game file, made or found; empty when there is none.
   std::string BackupThere() const {

@@ -166,6 +166,8 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
        .backup = BackupKept::kFoundEarlier},
       {.name = "no backup possible of an empty file", .emptyGameFile = true, .backup = BackupKept::kNonePossible,
        .backupThere = "", .lengthened = true},
+      {.name = "no backup possible of an empty file, a file of its name there", .emptyGameFile = true,
+       .backupBefore = Backup::kFile, .backup = BackupKept::kNonePossible, .backupThere = "", .lengthened = true},
       {.name = "no backup possible, a link to nowhere in its place", .backupBefore = Backup::kLinkToNowhere,
        .backup = BackupKept::kNonePossible, .backupThere = ""},
       {.name = "the database unchanged", .saveDatabase = false, .database = DatabaseSaved::kUnchanged},

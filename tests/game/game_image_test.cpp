@@ -40,7 +40,7 @@ TEST(GameImage, SlotRecordIsLittleEndian) {
 }
 
 // A temporary game folder, entered for the test and left afterwards.
-class GameFolder : public ::testing::Test {
+class GameFileOnDisk : public ::testing::Test {
  protected:
   void TearDown() override { CloseGameImage(image_); }
   static std::string Pattern(std::size_t size) {
@@ -54,7 +54,7 @@ class GameFolder : public ::testing::Test {
   GameImage image_;
 };
 
-TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
+TEST_F(GameFileOnDisk, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
@@ -85,7 +85,7 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
 
 // The slot area goes out in one write and comes back in one read, so that a
 // kill or a power cut leaves the old loadout or the new one.
-TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
+TEST_F(GameFileOnDisk, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
   Write("kor.exe", Pattern(237813));
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   SlotTable slots{};
@@ -106,7 +106,7 @@ TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
 
 // A device that does not store what it was given: the read-back must see it,
 // fail the save and put the old area back.
-TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
+TEST_F(GameFileOnDisk, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
   struct Case {
     const char* what;
     void (*spoil)(int fd);  // after the slot area was written
@@ -142,7 +142,7 @@ TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
   }
 }
 
-TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
+TEST_F(GameFileOnDisk, ShortFilesReadZerosPastTheirEnd) {
   const std::string full = Pattern(237813);
   const auto* b = reinterpret_cast<const unsigned char*>(full.data()) + SlotPosition(40);
   const auto code = static_cast<std::int16_t>(b[0] | (b[1] << 8));
@@ -168,7 +168,7 @@ TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
   }
 }
 
-TEST_F(GameFolder, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
+TEST_F(GameFileOnDisk, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   EXPECT_TRUE(fs::exists("kor.exe"));
   EXPECT_EQ(fs::file_size("kor.exe"), 0u);
@@ -194,7 +194,7 @@ bool AsOrdinaryUser(bool (*check)()) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
+TEST_F(GameFileOnDisk, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
   Write("kor.exe", Pattern(237813));
   fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -219,7 +219,7 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
 
 // Its unused bytes cannot be read, so they are not written either: each
 // helicopter's records go out in a write of their own.
-TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
+TEST_F(GameFileOnDisk, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
   Write("kor.exe", Pattern(237813));
   fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
@@ -251,7 +251,7 @@ TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
   EXPECT_EQ(Read("kor.exe"), expected);
 }
 
-TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
+TEST_F(GameFileOnDisk, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   // The same path as a read-only file, reachable as root too.
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
@@ -264,7 +264,7 @@ TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   EXPECT_EQ(Read("kor.exe"), original);
 }
 
-TEST_F(GameFolder, FilesThatAreNotPlainFilesAreRefused) {
+TEST_F(GameFileOnDisk, FilesThatAreNotPlainFilesAreRefused) {
   struct Case {
     const char* what;
     void (*make)();
@@ -288,7 +288,7 @@ TEST_F(GameFolder, FilesThatAreNotPlainFilesAreRefused) {
   }
 }
 
-TEST_F(GameFolder, SymbolicLinkIsFollowedToItsTarget) {
+TEST_F(GameFileOnDisk, SymbolicLinkIsFollowedToItsTarget) {
   Write("real.exe", Pattern(237813));
   fs::create_symlink("real.exe", "kor.exe");
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
@@ -299,7 +299,7 @@ TEST_F(GameFolder, SymbolicLinkIsFollowedToItsTarget) {
   EXPECT_EQ(Read("real.exe").substr(237610, 5), "\x6C\x13\xB0\x04\x0A");
 }
 
-TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
+TEST_F(GameFileOnDisk, SecondEditorIsRefusedWhileTheLockIsHeld) {
   Write("kor.exe", Pattern(237813));
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   GameImage second;
@@ -316,7 +316,7 @@ TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
   CloseGameImage(third);
 }
 
-TEST_F(GameFolder, ReadingOnlyCreatesNothingAndTakesNoLock) {
+TEST_F(GameFileOnDisk, ReadingOnlyCreatesNothingAndTakesNoLock) {
   GameImage missing;
   EXPECT_EQ(FailureOf([&] { OpenGameImage(missing, GameFileAccess::kReadOnly); }), "File not found: kor.exe");
   EXPECT_FALSE(fs::exists("kor.exe"));
