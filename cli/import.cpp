@@ -1,7 +1,6 @@
 #include "cli/import.h"
 
 #include "fileio/failure_text.h"
-#include "fileio/system_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
 #include "loadoutfile/loadout_text.h"
@@ -9,13 +8,20 @@
 namespace koredit {
 namespace {
 
-// Whether the import kept the original, and if not, why not.
-std::string BackupLine(SaveOutcome outcome, KeepOriginal keep, const GameTables& t) {
-  const std::string backup = BackupName(t.image);
-  if (outcome == SaveOutcome::kWrittenKeptOriginal) return "kept the original as " + backup;
-  if (keep == KeepOriginal::kNo) return "no backup made (--no-backup)";
-  if (t.gameCheck.size == 0) return "no backup made: " + t.files.image + " was empty";
-  return "no backup made: " + backup + " is there already";
+// Whether the import kept the original, and if not, why not; empty when it
+// wrote no record.
+std::string BackupLine(const SaveReport& report, const GameTables& t) {
+  const std::string& backup = report.backupName;
+  switch (report.backup) {
+    case BackupKept::kNoneNeeded: return {};
+    case BackupKept::kMade: return "kept the original as " + backup;
+    case BackupKept::kFoundEarlier: return "no backup made: " + backup + " is there already";
+    case BackupKept::kNoneWanted: return "no backup made (--no-backup)";
+    case BackupKept::kNonePossible:
+      return t.gameCheck.size == 0 ? "no backup made: " + t.files.image + " was empty"
+                                   : "no backup made: " + backup + " is there and is not a file";
+  }
+  return {};
 }
 
 }  // namespace
@@ -33,34 +39,43 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
   GameTables tables;
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
-  const SlotChanges changes = NamedSlotChanges(tables.slots, *reading.slots);
-  const std::string doubt = GameFileDoubtText(tables.files.image, tables.gameCheck);
-  if (!doubt.empty() && dryRun == DryRun::kNo && !changes.empty() && force == Force::kNo) {
-    // One it created for the import goes again: a refusal leaves the
-    // folder as it was.
-    if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
+  SlotTable wanted = tables.slots;
+  ApplySlotChanges(wanted, NamedSlotChanges(tables.slots, *reading.slots));
+  SavePlan plan;
+  try {
+    plan = PlanSave(tables, {.slots = &wanted, .keep = keep});
+  } catch (const FileError& e) {
     CloseGameImage(tables.image);
-    err << "koredit: " << doubt << ": --force imports into it anyway\n";
+    err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
-  SaveOutcome outcome = SaveOutcome::kUnchanged;
-  if (dryRun == DryRun::kNo && !changes.empty()) {
-    ApplySlotChanges(tables.slots, changes);
-    try {
-      outcome = SaveGameImage(tables.image, tables.slots, keep);
-    } catch (const FileError& e) {
+  // A file that names no change writes nothing, even into a game file that
+  // fails the check.
+  const bool writes = dryRun == DryRun::kNo && !plan.changes.empty();
+  if (writes && !plan.doubt.empty() && force == Force::kNo) {
+    // A refusal leaves the folder as it was.
+    GiveUpSave(tables);
+    CloseGameImage(tables.image);
+    err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    return 1;
+  }
+  std::string backupLine;
+  if (writes) {
+    const SaveReport report = CarryOutSave(tables, plan);
+    if (report.failure) {
       CloseGameImage(tables.image);
-      err << "koredit: " << FailureMessage(e) << "\n";
+      err << "koredit: " << FailureMessage(report.failure->error) << "\n";
       return 1;
     }
+    backupLine = BackupLine(report, tables);
   }
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
-  PrintChanges(changes, tables, out);
+  PrintChanges(plan.changes, tables, out);
   if (dryRun == DryRun::kYes) {
     out << "nothing written (dry run)\n";
-  } else if (outcome != SaveOutcome::kUnchanged) {
-    out << BackupLine(outcome, keep, tables) << "\n";
+  } else if (!backupLine.empty()) {
+    out << backupLine << "\n";
   }
   return 0;
 }

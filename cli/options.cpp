@@ -1,8 +1,10 @@
 #include "cli/options.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
+
 
 namespace koredit {
 

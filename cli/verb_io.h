@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
@@ -33,10 +33,8 @@ std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& 
 
 // "5192 8 1 (HellFire)": the record and its weapon as the editor names it.
 std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db);
-// "Apache 3: 5192 8 1 (HellFire) -> 5148 8 1 (TOW)", the records' weapons
-// named as the editor names them.
-std::string ChangeLine(const SlotChange& change, const GameTables& tables);
-// One line a change, or "no differences".
+// One line a change, or "no differences": "Apache 3: 5192 8 1 (HellFire)
+// -> 5148 8 1 (TOW)", the records' weapons named as the editor names them.
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out);
 
 }  // namespace koredit

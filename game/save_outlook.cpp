@@ -50,8 +50,8 @@ std::vector<std::string> SaveWarnings(const GameTables& t, KeepOriginal keep) {
     warnings.push_back(t.files.image + " may not be written" + Said(imageRefusal) + ": " + kNotSaved);
   } else if (keep == KeepOriginal::kYes && !t.image.created && t.gameCheck.size > 0) {
     // The first save keeps the original as a new file beside it.
-    if (const int refusal = WriteRefusal(folder, "."); refusal != 0 && !Exists(folder, BackupName(t.image)))
-      warnings.push_back("This folder refuses new files" + Said(refusal) + ", so " + BackupName(t.image) +
+    if (const int refusal = WriteRefusal(folder, "."); refusal != 0 && !Exists(folder, BackupName(t.files.image)))
+      warnings.push_back("This folder refuses new files" + Said(refusal) + ", so " + BackupName(t.files.image) +
                          " cannot be made: Q S cannot save (koredit --no-backup saves without it).");
   }
   if (databaseRefusal != 0 && imageRefusal == 0)

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_save.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 
 namespace koredit {
 

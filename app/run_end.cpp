@@ -1,0 +1,22 @@
+#include "app/run_end.h"
+
+#include <csignal>
+
+#include "game/game_image.h"
+
+namespace koredit {
+
+RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper) {
+  if (end.signal == SIGHUP || end.signal == SIGTERM) keeper.Keep();
+  const std::string kept = keeper.Said();
+  CloseGameImage(tables.image);
+  RunEnd finish;
+  if (!end.message.empty()) finish.errorLines.push_back(end.message);
+  if (!kept.empty()) finish.errorLines.push_back(kept);
+  finish.reportLine = end.report;
+  finish.signal = end.signal;
+  finish.status = end.status;
+  return finish;
+}
+
+}  // namespace koredit
