@@ -12,7 +12,9 @@ std::string EndSummary(const WrittenFiles& f) {
     line += ": " + std::to_string(f.slotsWritten) + (f.slotsWritten == 1 ? " slot" : " slots") + " written";
     line += f.backup.empty() ? " (no backup)" : " (backup: " + f.backup + ")";
   }
-  return line + "; " + f.database + " saved";
+  line += "; " + f.database;
+  if (!f.databaseWritten) return line + " left as it was";
+  return line + " saved" + (f.databaseBackup.empty() ? " (no backup)" : " (backup: " + f.databaseBackup + ")");
 }
 
 std::string NotSavedReason(const std::string& file, const FileError& error) {

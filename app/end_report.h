@@ -15,11 +15,13 @@ struct WrittenFiles {
   int slotsWritten = 0;  // slots whose records changed in it during the run
   std::string backup;    // the backup's name, when there is one
   std::string database;  // the database's name, as found
+  bool databaseWritten = false;
+  std::string databaseBackup;  // the database's backup's name, when there is one
 };
 
-// "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved",
-// "kor.exe: 1 slot written (no backup); WEAP.DB saved",
-// "kor.exe left as it was; WEAP.DB saved".
+// "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved (backup:
+// WEAP.DB.orig)", "kor.exe: 1 slot written (no backup); WEAP.DB left as it
+// was", "kor.exe left as it was; WEAP.DB saved (no backup)".
 std::string EndSummary(const WrittenFiles& files);
 
 // "WEAP.DB was not saved: Permission denied": the file named once; a failure

@@ -52,6 +52,10 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
   const SaveReport report = CarryOutSave(t, plan);
   if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
   if (report.slots == SlotsSaved::kWritten) t.backup = report.BackupThere();
+  if (report.database == DatabaseSaved::kWritten) {
+    t.databaseWritten = true;
+    t.databaseBackup = report.DatabaseBackupThere();
+  }
   if (!report.failure) return true;
   AfterFailure(console, report.failure->file, report.failure->error);
   return false;
@@ -60,7 +64,9 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
 [[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
   const int written = t.slotsAsRead && t.slotsOnDisk ? SlotsChanged(*t.slotsAsRead, *t.slotsOnDisk) : 0;
-  throw ProgramExit{0, {}, 0, EndSummary(WrittenFiles{t.files.image, written, t.backup, t.files.database})};
+  throw ProgramExit{0, {}, 0,
+                    EndSummary(WrittenFiles{t.files.image, written, t.backup, t.files.database, t.databaseWritten,
+                                            t.databaseBackup})};
 }
 
 // Writes text in rows of 80 columns or fewer, each broken before a word
@@ -142,7 +148,7 @@ void DrawMainMenu(Screen& s) {
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
-  if (SavedAsPlanned(console, t, PlanSave(t, {.database = &t.db}))) EndNormally(t);
+  if (SavedAsPlanned(console, t, PlanSave(t, {.database = &t.db, .keep = t.keepOriginal}))) EndNormally(t);
 }
 
 void QuitAndSave(Console& console, ProgramTables& t) {

@@ -30,6 +30,10 @@ struct ProgramTables : GameTables {
   // The backup beside the game file, as the save that wrote its slots
   // reported it; empty when there is none.
   std::string backup;
+  // Whether a save of the run wrote WEAP.DB, and the backup beside it as
+  // that save reported it (empty when there is none).
+  bool databaseWritten = false;
+  std::string databaseBackup;
   // Shown on the first menu of the run until its first key, one under the
   // other from the note row: what stands in the way of a save, then an
   // earlier run's unsaved changes.

@@ -63,15 +63,28 @@ bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view b
   return ReadWholeFile(folder, name, bytes.size()) == bytes;
 }
 
+bool DatabaseOriginalThere(int folder, const std::string& name) {
+  struct stat st {};
+  const bool databaseThere = sys::Fstatat(folder, name.c_str(), &st, 0) == 0;
+  return FindBackup(folder, DatabaseBackupName(name), databaseThere ? &st : nullptr).state == BackupFound::State::kOriginal;
+}
+
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file) {
   const std::string backup = DatabaseBackupName(name);
   struct stat st {};
   std::string original;
   try {
+    // The original is of the file read at start-up, or of none.
+    CheckLeadsTo(folder, name, file, name);
     original = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
   } catch (const FileError& e) {
-    if (e.error == ENOENT) return DatabaseOriginal::kNothingToKeep;
-    throw FileError(e.error, backup);
+    if (e.error == kErrorFileChanged) throw;
+    // Gone from the folder: it is written anew, with nothing to keep. A
+    // name that is still there (a link that leads nowhere) is no database.
+    struct stat entry {};
+    if (e.error == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+      return DatabaseOriginal::kNothingToKeep;
+    throw FileError(e.error, name);
   }
   if (IdentityOf(st) != file) throw ChangedSinceStart(name, false);
   switch (FindBackup(folder, backup, &st).state) {

@@ -37,6 +37,10 @@ enum class DatabaseOriginal {
 // file is left.
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file);
 
+// True when the backup's name beside the database holds its original.
+// Throws FileError only for a failure of the folder itself.
+bool DatabaseOriginalThere(int folder, const std::string& name);
+
 struct WeaponNameChange {
   int weapon = 0;  // 1 to 100
   WeaponDbEntry before;

@@ -9,6 +9,7 @@
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
+#include "game/database_backup.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {
@@ -63,6 +64,21 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size) {
     throw FileError(e.error, backup);
   }
   return BackupKept::kMade;
+}
+
+// Before WEAP.DB is written: its original kept when there is none, unless
+// none is wanted. Throws FileError (naming the backup).
+BackupKept KeepDatabaseBackup(const GameFiles& files, KeepOriginal keep) {
+  const int folder = files.folder.fd();
+  if (keep == KeepOriginal::kNo)
+    return DatabaseOriginalThere(folder, files.database) ? BackupKept::kFoundEarlier : BackupKept::kNoneWanted;
+  switch (KeepOriginalDatabase(folder, files.database, files.databaseFile)) {
+    case DatabaseOriginal::kMade: return BackupKept::kMade;
+    case DatabaseOriginal::kFoundEarlier: return BackupKept::kFoundEarlier;
+    case DatabaseOriginal::kNotABackup:
+    case DatabaseOriginal::kNothingToKeep: break;
+  }
+  return BackupKept::kNonePossible;
 }
 
 // The slot part of a save, into report; throws FileError.
@@ -151,6 +167,15 @@ SavePlan PlanSave(const GameFolder& folder, const SaveRequest& request) {
   plan.database = request.database;
   plan.keep = request.keep;
   plan.doubt = GameFileDoubtText(folder.files.image, folder.gameCheck);
+  if (request.database != nullptr) {
+    // One that cannot be looked at is written, and fails there if it must.
+    try {
+      plan.writesDatabase =
+          !DatabaseBytesOnDisk(folder.files.folder.fd(), folder.files.database, FormatWeaponDb(*request.database));
+    } catch (const FileError&) {
+      plan.writesDatabase = true;
+    }
+  }
   if (request.slots == nullptr) return plan;
   plan.slots = *request.slots;
   plan.onDisk = ReadSlotArea(folder.image);
@@ -170,9 +195,11 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
       return report;
     }
   }
-  if (plan.database != nullptr) {
+  report.databaseBackupName = DatabaseBackupName(folder.files.database);
+  if (plan.database != nullptr && plan.writesDatabase) {
     try {
       GameFiles& files = folder.files;
+      report.databaseBackup = KeepDatabaseBackup(files, plan.keep);
       SaveWeaponDb(*plan.database, files.folder.fd(), files.database, files.databaseFile);
       report.database = DatabaseSaved::kWritten;
     } catch (const FileError& e) {
@@ -192,27 +219,46 @@ RestoreReport RestoreFromBackup() {
   RestoreReport report;
   report.gameFile = folder.files.image;
   report.backup = BackupName(report.gameFile);
+  report.database.database = folder.files.database;
+  report.database.backup = DatabaseBackupName(folder.files.database);
+  const int at = folder.files.folder.fd();
+  // Whether the database has an original to put back, known before any
+  // file is written (one that cannot be looked at has none).
+  bool databaseOriginal = false;
+  try {
+    databaseOriginal = DatabaseOriginalThere(at, folder.files.database);
+  } catch (const FileError&) {
+  }
   // Without a backup there is nothing to do: that is said before the game
   // file is opened.
-  const std::string original = ReadWholeFile(folder.files.folder.fd(), report.backup);
+  std::string original;
+  try {
+    original = ReadWholeFile(at, report.backup);
+  } catch (const FileError& e) {
+    if (e.error != ENOENT || !databaseOriginal) throw;
+    report.backupThere = false;
+  }
   OpenGameFile(folder, GameFileAccess::kReadLocked);
   const GameImage& image = folder.image;
   try {
-    struct stat st {};
-    if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
-    const FileIdentity locked = IdentityOf(st);
-    std::string now(static_cast<std::size_t>(st.st_size), '\0');
-    now.resize(ReadAt(image.fd, now.data(), now.size(), 0, image.name));
-    report.gameFileSize = now.size();
-    report.backupSize = original.size();
-    if (now == original) {
-      report.wasTheSame = true;
-    } else {
-      report.slots = DifferingRecords(now, original);
-      report.bytesOutsideDiffering = DifferingOutside(now, original);
-      // The file replaced is the one read and locked, or none.
-      ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
+    if (report.backupThere) {
+      struct stat st {};
+      if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+      const FileIdentity locked = IdentityOf(st);
+      std::string now(static_cast<std::size_t>(st.st_size), '\0');
+      now.resize(ReadAt(image.fd, now.data(), now.size(), 0, image.name));
+      report.gameFileSize = now.size();
+      report.backupSize = original.size();
+      if (now == original) {
+        report.wasTheSame = true;
+      } else {
+        report.slots = DifferingRecords(now, original);
+        report.bytesOutsideDiffering = DifferingOutside(now, original);
+        // The file replaced is the one read and locked, or none.
+        ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
+      }
     }
+    if (databaseOriginal) report.database = RestoreDatabase(at, folder.files.database);
   } catch (const FileError&) {
     CloseGameImage(folder.image);
     throw;

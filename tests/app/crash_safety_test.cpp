@@ -107,11 +107,21 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     if (exit == Exit::kQuitAndAbort) {
       EXPECT_FALSE(backup) << "a backup made without a save";
     }
+    // So is the database's, before the database is replaced.
+    const bool databaseBackup = fs::exists(folder / kTestDatabaseBackupName);
+    if (databaseBackup) {
+      EXPECT_EQ(ReadFileBytes(folder / kTestDatabaseBackupName), kTestDatabase) << "WEAP.DB.orig is not the original";
+    }
+    if (databaseNew) {
+      EXPECT_TRUE(databaseBackup) << "WEAP.DB replaced before its backup was made";
+    }
     // A temporary file may stay behind a kill, never anything else; the
     // next start removes it.
     for (const std::string& name : NamesIn(folder)) {
-      if (GameFolderNames().count(name) == 0 && name != kTestBackupName) {
-        EXPECT_TRUE(IsTemporaryFileOf(name, "WEAP.DB") || IsTemporaryFileOf(name, "kor.exe.orig")) << name;
+      if (GameFolderNames().count(name) == 0 && name != kTestBackupName && name != kTestDatabaseBackupName) {
+        EXPECT_TRUE(IsTemporaryFileOf(name, "WEAP.DB") || IsTemporaryFileOf(name, "kor.exe.orig") ||
+                    IsTemporaryFileOf(name, kTestDatabaseBackupName))
+            << name;
       }
     }
     const fs::path previous = fs::current_path();
@@ -122,7 +132,9 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
       CloseGameImage(next.image);
     }
     fs::current_path(previous);
-    EXPECT_EQ(NamesIn(folder), backup ? GameFolderNamesWithBackup() : GameFolderNames()) << "a temporary file left";
+    std::set<std::string> expected = backup ? GameFolderNamesWithBackup() : GameFolderNames();
+    if (databaseBackup) expected.insert(kTestDatabaseBackupName);
+    EXPECT_EQ(NamesIn(folder), expected) << "a temporary file left";
   }
 
   std::string image_;

@@ -83,6 +83,7 @@ std::string KnownFile(const LoggedCall& c) {
   if (c.kind == FileCallKind::kOpen && c.file == ".") return "the game folder";  // opened once, at start-up
   const std::string base = fs::path(c.file).filename().string();
   if (base.rfind(kTestBackupName, 0) == 0) return kTestBackupName;
+  if (base.rfind(kTestDatabaseBackupName, 0) == 0) return kTestDatabaseBackupName;
   for (const std::string& name : GameFolderNames()) {
     if (base.compare(0, name.size(), name) == 0) return name;
   }
@@ -106,9 +107,19 @@ struct Stage {
   bool refuseNewFiles;
   void (*edit)(ProgramTables&);  // before an exit
   bool backupThere = false;      // a kor.exe.orig from an earlier save, which stays as it is
+  bool databaseBackupThere = false;  // and a WEAP.DB.orig
 };
 
 constexpr char kEarlierBackup[] = "an earlier backup";
+constexpr char kEarlierDatabaseBackup[] = "4576,an earlier name\r\n";
+
+// The names a run may leave: the game's files and the backups it holds.
+std::set<std::string> NamesWith(bool backup, bool databaseBackup) {
+  std::set<std::string> names = GameFolderNames();
+  if (backup) names.insert(kTestBackupName);
+  if (databaseBackup) names.insert(kTestDatabaseBackupName);
+  return names;
+}
 
 bool IsExit(StageKind k) { return k == StageKind::kQuitAndSave || k == StageKind::kQuitAndAbort; }
 
@@ -121,6 +132,7 @@ struct RunResult {
   std::string image;     // kor.exe after the run
   std::string database;  // WEAP.DB after the run
   std::optional<std::string> backup;  // kor.exe.orig after the run, if there
+  std::optional<std::string> databaseBackup;  // WEAP.DB.orig after the run, if there
   std::set<std::string> names;
   std::optional<ProgramExit> retryEnd;  // the same exit tried again, unhooked
   std::string retryImage;
@@ -163,6 +175,7 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
     TemporaryFolder folder(TemporaryFolder::Enter::kYes);
     WriteGameFolder(folder.path(), image);
     if (stage.backupThere) WriteFileBytes(folder.path() / kTestBackupName, kEarlierBackup);
+    if (stage.databaseBackupThere) WriteFileBytes(folder.path() / kTestDatabaseBackupName, kEarlierDatabaseBackup);
     ProgramTables t;
     WatchedTerminal terminal;
     Console console(terminal);
@@ -187,6 +200,7 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
     r.image = ReadFileBytes("kor.exe");
     r.database = ReadFileBytes("WEAP.DB");
     if (fs::exists(kTestBackupName)) r.backup = ReadFileBytes(kTestBackupName);
+    if (fs::exists(kTestDatabaseBackupName)) r.databaseBackup = ReadFileBytes(kTestDatabaseBackupName);
     r.names = NamesIn(folder.path());
     if (IsExit(stage.kind) && !r.end) {
       Push(terminal, stage.kind, true);
@@ -235,17 +249,20 @@ bool AtMenu(const RunResult& r) {
 // A fault the program may pass over (the run then does all its work): a
 // check in front of a step, the folder synced after the rename, a system
 // that cannot sync. A fault in storing or replacing a file, in syncing it,
-// or in closing the saved file must be reported.
-bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
+// or in closing the saved file (one written to before) must be reported.
+bool MustBeReported(const LoggedCall& c, const Fault& f, const Stage& stage, bool writtenBefore) {
   const std::string file = KnownFile(c);
+  // A database backup there already is only looked at: one that cannot be
+  // read is no backup, and stops nothing.
+  if (file == kTestDatabaseBackupName && stage.databaseBackupThere) return false;
   // A folder that may not be read keeps the exact names, and is opened
   // only to name its files in.
   if (c.kind == FileCallKind::kOpendir) return f.error != EACCES;
   if (c.kind == FileCallKind::kOpen && file == "the game folder") return f.error != EACCES;
   if (c.kind == FileCallKind::kReaddir) return true;
-  if (!IsExit(stage) || file.empty()) return false;
+  if (!IsExit(stage.kind) || file.empty()) return false;
   if (f.shortWrite) return f.thenError != 0;
-  if (file == kTestBackupName) {
+  if (file == kTestBackupName || file == kTestDatabaseBackupName) {
     // Every step of making the backup counts, but for finding no backup
     // there and closing the copy read back.
     switch (c.kind) {
@@ -265,7 +282,7 @@ bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
     case FileCallKind::kFsync:
       return f.error != EROFS;
     case FileCallKind::kClose:
-      return file == "WEAP.DB";
+      return file == "WEAP.DB" && writtenBefore;
     default:
       return false;
   }
@@ -284,8 +301,20 @@ class FaultTable : public ::testing::TestWithParam<Stage> {
 
   void CheckFiles(const RunResult& r, const Stage& stage, const std::string& newDatabase) const {
     const StageKind kind = stage.kind;
-    EXPECT_TRUE(r.names == GameFolderNames() || (r.backup && r.names == GameFolderNamesWithBackup()))
-        << "a file left beside the game's";
+    EXPECT_EQ(r.names, NamesWith(r.backup.has_value(), r.databaseBackup.has_value())) << "a file left beside the game's";
+    // The database's backup is its whole original too, made before it is
+    // written.
+    if (stage.databaseBackupThere) {
+      EXPECT_EQ(r.databaseBackup, std::optional<std::string>(kEarlierDatabaseBackup)) << "the earlier backup changed";
+    } else if (r.databaseBackup) {
+      EXPECT_EQ(*r.databaseBackup, kTestDatabase) << "WEAP.DB.orig is not the original";
+    }
+    if (r.database != kTestDatabase) {
+      EXPECT_TRUE(r.databaseBackup.has_value()) << "WEAP.DB written before its backup was made";
+    }
+    if (!IsExit(kind)) {
+      EXPECT_EQ(r.databaseBackup.has_value(), stage.databaseBackupThere) << "a backup made without a save";
+    }
     // A backup is the whole original, and no record is written before it;
     // one there already stays as it was.
     if (stage.backupThere) {
@@ -364,7 +393,9 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
       if (fault.text == nullptr || file.empty()) {
         EXPECT_FALSE(failed) << "a call the run can do without was reported";
       }
-      if (MustBeReported(call, fault, stage.kind)) {
+      const bool writtenBefore = std::any_of(reference.calls.begin(), reference.calls.begin() + static_cast<std::ptrdiff_t>(i),
+                                             [&](const LoggedCall& c) { return StoresBytes(c.kind) && KnownFile(c) == file; });
+      if (MustBeReported(call, fault, stage, writtenBefore)) {
         EXPECT_TRUE(failed) << "the failure went unreported";
       }
 
@@ -434,7 +465,7 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
       EXPECT_EQ(r.retryImage, newImage);
       EXPECT_EQ(r.retryDatabase, newDatabase);
       const bool backupAfter = stage.backupThere || stage.kind == StageKind::kQuitAndSave;
-      EXPECT_EQ(r.retryNames, backupAfter ? GameFolderNamesWithBackup() : GameFolderNames());
+      EXPECT_EQ(r.retryNames, NamesWith(backupAfter, true));
     }
   }
 }
@@ -446,8 +477,8 @@ const Stage kStages[] = {
     {"QuitAndAbort", StageKind::kQuitAndAbort, false, EditAndShorten},
     // No new file can be made beside WEAP.DB, so it is written over in place
     // (a save that needs a backup fails there; kept earlier, none is needed).
-    {"QuitAndSaveInPlace", StageKind::kQuitAndSave, true, EditAndLengthen, true},
-    {"QuitAndAbortInPlace", StageKind::kQuitAndAbort, true, EditAndShorten},
+    {"QuitAndSaveInPlace", StageKind::kQuitAndSave, true, EditAndLengthen, true, true},
+    {"QuitAndAbortInPlace", StageKind::kQuitAndAbort, true, EditAndShorten, false, true},
     // A backup from an earlier save: this one makes none.
     {"QuitAndSaveAfterABackup", StageKind::kQuitAndSave, false, EditAndLengthen, true},
 };

@@ -366,16 +366,23 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     KeepOriginal keep;
     bool backupThere;
     const char* report;
+    bool renamed = false;  // a weapon renamed before the keys
   };
   const Case cases[] = {
-      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
-      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
+      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB left as it was"},
+      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB left as it was"},
       {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, false,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
       {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, false,
-       "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
+       "kor.exe: 1 slot written (no backup); WEAP.DB left as it was"},
       {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, true,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
+      {"a rename, Esc Q", {key::kEsc, 'Q'}, KeepOriginal::kYes, false,
+       "kor.exe left as it was; WEAP.DB saved (backup: WEAP.DB.orig)", true},
+      {"a rename and R, Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, false,
+       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (backup: WEAP.DB.orig)", true},
+      {"a rename, no backup", {key::kEsc, 'Q'}, KeepOriginal::kNo, false,
+       "kor.exe left as it was; WEAP.DB saved (no backup)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,6 +398,7 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     ProgramExit end;
     try {
       StartUp(console, t);
+      if (c.renamed) t.db[15].name.replace(0, 8, "OOPSFire");
       RunMainMenu(console, t);
     } catch (const ProgramExit& e) {
       end = e;
@@ -399,6 +407,13 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(end.report, c.report);
+    // The original of a database written is kept, and only then.
+    const bool kept = c.renamed && c.keep == KeepOriginal::kYes;
+    EXPECT_EQ(fs::exists("WEAP.DB.orig"), kept);
+    if (kept) {
+      EXPECT_EQ(Read("WEAP.DB.orig"), "5192,HellFire\r\n");
+    }
+    EXPECT_EQ(Read("WEAP.DB") == "5192,HellFire\r\n", !c.renamed) << "WEAP.DB written with no name changed";
   }
 }
 
@@ -419,7 +434,8 @@ TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   } catch (const ProgramExit& e) {
     report = e.report;
   }
-  EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved");
+  // The database was gone: written anew, with no original to keep.
+  EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (no backup)");
 }
 
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
@@ -502,14 +518,16 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   terminal_.Keys({'R', 'Q', 'S'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved");
+  // The database is written in its own order, so its original is kept too.
+  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
   EXPECT_EQ(Read("weap.db"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db"}));
+  EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db", "weap.db.orig"}));
+  EXPECT_EQ(Read("weap.db.orig"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
 }
 
 // A file of the folder that another one took the place of while the menu

@@ -114,6 +114,7 @@ inline const std::set<std::string>& GameFolderNames() {
 }
 
 inline constexpr char kTestBackupName[] = "kor.exe.orig";
+inline constexpr char kTestDatabaseBackupName[] = "WEAP.DB.orig";
 
 // The game folder's files and the backup of kor.exe.
 inline std::set<std::string> GameFolderNamesWithBackup() {

@@ -127,6 +127,49 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
 // Every file call of a restore failing in turn: the game file is the old or
 // the new one, never a mix; the failure is said and the status is 1; nothing
 // is left beside the two files.
+// Each file whose backup is there and differs is put back; the names that
+// change are said as the slots are, a line each.
+TEST_F(RestoreTest, PutsBackTheDatabaseToo) {
+  const std::string original = "5192,HellFire\r\n5236,Stinger\r\n";
+  struct Case {
+    const char* name;
+    bool gameBackup;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"both backups", true,
+       "Apache 3: 5148 8 1 (- Unknown Item - [14]) -> 5192 8 1 (HellFire)\n"
+       "Osprey 9: -1 -2 255 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB) -> 0 0 0 "
+       "(\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB)\n"
+       "1 byte outside the slot records differs\nrestored KOR.EXE from KOR.EXE.orig\n"
+       "weapon 16: OOPS -> Stinger\nweapon 17: Side Winder -> (none)\nrestored WEAP.DB from WEAP.DB.orig\n"},
+      {"the database's alone", false,
+       "weapon 16: OOPS -> Stinger\nweapon 17: Side Winder -> (none)\nrestored WEAP.DB from WEAP.DB.orig\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("KOR.EXE.orig");
+    WriteFileBytes("KOR.EXE", changed_);
+    if (c.gameBackup) WriteFileBytes("KOR.EXE.orig", original_);
+    WriteFileBytes("WEAP.DB.orig", original);
+    WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5236,OOPS\r\n5280,Side Winder\r\n");
+    const VerbOutput r = Restore();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), original);
+    EXPECT_EQ(ReadFileBytes("KOR.EXE"), c.gameBackup ? original_ : changed_);
+    const VerbOutput again = Restore();
+    EXPECT_EQ(again.out, std::string(c.gameBackup ? "KOR.EXE is the same as KOR.EXE.orig: nothing to restore\n" : "") +
+                             "WEAP.DB is the same as WEAP.DB.orig: nothing to restore\n");
+  }
+  // Neither backup: the game file's is not found.
+  fs::remove("KOR.EXE.orig");
+  fs::remove("WEAP.DB.orig");
+  const VerbOutput none = Restore();
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "koredit: File not found: KOR.EXE.orig\n");
+}
+
 TEST_F(RestoreTest, EveryCallFailingInTurn) {
   WriteFileBytes("kor.exe", changed_);
   WriteFileBytes("kor.exe.orig", original_);

@@ -62,6 +62,7 @@ struct PowerLossCase {
   bool loadoutThere = false;     // an older loadout file that the path replaces
   bool noGameFile = false;       // no kor.exe: the path creates it
   bool linkedDatabase = false;   // WEAP.DB has a second name, so it is written in place
+  bool databaseBackupThere = false;  // WEAP.DB.orig from an earlier save
 };
 
 constexpr char kDatabaseLink[] = "WEAP.LNK";
@@ -113,6 +114,9 @@ void Prepare(const PowerLossCase& c, const fs::path& root) {
   if (c.linkedDatabase) fs::create_hard_link(root / "WEAP.DB", root / kDatabaseLink);
   const ProgramTables edited = Edited(c);
   if (c.backupThere || c.path == Path::kRestore) WriteFileBytes(root / kTestBackupName, image);
+  if (c.databaseBackupThere) WriteFileBytes(root / kTestDatabaseBackupName, kTestDatabase);
+  // A restore of both files: the database renamed since its original was kept.
+  if (c.path == Path::kRestore && c.databaseBackupThere) WriteFileBytes(root / "WEAP.DB", FormatWeaponDb(edited.db));
   if (c.path == Path::kRestore) {
     std::string changed = ImageWithSlots(image, edited.slots);
     changed[1000] = static_cast<char>(changed[1000] ^ 0x40);
@@ -135,13 +139,20 @@ std::map<std::string, std::string> Written(const PowerLossCase& c) {
   std::map<std::string, std::string> files;
   const bool makesBackup = !c.backupThere && !c.noGameFile && (c.path == Path::kQuitAndSave || c.path == Path::kImport);
   if (makesBackup) files[kTestBackupName] = image;
+  // Both exits write WEAP.DB here (its lines come out in another order, or
+  // renamed), so its original is kept first.
+  const bool exits = c.path == Path::kQuitAndSave || c.path == Path::kQuitAndAbort;
+  if (exits && !c.databaseBackupThere) files[kTestDatabaseBackupName] = kTestDatabase;
   switch (c.path) {
     case Path::kQuitAndSave:
       files["kor.exe"] = ImageWithSlots(image, edited.slots);
       files["WEAP.DB"] = FormatWeaponDb(edited.db);
       break;
     case Path::kQuitAndAbort: files["WEAP.DB"] = FormatWeaponDb(edited.db); break;
-    case Path::kRestore: files["kor.exe"] = image; break;
+    case Path::kRestore:
+      files["kor.exe"] = image;
+      if (c.databaseBackupThere) files["WEAP.DB"] = kTestDatabase;
+      break;
     case Path::kImport:
       // A game file made empty has no bytes but the records written.
       files["kor.exe"] = ImageWithSlots(c.noGameFile ? std::string(kGameImageLeastSize, '\0') : image, edited.slots);
@@ -250,6 +261,12 @@ class DiskChecks {
     if (backupMade && recordsChanged && Find(disk, kTestBackupName) == nullptr)
       faults.push_back("slot records written, and no kor.exe.orig");
     const DiskFile* database = Find(disk, "WEAP.DB");
+    // And WEAP.DB's before it is replaced or written over.
+    const bool databaseBackupMade =
+        Find(before_, kTestDatabaseBackupName) == nullptr && Find(after_, kTestDatabaseBackupName) != nullptr;
+    if (databaseBackupMade && database != nullptr && database->bytes != Find(before_, "WEAP.DB")->bytes &&
+        Find(disk, kTestDatabaseBackupName) == nullptr)
+      faults.push_back("WEAP.DB written, and no WEAP.DB.orig");
     if (case_.path == Path::kQuitAndSave && database != nullptr && database->bytes != Find(before_, "WEAP.DB")->bytes &&
         (image == nullptr || image->bytes != Find(after_, "kor.exe")->bytes))
       faults.push_back("WEAP.DB replaced before kor.exe's records were all on disk");
@@ -495,12 +512,13 @@ void EditSlotsOnly(ProgramTables& t) { EditSlots(t.slots); }
 const PowerLossCase kCases[] = {
     {"QuitAndSave", Path::kQuitAndSave, EditAndLengthen},
     {"QuitAndSaveAfterABackup", Path::kQuitAndSave, EditAndShorten, false, true},
-    {"QuitAndSaveInPlace", Path::kQuitAndSave, EditAndShorten, true, true},
+    {"QuitAndSaveInPlace", Path::kQuitAndSave, EditAndShorten, true, true, false, false, false, true},
     {"QuitAndAbort", Path::kQuitAndAbort, EditAndShorten},
-    {"QuitAndAbortInPlaceShorter", Path::kQuitAndAbort, EditAndShorten, true},
-    {"QuitAndAbortInPlaceLonger", Path::kQuitAndAbort, EditAndLengthen, true},
+    {"QuitAndAbortInPlaceShorter", Path::kQuitAndAbort, EditAndShorten, true, false, false, false, false, true},
+    {"QuitAndAbortInPlaceLonger", Path::kQuitAndAbort, EditAndLengthen, true, false, false, false, false, true},
     {"QuitAndAbortWithALinkedDatabase", Path::kQuitAndAbort, EditAndShorten, false, false, false, false, true},
     {"Restore", Path::kRestore, EditSlotsOnly},
+    {"RestoreWithTheDatabase", Path::kRestore, EditAndShorten, false, false, false, false, false, true},
     {"Import", Path::kImport, EditSlotsOnly},
     {"ImportIntoAFolderWithoutAGameFile", Path::kImport, EditSlotsOnly, false, false, false, true},
     {"ExportNew", Path::kExport, nullptr},
