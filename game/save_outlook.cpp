@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fileio/system_calls.h"
+#include "game/database_backup.h"
 
 namespace koredit {
 namespace {
@@ -48,11 +49,25 @@ std::vector<std::string> SaveWarnings(const GameTables& t, KeepOriginal keep) {
                        kNotSaved);
   } else if (imageRefusal != 0) {
     warnings.push_back(t.files.image + " may not be written" + Said(imageRefusal) + ": " + kNotSaved);
-  } else if (keep == KeepOriginal::kYes && !t.image.created && t.gameCheck.size > 0) {
-    // The first save keeps the original as a new file beside it.
-    if (const int refusal = WriteRefusal(folder, "."); refusal != 0 && !Exists(folder, BackupName(t.files.image)))
-      warnings.push_back("This folder refuses new files" + Said(refusal) + ", so " + BackupName(t.files.image) +
-                         " cannot be made: Q S cannot save (koredit --no-backup saves without it).");
+  } else if (keep == KeepOriginal::kYes) {
+    // The first save that changes a file keeps its original as a new file
+    // beside it.
+    if (const int refusal = WriteRefusal(folder, "."); refusal != 0) {
+      const bool image = !t.image.created && t.gameCheck.size > 0 && !Exists(folder, BackupName(t.files.image));
+      const bool database = databaseRefusal == 0 && !Exists(folder, DatabaseBackupName(t.files.database));
+      const std::string start = "This folder refuses new files" + Said(refusal) + ", so ";
+      if (image && database) {
+        warnings.push_back(start + BackupName(t.files.image) + " and " + DatabaseBackupName(t.files.database) +
+                           " cannot be made: Q S cannot save, nor either exit a rename (koredit --no-backup saves "
+                           "without them).");
+      } else if (image) {
+        warnings.push_back(start + BackupName(t.files.image) +
+                           " cannot be made: Q S cannot save (koredit --no-backup saves without it).");
+      } else if (database) {
+        warnings.push_back(start + DatabaseBackupName(t.files.database) +
+                           " cannot be made: a rename cannot be saved (koredit --no-backup saves without it).");
+      }
+    }
   }
   if (databaseRefusal != 0 && imageRefusal == 0)
     warnings.push_back(t.files.database + " may not be written" + Said(databaseRefusal) +

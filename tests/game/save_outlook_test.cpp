@@ -37,7 +37,10 @@ std::vector<std::string> WarningsOf(const Case& c) {
   TemporaryFolder folder(TemporaryFolder::Enter::kYes);
   WriteFileBytes("kor.exe", c.image);
   WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
-  if (c.backupThere) WriteFileBytes("kor.exe.orig", c.image);
+  if (c.backupThere) {
+    WriteFileBytes("kor.exe.orig", c.image);
+    WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\n");
+  }
   const Refusals r = c.refusals;
   FileCallHook hook{[r](const FileCall& call) {
                       if (call.kind == FileCallKind::kOpen && call.file == "kor.exe" && (call.offset & O_ACCMODE) != O_RDONLY)
@@ -70,10 +73,10 @@ TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
        {"kor.exe and WEAP.DB may not be written (Permission denied)" + viewOnly}},
       {"the database alone", {0, EACCES, 0}, game, false, KeepOriginal::kYes,
        {"WEAP.DB may not be written (Permission denied): weapon renames cannot be saved."}},
-      {"no new file for the backup", {0, 0, EACCES}, game, false, KeepOriginal::kYes,
-       {"This folder refuses new files (Permission denied), so kor.exe.orig cannot be made: Q S cannot save "
-        "(koredit --no-backup saves without it)."}},
-      {"the backup there already", {0, 0, EACCES}, game, true, KeepOriginal::kYes, {}},
+      {"no new file for the backups", {0, 0, EACCES}, game, false, KeepOriginal::kYes,
+       {"This folder refuses new files (Permission denied), so kor.exe.orig and WEAP.DB.orig cannot be made: Q S "
+        "cannot save, nor either exit a rename (koredit --no-backup saves without them)."}},
+      {"the backups there already", {0, 0, EACCES}, game, true, KeepOriginal::kYes, {}},
       {"no backup wanted", {0, 0, EACCES}, game, false, KeepOriginal::kNo, {}},
       {"a game file of 5,000 bytes", {}, game.substr(0, 5000), false, KeepOriginal::kYes,
        {"kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes): Q S asks before it writes "
