@@ -74,9 +74,9 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
   struct stat st {};
   std::string original;
   try {
+    original = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
     // The original is of the file read at start-up, or of none.
     CheckLeadsTo(folder, name, file, name);
-    original = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
   } catch (const FileError& e) {
     if (e.error == kErrorFileChanged) throw;
     // Gone from the folder: it is written anew, with nothing to keep. A
