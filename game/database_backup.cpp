@@ -29,7 +29,9 @@ BackupFound FindBackup(int folder, const std::string& backup, const struct stat*
   }
   found.state = BackupFound::State::kNotABackup;
   if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kWeaponDbMostBytes) return found;
-  if (database != nullptr && IdentityOf(*database) == IdentityOf(st)) return found;
+  // The database itself under a second name is no copy of it; nor is a
+  // file on another file system than the database's.
+  if (database != nullptr && (IdentityOf(*database) == IdentityOf(st) || database->st_dev != st.st_dev)) return found;
   const int fd = OpenWithoutBlocking(folder, backup, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return found;
   std::string bytes;

@@ -3,8 +3,8 @@
 // write that changes it keeps the file as it is then beside it, named after
 // it as found with ".orig" added (WEAP.DB.orig): made once, read back,
 // never replaced. Which file of that name is the original: only a regular
-// file (never a link), not the database itself under another name, that
-// reads as a weapons database. --restore puts it back.
+// file (never a link), on the database's file system, not the database
+// itself under another name, that reads as a weapons database. --restore puts it back.
 #pragma once
 
 #include <string>

@@ -10,9 +10,9 @@ TEST(EndReport, TheSummarySaysWhatWasWrittenAndWhereTheBackupIs) {
   const std::pair<WrittenFiles, const char*> cases[] = {
       {{"kor.exe", 3, "kor.exe.orig", "WEAP.DB", true, "WEAP.DB.orig"},
        "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved (backup: WEAP.DB.orig)"},
-      {{"kor.exe", 1, "kor.exe.orig", "WEAP.DB"}, "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB left as it was"},
+      {{"kor.exe", 1, "kor.exe.orig", "WEAP.DB", false, ""}, "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB left as it was"},
       {{"kor.exe", 40, "", "WEAP.DB", true, ""}, "kor.exe: 40 slots written (no backup); WEAP.DB saved (no backup)"},
-      {{"kor.exe", 0, "kor.exe.orig", "WEAP.DB"}, "kor.exe left as it was; WEAP.DB left as it was"},
+      {{"kor.exe", 0, "kor.exe.orig", "WEAP.DB", false, ""}, "kor.exe left as it was; WEAP.DB left as it was"},
       {{"KOR.EXE", 2, "KOR.EXE.orig", "weap.db", true, "weap.db.orig"},
        "KOR.EXE: 2 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)"},
   };
