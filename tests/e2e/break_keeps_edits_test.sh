@@ -8,6 +8,10 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 NAME=kor.exe.unsaved.txt
+
+# Every key here is followed by a wait for what it does: no pause after it.
+keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
+type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
 KEPT="Your 1 slot change is kept in $NAME."
 
 # The window's words, its rows joined: the note wraps at a word, the break
