@@ -81,6 +81,9 @@ TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
       {"a game file of 5,000 bytes", {}, game.substr(0, 5000), false, KeepOriginal::kYes,
        {"kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes): Q S asks before it writes "
         "into it."}},
+      {"a game file that is no DOS program", {}, "x" + game.substr(1), false, KeepOriginal::kYes,
+       {"kor.exe is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does): Q S asks "
+        "before it writes into it."}},
       {"both", {0, EACCES, 0}, "", false, KeepOriginal::kYes,
        {"WEAP.DB may not be written (Permission denied): weapon renames cannot be saved.",
         "kor.exe is not a DOS program of 237,813 bytes or more (it is empty): Q S asks before it writes into it."}},
