@@ -2,32 +2,46 @@
 
 #include "fileio/failure_text.h"
 #include "fileio/system_calls.h"
-#include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
-#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
+namespace {
+
+// A refused import leaves the folder as it was: a game file it created goes
+// again.
+void GiveUp(GameTables& tables) {
+  if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
+  CloseGameImage(tables.image);
+}
+
+}  // namespace
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
   const std::optional<std::string> bytes = ReadArgument(file, in, err);
   if (!bytes) return 1;
-  // The names of the helicopters are the same for every folder: the file
-  // is read, and refused, before the game folder is opened.
-  const LoadoutTextReading reading = ReadLoadoutText(*bytes, BuiltInHelicopterNames());
-  for (const LoadoutTextError& e : reading.errors) err << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
-  if (!reading.slots) return 1;
+  const auto read = [&](const GameTables& tables, std::ostream& errors) -> std::optional<NamedSlots> {
+    const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names, tables.db);
+    for (const LoadoutTextError& e : reading.errors) errors << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
+    return reading.slots;
+  };
+  return ImportNamedSlots(read, dryRun, keep, force, out, err);
+}
 
+int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal keep, Force force, std::ostream& out,
+                     std::ostream& err) {
   GameTables tables;
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
-  const SlotChanges changes = NamedSlotChanges(tables.slots, *reading.slots);
+  const std::optional<NamedSlots> named = read(tables, err);
+  if (!named) {
+    GiveUp(tables);
+    return 1;
+  }
+  const SlotChanges changes = NamedSlotChanges(tables.slots, *named);
   const std::string doubt = GameFileDoubtText(tables.files.image, tables.gameCheck);
   if (!doubt.empty() && dryRun == DryRun::kNo && !changes.empty() && force == Force::kNo) {
-    // One it created for the import goes again: a refusal leaves the
-    // folder as it was.
-    if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
-    CloseGameImage(tables.image);
+    GiveUp(tables);
     err << "koredit: " << doubt << ": --force imports into it anyway\n";
     return 1;
   }
