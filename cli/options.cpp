@@ -113,6 +113,7 @@ constexpr std::array<VerbOption, 5> kVerbs = {{
 ParsedOptions Refused(std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; }
 
 std::string_view NameOf(Verb verb) {
+  if (verb == Verb::kSet) return "--set";
   for (const VerbOption& v : kVerbs)
     if (v.verb == verb) return v.name;
   return "";
