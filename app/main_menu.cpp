@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/end_report.h"
+#include "app/loadout_file_keys.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
@@ -26,6 +28,22 @@ namespace koredit {
 namespace {
 
 const std::string kRule(50, '\xC4');
+
+// The loadout files' keys stand apart from the menu, below the rows its
+// confirmations and questions take; their field, and what they say until
+// the next key, go under them.
+constexpr int kLoadoutFileKeysRow = 19;
+constexpr int kLoadoutFileRow = 21;
+constexpr int kLoadoutFileLastRow = 22;
+
+void DrawNote(Screen& s, const std::vector<std::string>& note) {
+  int row = kLoadoutFileRow;
+  for (const std::string& line : note) {
+    if (row > kLoadoutFileLastRow) break;
+    MoveCursor(s, row++, 1);
+    WriteText(s, line.substr(0, kScreenCols));
+  }
+}
 
 std::uint8_t UpperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 
@@ -126,6 +144,10 @@ void DrawMainMenu(Screen& s) {
   WriteLine(s, kRule);
   WriteLine(s, "Enter Choice: [Esc/Q/R/Enter]");
   WriteLine(s, kRule);
+  MoveCursor(s, kLoadoutFileKeysRow, 1);
+  WriteLine(s, "[W]     = Write Loadout File");
+  WriteLine(s, "[L]     = Load Loadout File");
+  MoveCursor(s, 12, 1);
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
@@ -151,15 +173,22 @@ void QuitAndSave(Console& console, ProgramTables& t) {
 void RunMainMenu(Console& console, ProgramTables& t) {
   // An earlier run's unsaved changes are told of until the first key.
   bool note = !t.unsavedNote.empty();
+  // What W or L said, until the next key.
+  std::vector<std::string> fileNote;
   for (;;) {
     DrawMainMenu(console.screen);
     if (note) {
       WriteText(console.screen, t.unsavedNote);
       MoveCursor(console.screen, 12, 1);
     }
+    if (!fileNote.empty()) {
+      DrawNote(console.screen, fileNote);
+      MoveCursor(console.screen, 12, 1);
+    }
     const std::uint8_t choice = ReadChoice(console);
-    if (note) {
+    if (note || !fileNote.empty()) {
       note = false;
+      fileNote.clear();
       DrawMainMenu(console.screen);
     }
     switch (choice) {
@@ -177,6 +206,15 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case 'R':
         CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
         break;
+      case 'W':
+        fileNote = WriteLoadoutFileAsked(console, t, kLoadoutFileRow).note;
+        break;
+      case 'L': {
+        LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, kLoadoutFileRow);
+        CommitSlotChanges(t.slots, t.history, loaded.changes);
+        fileNote = std::move(loaded.note);
+        break;
+      }
       case 13: {
         EditorTables view = EditorView(t);
         RunLoadoutEditor(console, view);

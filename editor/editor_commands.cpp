@@ -28,8 +28,13 @@ struct Editing {
   PickerState& picker;
   PickerLines& pickerLines;
   EditorState& state;
-  const std::function<void(Console&)>& showReadme;
+  const EditorTables& tables;
+  std::vector<std::string> note;  // shown under the help block after the next full redraw
 };
+
+// W and L ask for the file's name on this row, and what they say starts
+// here: the rows below the help block of every helicopter.
+constexpr int kLoadoutFileRow = 23;
 
 // What the loop does after a command.
 enum class Then { kFullRedraw, kMarker, kLeave };
@@ -210,8 +215,34 @@ SlotChanges FirstRow(Editing& e) {
 SlotChanges Leave(Editing&) { return {}; }
 
 SlotChanges ViewReadme(Editing& e) {
-  if (e.showReadme) e.showReadme(e.console);
+  if (e.tables.showReadme) e.tables.showReadme(e.console);
   return {};
+}
+
+SlotChanges WriteLoadoutFile(Editing& e) {
+  if (!e.tables.writeLoadoutFile) return {};
+  e.note = e.tables.writeLoadoutFile(e.console, kLoadoutFileRow).note;
+  return {};
+}
+
+// The file's changes are one step; the editor shows the first slot they
+// change.
+SlotChanges LoadLoadoutFile(Editing& e) {
+  if (!e.tables.loadLoadoutFile) return {};
+  LoadoutFileResult result = e.tables.loadLoadoutFile(e.console, kLoadoutFileRow);
+  e.note = std::move(result.note);
+  if (!result.changes.empty()) ShowSlot(e.state, result.changes.front().slot);
+  return std::move(result.changes);
+}
+
+// The lines under the help block, each cut to the row.
+void DrawNote(Screen& screen, const std::vector<std::string>& note) {
+  int row = kLoadoutFileRow;
+  for (const std::string& line : note) {
+    if (row > kScreenRows) break;
+    MoveCursor(screen, row++, 1);
+    WriteText(screen, line.substr(0, kScreenCols));
+  }
 }
 
 constexpr Command kCommands[] = {
@@ -240,6 +271,10 @@ constexpr Command kCommands[] = {
     {'r', TypeRounds, Then::kFullRedraw},
     {'S', TypeShots, Then::kFullRedraw},
     {'s', TypeShots, Then::kFullRedraw},
+    {'W', WriteLoadoutFile, Then::kFullRedraw},
+    {'w', WriteLoadoutFile, Then::kFullRedraw},
+    {'L', LoadLoadoutFile, Then::kFullRedraw},
+    {'l', LoadLoadoutFile, Then::kFullRedraw},
 };
 
 // Ctrl+Z and Ctrl+Y: the step undone or redone is shown, the helicopter of
@@ -283,12 +318,16 @@ std::optional<KeyCode> ActOnMouse(const InputEvent& e, EditorState& state, Click
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
   Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines,
-                  tables.state, tables.showReadme};
+                  tables.state, tables};
   MouseReporting mouse(console);
   ClickTracker clicks;
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
-    if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
+    if (then == Then::kFullRedraw) {
+      DrawEditorScreen(console.screen, tables);
+      DrawNote(console.screen, editing.note);
+      editing.note.clear();
+    }
     DrawCursorMarker(console.screen, tables.state);
     const InputEvent event = WaitInput(console);
     const std::optional<KeyCode> typed =

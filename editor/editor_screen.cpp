@@ -19,6 +19,8 @@ const char* const kHelpLines[] = {
     "[Enter] Bring up DB   \xFE [Insert] Bring up DB at Current Item \xFE R/S=Edit Other",
 };
 
+constexpr char kLoadoutFileKeys[] = "W/L=Write/Load Loadout File";
+
 std::string RowNumberField(int row) { return " " + std::to_string(row) + " "; }
 
 void WriteAt(Screen& screen, int row, int col, std::string_view text) {
@@ -65,6 +67,8 @@ void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
   WriteAt(screen, 1, 1,
           "Helicopter:[" + std::to_string(state.helicopter) + "] " +
               tables.names[static_cast<std::size_t>(state.helicopter)]);
+  // The keys of the loadout files, which the help block has no room for.
+  WriteAt(screen, 1, kScreenCols + 1 - static_cast<int>(std::string_view(kLoadoutFileKeys).size()), kLoadoutFileKeys);
   WriteAt(screen, 2, 1, std::string(kScreenCols, kDoubleRule));
   WriteAt(screen, 3, 6, "Gun Type #");
   WriteAt(screen, 3, 18, "[R]ounds");
