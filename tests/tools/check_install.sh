@@ -18,10 +18,18 @@ zcat "$prefix/share/man/man1/koredit.1.gz" | cmp -s - "$source/docs/koredit.1" |
 cmp -s "$prefix/share/koredit/README.DOC" "$source/docs/README.DOC" || fail "share/koredit/README.DOC"
 cmp -s "$prefix/share/doc/koredit/copyright" "$source/docs/copyright" || fail "share/doc/koredit/copyright"
 zcat "$prefix/share/doc/koredit/changelog.gz" | cmp -s - "$source/docs/changelog" || fail "share/doc/koredit/changelog.gz"
+cmp -s "$prefix/share/bash-completion/completions/koredit" "$source/completion/koredit.bash" \
+  || fail "share/bash-completion/completions/koredit"
+cmp -s "$prefix/share/zsh/vendor-completions/_koredit" "$source/completion/_koredit" || fail "share/zsh/vendor-completions/_koredit"
 installed=(./bin/koredit ./share/man/man1/koredit.1.gz ./share/koredit/README.DOC ./share/doc/koredit/copyright
-           ./share/doc/koredit/changelog.gz)
+           ./share/doc/koredit/changelog.gz ./share/bash-completion/completions/koredit
+           ./share/zsh/vendor-completions/_koredit)
 extra=$(cd "$prefix" && find . -type f | sort | grep -v -x "${installed[@]/#/-e}" || true)
 [ -z "$extra" ] || fail "unexpected installed files: $extra"
+# The installed bash completion, as bash-completion loads it, completes the verbs.
+words=$(bash --norc -c 'compopt() { :; }; source "$1"; COMP_WORDS=(koredit --res); COMP_CWORD=1; _koredit; echo "${COMPREPLY[*]}"' \
+  _ "$prefix/share/bash-completion/completions/koredit")
+[ "$words" = "--restore" ] || fail "the installed bash completion offers [$words] for --res"
 if command -v man >/dev/null 2>&1; then
   MANWIDTH=80 man -l "$prefix/share/man/man1/koredit.1.gz" 2>/dev/null | grep -q "EXIT STATUS" || fail "man cannot show the page"
 fi
