@@ -18,6 +18,7 @@
 #include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
+#include "tui/screen_layout.h"
 #include "weapondb/db_file.h"
 
 #ifndef KOREDIT_VERSION
@@ -28,20 +29,18 @@ namespace koredit {
 namespace {
 
 const std::string kRule(50, '\xC4');
+const char* const kChoices[] = {
+    "[ESC]   = Quit and Abort", "[Q]     = Quit and Save", "[R]     = Restore ALL Defaults",
+    "[?]     = View README.DOC", "[Enter] = Edit Helicopters",
+};
 
-// The loadout files' keys stand apart from the menu, below the rows its
-// confirmations and questions take; their field, and what they say until
-// the next key, go under them.
-constexpr int kLoadoutFileKeysRow = 19;
-constexpr int kLoadoutFileRow = 21;
-constexpr int kLoadoutFileLastRow = 22;
-
+// What W or L said, on the rows under their keys, each line cut to its row.
 void DrawNote(Screen& s, const std::vector<std::string>& note) {
-  int row = kLoadoutFileRow;
+  const MenuLayout& at = LayoutOf(s).menu;
+  int row = at.loadoutFileRow;
   for (const std::string& line : note) {
-    if (row > kLoadoutFileLastRow) break;
-    MoveCursor(s, row++, 1);
-    WriteText(s, line.substr(0, kScreenCols));
+    if (row > at.loadoutFileLastRow) break;
+    WriteTextAt(s, row++, 1, line.substr(0, kScreenCols));
   }
 }
 
@@ -131,23 +130,20 @@ bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
 }  // namespace
 
 void DrawMainMenu(Screen& s) {
+  const MenuLayout& at = LayoutOf(s).menu;
   ClearScreen(s);
   ShowCursor(s, false);
-  WriteLine(s, "KOR EDITOR 2.0 koredit " KOREDIT_VERSION " by the koredit developers");
-  WriteLine(s, "Weapon loadouts of the four helicopters, for today's terminals");
-  WriteLine(s, kRule);
-  WriteLine(s, "[ESC]   = Quit and Abort");
-  WriteLine(s, "[Q]     = Quit and Save");
-  WriteLine(s, "[R]     = Restore ALL Defaults");
-  WriteLine(s, "[?]     = View README.DOC");
-  WriteLine(s, "[Enter] = Edit Helicopters");
-  WriteLine(s, kRule);
-  WriteLine(s, "Enter Choice: [Esc/Q/R/Enter]");
-  WriteLine(s, kRule);
-  MoveCursor(s, kLoadoutFileKeysRow, 1);
-  WriteLine(s, "[W]     = Write Loadout File");
-  WriteLine(s, "[L]     = Load Loadout File");
-  MoveCursor(s, 12, 1);
+  WriteTextAt(s, at.titleRow, 1, "KOR EDITOR 2.0 koredit " KOREDIT_VERSION " by the koredit developers");
+  WriteTextAt(s, at.creditRow, 1, "Weapon loadouts of the four helicopters, for today's terminals");
+  WriteTextAt(s, at.upperRuleRow, 1, kRule);
+  for (std::size_t i = 0; i < std::size(kChoices); ++i)
+    WriteTextAt(s, at.firstChoiceRow + static_cast<int>(i), 1, kChoices[i]);
+  WriteTextAt(s, at.middleRuleRow, 1, kRule);
+  WriteTextAt(s, at.promptRow, 1, "Enter Choice: [Esc/Q/R/Enter]");
+  WriteTextAt(s, at.lowerRuleRow, 1, kRule);
+  WriteTextAt(s, at.loadoutFileKeysRow, 1, "[W]     = Write Loadout File");
+  WriteTextAt(s, at.loadoutFileKeysRow + 1, 1, "[L]     = Load Loadout File");
+  MoveCursor(s, at.noteRow, 1);
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
@@ -178,12 +174,14 @@ void RunMainMenu(Console& console, ProgramTables& t) {
   for (;;) {
     DrawMainMenu(console.screen);
     if (note) {
-      WriteText(console.screen, t.unsavedNote);
-      MoveCursor(console.screen, 12, 1);
+      // The confirmations of Esc and Q go over it.
+      const int row = LayoutOf(console.screen).menu.noteRow;
+      WriteTextAt(console.screen, row, 1, t.unsavedNote);
+      MoveCursor(console.screen, row, 1);
     }
     if (!fileNote.empty()) {
       DrawNote(console.screen, fileNote);
-      MoveCursor(console.screen, 12, 1);
+      MoveCursor(console.screen, LayoutOf(console.screen).menu.noteRow, 1);
     }
     const std::uint8_t choice = ReadChoice(console);
     if (note || !fileNote.empty()) {
@@ -207,10 +205,10 @@ void RunMainMenu(Console& console, ProgramTables& t) {
         CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
         break;
       case 'W':
-        fileNote = WriteLoadoutFileAsked(console, t, kLoadoutFileRow).note;
+        fileNote = WriteLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow).note;
         break;
       case 'L': {
-        LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, kLoadoutFileRow);
+        LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow);
         CommitSlotChanges(t.slots, t.history, loaded.changes);
         fileNote = std::move(loaded.note);
         break;

@@ -10,6 +10,7 @@
 #include "tui/colours.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
+#include "tui/screen_layout.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -31,10 +32,6 @@ struct Editing {
   const EditorTables& tables;
   std::vector<std::string> note;  // shown under the help block after the next full redraw
 };
-
-// W and L ask for the file's name on this row, and what they say starts
-// here: the rows below the help block of every helicopter.
-constexpr int kLoadoutFileRow = 23;
 
 // What the loop does after a command.
 enum class Then { kFullRedraw, kMarker, kLeave };
@@ -221,7 +218,7 @@ SlotChanges ViewReadme(Editing& e) {
 
 SlotChanges WriteLoadoutFile(Editing& e) {
   if (!e.tables.writeLoadoutFile) return {};
-  e.note = e.tables.writeLoadoutFile(e.console, kLoadoutFileRow).note;
+  e.note = e.tables.writeLoadoutFile(e.console, LayoutOf(e.console.screen).editor.loadoutFileRow).note;
   return {};
 }
 
@@ -229,19 +226,19 @@ SlotChanges WriteLoadoutFile(Editing& e) {
 // change.
 SlotChanges LoadLoadoutFile(Editing& e) {
   if (!e.tables.loadLoadoutFile) return {};
-  LoadoutFileResult result = e.tables.loadLoadoutFile(e.console, kLoadoutFileRow);
+  LoadoutFileResult result = e.tables.loadLoadoutFile(e.console, LayoutOf(e.console.screen).editor.loadoutFileRow);
   e.note = std::move(result.note);
   if (!result.changes.empty()) ShowSlot(e.state, result.changes.front().slot);
   return std::move(result.changes);
 }
 
-// The lines under the help block, each cut to the row.
+// The lines under the help block, each cut to its row.
 void DrawNote(Screen& screen, const std::vector<std::string>& note) {
-  int row = kLoadoutFileRow;
+  const EditorLayout& at = LayoutOf(screen).editor;
+  int row = at.loadoutFileRow;
   for (const std::string& line : note) {
-    if (row > kScreenRows) break;
-    MoveCursor(screen, row++, 1);
-    WriteText(screen, line.substr(0, kScreenCols));
+    if (row > at.loadoutFileLastRow) break;
+    WriteTextAt(screen, row++, 1, line.substr(0, kScreenCols));
   }
 }
 
@@ -297,13 +294,14 @@ Then StepThroughHistory(Console& console, EditorTables& tables, bool undo) {
 // wheel stands for Up and Down; a press on a slot row moves the marker there
 // as Up and Down do, and the second press of a double click there stands for
 // Enter. Anything else does nothing.
-std::optional<KeyCode> ActOnMouse(const InputEvent& e, EditorState& state, ClickTracker& clicks) {
+std::optional<KeyCode> ActOnMouse(const InputEvent& e, const EditorLayout& at, EditorState& state,
+                                  ClickTracker& clicks) {
   switch (e.kind) {
     case InputKind::WheelUp: return key::kUp;
     case InputKind::WheelDown: return key::kDown;
     case InputKind::MousePress: {
       const bool twice = TakeClick(clicks, e);
-      const int row = e.row - 4;
+      const int row = at.SlotRowAt(e.row);
       if (row < 1 || row > RowCount(state)) return std::nullopt;
       MoveMarkerTo(state, row);
       if (twice) return key::kEnter;
@@ -331,7 +329,8 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
     DrawCursorMarker(console.screen, tables.state);
     const InputEvent event = WaitInput(console);
     const std::optional<KeyCode> typed =
-        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key) : ActOnMouse(event, tables.state, clicks);
+        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key)
+                                     : ActOnMouse(event, LayoutOf(console.screen).editor, tables.state, clicks);
     if (!typed) {
       then = Then::kMarker;  // a click moves the marker; other reports do nothing
       continue;
