@@ -316,7 +316,7 @@ std::optional<KeyCode> ActOnMouse(const InputEvent& e, const EditorLayout& at, E
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
   Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines,
-                  tables.state, tables};
+                  tables.state, tables, {}};
   MouseReporting mouse(console);
   ClickTracker clicks;
   Then then = Then::kFullRedraw;
