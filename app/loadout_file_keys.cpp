@@ -52,7 +52,7 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
   const std::optional<std::string> name = AskFileName(console, t, row, "Write the loadout to: ");
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
-  if (const std::optional<std::string> own = OwnFileAt(t.files, t.image, *name))
+  if (const std::optional<std::string> own = OwnFileAt(t.files, *name))
     return {{}, {"Nothing written: " + *name + " is the game folder's " + *own}};
   try {
     ReplaceFile(AT_FDCWD, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, TodaysDate()), *name);

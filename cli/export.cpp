@@ -22,7 +22,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     }
     return 0;
   }
-  if (const std::optional<std::string> game = OwnFileAt(tables.files, tables.image, file.path)) {
+  if (const std::optional<std::string> game = OwnFileAt(tables.files, file.path)) {
     err << "koredit: " << file.shown << " is the game folder's " << *game << "; export to a file of its own\n";
     return 1;
   }

@@ -1,20 +1,9 @@
 #include "cli/import.h"
 
 #include "fileio/failure_text.h"
-#include "fileio/system_calls.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
-namespace {
-
-// A refused import leaves the folder as it was: a game file it created goes
-// again.
-void GiveUp(GameTables& tables) {
-  if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
-  CloseGameImage(tables.image);
-}
-
-}  // namespace
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
@@ -33,31 +22,45 @@ int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal k
   GameTables tables;
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
+  // The slots are read once WEAP.DB is, for a weapon may be named by its
+  // name; slots that do not read leave the folder as it was.
   const std::optional<NamedSlots> named = read(tables, err);
   if (!named) {
-    GiveUp(tables);
+    GiveUpSave(tables);
+    CloseGameImage(tables.image);
     return 1;
   }
-  const SlotChanges changes = NamedSlotChanges(tables.slots, *named);
-  const std::string doubt = GameFileDoubtText(tables.files.image, tables.gameCheck);
-  if (!doubt.empty() && dryRun == DryRun::kNo && !changes.empty() && force == Force::kNo) {
-    GiveUp(tables);
-    err << "koredit: " << doubt << ": --force imports into it anyway\n";
+  SlotTable wanted = tables.slots;
+  ApplySlotChanges(wanted, NamedSlotChanges(tables.slots, *named));
+  SavePlan plan;
+  try {
+    plan = PlanSave(tables, {.slots = &wanted, .keep = keep});
+  } catch (const FileError& e) {
+    CloseGameImage(tables.image);
+    err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
-  if (dryRun == DryRun::kNo && !changes.empty()) {
-    ApplySlotChanges(tables.slots, changes);
-    try {
-      SaveGameImage(tables.image, tables.slots, keep);
-    } catch (const FileError& e) {
+  // Slots that name no change write nothing, even into a game file that
+  // fails the check.
+  const bool writes = dryRun == DryRun::kNo && !plan.changes.empty();
+  if (writes && !plan.doubt.empty() && force == Force::kNo) {
+    // A refusal leaves the folder as it was.
+    GiveUpSave(tables);
+    CloseGameImage(tables.image);
+    err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    return 1;
+  }
+  if (writes) {
+    const SaveReport report = CarryOutSave(tables, plan);
+    if (report.failure) {
       CloseGameImage(tables.image);
-      err << "koredit: " << FailureMessage(e) << "\n";
+      err << "koredit: " << FailureMessage(report.failure->error) << "\n";
       return 1;
     }
   }
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
-  PrintChanges(changes, tables, out);
+  PrintChanges(plan.changes, tables, out);
   return 0;
 }
 

@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "cli/verb_io.h"
-#include "game/game_save.h"
+#include "game/game_folder.h"
 #include "loadoutfile/loadout_text.h"
 
 namespace koredit {

@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 
 #include "fileio/system_calls.h"
-#include "game/game_save.h"
+#include "game/game_folder.h"
 
 namespace koredit {
 
-std::optional<std::string> OwnFileAt(const GameFiles& files, const GameImage& image, const std::string& path) {
+std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path) {
   struct stat target {};
   if (sys::Stat(path.c_str(), &target) != 0) return std::nullopt;
-  for (const std::string& name : {files.image, BackupName(image), files.database, files.readme}) {
+  for (const std::string& name : {files.image, BackupName(files.image), files.database, files.readme}) {
     struct stat own {};
     if (sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && own.st_dev == target.st_dev &&
         own.st_ino == target.st_ino)

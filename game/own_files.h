@@ -7,12 +7,11 @@
 #include <string>
 
 #include "game/game_files.h"
-#include "game/game_image.h"
 
 namespace koredit {
 
 // The name, as found, of the folder's own file that path (from the current
 // folder) leads to, if it leads to one.
-std::optional<std::string> OwnFileAt(const GameFiles& files, const GameImage& image, const std::string& path);
+std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path);
 
 }  // namespace koredit
