@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sources the bash completion script in a bash without bash-completion and
-# asks it for the completions of a few command lines, as bash does on Tab.
+# asks it for the completions of a few command lines, as bash does on Tab;
+# parses the zsh one where zsh is installed.
 # Usage: check_completion.sh SOURCE_DIR
 set -euo pipefail
 export LC_ALL=C
@@ -60,4 +61,9 @@ expect "$(printf '"%s \n' Apache "Black Hawk" KOR Osprey | sort)" --set ""
 expect "games" --list ga
 expect "games
 saves" --restore ""
+# The zsh script is not driven here; where zsh is installed it must at
+# least parse.
+if command -v zsh >/dev/null 2>&1; then
+  zsh -n "$source_dir/completion/_koredit" || fail "the zsh completion does not parse"
+fi
 echo "bash completion checked"
