@@ -15,7 +15,7 @@ const char kUsage[] =
     "       koredit --list [DIR]\n"
     "       koredit --export FILE [--names] [DIR]\n"
     "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
-    "       koredit --set SLOT-LINE [--set ...] [--dry-run] [--no-backup] [--force] [DIR]\n"
+    "       koredit (--set SLOT-LINE)... [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
