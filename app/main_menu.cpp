@@ -30,16 +30,6 @@ const char* const kChoices[] = {
     "[?]     = View README.DOC", "[Enter] = Edit Helicopters",
 };
 
-// What W or L said, on the rows under their keys, each line cut to its row.
-void DrawNote(Screen& s, const std::vector<std::string>& note) {
-  const MenuLayout& at = LayoutOf(s).menu;
-  int row = at.loadoutFileRow;
-  for (const std::string& line : note) {
-    if (row > at.loadoutFileLastRow) break;
-    WriteTextAt(s, row++, 1, line.substr(0, kScreenCols));
-  }
-}
-
 std::uint8_t ReadChoice(Console& console) { return AsciiUpper(ReadMenuChar(console)); }
 
 // After a failed save: the message, then the way out without writing
@@ -155,8 +145,9 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       MoveCursor(console.screen, row, 1);
     }
     if (!fileNote.empty()) {
-      DrawNote(console.screen, fileNote);
-      MoveCursor(console.screen, LayoutOf(console.screen).menu.noteRow, 1);
+      const MenuLayout& at = LayoutOf(console.screen).menu;
+      WriteRows(console.screen, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
+      MoveCursor(console.screen, at.noteRow, 1);
     }
     const std::uint8_t choice = ReadChoice(console);
     if (note || !fileNote.empty()) {

@@ -233,16 +233,6 @@ SlotChanges LoadLoadoutFile(Editing& e) {
   return std::move(result.changes);
 }
 
-// The lines under the help block, each cut to its row.
-void DrawNote(Screen& screen, const std::vector<std::string>& note) {
-  const EditorLayout& at = LayoutOf(screen).editor;
-  int row = at.loadoutFileRow;
-  for (const std::string& line : note) {
-    if (row > at.loadoutFileLastRow) break;
-    WriteTextAt(screen, row++, 1, line.substr(0, kScreenCols));
-  }
-}
-
 constexpr Command kCommands[] = {
     {key::kPlus, NextHelicopter, Then::kFullRedraw},
     {key::kMinus, PreviousHelicopter, Then::kFullRedraw},
@@ -324,7 +314,8 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
   while (then != Then::kLeave) {
     if (then == Then::kFullRedraw) {
       DrawEditorScreen(console.screen, tables);
-      DrawNote(console.screen, editing.note);
+      const EditorLayout& at = LayoutOf(console.screen).editor;
+      WriteRows(console.screen, at.loadoutFileRow, at.loadoutFileLastRow, editing.note);
       editing.note.clear();
     }
     DrawCursorMarker(console.screen, tables.state);
