@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   switch (options.verb) {
     case Verb::kHelp:
-      std::printf("%s\n%s\n%s", kAbout, kUsage, kHelp);
+      std::printf("%s%s\n%s", kAbout, kUsage, kHelp);
       return 0;
     case Verb::kVersion:
       std::printf("koredit %s\n", KOREDIT_VERSION);

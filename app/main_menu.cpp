@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/end_report.h"
+#include "app/loadout_file_keys.h"
 #include "app/unsaved_loadout.h"
 #include "base/text.h"
 #include "docview/readme_viewer.h"
@@ -144,6 +145,8 @@ void DrawMainMenu(Screen& s) {
   WriteTextAt(s, at.middleRuleRow, 1, kRule);
   WriteTextAt(s, at.promptRow, 1, "Enter Choice: [Esc/Q/R/Enter]");
   WriteTextAt(s, at.lowerRuleRow, 1, kRule);
+  WriteTextAt(s, at.loadoutFileKeysRow, 1, "[W]     = Write Loadout File");
+  WriteTextAt(s, at.loadoutFileKeysRow + 1, 1, "[L]     = Load Loadout File");
   MoveCursor(s, at.noteRow, 1);
 }
 
@@ -167,6 +170,8 @@ void RunMainMenu(Console& console, ProgramTables& t) {
   // Notes stand from row 12 until the next key: at the first menu of the
   // run what start-up found, after R what it did.
   std::vector<std::string> notes = t.startNotes;
+  // What W or L said, until the next key.
+  std::vector<std::string> fileNote;
   for (;;) {
     DrawMenuWithCount(console.screen, t);
     if (!notes.empty()) {
@@ -174,9 +179,15 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       for (const std::string& note : notes) WriteWords(console.screen, note);
       MoveCursor(console.screen, LayoutOf(console.screen).menu.noteRow, 1);
     }
+    if (!fileNote.empty()) {
+      const MenuLayout& at = LayoutOf(console.screen).menu;
+      WriteRows(console.screen, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
+      MoveCursor(console.screen, at.noteRow, 1);
+    }
     const std::uint8_t choice = ReadChoice(console);
-    if (!notes.empty()) {
+    if (!notes.empty() || !fileNote.empty()) {
       notes.clear();
+      fileNote.clear();
       DrawMenuWithCount(console.screen, t);
     }
     switch (choice) {
@@ -196,6 +207,15 @@ void RunMainMenu(Console& console, ProgramTables& t) {
         const SlotChanges changes = RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
         CommitSlotChanges(t.slots, t.history, changes);
         notes.push_back(RestoredLine(static_cast<int>(changes.size())));
+        break;
+      }
+      case 'W':
+        fileNote = WriteLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow).note;
+        break;
+      case 'L': {
+        LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow);
+        CommitSlotChanges(t.slots, t.history, loaded.changes);
+        fileNote = std::move(loaded.note);
         break;
       }
       case 13: {

@@ -11,14 +11,15 @@ namespace koredit {
 const char kUsage[] =
     "Usage: koredit [--no-backup] [DIR]\n"
     "       koredit --list [DIR]\n"
-    "       koredit --export FILE [DIR]\n"
+    "       koredit --export FILE [--names] [DIR]\n"
     "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
+    "       koredit (--set SLOT-LINE)... [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
 
-// --help prints kAbout, kUsage, then this: one screen of 24 rows at most,
-// the rest in the man page.
+// --help prints kAbout, kUsage, then this: one screen of 24 rows at most
+// (a line for each verb and option), the rest in the man page.
 const char kAbout[] = "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n";
 
 const char kHelp[] =
@@ -26,13 +27,15 @@ const char kHelp[] =
     "  --list           print the forty slots as a table\n"
     "  --export FILE    write the slots as a loadout file (- for standard output)\n"
     "  --import FILE    write a loadout file's slots into kor.exe as Q S does\n"
+    "  --set SLOT-LINE  write one slot as --import does, the helicopter first\n"
     "  --diff           print the changes from the defaults (or --against FILE)\n"
     "  --restore        put the originals back (kor.exe.orig, WEAP.DB.orig)\n"
-    "  --dry-run        with --import: print the changes, write nothing\n"
-    "  --force          with --import: write into a kor.exe that is no game program\n"
+    "  --dry-run        with --import or --set: print the changes, write nothing\n"
+    "  --force          write into a kor.exe that is no game program (--import/--set)\n"
     "  --no-backup      save without keeping the originals\n"
+    "  --names          with --export: write weapon \"NAME\" for weapon N\n"
     "In the editor: Enter edits, Q S saves and quits, Esc Q quits without saving the\n"
-    "slots, Ctrl+Z and Ctrl+Y undo and redo, ? shows the help text.\n"
+    "slots, Ctrl+Z / Ctrl+Y undo / redo, W / L write / load a loadout file, ? help.\n"
     "See man koredit for the keys, the files, the loadout format and examples.\n";
 
 namespace {
@@ -55,6 +58,7 @@ constexpr std::array<VerbOption, 5> kVerbs = {{
 ParsedOptions Refused(std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; }
 
 std::string_view NameOf(Verb verb) {
+  if (verb == Verb::kSet) return "--set";
   for (const VerbOption& v : kVerbs)
     if (v.verb == verb) return v.name;
   return "";
@@ -90,20 +94,20 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     // The short forms the system's tools take too.
     const std::string_view name = given == "-h" ? "--help" : given == "-V" ? "--version" : given;
     // The value of an option that takes one: joined with "=", or the next argument.
-    const auto value = [&](std::string& into) -> std::optional<std::string> {
+    const auto value = [&](std::string& into, std::string_view what = "FILE") -> std::optional<std::string> {
       if (joined) {
         into = a.substr(given.size() + 1);
       } else if (i + 1 < arguments.size()) {
         into = arguments[++i];
       } else {
-        return std::string(name) + " needs a FILE";
+        return std::string(name) + " needs a " + std::string(what);
       }
-      if (into.empty()) return std::string(name) + " needs a FILE, not an empty name";
+      if (into.empty()) return std::string(name) + " needs a " + std::string(what) + ", not an empty one";
       return std::nullopt;
     };
     const std::pair<std::string_view, bool*> switches[] = {
-        {"--help", &help}, {"--version", &version}, {"--no-backup", &o.noBackup}, {"--dry-run", &o.dryRun},
-        {"--force", &o.force}};
+        {"--help", &help},     {"--version", &version}, {"--no-backup", &o.noBackup}, {"--dry-run", &o.dryRun},
+        {"--force", &o.force}, {"--names", &o.names}};
     bool* on = nullptr;
     for (const auto& [switchName, flag] : switches)
       if (name == switchName) on = flag;
@@ -115,6 +119,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     if (name == "--against") {
       if (const auto why = value(o.against)) return Refused(*why);
       againstGiven = true;
+      continue;
+    }
+    if (name == "--set") {
+      if (o.verb != Verb::kEdit && o.verb != Verb::kSet)
+        return Refused(std::string(NameOf(o.verb)) + " and --set cannot be used together");
+      o.verb = Verb::kSet;
+      if (const auto why = value(o.settings.emplace_back(), "SLOT-LINE")) return Refused(*why);
       continue;
     }
     const VerbOption* verb = nullptr;
@@ -133,11 +144,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     o.verb = help ? Verb::kHelp : Verb::kVersion;
     return ParsedOptions{o, {}};
   }
-  if (o.dryRun && o.verb != Verb::kImport) return Refused("--dry-run goes with --import only");
-  if (o.force && o.verb != Verb::kImport) return Refused("--force goes with --import only");
+  const bool writesSlots = o.verb == Verb::kImport || o.verb == Verb::kSet;
+  if (o.dryRun && !writesSlots) return Refused("--dry-run goes with --import and --set only");
+  if (o.force && !writesSlots) return Refused("--force goes with --import and --set only");
+  if (o.names && o.verb != Verb::kExport) return Refused("--names goes with --export only");
   if (againstGiven && o.verb != Verb::kDiff) return Refused("--against goes with --diff only");
-  if (o.noBackup && o.verb != Verb::kEdit && o.verb != Verb::kImport)
-    return Refused("--no-backup goes with the editor and --import only");
+  if (o.noBackup && o.verb != Verb::kEdit && !writesSlots)
+    return Refused("--no-backup goes with the editor, --import and --set only");
   return ParsedOptions{o, {}};
 }
 

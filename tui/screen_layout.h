@@ -31,8 +31,10 @@ struct CellRect {
 
 // The main menu's lines from column 1, then the row under them where the
 // notes stand (what start-up found, what R did), and over them the
-// confirmations of Esc and Q with what follows them; near the bottom, a row
-// for the count of slots not yet saved, which nothing else uses.
+// confirmations of Esc and Q with what follows them; apart, further down,
+// the lines of the loadout files' keys, and under them the row of their
+// field and the rows of what they say; under those a row for the count of
+// slots not yet saved, which nothing else uses.
 struct MenuLayout {
   int titleRow = 0;
   int creditRow = 0;
@@ -42,6 +44,9 @@ struct MenuLayout {
   int promptRow = 0;
   int lowerRuleRow = 0;
   int noteRow = 0;
+  int loadoutFileKeysRow = 0;  // W, then L on the row below
+  int loadoutFileRow = 0;
+  int loadoutFileLastRow = 0;
   int unsavedCountRow = 0;
 };
 
@@ -69,6 +74,10 @@ struct EditorLayout {
   int codePromptRow = 0;    // F10 asks here and blanks nothing
   int numberPromptRow = 0;  // R and S ask here, after blanking
   int clearFromRow = 0;     // this row and every row below it
+  // W and L ask here, below the help block of every helicopter, and say
+  // how it went on the rows from here to the last.
+  int loadoutFileRow = 0;
+  int loadoutFileLastRow = 0;
 
   // The screen row of the helicopter's row k, and back (outside 1 to its
   // row count for a screen row that holds no slot).
@@ -120,6 +129,9 @@ inline constexpr std::array<ScreenLayout, 1> kScreenLayouts{{
                  .promptRow = 10,
                  .lowerRuleRow = 11,
                  .noteRow = 12,
+                 .loadoutFileKeysRow = 19,
+                 .loadoutFileRow = 21,
+                 .loadoutFileLastRow = 22,
                  .unsavedCountRow = 23},
         .editor = {.titleRow = 1,
                    .titleRuleRow = 2,
@@ -136,7 +148,9 @@ inline constexpr std::array<ScreenLayout, 1> kScreenLayouts{{
                                .description = 45},
                    .codePromptRow = 24,
                    .numberPromptRow = 23,
-                   .clearFromRow = 20},
+                   .clearFromRow = 20,
+                   .loadoutFileRow = 23,
+                   .loadoutFileLastRow = 25},
         .picker = {.frame = {.top = 2, .left = 4, .bottom = 24, .right = 43},
                    .helpBox = {.top = 23, .left = 45, .bottom = 25, .right = 80},
                    .renameRow = 25,
