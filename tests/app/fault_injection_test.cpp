@@ -67,7 +67,7 @@ struct FaultPlan {
   FileCallFault Decide(const FileCall& c) {
     if (refuseNewFiles && c.kind == FileCallKind::kMkstemp) return {EACCES};
     const int index = static_cast<int>(calls.size());
-    calls.push_back({c.kind, std::string(c.file), c.size});
+    calls.push_back({c.kind, std::string(c.kind == FileCallKind::kMkstemp && !c.from.empty() ? c.from : c.file), c.size});
     if (nextWriteError != 0 && StoresBytes(c.kind)) return {std::exchange(nextWriteError, 0)};
     if (index != failAt) return {};
     if (!fault->shortWrite) return {fault->error};
@@ -245,6 +245,8 @@ bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
   if (c.kind == FileCallKind::kReaddir) return true;
   if (!IsExit(stage) || file.empty()) return false;
   if (f.shortWrite) return f.thenError != 0;
+  // The lock of a temporary file only keeps a clean-up off it.
+  if (c.kind == FileCallKind::kFlock) return false;
   if (file == kTestBackupName) {
     // Every step of making the backup counts, but for finding no backup
     // there and closing the copy read back.
@@ -399,7 +401,8 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
                                      : "Q=quit without saving, Anything else goes to main menu.";
       // A database seen as gone is made anew, which the file really there
       // refuses.
-      if (IsExit(stage.kind) && call.kind == FileCallKind::kLstat && file == "WEAP.DB" && fault.error == ENOENT)
+      if (IsExit(stage.kind) && (call.kind == FileCallKind::kLstat || call.kind == FileCallKind::kOpen) && file == "WEAP.DB" &&
+          fault.error == ENOENT)
         message = "WEAP.DB changed since koredit started: another file was put in its place";
       // With the folder refusing new files, the refusal may be what ends
       // the save (a file seen as missing cannot be written in place).

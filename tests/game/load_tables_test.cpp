@@ -67,16 +67,19 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 }
 
 // A save killed half-way leaves its temporary file; the next start that
-// holds the lock removes koredit's own, and nothing else.
+// holds the lock removes koredit's own, and nothing else: not the names a
+// person gives copies of the game's files, not a folder or a link of the
+// temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   const bool root = ::geteuid() == 0;
-  for (const char* name : {"WEAP.DB.koredit-a1B2c3", "kor.exe.orig.koredit-Zz9900", "kor.exe.koredit-000000",
-                           "WEAP.DB.koredit-other1", "WEAP.DB.backup", "WEAP.DB.koredit-toolong", "notes.koredit-a1B2c3"})
+  for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
+                           "kor.exe.koredit-v1copy", "kor.exe.orig.koredit-master", "WEAP.DB.koredit-a1B2c3",
+                           ".koredit-tmp-toolong", "notes.koredit-tmp-a1B2c3"})
     WriteFileBytes(name, "x");
-  fs::create_directory("WEAP.DB.koredit-folder");
-  fs::create_symlink("WEAP.DB", "WEAP.DB.koredit-link00");
+  fs::create_directory(".koredit-tmp-folder");
+  fs::create_symlink("WEAP.DB", ".koredit-tmp-link00");
   if (root) {
-    ASSERT_EQ(::chown("WEAP.DB.koredit-other1", 65534, 65534), 0);  // another user's
+    ASSERT_EQ(::chown(".koredit-tmp-other1", 65534, 65534), 0);  // another user's
   }
   const std::set<std::string> before = NamesIn();
 
@@ -85,9 +88,10 @@ TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   EXPECT_EQ(NamesIn(), before) << "a verb that only reads removed something";
 
   LoadTables(tables_, GameFileAccess::kReadWriteLocked);
-  std::set<std::string> kept{"WEAP.DB", "kor.exe", "WEAP.DB.backup", "WEAP.DB.koredit-toolong",
-                             "notes.koredit-a1B2c3", "WEAP.DB.koredit-folder", "WEAP.DB.koredit-link00"};
-  if (root) kept.insert("WEAP.DB.koredit-other1");
+  std::set<std::string> kept = before;
+  kept.erase(".koredit-tmp-a1B2c3");
+  kept.erase(".koredit-tmp-Zz9900");
+  if (!root) kept.erase(".koredit-tmp-other1");
   EXPECT_EQ(NamesIn(), kept);
 }
 

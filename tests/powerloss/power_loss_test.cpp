@@ -195,12 +195,7 @@ bool SameRecord(const std::string& a, const std::string& b, int slot) {
 }
 
 // A file a step of a save made and had not yet renamed.
-bool IsTemporary(const std::string& name, const DiskState& known) {
-  for (const auto& [file, bytes] : known) {
-    if (IsTemporaryFileOf(name, file)) return true;
-  }
-  return false;
-}
+bool IsTemporary(const std::string& name, const DiskState&) { return IsTemporaryFileName(name); }
 
 // The checks of one path on the disks a cut may leave.
 class DiskChecks {
