@@ -1,8 +1,18 @@
 #include "cli/export.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+
+#include "base/text.h"
 #include "fileio/failure_text.h"
+#include "fileio/paths.h"
+#include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
 #include "game/game_save.h"
@@ -11,19 +21,85 @@
 namespace koredit {
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return sys::Stat(a.c_str(), &sa) == 0 && sys::Stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Folded(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), FoldCase);
+  return text;
+}
+
+// Every name, in any case, that the game folder's files or their backups
+// may have, whether they are there or not: an export by one of them would
+// stand in the way of the game's own file, or be taken for its backup.
+bool IsGameFolderName(const std::string& base) {
+  static const std::string kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
+  return std::find(std::begin(kNames), std::end(kNames), Folded(base)) != std::end(kNames);
 }
 
 // The game's own files are never the place for a loadout file: a slip of
-// the keys must not put text over kor.exe.
-std::optional<std::string> GameFileAt(const std::string& path, const GameTables& tables) {
-  for (const std::string& name : {tables.files.image, BackupName(tables.image), tables.files.database, tables.files.readme})
-    if (SameFile(path, name)) return name;
+// the keys must not put text over kor.exe, through a link or a second name
+// either.
+std::optional<std::string> GameFileAt(const struct stat& target, const GameTables& tables) {
+  for (const std::string& name : {tables.files.image, BackupName(tables.image), tables.files.database, tables.files.readme}) {
+    struct stat st {};
+    if (sys::Fstatat(tables.files.folder.fd(), name.c_str(), &st, 0) == 0 && IdentityOf(st) == IdentityOf(target))
+      return name;
+  }
   return std::nullopt;
+}
+
+// The descriptor a name such as /dev/stdout or /dev/fd/3 stands for: that
+// open file is written to, as it is, where opening the name anew would
+// start it over (a file the shell redirected to) or fail (a pipe).
+std::optional<int> DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.compare(0, folder.size(), folder) != 0) continue;
+    const std::string_view digits = std::string_view(path).substr(folder.size());
+    int fd = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+    if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) return fd;
+  }
+  return std::nullopt;
+}
+
+void WriteToOpenFile(int fd, const std::string& text, const std::string& name) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = sys::Write(fd, text.data() + done, text.size() - done, name);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw FileError(errno, name);
+    if (n == 0) throw FileError(kErrorShortWrite, name);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// A terminal, a pipe or a device: written to as it is, as `cat > FILE`
+// would. opened is the name opened for its place only (O_PATH).
+void WriteToDevice(int opened, const struct stat& st, const std::string& path, const std::string& text,
+                   const std::string& name) {
+  // Opened anew through the descriptor already held, so that the name is
+  // not looked up a second time.
+  const std::string self = "/proc/self/fd/" + std::to_string(opened);
+  int fd = sys::Open(self.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = sys::Open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, name);
+  struct stat now {};
+  try {
+    if (sys::Fstat(fd, &now, name) != 0) throw FileError(errno, name);
+    if (IdentityOf(now) != IdentityOf(st)) throw ChangedSinceStart(name, false);
+    WriteToOpenFile(fd, text, name);
+  } catch (...) {
+    sys::Close(fd, name);
+    throw;
+  }
+  if (sys::Close(fd, name) != 0 && errno != EINTR) throw FileError(errno, name);
+}
+
+int Refuse(std::ostream& err, const std::string& why) {
+  err << "koredit: " << why << "\n";
+  return 1;
 }
 
 }  // namespace
@@ -35,21 +111,56 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
   const std::string text = WriteLoadoutText(tables.slots, tables.db, tables.names, tables.files.image, date);
   if (file.path == "-") {
     out << text << std::flush;
-    if (!out) {
-      err << "koredit: cannot write standard output\n";
-      return 1;
-    }
+    if (!out) return Refuse(err, "cannot write standard output");
     return 0;
   }
-  if (const std::optional<std::string> game = GameFileAt(file.path, tables)) {
-    err << "koredit: " << file.shown << " is the game folder's " << *game << "; export to a file of its own\n";
-    return 1;
-  }
+  const std::string shown = PrintableName(file.shown);
+  const std::string ownFile = "; export to a file of its own";
   try {
-    ReplaceFile(AT_FDCWD, file.path, text, file.shown);
+    if (const std::optional<int> fd = DescriptorNamed(file.path)) {
+      struct stat st {};
+      if (sys::Fstat(*fd, &st, file.shown) != 0) throw FileError(errno, file.shown);
+      if (const std::optional<std::string> game = GameFileAt(st, tables))
+        return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
+      WriteToOpenFile(*fd, text, file.shown);
+      return 0;
+    }
+    const Folder folder = OpenFolder(AT_FDCWD, DirName(file.path), file.shown);
+    const std::string base = BaseName(file.path);
+    struct stat here {};
+    struct stat game {};
+    if (sys::Fstat(folder.fd(), &here, file.shown) == 0 && sys::Fstat(tables.files.folder.fd(), &game, file.shown) == 0 &&
+        IdentityOf(here) == IdentityOf(game) && IsGameFolderName(base))
+      return Refuse(err, shown + " is a name of the game folder's own files or their backups" + ownFile);
+    // The name opened for its place only, its links followed as the system
+    // follows them for this user.
+    const int opened = OpenWithoutBlocking(folder.fd(), base, O_PATH);
+    if (opened >= 0) {
+      struct stat st {};
+      const bool known = sys::Fstat(opened, &st, file.shown) == 0;
+      try {
+        if (!known) throw FileError(errno, file.shown);
+        if (const std::optional<std::string> other = GameFileAt(st, tables)) {
+          sys::Close(opened, file.shown);
+          return Refuse(err, shown + " is the game folder's " + PrintableName(*other) + ownFile);
+        }
+        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+          WriteToDevice(opened, st, file.path, text, file.shown);
+          sys::Close(opened, file.shown);
+          return 0;
+        }
+        if (S_ISDIR(st.st_mode)) throw FileError(EISDIR, file.shown);
+        if (!S_ISREG(st.st_mode)) throw FileError(kErrorNotRegular, file.shown);
+      } catch (...) {
+        sys::Close(opened, file.shown);
+        throw;
+      }
+      sys::Close(opened, file.shown);
+    }
+    RemoveLeftoverTemporaryFiles(folder.fd());
+    ReplaceFile(folder.fd(), base, text, file.shown, ReplaceRules{WriteInPlace::kWhenNeeded});
   } catch (const FileError& e) {
-    err << "koredit: " << FailureMessage(e) << "\n";
-    return 1;
+    return Refuse(err, FailureMessage(e));
   }
   return 0;
 }
