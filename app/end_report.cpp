@@ -1,27 +1,29 @@
 #include "app/end_report.h"
 
+#include "base/text.h"
 #include "fileio/failure_text.h"
 
 namespace koredit {
 
 std::string EndSummary(const WrittenFiles& f) {
-  std::string line = f.image;
+  std::string line = PrintableName(f.image);
   if (f.slotsWritten == 0) {
     line += " left as it was";
   } else {
     line += ": " + std::to_string(f.slotsWritten) + (f.slotsWritten == 1 ? " slot" : " slots") + " written";
-    line += f.backup.empty() ? " (no backup)" : " (backup: " + f.backup + ")";
+    line += f.backup.empty() ? " (no backup)" : " (backup: " + PrintableName(f.backup) + ")";
   }
-  return line + "; " + f.database + " saved";
+  return line + "; " + PrintableName(f.database) + " saved";
 }
 
 std::string NotSavedReason(const std::string& file, const FileError& error) {
   std::string failure = FailureMessage(error);
+  const std::string shown = PrintableName(file);
   if (error.file == file) {
-    const std::string named = ": " + file;
+    const std::string named = ": " + shown;
     if (const std::size_t at = failure.find(named); at != std::string::npos) failure.erase(at, named.size());
   }
-  return file + " was not saved: " + failure;
+  return shown + " was not saved: " + failure;
 }
 
 }  // namespace koredit

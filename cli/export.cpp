@@ -127,35 +127,44 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     }
     const Folder folder = OpenFolder(AT_FDCWD, DirName(file.path), file.shown);
     const std::string base = BaseName(file.path);
-    struct stat here {};
-    struct stat game {};
-    if (sys::Fstat(folder.fd(), &here, file.shown) == 0 && sys::Fstat(tables.files.folder.fd(), &game, file.shown) == 0 &&
-        IdentityOf(here) == IdentityOf(game) && IsGameFolderName(base))
-      return Refuse(err, shown + " is a name of the game folder's own files or their backups" + ownFile);
     // The name opened for its place only, its links followed as the system
     // follows them for this user.
     const int opened = OpenWithoutBlocking(folder.fd(), base, O_PATH);
+    struct stat st {};
+    if (opened >= 0 && sys::Fstat(opened, &st, file.shown) != 0) {
+      const int error = errno;
+      sys::Close(opened, file.shown);
+      throw FileError(error, file.shown);
+    }
+    const auto closeOpened = [&] {
+      if (opened >= 0) sys::Close(opened, file.shown);
+    };
+    if (const std::optional<std::string> game = opened >= 0 ? GameFileAt(st, tables) : std::nullopt) {
+      closeOpened();
+      return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
+    }
+    struct stat here {};
+    struct stat gameFolder {};
+    if (sys::Fstat(folder.fd(), &here, file.shown) == 0 &&
+        sys::Fstat(tables.files.folder.fd(), &gameFolder, file.shown) == 0 &&
+        IdentityOf(here) == IdentityOf(gameFolder) && IsGameFolderName(base)) {
+      closeOpened();
+      return Refuse(err, shown + " is a name of the game folder's own files or their backups" + ownFile);
+    }
     if (opened >= 0) {
-      struct stat st {};
-      const bool known = sys::Fstat(opened, &st, file.shown) == 0;
       try {
-        if (!known) throw FileError(errno, file.shown);
-        if (const std::optional<std::string> other = GameFileAt(st, tables)) {
-          sys::Close(opened, file.shown);
-          return Refuse(err, shown + " is the game folder's " + PrintableName(*other) + ownFile);
-        }
         if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
           WriteToDevice(opened, st, file.path, text, file.shown);
-          sys::Close(opened, file.shown);
+          closeOpened();
           return 0;
         }
         if (S_ISDIR(st.st_mode)) throw FileError(EISDIR, file.shown);
         if (!S_ISREG(st.st_mode)) throw FileError(kErrorNotRegular, file.shown);
       } catch (...) {
-        sys::Close(opened, file.shown);
+        closeOpened();
         throw;
       }
-      sys::Close(opened, file.shown);
+      closeOpened();
     }
     RemoveLeftoverTemporaryFiles(folder.fd());
     ReplaceFile(folder.fd(), base, text, file.shown, ReplaceRules{WriteInPlace::kWhenNeeded});

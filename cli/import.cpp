@@ -1,5 +1,6 @@
 #include "cli/import.h"
 
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "fileio/system_calls.h"
 #include "loadout/defaults.h"
@@ -10,12 +11,12 @@ namespace koredit {
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadArgument(file, in, err);
+  const std::optional<std::string> bytes = ReadArgument(file, kLoadoutFileMostBytes, in, err);
   if (!bytes) return 1;
   // The names of the helicopters are the same for every folder: the file
   // is read, and refused, before the game folder is opened.
   const LoadoutTextReading reading = ReadLoadoutText(*bytes, BuiltInHelicopterNames());
-  for (const LoadoutTextError& e : reading.errors) err << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
+  for (const LoadoutTextError& e : reading.errors) err << "koredit: " << LoadoutErrorLine(PrintableName(file.shown), e) << "\n";
   if (!reading.slots) return 1;
 
   GameTables tables;

@@ -55,8 +55,9 @@ int ColumnAt(std::size_t offset) {
   return offset >= static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(offset) + 1;
 }
 
-// A token from the file as a message shows it: control bytes as '?' so the
-// message cannot move the user's cursor, and a long token cut short.
+// A token from the file as a message shows it: control characters and
+// invalid UTF-8 escaped so the message cannot move the user's cursor, and a
+// long token cut short.
 std::string Shown(std::string_view token) {
   std::string_view part = token;
   bool cut = false;
@@ -66,11 +67,7 @@ std::string Shown(std::string_view token) {
     part = part.substr(0, keep);
     cut = true;
   }
-  std::string out;
-  for (const char c : part) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
+  std::string out = PrintableName(part);
   if (cut) out += "...";
   return out;
 }
@@ -139,35 +136,39 @@ constexpr NumberField kCode{"a weapon code", "code", "code", INT16_MIN, INT16_MA
 constexpr NumberField kRounds{"a number of rounds", "rounds", "rounds", INT16_MIN, INT16_MAX};
 constexpr NumberField kShots{"a number of shots", "shots", "shots", 0, UINT8_MAX};
 
-// The fields of a slot line after its slot number, read left to right; the
-// first wrong one is the line's fault.
+// The fields of a slot line after its slot number, read left to right. A
+// number out of its range is a fault and the reading goes on, so that each
+// of them is told; a word or a number missing or in the wrong place is the
+// last fault of the line, as what follows it has no place to be read in.
 class SlotFields {
  public:
   explicit SlotFields(const std::vector<Token>& tokens) : tokens_(tokens), end_(tokens.back().endColumn) {}
 
-  std::optional<Fault> Read(LoadoutSlot& slot) {
+  // The line's faults, in their order; slot is set only when there are none.
+  std::vector<Fault> Read(LoadoutSlot& slot) {
     const Token* kind = Next();
     if (kind && SameIgnoringAsciiCase(kind->text, "empty")) {
+      if (!LineEnd("empty")) return std::move(faults_);
       slot = LoadoutSlot{};
-      return LineEnd("empty");
+      return {};
     }
     const bool weapon = kind && SameIgnoringAsciiCase(kind->text, "weapon");
     if (!weapon && !(kind && SameIgnoringAsciiCase(kind->text, "code"))) {
-      return Expected("weapon, code or empty", "the slot number", kind);
+      faults_.push_back(Expected("weapon, code or empty", "the slot number", kind));
+      return std::move(faults_);
     }
     int code = 0;
     int rounds = 0;
     int shots = 0;
-    if (auto fault = Number(weapon ? kWeaponNumber : kCode, code)) return fault;
-    if (auto fault = Keyword("rounds", weapon ? "the weapon" : "the code")) return fault;
-    if (auto fault = Number(kRounds, rounds)) return fault;
-    if (auto fault = Keyword("shots", "the rounds")) return fault;
-    if (auto fault = Number(kShots, shots)) return fault;
-    if (auto fault = LineEnd("the shots")) return fault;
-    slot.code = weapon ? WeaponCodeOf(code) : static_cast<std::int16_t>(code);
-    slot.rounds = static_cast<std::int16_t>(rounds);
-    slot.shots = static_cast<std::uint8_t>(shots);
-    return std::nullopt;
+    const bool read = Number(weapon ? kWeaponNumber : kCode, code) && Keyword("rounds", weapon ? "the weapon" : "the code") &&
+                      Number(kRounds, rounds) && Keyword("shots", "the rounds") && Number(kShots, shots) &&
+                      LineEnd("the shots");
+    if (read && faults_.empty()) {
+      slot.code = weapon ? WeaponCodeOf(code) : static_cast<std::int16_t>(code);
+      slot.rounds = static_cast<std::int16_t>(rounds);
+      slot.shots = static_cast<std::uint8_t>(shots);
+    }
+    return std::move(faults_);
   }
 
  private:
@@ -180,33 +181,40 @@ class SlotFields {
     return Fault{found->column, std::move(message) + ", not " + Shown(found->text)};
   }
 
-  std::optional<Fault> Keyword(std::string_view keyword, std::string_view after) {
+  // False when the line cannot be read further.
+  bool Keyword(std::string_view keyword, std::string_view after) {
     const Token* token = Next();
-    if (!token || !SameIgnoringAsciiCase(token->text, keyword)) return Expected(keyword, after, token);
-    return std::nullopt;
+    if (token && SameIgnoringAsciiCase(token->text, keyword)) return true;
+    faults_.push_back(Expected(keyword, after, token));
+    return false;
   }
 
-  std::optional<Fault> Number(const NumberField& field, int& value) {
+  bool Number(const NumberField& field, int& value) {
     const Token* token = Next();
     const std::optional<int> read = token ? DecimalValue(token->text) : std::nullopt;
-    if (!read) return Expected(field.expected, field.after, token);
+    if (!read) {
+      faults_.push_back(Expected(field.expected, field.after, token));
+      return false;
+    }
     if (*read < field.lowest || *read > field.highest) {
-      return Fault{token->column, std::string(field.name) + " must be " + std::to_string(field.lowest) + " to " +
-                                      std::to_string(field.highest) + ", not " + Shown(token->text)};
+      faults_.push_back(Fault{token->column, std::string(field.name) + " must be " + std::to_string(field.lowest) + " to " +
+                                                 std::to_string(field.highest) + ", not " + Shown(token->text)});
     }
     value = *read;
-    return std::nullopt;
+    return true;
   }
 
-  std::optional<Fault> LineEnd(std::string_view after) {
+  bool LineEnd(std::string_view after) {
     const Token* token = Next();
-    if (!token) return std::nullopt;
-    return Expected("the end of the line", after, token);
+    if (!token) return true;
+    faults_.push_back(Expected("the end of the line", after, token));
+    return false;
   }
 
   const std::vector<Token>& tokens_;
   std::size_t next_ = 1;
   int end_;  // the column just past the last token
+  std::vector<Fault> faults_;
 };
 
 class Reader {
@@ -262,7 +270,10 @@ class Reader {
   bool ReadVersionLine(std::string_view line) {
     std::string_view version;
     if (line.substr(0, kVersionLineStart.size()) == kVersionLineStart) {
+      // The line is a comment itself; a second # starts one after the
+      // version.
       version = line.substr(kVersionLineStart.size());
+      version = version.substr(0, version.find('#'));
       while (!version.empty() && IsBlank(version.back())) version.remove_suffix(1);
     }
     if (version.empty() || std::any_of(version.begin(), version.end(), IsBlank)) {
@@ -361,16 +372,13 @@ class Reader {
       slot = range.first + *slotNumber - 1;
     }
     LoadoutSlot value;
-    const std::optional<Fault> fault = SlotFields(tokens).Read(value);
-    if (slot == 0) {
-      if (fault) Report(lineNumber, fault->column, fault->message);
-      return;
-    }
+    const std::vector<Fault> faults = SlotFields(tokens).Read(value);
+    for (const Fault& fault : faults) Report(lineNumber, fault.column, fault.message);
+    if (slot == 0) return;
     // A line with a mistake in its fields still names its slot, so that a
-    // second line for it is found; the mistake is what the line reports.
+    // second line for it is found; the mistakes are what the line reports.
     int& firstLine = namedOnLine_[static_cast<std::size_t>(slot)];
-    if (fault) {
-      Report(lineNumber, fault->column, fault->message);
+    if (!faults.empty()) {
     } else if (firstLine != 0) {
       Report(lineNumber, number.column, "slot " + std::to_string(*slotNumber) + " of the " +
                                             names_[static_cast<std::size_t>(section_)] + " is named twice (first on line " +
