@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "fileio/failure_text.h"
+#include "game/game_check.h"
 
 namespace koredit {
 
@@ -11,7 +12,14 @@ std::string EndSummary(const WrittenFiles& f) {
     line += " left as it was";
   } else {
     line += ": " + std::to_string(f.slotsWritten) + (f.slotsWritten == 1 ? " slot" : " slots") + " written";
-    line += f.backup.empty() ? " (no backup)" : " (backup: " + PrintableName(f.backup) + ")";
+    if (f.lengthened)
+      line += ", the file lengthened from " + GroupedDigits(f.lengthenedFrom) + " to " + GroupedDigits(kGameImageLeastSize) +
+              " bytes";
+    if (!f.backup.empty()) {
+      line += " (backup: " + PrintableName(f.backup) + ")";
+    } else {
+      line += f.noBackupWhy.empty() ? " (no backup)" : " (no backup: " + f.noBackupWhy + ")";
+    }
   }
   return line + "; " + PrintableName(f.database) + " saved";
 }

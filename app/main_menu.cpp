@@ -49,26 +49,24 @@ bool SaveDatabase(Console& console, ProgramTables& t) {
   }
 }
 
-int SlotsChanged(const SlotTable& before, const SlotTable& after) {
-  int n = 0;
-  for (int i = 1; i <= kSlotCount; ++i) n += before[static_cast<std::size_t>(i)] == after[static_cast<std::size_t>(i)] ? 0 : 1;
-  return n;
+// The saves of a run told as one: the slots any of them changed, the
+// backup the last one that wrote found or made, a lengthening by any.
+void Gather(SaveReport& run, const SaveReport& save) {
+  if (!save.written) return;
+  for (int i = 1; i <= kSlotCount; ++i) run.changed[static_cast<std::size_t>(i)] |= save.changed[static_cast<std::size_t>(i)];
+  if (!run.lengthened && save.lengthened) run.lengthenedFrom = save.lengthenedFrom;
+  run.lengthened = run.lengthened || save.lengthened;
+  run.written = true;
+  run.backup = save.backup;
+  run.noBackupWhy = save.noBackupWhy;
 }
 
-// The backup of a save with one kept: there, but for a game file that was
-// empty (nothing to keep). Without, one from an earlier run may be there.
-std::string BackupAfterSave(const ProgramTables& t, bool gameFileWasEmpty) {
-  const std::string backup = BackupName(t.image);
-  if (t.keepOriginal == KeepOriginal::kYes) return gameFileWasEmpty ? std::string() : backup;
-  struct stat st {};
-  return sys::Fstatat(t.image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? backup
-                                                                                                     : std::string();
-}
-
-[[noreturn]] void EndNormally(ProgramTables& t, const std::string& backup) {
+[[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
-  const int written = t.slotsAsRead && t.slotsOnDisk ? SlotsChanged(*t.slotsAsRead, *t.slotsOnDisk) : 0;
-  throw ProgramExit{0, {}, 0, EndSummary(WrittenFiles{t.files.image, written, backup, t.files.database})};
+  const SaveReport& s = t.saved;
+  WrittenFiles written{t.files.image, s.ChangedCount(), {}, t.files.database, s.noBackupWhy, s.lengthened, s.lengthenedFrom};
+  if (s.backup != SaveReport::Backup::kNone) written.backup = BackupName(t.image);
+  throw ProgramExit{0, {}, 0, EndSummary(written)};
 }
 
 // Writes text in rows of 80 columns or fewer, each broken before a word
@@ -130,22 +128,20 @@ void DrawMainMenu(Screen& s) {
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
   if (!SaveDatabase(console, t)) return;
-  EndNormally(t, BackupAfterSave(t, false));
+  EndNormally(t);
 }
 
 void QuitAndSave(Console& console, ProgramTables& t) {
   if (!WriteIntoGameFileAgreed(console, t)) return;
-  struct stat st {};
-  const bool wasEmpty = sys::Fstat(t.image.fd, &st, t.image.name) == 0 && st.st_size == 0;
   try {
-    SaveGameImage(t.image, t.slots, t.keepOriginal);
+    Gather(t.saved, SaveGameImage(t.image, t.slots, t.keepOriginal));
     t.slotsOnDisk = t.slots;
   } catch (const FileError& e) {
     AfterFailure(console, t.files.image, e);
     return;
   }
   if (!SaveDatabase(console, t)) return;
-  EndNormally(t, BackupAfterSave(t, wasEmpty));
+  EndNormally(t);
 }
 
 void RunMainMenu(Console& console, ProgramTables& t) {

@@ -27,6 +27,8 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
+  // What the saves of the run did on disk, the slots they changed gathered.
+  SaveReport saved;
   // Shown on the first menu of the run: an earlier run's unsaved changes.
   std::string unsavedNote;
 };

@@ -32,10 +32,11 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
     err << "koredit: " << doubt << ": --force imports into it anyway\n";
     return 1;
   }
+  SaveReport report;
   if (dryRun == DryRun::kNo && !changes.empty()) {
     ApplySlotChanges(tables.slots, changes);
     try {
-      SaveGameImage(tables.image, tables.slots, keep);
+      report = SaveGameImage(tables.image, tables.slots, keep);
     } catch (const FileError& e) {
       CloseGameImage(tables.image);
       err << "koredit: " << FailureMessage(e) << "\n";
@@ -45,6 +46,7 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
   PrintChanges(changes, tables, out);
+  if (report.written && !report.noBackupWhy.empty()) out << "(no backup: " << report.noBackupWhy << ")\n";
   return 0;
 }
 

@@ -108,7 +108,15 @@ struct Stage {
   bool backupThere = false;      // a kor.exe.orig from an earlier save, which stays as it is
 };
 
-constexpr char kEarlierBackup[] = "an earlier backup";
+// A backup an earlier run kept: a DOS program as long as the game file.
+const std::string& EarlierBackup() {
+  static const std::string kBackup = [] {
+    std::string b = "MZ an earlier backup";
+    b.resize(237813, '.');
+    return b;
+  }();
+  return kBackup;
+}
 
 bool IsExit(StageKind k) { return k == StageKind::kQuitAndSave || k == StageKind::kQuitAndAbort; }
 
@@ -162,7 +170,7 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
   {
     TemporaryFolder folder(TemporaryFolder::Enter::kYes);
     WriteGameFolder(folder.path(), image);
-    if (stage.backupThere) WriteFileBytes(folder.path() / kTestBackupName, kEarlierBackup);
+    if (stage.backupThere) WriteFileBytes(folder.path() / kTestBackupName, EarlierBackup());
     ProgramTables t;
     WatchedTerminal terminal;
     Console console(terminal);
@@ -251,6 +259,9 @@ bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
     // Every step of making the backup counts, but for finding no backup
     // there and closing the copy read back.
     switch (c.kind) {
+      // Found not there, or there and not readable (no backup then): the
+      // save goes on.
+      case FileCallKind::kOpen: return f.error != ENOENT && f.error != EACCES;
       case FileCallKind::kLstat: return f.error != ENOENT;
       case FileCallKind::kFsync: return f.error != EROFS;
       case FileCallKind::kClose:
@@ -291,7 +302,7 @@ class FaultTable : public ::testing::TestWithParam<Stage> {
     // A backup is the whole original, and no record is written before it;
     // one there already stays as it was.
     if (stage.backupThere) {
-      EXPECT_EQ(r.backup, std::optional<std::string>(kEarlierBackup)) << "the earlier backup changed";
+      EXPECT_TRUE(r.backup == EarlierBackup()) << "the earlier backup changed";
     } else if (r.backup) {
       EXPECT_EQ(*r.backup, image_) << "kor.exe.orig is not the original";
     }
