@@ -16,6 +16,7 @@
 #include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
+#include "tui/screen_layout.h"
 #include "weapondb/db_file.h"
 
 #ifndef KOREDIT_VERSION
@@ -26,6 +27,10 @@ namespace koredit {
 namespace {
 
 const std::string kRule(50, '\xC4');
+const char* const kChoices[] = {
+    "[ESC]   = Quit and Abort", "[Q]     = Quit and Save", "[R]     = Restore ALL Defaults",
+    "[?]     = View README.DOC", "[Enter] = Edit Helicopters",
+};
 
 std::uint8_t UpperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 
@@ -111,19 +116,18 @@ bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
 }  // namespace
 
 void DrawMainMenu(Screen& s) {
+  const MenuLayout& at = LayoutOf(s).menu;
   ClearScreen(s);
   ShowCursor(s, false);
-  WriteLine(s, "KOR EDITOR 2.0 koredit " KOREDIT_VERSION " by the koredit developers");
-  WriteLine(s, "Weapon loadouts of the four helicopters, for today's terminals");
-  WriteLine(s, kRule);
-  WriteLine(s, "[ESC]   = Quit and Abort");
-  WriteLine(s, "[Q]     = Quit and Save");
-  WriteLine(s, "[R]     = Restore ALL Defaults");
-  WriteLine(s, "[?]     = View README.DOC");
-  WriteLine(s, "[Enter] = Edit Helicopters");
-  WriteLine(s, kRule);
-  WriteLine(s, "Enter Choice: [Esc/Q/R/Enter]");
-  WriteLine(s, kRule);
+  WriteTextAt(s, at.titleRow, 1, "KOR EDITOR 2.0 koredit " KOREDIT_VERSION " by the koredit developers");
+  WriteTextAt(s, at.creditRow, 1, "Weapon loadouts of the four helicopters, for today's terminals");
+  WriteTextAt(s, at.upperRuleRow, 1, kRule);
+  for (std::size_t i = 0; i < std::size(kChoices); ++i)
+    WriteTextAt(s, at.firstChoiceRow + static_cast<int>(i), 1, kChoices[i]);
+  WriteTextAt(s, at.middleRuleRow, 1, kRule);
+  WriteTextAt(s, at.promptRow, 1, "Enter Choice: [Esc/Q/R/Enter]");
+  WriteTextAt(s, at.lowerRuleRow, 1, kRule);
+  MoveCursor(s, at.noteRow, 1);
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
@@ -150,8 +154,10 @@ void RunMainMenu(Console& console, ProgramTables& t) {
   for (;;) {
     DrawMainMenu(console.screen);
     if (note) {
-      WriteText(console.screen, t.unsavedNote);
-      MoveCursor(console.screen, 12, 1);
+      // The confirmations of Esc and Q go over it.
+      const int row = LayoutOf(console.screen).menu.noteRow;
+      WriteTextAt(console.screen, row, 1, t.unsavedNote);
+      MoveCursor(console.screen, row, 1);
     }
     const std::uint8_t choice = ReadChoice(console);
     if (note) {

@@ -8,6 +8,8 @@
 
 namespace koredit {
 
+// Clears the screen and draws the menu's lines; leaves the output position
+// on the row where its notes and confirmations go.
 void DrawMainMenu(Screen& screen);
 // The menu loop; it ends only by throwing ProgramExit (an exit or a failure).
 [[noreturn]] void RunMainMenu(Console& console, ProgramTables& tables);

@@ -11,6 +11,7 @@
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
 #include "tui/colours.h"
+#include "tui/screen_layout.h"
 
 namespace koredit {
 namespace {
@@ -18,16 +19,12 @@ namespace {
 constexpr std::size_t kTabStop = 8;
 constexpr char kEndOfText = 26;  // Ctrl+Z
 
-// The window: number 1 over columns 1 to 79 and rows 1 to 24, no frame, the
-// normal colours; row 25 and column 80 stay outside it.
+// The window: number 1 where the screen layout puts it, no frame, the normal
+// colours.
 constexpr int kWindowNumber = 1;
-constexpr int kLeft = 1;
-constexpr int kTop = 1;
-constexpr int kRight = 79;
-constexpr int kBottom = 24;
 constexpr int kNoFrame = 0;
 constexpr int kBarColour = 3;
-constexpr std::size_t kWidth = kRight - kLeft + 1;
+constexpr auto kWidth = static_cast<std::size_t>(kReadmeLineWidth);
 
 // The line with its tabs widened, up to the window's width.
 std::string ShownLine(std::string_view line) {
@@ -105,8 +102,9 @@ void ShowLines(Console& console, ReadmeTables& tables, std::vector<std::string> 
   const auto count = static_cast<int>(read.size() + 1);
   read = {};
 
-  WkOpenWindow(screen, tables.kit, kLeft, kTop, kRight, kBottom, kNoFrame, colour::kViewerWindow, "", tables.saveArea,
-               kWindowNumber);
+  const CellRect& window = LayoutOf(screen).viewer.window;
+  WkOpenWindow(screen, tables.kit, window.left, window.top, window.right, window.bottom, kNoFrame, colour::kViewerWindow,
+               "", tables.saveArea, kWindowNumber);
   WkViewList(console, tables.kit, kWindowNumber, 0, kBarColour, count, tables.lines);
   WkCloseWindow(screen, tables.kit, kWindowNumber);
 }

@@ -4,6 +4,7 @@
 // menu and of the loadout editor calls it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,24 @@
 
 #include "docview/window_kit.h"
 #include "tui/console.h"
+#include "tui/screen_layout.h"
 
 namespace koredit {
 
-constexpr int kReadmeTableSize = 101;     // entries 0 to 100; grows for a longer file
-constexpr int kReadmeSaveCells = 79 * 24; // every cell under the viewer's window
+constexpr int kReadmeTableSize = 101;  // entries 0 to 100; grows for a longer file
+
+// Every cell under the viewer's window, and its width, in the largest of the
+// screen layouts.
+constexpr int kReadmeSaveCells = [] {
+  int most = 0;
+  for (const ScreenLayout& layout : kScreenLayouts) most = std::max(most, layout.viewer.window.Cells());
+  return most;
+}();
+constexpr int kReadmeLineWidth = [] {
+  int most = 0;
+  for (const ScreenLayout& layout : kScreenLayouts) most = std::max(most, layout.viewer.window.Width());
+  return most;
+}();
 
 // Entry 0 stays empty, so the list opens with a blank row; the file's lines
 // go into entries 1, 2, 3, ...

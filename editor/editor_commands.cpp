@@ -10,6 +10,7 @@
 #include "tui/colours.h"
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
+#include "tui/screen_layout.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -262,13 +263,14 @@ Then StepThroughHistory(Console& console, EditorTables& tables, bool undo) {
 // wheel stands for Up and Down; a press on a slot row moves the marker there
 // as Up and Down do, and the second press of a double click there stands for
 // Enter. Anything else does nothing.
-std::optional<KeyCode> ActOnMouse(const InputEvent& e, EditorState& state, ClickTracker& clicks) {
+std::optional<KeyCode> ActOnMouse(const InputEvent& e, const EditorLayout& at, EditorState& state,
+                                  ClickTracker& clicks) {
   switch (e.kind) {
     case InputKind::WheelUp: return key::kUp;
     case InputKind::WheelDown: return key::kDown;
     case InputKind::MousePress: {
       const bool twice = TakeClick(clicks, e);
-      const int row = e.row - 4;
+      const int row = at.SlotRowAt(e.row);
       if (row < 1 || row > RowCount(state)) return std::nullopt;
       MoveMarkerTo(state, row);
       if (twice) return key::kEnter;
@@ -292,7 +294,8 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
     DrawCursorMarker(console.screen, tables.state);
     const InputEvent event = WaitInput(console);
     const std::optional<KeyCode> typed =
-        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key) : ActOnMouse(event, tables.state, clicks);
+        event.kind == InputKind::Key ? std::optional<KeyCode>(event.key)
+                                     : ActOnMouse(event, LayoutOf(console.screen).editor, tables.state, clicks);
     if (!typed) {
       then = Then::kMarker;  // a click moves the marker; other reports do nothing
       continue;

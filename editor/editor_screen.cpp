@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "tui/colours.h"
+#include "tui/screen_layout.h"
 #include "weapondb/weapon_names.h"
 
 namespace koredit {
@@ -12,7 +13,6 @@ constexpr char kRule = '\xC4';        // ─
 constexpr char kBar = '\xB3';         // │
 constexpr char kRedRule = '\x8C';     // î, the rule of the Apache's note
 
-
 const char* const kHelpLines[] = {
     "Up/Down/Home/End=Move \xFE Left/Right=Decrease/Increase Weapon  \xFE -/+ =Helicopter",
     "F1=Make All Shots = 0 \xFE F2=Default Helicopter                \xFE F10=Edit Manually",
@@ -21,21 +21,16 @@ const char* const kHelpLines[] = {
 
 std::string RowNumberField(int row) { return " " + std::to_string(row) + " "; }
 
-void WriteAt(Screen& screen, int row, int col, std::string_view text) {
-  MoveCursor(screen, row, col);
-  WriteText(screen, text);
-}
-
 void DrawSlotRow(Screen& screen, int row, int k, const LoadoutSlot& slot, const WeaponDb& db) {
-  WriteAt(screen, row, 1, RowNumberField(k));
-  WriteAt(screen, row, 5, std::string(1, kBar));
-  WriteAt(screen, row, 6, FormatCountField(slot.code));
-  WriteAt(screen, row, 18, FormatCountField(slot.rounds));
-  WriteAt(screen, row, 33, FormatCountField(slot.shots));
-  WriteAt(screen, row, 44, std::string(1, kBar));
-  MoveCursor(screen, row, 45);
+  const EditorColumns& col = LayoutOf(screen).editor.columns;
+  WriteTextAt(screen, row, col.number, RowNumberField(k));
+  WriteTextAt(screen, row, col.leftBar, std::string(1, kBar));
+  WriteTextAt(screen, row, col.code, FormatCountField(slot.code));
+  WriteTextAt(screen, row, col.rounds, FormatCountField(slot.rounds));
+  WriteTextAt(screen, row, col.shots, FormatCountField(slot.shots));
+  WriteTextAt(screen, row, col.rightBar, std::string(1, kBar));
+  MoveCursor(screen, row, col.description);
   DescribeSlotWeapon(screen, slot.code, db);
-  WriteLine(screen);
 }
 
 }  // namespace
@@ -58,27 +53,29 @@ void DescribeSlotWeapon(Screen& screen, std::int16_t code, const WeaponDb& db) {
 
 void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
   const EditorState& state = tables.state;
+  const EditorLayout& at = LayoutOf(screen).editor;
   colour::Use(screen, colour::kNormal);
   ClearScreen(screen);
   ShowCursor(screen, false);
 
-  WriteAt(screen, 1, 1,
-          "Helicopter:[" + std::to_string(state.helicopter) + "] " +
-              tables.names[static_cast<std::size_t>(state.helicopter)]);
-  WriteAt(screen, 2, 1, std::string(kScreenCols, kDoubleRule));
-  WriteAt(screen, 3, 6, "Gun Type #");
-  WriteAt(screen, 3, 18, "[R]ounds");
-  WriteAt(screen, 3, 30, "[S]hots@Fire");
-  WriteAt(screen, 3, 44, std::string(1, kBar));
-  WriteAt(screen, 3, 45, "Gun Description");
-  WriteAt(screen, 4, 1, std::string(kScreenCols, kRule));
+  WriteTextAt(screen, at.titleRow, 1,
+              "Helicopter:[" + std::to_string(state.helicopter) + "] " +
+                  tables.names[static_cast<std::size_t>(state.helicopter)]);
+  WriteTextAt(screen, at.titleRuleRow, 1, std::string(kScreenCols, kDoubleRule));
+  WriteTextAt(screen, at.headingRow, at.columns.code, "Gun Type #");
+  WriteTextAt(screen, at.headingRow, at.columns.rounds, "[R]ounds");
+  WriteTextAt(screen, at.headingRow, at.columns.shotsHeading, "[S]hots@Fire");
+  WriteTextAt(screen, at.headingRow, at.columns.rightBar, std::string(1, kBar));
+  WriteTextAt(screen, at.headingRow, at.columns.description, "Gun Description");
+  WriteTextAt(screen, at.headingRuleRow, 1, std::string(kScreenCols, kRule));
 
   const int rows = RowCount(state);
   for (int k = 1; k <= rows; ++k) {
-    DrawSlotRow(screen, 4 + k, k, tables.slots[static_cast<std::size_t>(SlotOfRow(state, k))], tables.db);
+    DrawSlotRow(screen, at.SlotScreenRow(k), k, tables.slots[static_cast<std::size_t>(SlotOfRow(state, k))],
+                tables.db);
   }
 
-  // The help block follows on the row under the last slot row.
+  MoveCursor(screen, at.HelpBlockRow(rows), 1);
   if (state.helicopter == 1) {
     colour::Use(screen, colour::kRedNote);
     WriteLine(screen, std::string(kScreenCols, kRedRule));
@@ -91,10 +88,12 @@ void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
 }
 
 void DrawCursorMarker(Screen& screen, const EditorState& state) {
+  const EditorLayout& at = LayoutOf(screen).editor;
   colour::Use(screen, colour::kNormal);
-  WriteAt(screen, state.previousCursorRow + 4, 1, RowNumberField(state.previousCursorRow));
+  WriteTextAt(screen, at.SlotScreenRow(state.previousCursorRow), at.columns.number,
+              RowNumberField(state.previousCursorRow));
   colour::Use(screen, colour::kHighlight);
-  WriteAt(screen, state.cursorRow + 4, 1, RowNumberField(state.cursorRow));
+  WriteTextAt(screen, at.SlotScreenRow(state.cursorRow), at.columns.number, RowNumberField(state.cursorRow));
   colour::Use(screen, colour::kNormal);
 }
 

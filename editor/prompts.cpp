@@ -1,9 +1,11 @@
 #include "editor/prompts.h"
 
 #include <string>
+#include <string_view>
 
 #include "editor/number_answer.h"
 #include "tui/line_input.h"
+#include "tui/screen_layout.h"
 
 namespace koredit {
 namespace {
@@ -11,23 +13,13 @@ namespace {
 constexpr int kInt16Lowest = -32768;
 constexpr int kInt16Highest = 32767;
 
-// Rows 20 to 25 blanked, the question on row 23, the answer after it.
-std::optional<int> AskOnRow23(Console& console, std::string_view question, int lowest, int highest) {
-  ClearBottomLines(console.screen, 5);
-  MoveCursor(console.screen, 23, 1);
-  WriteText(console.screen, question);
-  return ReadNumberAnswer(console, "", lowest, highest, AfterAnswer::kNextRow);
-}
+// Where the output goes when Enter ends the reading.
+enum class AfterAnswer { kStayOnRow, kNextRow };
 
-}  // namespace
-
-void ClearBottomLines(Screen& screen, int n) {
-  for (int row = kScreenRows; row >= kScreenRows - n && row >= 1; --row) {
-    MoveCursor(screen, row, 1);
-    WriteText(screen, std::string(kScreenCols, ' '));
-  }
-}
-
+// Prints prompt and "? " at the output position and reads a line until it is
+// empty (nullopt) or one number within lowest..highest. Any other line is
+// answered with "Redo from start" on a row of its own and asked again on the
+// row below.
 std::optional<int> ReadNumberAnswer(Console& console, std::string_view prompt, int lowest, int highest,
                                     AfterAnswer after) {
   Screen& screen = console.screen;
@@ -44,8 +36,27 @@ std::optional<int> ReadNumberAnswer(Console& console, std::string_view prompt, i
   }
 }
 
+// R's and S's question: the bottom rows blanked, the question on its row,
+// the answer after it.
+std::optional<int> AskOnClearedRows(Console& console, std::string_view question, int lowest, int highest) {
+  const EditorLayout& at = LayoutOf(console.screen).editor;
+  ClearRowsFrom(console.screen, at.clearFromRow);
+  MoveCursor(console.screen, at.numberPromptRow, 1);
+  WriteText(console.screen, question);
+  return ReadNumberAnswer(console, "", lowest, highest, AfterAnswer::kNextRow);
+}
+
+}  // namespace
+
+void ClearRowsFrom(Screen& screen, int firstRow) {
+  for (int row = LayoutOf(screen).size.rows; row >= firstRow && row >= 1; --row) {
+    MoveCursor(screen, row, 1);
+    WriteText(screen, std::string(kScreenCols, ' '));
+  }
+}
+
 std::optional<std::int16_t> PromptWeaponCode(Console& console) {
-  MoveCursor(console.screen, 24, 1);
+  MoveCursor(console.screen, LayoutOf(console.screen).editor.codePromptRow, 1);
   const std::optional<int> code =
       ReadNumberAnswer(console, "Enter Number:", kInt16Lowest, kInt16Highest, AfterAnswer::kStayOnRow);
   if (!code) return std::nullopt;
@@ -54,13 +65,13 @@ std::optional<std::int16_t> PromptWeaponCode(Console& console) {
 
 std::optional<std::int16_t> PromptRounds(Console& console) {
   const std::optional<int> rounds =
-      AskOnRow23(console, "Enter Number of rounds (0 - 32767?):", kInt16Lowest, kInt16Highest);
+      AskOnClearedRows(console, "Enter Number of rounds (0 - 32767?):", kInt16Lowest, kInt16Highest);
   if (!rounds) return std::nullopt;
   return static_cast<std::int16_t>(*rounds);
 }
 
 std::optional<std::uint8_t> PromptShots(Console& console) {
-  const std::optional<int> shots = AskOnRow23(console, "Enter Rounds to shoot each time (0-255):", 0, 255);
+  const std::optional<int> shots = AskOnClearedRows(console, "Enter Rounds to shoot each time (0-255):", 0, 255);
   if (!shots) return std::nullopt;
   return static_cast<std::uint8_t>(*shots);
 }

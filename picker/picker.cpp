@@ -13,6 +13,7 @@
 #include "tui/keys.h"
 #include "tui/line_field.h"
 #include "tui/mouse.h"
+#include "tui/screen_layout.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -35,19 +36,14 @@ constexpr const char* kGunMark = "{GUN - Not Sure}";
 constexpr const char* kUnsureMark = "{Not Sure}";
 // The Alt keys the list acts on; Esc and another letter typed fast are two keys.
 constexpr std::array<KeyCode, 2> kMarkKeys = {key::kAltG, key::kAltN};
-constexpr int kRenameRow = 25;
-constexpr int kRenameCol = 5;
-constexpr std::size_t kRenameBlankWidth = 60;
 
 enum class Refresh { None, Page, Leave };
 
-// Where the frame stands, computed once when the picker opens.
+// The list in its layout: rows entries a page, itemCount entries in pageCount
+// pages.
 struct Geometry {
-  int left = 0;
-  int right = 0;  // the right border; the scroll track is one column further
-  int top = 0;
-  int bottom = 0;
-  int rows = 0;  // v: list rows inside the frame
+  const PickerLayout& at;
+  int rows = 0;
   int itemCount = 0;
   int pageCount = 0;
 };
@@ -70,19 +66,10 @@ int DivideRoundingUp(int a, int b) {
   return static_cast<int>(q != whole ? whole + 1 : whole);
 }
 
-// Brings the frame on screen, stored back into the state as it stands.
-Geometry OpenGeometry(PickerState& s) {
-  if (s.left + s.width > 78) s.left = static_cast<std::int16_t>(78 - s.width);
-  if (s.left <= 0) s.left = 1;
-  Geometry g;
-  g.left = s.left;
-  g.right = s.left + s.width;
-  g.top = s.top;
-  g.bottom = s.top + s.height;
-  g.rows = s.height - 1;
-  g.itemCount = s.itemCount;
-  g.pageCount = DivideRoundingUp(s.itemCount, g.rows);
-  return g;
+Geometry OpenGeometry(const Screen& screen, const PickerState& s) {
+  const PickerLayout& at = LayoutOf(screen).picker;
+  const int rows = at.ListRows();
+  return Geometry{at, rows, s.itemCount, DivideRoundingUp(s.itemCount, rows)};
 }
 
 int PageOf(const Geometry& g, int index) { return DivideRoundingUp(index, g.rows); }
@@ -94,11 +81,6 @@ std::string RightAligned(int number, std::size_t width) {
   return digits;
 }
 
-void WriteAt(Screen& screen, int row, int col, const std::string& text) {
-  MoveCursor(screen, row, col);
-  WriteText(screen, text);
-}
-
 std::string LineText(const Picker& p, int idx) {
   const WeaponDbEntry& entry = p.db[static_cast<std::size_t>(idx)];
   const std::string name = FitField(entry.present != 0 ? TrimBoth(entry.name) : std::string(kUnknownName), kWeaponNameWidth);
@@ -106,19 +88,20 @@ std::string LineText(const Picker& p, int idx) {
   return name + "[" + RightAligned(WeaponCodeOf(idx), 6) + "]";
 }
 
-void DrawFrame(Screen& screen, const Geometry& g) {
+void DrawFrame(Screen& screen, const PickerLayout& at) {
+  const CellRect& f = at.frame;
   colour::Use(screen, colour::kFrame);
-  const auto width = static_cast<std::size_t>(g.right - g.left);
-  WriteAt(screen, g.top, g.left, std::string(width, kHorizontal));
-  WriteAt(screen, g.bottom, g.left, std::string(width, kHorizontal));
+  const auto width = static_cast<std::size_t>(f.right - f.left);
+  WriteTextAt(screen, f.top, f.left, std::string(width, kHorizontal));
+  WriteTextAt(screen, f.bottom, f.left, std::string(width, kHorizontal));
   const std::string inside = std::string(1, kVertical) + std::string(width - 1, ' ') + kVertical + kTrack;
-  for (int r = g.top + 1; r <= g.bottom - 1; ++r) WriteAt(screen, r, g.left, inside);
-  WriteAt(screen, g.top, g.left, std::string(1, kCornerTopLeft));
-  WriteAt(screen, g.top, g.right, std::string(1, kBorderTopRight));
-  WriteAt(screen, g.top, g.right + 1, std::string(1, kTrackTop));
-  WriteAt(screen, g.bottom, g.left, std::string(1, kCornerBottomLeft));
-  WriteAt(screen, g.bottom, g.right, std::string(1, kBorderBottomRight));
-  WriteAt(screen, g.bottom, g.right + 1, std::string(1, kTrackBottom));
+  for (int r = f.top + 1; r <= f.bottom - 1; ++r) WriteTextAt(screen, r, f.left, inside);
+  WriteTextAt(screen, f.top, f.left, std::string(1, kCornerTopLeft));
+  WriteTextAt(screen, f.top, f.right, std::string(1, kBorderTopRight));
+  WriteTextAt(screen, f.top, at.TrackCol(), std::string(1, kTrackTop));
+  WriteTextAt(screen, f.bottom, f.left, std::string(1, kCornerBottomLeft));
+  WriteTextAt(screen, f.bottom, f.right, std::string(1, kBorderBottomRight));
+  WriteTextAt(screen, f.bottom, at.TrackCol(), std::string(1, kTrackBottom));
 }
 
 void PageStep(Picker& p) {
@@ -126,14 +109,14 @@ void PageStep(Picker& p) {
   const Geometry& g = p.g;
   colour::Use(screen, colour::kFrame);
 
-  // Rounded to the nearest row, ties to even: entry 16 of 32 sits on row 10.
+  // Rounded to the nearest row, ties to even: entry 16 of 32 sits on list row 10.
   int m = static_cast<int>(std::nearbyint(static_cast<double>(p.cur) / static_cast<double>(g.itemCount) * g.rows));
   if (m == 0) m = 1;
-  WriteAt(screen, p.markerRow, g.right + 1, std::string(1, kTrack));
-  p.markerRow = g.top + m;
-  WriteAt(screen, p.markerRow, g.right + 1, std::string(1, kMarker));
+  WriteTextAt(screen, p.markerRow, g.at.TrackCol(), std::string(1, kTrack));
+  p.markerRow = g.at.FirstListRow() + m - 1;
+  WriteTextAt(screen, p.markerRow, g.at.TrackCol(), std::string(1, kMarker));
 
-  const auto lineWidth = static_cast<std::size_t>(g.right - g.left - 1);
+  const auto lineWidth = static_cast<std::size_t>(g.at.frame.Width() - 2);
   const int first = FirstOnPage(g, p.cur);
   for (int k = 1; k <= g.rows; ++k) {
     const int idx = first + k - 1;
@@ -149,11 +132,12 @@ void ShowStep(Picker& p) {
   const int first = FirstOnPage(g, p.cur);
   for (int k = 1; k <= g.rows; ++k) {
     colour::Use(screen, first + k - 1 == p.cur ? colour::kHighlight : colour::kListRow);
-    WriteAt(screen, g.top + k, g.left + 1, p.lines[static_cast<std::size_t>(k)]);
+    WriteTextAt(screen, g.at.FirstListRow() + k - 1, g.at.frame.left + 1, p.lines[static_cast<std::size_t>(k)]);
   }
   colour::Use(screen, colour::kNormal);
-  DrawDoubleBox(screen, 23, 45, 25, 80);
-  WriteAt(screen, 24, 46, kHelpText);
+  const CellRect& box = g.at.helpBox;
+  DrawDoubleBox(screen, box.top, box.left, box.bottom, box.right);
+  WriteTextAt(screen, g.at.HelpTextRow(), g.at.HelpTextCol(), kHelpText);
 }
 
 void Mark(WeaponDbEntry& entry, const char* name) {
@@ -164,16 +148,16 @@ void Mark(WeaponDbEntry& entry, const char* name) {
 void Rename(Picker& p) {
   Screen& screen = p.console.screen;
   WeaponDbEntry& entry = p.db[static_cast<std::size_t>(p.cur)];
+  const PickerLayout& at = p.g.at;
   std::string text = entry.name;
-  MoveCursor(screen, kRenameRow, kRenameCol);
+  MoveCursor(screen, at.renameRow, at.renameCol);
   colour::Use(screen, colour::kRenameField);
-  std::int16_t direction = 0;  // Enter, Up and Down all just end the edit
-  EditLineField(p.console, text, direction);
+  EditLineField(p.console, text);  // Enter, Up and Down all just end the edit
 
   colour::Use(screen, colour::kNormal);
-  MoveCursor(screen, kRenameRow, kRenameCol);
+  MoveCursor(screen, at.renameRow, at.renameCol);
   ShowCursor(screen, false);
-  WriteText(screen, std::string(kRenameBlankWidth, ' '));
+  WriteText(screen, std::string(static_cast<std::size_t>(at.renameClearWidth), ' '));
 
   entry.name.assign(kWeaponNameWidth, ' ');
   if (!TrimBoth(text).empty()) {
@@ -256,8 +240,8 @@ Refresh ActOnMouse(Picker& p, const InputEvent& e) {
     case InputKind::WheelDown: return ActOnKey(p, key::kDown);
     case InputKind::MousePress: {
       const Geometry& g = p.g;
-      const int k = e.row - g.top;
-      if (k < 1 || k > g.rows || e.col <= g.left || e.col >= g.right) return Refresh::None;
+      const int k = e.row - g.at.FirstListRow() + 1;
+      if (k < 1 || k > g.rows || e.col <= g.at.frame.left || e.col >= g.at.frame.right) return Refresh::None;
       const int idx = FirstOnPage(g, p.cur) + k - 1;
       if (idx > g.itemCount) return Refresh::None;
       if (idx == p.cur) return ActOnKey(p, key::kEnter);
@@ -271,10 +255,10 @@ Refresh ActOnMouse(Picker& p, const InputEvent& e) {
 }  // namespace
 
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db) {
-  if (lines.size() < static_cast<std::size_t>(state.height)) lines.resize(static_cast<std::size_t>(state.height));
-  Picker p{console, state, lines, db, OpenGeometry(state)};
-  DrawFrame(console.screen, p.g);
-  p.markerRow = p.g.top + 1;
+  Picker p{console, state, lines, db, OpenGeometry(console.screen, state)};
+  if (lines.size() <= static_cast<std::size_t>(p.g.rows)) lines.resize(static_cast<std::size_t>(p.g.rows) + 1);
+  DrawFrame(console.screen, p.g.at);
+  p.markerRow = p.g.at.FirstListRow();
   // A slot can hold a weapon beyond the list; open on the nearest end.
   p.cur = std::clamp<int>(state.currentIndex, 1, std::max(1, p.g.itemCount));
 

@@ -1,5 +1,7 @@
 #include "tui/line_field.h"
 
+#include <optional>
+
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 
@@ -8,7 +10,10 @@ namespace {
 
 struct Field {
   std::string& text;
+  const std::string saved;  // what Esc puts back
   int length;
+  int row;  // where the field starts
+  int col;
   int c = 0;  // cursor offset, 0 to length
 };
 
@@ -77,98 +82,113 @@ void TypePasted(Console& console, Field& f, const InputEvent& paste) {
   if (cut) Tone(console);
 }
 
+// The text, and the cursor in it shaped for the typing mode.
+void Show(Screen& screen, const Field& f, bool insertMode) {
+  ShowCursor(screen, false);
+  WriteTextAt(screen, f.row, f.col, f.text);
+  MoveCursor(screen, f.row, f.col + f.c);
+  if (insertMode) {
+    SetCursorShape(screen, 1, 7);
+  } else {
+    SetCursorShape(screen, 6, 7);
+  }
+  ShowCursor(screen, true);
+}
+
+std::optional<LineFieldExit> ExitOf(KeyCode k) {
+  switch (k) {
+    case key::kEnter: return LineFieldExit::kEnter;
+    case key::kUp: return LineFieldExit::kUp;
+    case key::kDown: return LineFieldExit::kDown;
+    default: return std::nullopt;
+  }
+}
+
+// The keys that move the cursor; false for any other key.
+bool MoveCursorInField(Field& f, KeyCode k) {
+  switch (k) {
+    case key::kLeft:
+      if (f.c > 0) --f.c;
+      return true;
+    case key::kRight:
+      if (f.c < f.length - 1) ++f.c;
+      return true;
+    case key::kHome:
+      f.c = 0;
+      return true;
+    case key::kEnd:
+      f.c = EndOffset(f);
+      return true;
+    case key::kCtrlEnd:
+      if (f.length > 0) f.c = f.length - 1;
+      return true;
+    case key::kCtrlRight:
+      WordRight(f);
+      return true;
+    case key::kCtrlLeft:
+      WordLeft(f);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The keys that change the text or the typing mode, and the characters
+// typed; any other key sounds the tone.
+void ChangeField(Console& console, Field& f, KeyCode k) {
+  switch (k) {
+    case key::kInsert:
+      console.insertMode = !console.insertMode;
+      break;
+    case key::kBackspace:
+      if (f.c > 0) {
+        RemoveAt(f, f.c - 1);
+        --f.c;
+      }
+      break;
+    case key::kDelete:
+      if (f.c < f.length) RemoveAt(f, f.c);
+      break;
+    case key::kCtrlY:
+      f.text.assign(static_cast<std::size_t>(f.length), ' ');
+      f.c = 0;
+      break;
+    case key::kCtrlQ:
+      break;
+    case key::kEsc:
+      f.text = f.saved;
+      f.c = 0;
+      console.insertMode = false;
+      break;
+    case key::kCtrlPgDn:
+      if (f.c >= 1) {
+        const auto from = static_cast<std::size_t>(f.c - 1);
+        f.text.replace(from, std::string::npos, static_cast<std::size_t>(f.length) - from, ' ');
+      }
+      break;
+    default:
+      if (k >= 32 && k <= 255) {
+        Type(console, f, static_cast<char>(static_cast<unsigned char>(k)));
+      } else {
+        Tone(console);
+      }
+      break;
+  }
+}
+
 }  // namespace
 
-void EditLineField(Console& console, std::string& text, std::int16_t& exitDirection) {
-  Screen& screen = console.screen;
-  const int originRow = screen.row;
-  const int originCol = screen.col;
-  const std::string saved = text;
-  Field f{text, static_cast<int>(text.size())};
-
+LineFieldExit EditLineField(Console& console, std::string& text) {
+  Field f{text, text, static_cast<int>(text.size()), console.screen.row, console.screen.col};
   for (;;) {
-    MoveCursor(screen, originRow, originCol);
-    ShowCursor(screen, false);
-    WriteText(screen, text);
-    MoveCursor(screen, originRow, originCol + f.c);
-    if (console.insertMode) {
-      SetCursorShape(screen, 1, 7);
-    } else {
-      SetCursorShape(screen, 6, 7);
-    }
-    ShowCursor(screen, true);
-
+    Show(console.screen, f, console.insertMode);
     const InputEvent event = WaitKeyOrPaste(console);
     if (event.kind == InputKind::Paste) {
       TypePasted(console, f, event);
       continue;
     }
-    const KeyCode k = event.key;
-    switch (k) {
-      case key::kInsert:
-        console.insertMode = !console.insertMode;
-        break;
-      case key::kBackspace:
-        if (f.c > 0) {
-          RemoveAt(f, f.c - 1);
-          --f.c;
-        }
-        break;
-      case key::kDelete:
-        if (f.c < f.length) RemoveAt(f, f.c);
-        break;
-      case key::kUp:
-        exitDirection = 1;
-        return;
-      case key::kDown:
-        exitDirection = -1;
-        return;
-      case key::kEnter:
-        exitDirection = 0;
-        return;
-      case key::kLeft:
-        if (f.c > 0) --f.c;
-        break;
-      case key::kRight:
-        if (f.c < f.length - 1) ++f.c;
-        break;
-      case key::kHome:
-        f.c = 0;
-        break;
-      case key::kEnd:
-        f.c = EndOffset(f);
-        break;
-      case key::kCtrlEnd:
-        if (f.length > 0) f.c = f.length - 1;
-        break;
-      case key::kCtrlRight:
-        WordRight(f);
-        break;
-      case key::kCtrlLeft:
-        WordLeft(f);
-        break;
-      case key::kCtrlY:
-        text.assign(static_cast<std::size_t>(f.length), ' ');
-        f.c = 0;
-        break;
-      case key::kCtrlQ:
-        break;
-      case key::kEsc:
-        text = saved;
-        f.c = 0;
-        console.insertMode = false;
-        break;
-      case key::kCtrlPgDn:
-        if (f.c >= 1) text.replace(static_cast<std::size_t>(f.c - 1), std::string::npos, static_cast<std::size_t>(f.length - f.c + 1), ' ');
-        break;
-      default:
-        if (k >= 32 && k <= 255) {
-          Type(console, f, static_cast<char>(static_cast<unsigned char>(k)));
-        } else {
-          Tone(console);
-        }
-        break;
-    }
+    if (const std::optional<LineFieldExit> exit = ExitOf(event.key)) return *exit;
+    if (!MoveCursorInField(f, event.key)) ChangeField(console, f, event.key);
   }
 }
 

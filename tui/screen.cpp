@@ -73,6 +73,11 @@ void WriteLine(Screen& s, std::string_view text) {
   NewLine(s);
 }
 
+void WriteTextAt(Screen& s, int row, int col, std::string_view text) {
+  MoveCursor(s, row, col);
+  WriteText(s, text);
+}
+
 Cell ReadCell(const Screen& s, int row, int col) {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return Cell{};
   return s.cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];

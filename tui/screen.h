@@ -49,6 +49,8 @@ void SetCursorShape(Screen& screen, int firstScan, int lastScan);
 void WriteText(Screen& screen, std::string_view text);
 // Writes text, then a line break.
 void WriteLine(Screen& screen, std::string_view text = {});
+// Moves the output position to row and col, then writes text there.
+void WriteTextAt(Screen& screen, int row, int col, std::string_view text);
 Cell ReadCell(const Screen& screen, int row, int col);
 // Puts one cell directly (no cursor movement, clipped to the screen).
 void PutCell(Screen& screen, int row, int col, Cell cell);

@@ -161,7 +161,7 @@ TEST_F(Prompts, TheTypedLineStaysOnItsRow) {
   EXPECT_EQ(ReadCell(terminal_.lastShown, 24, 1).ch, ' ');
 }
 
-TEST(ClearBottomLines, BlanksOneRowMoreThanAsked) {
+TEST(ClearRowsFrom, BlanksThatRowAndEveryRowBelowInTheCurrentColours) {
   Screen s;
   SetColours(s, 15, 1);
   ClearScreen(s);
@@ -170,7 +170,7 @@ TEST(ClearBottomLines, BlanksOneRowMoreThanAsked) {
     WriteText(s, std::string(80, 'x'));
   }
   SetColours(s, 0, 3);
-  ClearBottomLines(s, 5);
+  ClearRowsFrom(s, 20);
   EXPECT_EQ(RowText(s, 19), std::string(80, 'x'));
   for (int row = 20; row <= 25; ++row) {
     EXPECT_EQ(RowText(s, row), std::string(80, ' ')) << row;

@@ -301,21 +301,6 @@ TEST_F(Picker, ConfirmingANeverNamedEntryMakesItPresent) {
   EXPECT_EQ(db_[2].name, std::string(30, '\0'));
 }
 
-TEST_F(Picker, FrameIsKeptOnTheScreenAndTheClampStaysInTheState) {
-  state_.left = 60;
-  Pick(1, {kEsc});
-  EXPECT_EQ(state_.left, 39);
-  EXPECT_EQ(ReadCell(Shown(), 2, 39).ch, 0xC9);
-  EXPECT_EQ(ReadCell(Shown(), 2, 78).ch, 0xCB);
-  EXPECT_EQ(ReadCell(Shown(), 3, 79).ch, 0xEC);
-  EXPECT_EQ(Row(3).substr(39, 5), "[  1]");
-
-  state_.left = -5;
-  Pick(1, {kEsc});
-  EXPECT_EQ(state_.left, 1);
-  EXPECT_EQ(ReadCell(Shown(), 2, 1).ch, 0xC9);
-}
-
 
 // ---- The mouse ----
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ class RecordingTerminal : public ScriptedTerminal {
 
 struct Edit {
   std::string text;
-  std::int16_t direction = 99;
+  std::optional<LineFieldExit> exit;
   int offset = -1;  // cursor offset when the last key was asked for
   int bells = 0;
 };
@@ -47,7 +48,7 @@ Edit EditWith(Console& console, RecordingTerminal& terminal, std::string text, c
   Edit e;
   e.text = std::move(text);
   const int bellsBefore = terminal.bells;
-  EditLineField(console, e.text, e.direction);
+  e.exit = EditLineField(console, e.text);
   e.offset = terminal.seen.back().col - kCol;
   e.bells = terminal.bells - bellsBefore;
   return e;
@@ -130,7 +131,7 @@ TEST_P(LineField, KeysGiveTextCursorAndTone) {
   EXPECT_EQ(e.offset, c.offset);
   EXPECT_EQ(e.bells, c.bells);
   EXPECT_EQ(console.insertMode, c.insertAtEnd);
-  EXPECT_EQ(e.direction, 0);
+  EXPECT_EQ(e.exit, LineFieldExit::kEnter);
   EXPECT_EQ(RowText(console.screen, kRow).substr(kCol - 1, c.expected.size()), c.expected);
 }
 
@@ -140,17 +141,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineField, ::testing::ValuesIn(kCases),
 TEST(LineFieldEnd, EnterUpAndDownEndWithTheirDirection) {
   const struct {
     KeyCode key;
-    std::int16_t direction;
-  } ends[] = {{kEnter, 0}, {kUp, 1}, {kDown, -1}};
+    LineFieldExit exit;
+  } ends[] = {{kEnter, LineFieldExit::kEnter}, {kUp, LineFieldExit::kUp}, {kDown, LineFieldExit::kDown}};
   for (const auto& end : ends) {
     RecordingTerminal terminal;
     terminal.Keys({'x', end.key, 'y'});
     Console console(terminal);
     MoveCursor(console.screen, kRow, kCol);
     std::string text = "abc";
-    std::int16_t direction = 99;
-    EditLineField(console, text, direction);
-    EXPECT_EQ(direction, end.direction);
+    EXPECT_EQ(EditLineField(console, text), end.exit);
     EXPECT_EQ(text, "xbc");
     EXPECT_EQ(terminal.events.size(), 1u) << "the key after the end is left unread";
   }
@@ -165,8 +164,7 @@ TEST(LineFieldScreen, WritesTheFieldInTheCallersColoursAndKeepsTheCursorShown) {
   MoveCursor(console.screen, 10, 20);
   SetColours(console.screen, 1, 15);
   std::string text = "Hellfire  ";
-  std::int16_t direction = 0;
-  EditLineField(console, text, direction);
+  EditLineField(console, text);
 
   EXPECT_EQ(RowText(console.screen, 10).substr(19, 11), "Qellfire  " + std::string(" "));
   for (int col = 20; col < 30; ++col) EXPECT_EQ(ReadCell(console.screen, 10, col).attr, Attr(1, 15)) << col;
@@ -238,12 +236,11 @@ TEST(LineFieldPaste, APasteTypesWhatFitsAndTonesOnceForTheRest) {
     terminal.Push(InputEvent{InputKind::Key, kEnter, 0, 0});
     MoveCursor(console.screen, kRow, kCol);
     std::string text = c.text;
-    std::int16_t direction = 99;
-    EditLineField(console, text, direction);
+    const LineFieldExit exit = EditLineField(console, text);
     EXPECT_EQ(text, c.expected) << c.name;
     EXPECT_EQ(terminal.seen.back().col - kCol, c.offset) << c.name;
     EXPECT_EQ(terminal.bells, c.bells) << c.name;
-    EXPECT_EQ(direction, 0) << c.name;
+    EXPECT_EQ(exit, LineFieldExit::kEnter) << c.name;
     EXPECT_TRUE(terminal.events.empty()) << c.name << ": the edit ended before its Enter";
   }
 }
