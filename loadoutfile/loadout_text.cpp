@@ -223,6 +223,9 @@ class Reader {
 
   LoadoutTextReading Read(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    // A file written over in place is padded with zero bytes to its old
+    // length until it is cut: they are no part of it.
+    while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
     int lineNumber = 0;
     bool more = true;
     while (more) {
