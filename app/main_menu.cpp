@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/end_report.h"
+#include "base/text.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
@@ -32,9 +33,7 @@ const char* const kChoices[] = {
     "[?]     = View README.DOC", "[Enter] = Edit Helicopters",
 };
 
-std::uint8_t UpperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
-
-std::uint8_t ReadChoice(Console& console) { return UpperCase(ReadMenuChar(console)); }
+std::uint8_t ReadChoice(Console& console) { return AsciiUpper(ReadMenuChar(console)); }
 
 // After a failed save: the message, then the way out without writing
 // anything more, or back to the menu with every edit still in memory.

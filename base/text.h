@@ -1,8 +1,10 @@
 // Short-text helpers for fixed screen columns and for the database file, and
-// the one way a name from outside (a file name, a path, a weapon name) is
-// made safe to print.
+// the one ASCII case fold (the menus' keys, the game folder's names, the
+// loadout file's words), and the one way a name from outside (a file name,
+// a path, a weapon name) is made safe to print.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,12 @@ std::string TrimBoth(std::string_view text);
 std::string PadField3(std::string_view text);
 // The text left-aligned in a field of width characters: cut or blank-padded.
 std::string FitField(std::string_view text, std::size_t width);
+
+// The byte with a to z made A to Z; every other byte, 128 to 255 among them,
+// as it is.
+std::uint8_t AsciiUpper(std::uint8_t c);
+// Whether a and b are the same bytes once a to z are taken as A to Z.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // The text as it may go to a terminal: valid UTF-8 passes, but a control
 // character (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte

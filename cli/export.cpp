@@ -21,19 +21,13 @@
 namespace koredit {
 namespace {
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Folded(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), FoldCase);
-  return text;
-}
-
 // Every name, in any case, that the game folder's files or their backups
 // may have, whether they are there or not: an export by one of them would
 // stand in the way of the game's own file, or be taken for its backup.
 bool IsGameFolderName(const std::string& base) {
-  static const std::string kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
-  return std::find(std::begin(kNames), std::end(kNames), Folded(base)) != std::end(kNames);
+  static constexpr std::string_view kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&](std::string_view name) { return SameIgnoringAsciiCase(base, name); });
 }
 
 // The game's own files are never the place for a loadout file: a slip of
