@@ -12,11 +12,11 @@
 namespace koredit {
 
 struct WrittenFiles {
-  std::string image;     // the game file's name, as found
+  std::string image{};   // the game file's name, as found
   int slotsWritten = 0;  // slots whose records changed on disk during the run
-  std::string backup;    // the backup's name, when there is one
-  std::string database;  // the database's name, as found
-  std::string noBackupWhy;  // without a backup: why, when there is a reason to say
+  std::string backup{};    // the backup's name, when there is one
+  std::string database{};  // the database's name, as found
+  std::string noBackupWhy{};  // without a backup: why, when there is a reason to say
   bool lengthened = false;  // the save lengthened the game file ...
   std::uint64_t lengthenedFrom = 0;  // ... from this length
 };

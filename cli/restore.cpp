@@ -30,6 +30,7 @@ std::string ReadStart(int fd, std::uint64_t size, std::uint64_t limit, const std
 }
 
 bool InRecord(std::size_t offset) {
+  if (offset < static_cast<std::size_t>(kSlotAreaStart) || offset > static_cast<std::size_t>(kSlotAreaEnd)) return false;
   for (int i = 1; i <= kSlotCount; ++i) {
     const auto start = static_cast<std::size_t>(SlotPosition(i));
     if (offset >= start && offset < start + kSlotRecordSize) return true;

@@ -245,8 +245,9 @@ TEST_F(GameSave, AFalseBackupIsNoBackupAndIsLeftAsItIs) {
     EXPECT_TRUE(r.written);
     EXPECT_EQ(r.backup, SaveReport::Backup::kNone);
     EXPECT_EQ(r.noBackupWhy, "kor.exe.orig is not a backup: " + c.why);
-    if (c.why.find("second name") == std::string::npos && fs::is_regular_file(fs::symlink_status("kor.exe.orig")))
+    if (c.why.find("second name") == std::string::npos && fs::is_regular_file(fs::symlink_status("kor.exe.orig"))) {
       EXPECT_EQ(ReadFileBytes("kor.exe.orig"), planted) << "written over";
+    }
     EXPECT_FALSE(fs::exists("nowhere"));
     slots_[1] = LoadoutSlot{};
   }
