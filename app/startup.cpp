@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/unsaved_loadout.h"
+#include "base/text.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
 #include "tui/colours.h"
@@ -39,7 +40,7 @@ void StartUp(Console& console, ProgramTables& t) {
   } catch (const FileError& e) {
     EndWithFailure(console, FailureMessage(e));
   } catch (const DbFormatError& e) {
-    EndWithFailure(console, e.what());
+    EndWithFailure(console, PrintableName(e.what()));
   }
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;

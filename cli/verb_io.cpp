@@ -28,7 +28,7 @@ bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
   } catch (const FileError& e) {
     err << "koredit: " << FailureMessage(e) << "\n";
   } catch (const DbFormatError& e) {
-    err << "koredit: " << e.what() << "\n";
+    err << "koredit: " << PrintableName(e.what()) << "\n";
   }
   CloseGameImage(tables.image);
   return false;

@@ -174,6 +174,8 @@ OldFile OpenOldFile(int folder, const std::string& base, const std::string& name
     f.canWrite = false;
     f.fd = OpenWithoutBlocking(folder, base, O_RDONLY | nofollow);
   }
+  // A FIFO without a reader refuses a write-only open that must not block.
+  if (f.fd < 0 && errno == ENXIO) throw FileError(kErrorNotRegular, name);
   if (f.fd < 0) return f;
   f.st = StatRegularFile(f.fd, name);
   // The superuser passes every permission check: a file without a single
