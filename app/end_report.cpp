@@ -8,10 +8,11 @@ namespace koredit {
 
 std::string EndSummary(const WrittenFiles& f) {
   std::string line = PrintableName(f.image);
-  if (f.slotsWritten == 0) {
+  if (f.slotsWritten == 0 && !f.lengthened) {
     line += " left as it was";
   } else {
-    line += ": " + std::to_string(f.slotsWritten) + (f.slotsWritten == 1 ? " slot" : " slots") + " written";
+    line += f.slotsWritten == 0 ? std::string(": no slot changed")
+                                : ": " + std::to_string(f.slotsWritten) + (f.slotsWritten == 1 ? " slot" : " slots") + " written";
     if (f.lengthened)
       line += ", the file lengthened from " + GroupedDigits(f.lengthenedFrom) + " to " + GroupedDigits(kGameImageLeastSize) +
               " bytes";

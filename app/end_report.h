@@ -25,8 +25,8 @@ struct WrittenFiles {
 // "kor.exe: 1 slot written (no backup); WEAP.DB saved",
 // "kor.exe: 1 slot written (no backup: kor.exe.orig is not a backup: it is a
 // symbolic link); WEAP.DB saved",
-// "kor.exe: 40 slots written, the file lengthened from 0 to 237,813 bytes
-// (no backup); WEAP.DB saved",
+// "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes
+// (no backup); WEAP.DB saved" (an empty game file saved as it read),
 // "kor.exe left as it was; WEAP.DB saved".
 std::string EndSummary(const WrittenFiles& files);
 

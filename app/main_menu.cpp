@@ -1,8 +1,6 @@
 #include "app/main_menu.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 
@@ -11,14 +9,11 @@
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
-#include "fileio/system_calls.h"
-#include "game/game_check.h"
-#include "game/game_save.h"
+#include "game/game_folder.h"
 #include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
 #include "tui/screen_layout.h"
-#include "weapondb/db_file.h"
 
 #ifndef KOREDIT_VERSION
 #define KOREDIT_VERSION "0"
@@ -42,35 +37,31 @@ void AfterFailure(Console& console, const std::string& file, const FileError& e)
     throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
 }
 
-// The database goes out on both exits.
-bool SaveDatabase(Console& console, ProgramTables& t) {
-  try {
-    SaveWeaponDb(t.db, t.files.folder.fd(), t.files.database, t.files.databaseFile);
-    return true;
-  } catch (const FileError& e) {
-    AfterFailure(console, t.files.database, e);
-    return false;
+// Carries out the save and keeps what it did to the game file for the rest
+// of the run; true when all of it was done, false after its failure was
+// shown (the way out taken, or back to the menu).
+bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
+  const SaveReport report = CarryOutSave(t, plan);
+  if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
+  if (report.slots == SlotsSaved::kWritten) {
+    RunSaves& run = t.saved;
+    for (const SlotChange& c : report.written) run.slots[static_cast<std::size_t>(c.slot)] = true;
+    if (report.lengthened && !run.lengthened) run.lengthenedFrom = report.lengthenedFrom;
+    run.lengthened = run.lengthened || report.lengthened;
+    run.backup = report.BackupThere();
+    run.noBackupWhy = report.notABackup;
   }
-}
-
-// The saves of a run told as one: the slots any of them changed, the
-// backup the last one that wrote found or made, a lengthening by any.
-void Gather(SaveReport& run, const SaveReport& save) {
-  if (!save.written) return;
-  for (int i = 1; i <= kSlotCount; ++i) run.changed[static_cast<std::size_t>(i)] |= save.changed[static_cast<std::size_t>(i)];
-  if (!run.lengthened && save.lengthened) run.lengthenedFrom = save.lengthenedFrom;
-  run.lengthened = run.lengthened || save.lengthened;
-  run.written = true;
-  run.backup = save.backup;
-  run.noBackupWhy = save.noBackupWhy;
+  if (!report.failure) return true;
+  AfterFailure(console, report.failure->file, report.failure->error);
+  return false;
 }
 
 [[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
-  const SaveReport& s = t.saved;
-  WrittenFiles written{t.files.image, s.ChangedCount(), {}, t.files.database, s.noBackupWhy, s.lengthened, s.lengthenedFrom};
-  if (s.backup != SaveReport::Backup::kNone) written.backup = BackupName(t.image);
-  throw ProgramExit{0, {}, 0, EndSummary(written)};
+  const RunSaves& s = t.saved;
+  throw ProgramExit{0, {}, 0,
+                    EndSummary(WrittenFiles{t.files.image, s.SlotCount(), s.backup, t.files.database, s.noBackupWhy,
+                                            s.lengthened, s.lengthenedFrom})};
 }
 
 // Writes text in rows of 80 columns or fewer, each broken before a word
@@ -95,17 +86,11 @@ void WriteWords(Screen& s, std::string_view text) {
 // Before the first write in a run into a game file that cannot be the
 // game's program: true when the save may go on. A save that would write
 // nothing into it asks nothing.
-bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
-  if (t.gameCheck.doubt == GameFileDoubt::kNone || t.doubtfulWriteAgreed) return true;
-  try {
-    if (SlotRecordsOnDisk(t.image, t.slots)) return true;
-  } catch (const FileError& e) {
-    AfterFailure(console, t.files.image, e);
-    return false;
-  }
+bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t, const SavePlan& plan) {
+  if (plan.doubt.empty() || plan.WritesNoSlots() || t.doubtfulWriteAgreed) return true;
   // The reason under the confirmation, and the choice on a row of its own
   // as the menu's confirmations stand.
-  WriteWords(console.screen, GameFileDoubtText(t.files.image, t.gameCheck) + ":");
+  WriteWords(console.screen, plan.doubt + ":");
   WriteLine(console.screen, "S=Save anyway, Anything else goes to main menu.");
   if (ReadChoice(console) != 'S') return false;
   t.doubtfulWriteAgreed = true;
@@ -130,21 +115,19 @@ void DrawMainMenu(Screen& s) {
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
-  if (!SaveDatabase(console, t)) return;
-  EndNormally(t);
+  if (SavedAsPlanned(console, t, PlanSave(t, {.database = &t.db}))) EndNormally(t);
 }
 
 void QuitAndSave(Console& console, ProgramTables& t) {
-  if (!WriteIntoGameFileAgreed(console, t)) return;
+  SavePlan plan;
   try {
-    Gather(t.saved, SaveGameImage(t.image, t.slots, t.keepOriginal));
-    t.slotsOnDisk = t.slots;
+    plan = PlanSave(t, {.slots = &t.slots, .database = &t.db, .keep = t.keepOriginal});
   } catch (const FileError& e) {
     AfterFailure(console, t.files.image, e);
     return;
   }
-  if (!SaveDatabase(console, t)) return;
-  EndNormally(t);
+  if (!WriteIntoGameFileAgreed(console, t, plan)) return;
+  if (SavedAsPlanned(console, t, plan)) EndNormally(t);
 }
 
 void RunMainMenu(Console& console, ProgramTables& t) {

@@ -11,6 +11,12 @@
 
 namespace koredit {
 
+int RunSaves::SlotCount() const {
+  int n = 0;
+  for (int i = 1; i <= kSlotCount; ++i) n += slots[static_cast<std::size_t>(i)] ? 1 : 0;
+  return n;
+}
+
 EditorTables EditorView(ProgramTables& t) {
   const auto showReadme = [&t](Console& console) { ShowHelp(console, t, "the editor"); };
   return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor, t.history, showReadme};

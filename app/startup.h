@@ -2,17 +2,29 @@
 // loads the game folder into them for the editor and opens its screens.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
-#include "game/game_save.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "picker/picker_state.h"
 #include "tui/console.h"
 
 namespace koredit {
+
+// What the saves of a run did to the game file, gathered from their
+// reports for the line the run ends with.
+struct RunSaves {
+  std::array<bool, kSlotCount + 1> slots{};  // each slot whose record a save changed on disk
+  bool lengthened = false;                   // a save lengthened the game file ...
+  std::uint64_t lengthenedFrom = 0;          // ... from this length
+  std::string backup;       // the backup beside the game file, made or found, as the last save that wrote reported it
+  std::string noBackupWhy;  // with none: why, when there is a reason to say
+  int SlotCount() const;
+};
 
 // The game's tables, and what the screens keep between two visits.
 struct ProgramTables : GameTables {
@@ -27,8 +39,8 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
-  // What the saves of the run did on disk, the slots they changed gathered.
-  SaveReport saved;
+  // What the saves of the run did to the game file, from their reports.
+  RunSaves saved;
   // Shown on the first menu of the run: an earlier run's unsaved changes.
   std::string unsavedNote;
 };

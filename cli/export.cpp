@@ -15,7 +15,7 @@
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
-#include "game/game_save.h"
+#include "game/game_folder.h"
 #include "loadoutfile/loadout_text.h"
 
 namespace koredit {
@@ -34,7 +34,7 @@ bool IsGameFolderName(const std::string& base) {
 // the keys must not put text over kor.exe, through a link or a second name
 // either.
 std::optional<std::string> GameFileAt(const struct stat& target, const GameTables& tables) {
-  for (const std::string& name : {tables.files.image, BackupName(tables.image), tables.files.database, tables.files.readme}) {
+  for (const std::string& name : {tables.files.image, BackupName(tables.files.image), tables.files.database, tables.files.readme}) {
     struct stat st {};
     if (sys::Fstatat(tables.files.folder.fd(), name.c_str(), &st, 0) == 0 && IdentityOf(st) == IdentityOf(target))
       return name;

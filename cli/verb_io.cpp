@@ -19,6 +19,11 @@ std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db) {
   return RecordText(record) + " (" + Cp437ToUtf8(TrimBoth(SlotWeaponText(record.code, db))) + ")";
 }
 
+std::string ChangeLine(const SlotChange& change, const GameTables& tables) {
+  return SlotLabel(tables.names, change.slot) + ": " + NamedRecord(change.before, tables.db) + " -> " +
+         NamedRecord(change.after, tables.db);
+}
+
 }  // namespace
 
 bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
@@ -67,11 +72,6 @@ std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t li
     err << "koredit: " << (e.error == kErrorTooLarge ? tooLarge : FailureMessage(FileError(e.error, file.shown))) << "\n";
     return std::nullopt;
   }
-}
-
-std::string ChangeLine(const SlotChange& change, const GameTables& tables) {
-  return SlotLabel(tables.names, change.slot) + ": " + NamedRecord(change.before, tables.db) + " -> " +
-         NamedRecord(change.after, tables.db);
 }
 
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out) {

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
@@ -40,10 +40,8 @@ constexpr std::size_t kComparedGameFileMostBytes = 16 * kMegabyte;
 std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t limit, std::istream& in,
                                         std::ostream& err);
 
-// "Apache 3: 5192 8 1 (HellFire) -> 5148 8 1 (TOW)", the records' weapons
-// named as the editor names them.
-std::string ChangeLine(const SlotChange& change, const GameTables& tables);
-// One line a change, or "no differences".
+// One line a change, or "no differences": "Apache 3: 5192 8 1 (HellFire)
+// -> 5148 8 1 (TOW)", the records' weapons named as the editor names them.
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out);
 
 }  // namespace koredit

@@ -72,6 +72,7 @@ std::string FailureMessage(const FileError& error) {
     case kErrorAmbiguousName:
     case kErrorFileChanged:
     case kErrorTooLarge:
+    case kErrorNotABackup:
       return PrintableName(error.what());
     default:
       return FailureText(error.error) + ": " + PrintableName(error.file) + Cause(error.error);

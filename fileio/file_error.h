@@ -34,5 +34,7 @@ constexpr int kErrorSymbolicLink = 100009;
 // A link leads to the file, which could neither be replaced beside it nor
 // written over in place.
 constexpr int kErrorLinkNotReplaced = 100010;
+// The file of a backup's name is not the original; what() says why.
+constexpr int kErrorNotABackup = 100011;
 
 }  // namespace koredit

@@ -306,7 +306,7 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
        "bytes or more (it is 17 bytes)); WEAP.DB saved"},
       // An empty game file agreed to: every record written, the file grown.
       {"an empty game file", {'Q', 'S', 'S'}, KeepOriginal::kYes, nullptr,
-       "kor.exe: 40 slots written, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB saved", true},
+       "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB saved", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

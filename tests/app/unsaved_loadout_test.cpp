@@ -11,7 +11,7 @@
 
 #include "app/main_menu.h"
 #include "fileio/replace_file.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
 #include "tests/scripted_terminal.h"
