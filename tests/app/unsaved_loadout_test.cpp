@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,14 +140,25 @@ TEST_F(UnsavedLoadout, ASwapOfTheNameForALinkNeverWritesThroughIt) {
   const std::string secret = "root-only bytes\n";
   fs::create_directory("elsewhere");
   WriteFileBytes("elsewhere/secret", secret);
-  fs::create_symlink(fs::absolute("elsewhere/secret"), "swap-link");
+  const std::string target = fs::absolute("elsewhere/secret").string();
   EditSlots(tables_.slots);
   ASSERT_EQ(KeepUnsavedLoadout(tables_, "2026-12-23").rfind("the unsaved slot changes are in", 0), 0u);
 
+  // The swapper keeps a link ready beside the kept file and exchanges the
+  // two names, and back, over and over; a link that a keep replaced is
+  // planted again.
   const pid_t swapper = ::fork();
   ASSERT_GE(swapper, 0);
   if (swapper == 0) {
-    for (;;) ::renameat2(AT_FDCWD, kName, AT_FDCWD, "swap-link", RENAME_EXCHANGE);
+    for (;;) {
+      struct stat st {};
+      if (::lstat("planted", &st) != 0 || !S_ISLNK(st.st_mode)) {
+        ::unlink("planted");
+        if (::symlink(target.c_str(), "planted") != 0) continue;
+      }
+      ::renameat2(AT_FDCWD, kName, AT_FDCWD, "planted", RENAME_EXCHANGE);
+      ::renameat2(AT_FDCWD, kName, AT_FDCWD, "planted", RENAME_EXCHANGE);
+    }
   }
   int kept = 0;
   for (int run = 0; run < kRuns; ++run) {
@@ -157,7 +169,7 @@ TEST_F(UnsavedLoadout, ASwapOfTheNameForALinkNeverWritesThroughIt) {
   ::waitpid(swapper, nullptr, 0);
   EXPECT_EQ(ReadFileBytes("elsewhere/secret"), secret) << "written through the link";
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("elsewhere/secret")));
-  EXPECT_GT(kept, 0) << "the race was never lost by the swapper";
+  EXPECT_GT(kept, 0) << "the swapper never let a keep through";
   for (const std::string& name : NamesIn()) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
 }
 
