@@ -16,23 +16,14 @@
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
 #include "game/game_folder.h"
+#include "game/own_files.h"
 #include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 namespace {
 
-// Every name, in any case, that the game folder's files or their backups
-// may have, whether they are there or not: an export by one of them would
-// stand in the way of the game's own file, or be taken for its backup.
-bool IsGameFolderName(const std::string& base) {
-  static constexpr std::string_view kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
-  return std::any_of(std::begin(kNames), std::end(kNames),
-                     [&](std::string_view name) { return SameIgnoringAsciiCase(base, name); });
-}
-
-// The game's own files are never the place for a loadout file: a slip of
-// the keys must not put text over kor.exe, through a link or a second name
-// either.
+// The game's own file that the open file target is, if it is one: a
+// descriptor such as /dev/stdout may lead to one as well as a name.
 std::optional<std::string> GameFileAt(const struct stat& target, const GameTables& tables) {
   for (const std::string& name : {tables.files.image, BackupName(tables.files.image), tables.files.database, tables.files.readme}) {
     struct stat st {};
@@ -98,11 +89,11 @@ int Refuse(std::ostream& err, const std::string& why) {
 
 }  // namespace
 
-int RunExport(const FileArgument& file, const std::string& date, std::ostream& out, std::ostream& err) {
+int RunExport(const FileArgument& file, const std::string& date, std::ostream& out, std::ostream& err, WeaponsBy by) {
   GameTables tables;
   if (!LoadForVerb(tables, GameFileAccess::kReadOnly, err)) return 1;
   CloseGameImage(tables.image);
-  const std::string text = WriteLoadoutText(tables.slots, tables.db, tables.names, tables.files.image, date);
+  const std::string text = WriteLoadoutText(tables.slots, tables.db, tables.names, tables.files.image, date, by);
   if (file.path == "-") {
     out << text << std::flush;
     if (!out) return Refuse(err, "cannot write standard output");
@@ -137,11 +128,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
       closeOpened();
       return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
     }
-    struct stat here {};
-    struct stat gameFolder {};
-    if (sys::Fstat(folder.fd(), &here, file.shown) == 0 &&
-        sys::Fstat(tables.files.folder.fd(), &gameFolder, file.shown) == 0 &&
-        IdentityOf(here) == IdentityOf(gameFolder) && IsGameFolderName(base)) {
+    if (HasOwnFileName(tables.files, file.path)) {
       closeOpened();
       return Refuse(err, shown + " is a name of the game folder's own files or their backups" + ownFile);
     }

@@ -5,15 +5,19 @@
 #include "tui/keyboard.h"
 
 namespace koredit {
+namespace {
 
-std::string ReadTypedLine(Console& console) {
+enum class EscKey { kIgnored, kGivesUp };
+
+std::optional<std::string> ReadLine(Console& console, std::string text, EscKey esc) {
   Screen& screen = console.screen;
   if (screen.pendingWrap) WriteLine(screen);  // the text starts where the next character would go
   const int row = screen.row;
   const int startCol = screen.col;
   // Column 80 stays free for the cursor, so the echo never wraps or scrolls.
   const std::size_t room = startCol < kScreenCols ? static_cast<std::size_t>(kScreenCols - startCol) : 0;
-  std::string text;
+  if (text.size() > room) text.resize(room);
+  WriteText(screen, text);
   SetCursorShape(screen, 6, 7);
   ShowCursor(screen, true);
   for (;;) {
@@ -30,6 +34,16 @@ std::string ReadTypedLine(Console& console) {
     }
     const KeyCode k = event.key;
     if (k == key::kEnter) break;
+    if (esc == EscKey::kGivesUp && k == key::kEsc) {
+      ShowCursor(screen, false);
+      return std::nullopt;
+    }
+    if (esc == EscKey::kGivesUp && k == key::kCtrlY) {
+      MoveCursor(screen, row, startCol);
+      WriteText(screen, std::string(text.size(), ' '));
+      text.clear();
+      continue;
+    }
     if (k == key::kBackspace) {
       if (text.empty()) continue;
       text.pop_back();
@@ -47,6 +61,14 @@ std::string ReadTypedLine(Console& console) {
   }
   ShowCursor(screen, false);
   return text;
+}
+
+}  // namespace
+
+std::string ReadTypedLine(Console& console) { return *ReadLine(console, {}, EscKey::kIgnored); }
+
+std::optional<std::string> EditTypedLine(Console& console, std::string text) {
+  return ReadLine(console, std::move(text), EscKey::kGivesUp);
 }
 
 }  // namespace koredit

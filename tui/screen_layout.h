@@ -31,7 +31,9 @@ struct CellRect {
 
 // The main menu's lines from column 1, then the row under them where the
 // note of an earlier run's unsaved changes stands, and over it the
-// confirmations of Esc and Q with what follows them.
+// confirmations of Esc and Q with what follows them; apart, further down,
+// the lines of the loadout files' keys, and under them the row of their
+// field and the rows of what they say.
 struct MenuLayout {
   int titleRow = 0;
   int creditRow = 0;
@@ -41,6 +43,9 @@ struct MenuLayout {
   int promptRow = 0;
   int lowerRuleRow = 0;
   int noteRow = 0;
+  int loadoutFileKeysRow = 0;  // W, then L on the row below
+  int loadoutFileRow = 0;
+  int loadoutFileLastRow = 0;
 };
 
 // The columns of the editor's slot table: its headings and its rows.
@@ -67,6 +72,10 @@ struct EditorLayout {
   int codePromptRow = 0;    // F10 asks here and blanks nothing
   int numberPromptRow = 0;  // R and S ask here, after blanking
   int clearFromRow = 0;     // this row and every row below it
+  // W and L ask here, below the help block of every helicopter, and say
+  // how it went on the rows from here to the last.
+  int loadoutFileRow = 0;
+  int loadoutFileLastRow = 0;
 
   // The screen row of the helicopter's row k, and back (outside 1 to its
   // row count for a screen row that holds no slot).
@@ -117,7 +126,10 @@ inline constexpr std::array<ScreenLayout, 1> kScreenLayouts{{
                  .middleRuleRow = 9,
                  .promptRow = 10,
                  .lowerRuleRow = 11,
-                 .noteRow = 12},
+                 .noteRow = 12,
+                 .loadoutFileKeysRow = 19,
+                 .loadoutFileRow = 21,
+                 .loadoutFileLastRow = 22},
         .editor = {.titleRow = 1,
                    .titleRuleRow = 2,
                    .headingRow = 3,
@@ -133,7 +145,9 @@ inline constexpr std::array<ScreenLayout, 1> kScreenLayouts{{
                                .description = 45},
                    .codePromptRow = 24,
                    .numberPromptRow = 23,
-                   .clearFromRow = 20},
+                   .clearFromRow = 20,
+                   .loadoutFileRow = 23,
+                   .loadoutFileLastRow = 25},
         .picker = {.frame = {.top = 2, .left = 4, .bottom = 24, .right = 43},
                    .helpBox = {.top = 23, .left = 45, .bottom = 25, .right = 80},
                    .renameRow = 25,
