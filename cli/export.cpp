@@ -49,17 +49,6 @@ std::optional<int> DescriptorNamed(const std::string& path) {
   return std::nullopt;
 }
 
-void WriteToOpenFile(int fd, const std::string& text, const std::string& name) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = sys::Write(fd, text.data() + done, text.size() - done, name);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw FileError(errno, name);
-    if (n == 0) throw FileError(kErrorShortWrite, name);
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // A terminal, a pipe or a device: written to as it is, as `cat > FILE`
 // would. opened is the name opened for its place only (O_PATH).
 void WriteToDevice(int opened, const struct stat& st, const std::string& path, const std::string& text,
@@ -74,7 +63,7 @@ void WriteToDevice(int opened, const struct stat& st, const std::string& path, c
   try {
     if (sys::Fstat(fd, &now, name) != 0) throw FileError(errno, name);
     if (IdentityOf(now) != IdentityOf(st)) throw ChangedSinceStart(name, false);
-    WriteToOpenFile(fd, text, name);
+    WriteAll(fd, text.data(), text.size(), name);
   } catch (...) {
     sys::Close(fd, name);
     throw;
@@ -107,7 +96,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
       if (sys::Fstat(*fd, &st, file.shown) != 0) throw FileError(errno, file.shown);
       if (const std::optional<std::string> game = GameFileAt(st, tables))
         return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
-      WriteToOpenFile(*fd, text, file.shown);
+      WriteAll(*fd, text.data(), text.size(), file.shown);
       return 0;
     }
     const Folder folder = OpenFolder(AT_FDCWD, DirName(file.path), file.shown);
