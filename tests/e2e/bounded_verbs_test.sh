@@ -53,6 +53,25 @@ status=0
 prlimit --as=1000000000 "$KOREDIT" --restore "$GAME" > "$WORK/out" 2> "$WORK/err" || status=$?
 [ "$status" = 1 ] || fail "an 8 GB backup: status $status"
 grep -qF "is larger than 16 MB" "$WORK/err" || fail "an 8 GB backup: $(cat "$WORK/err")"
+# Memory that runs out within the bounds (a 16 MB backup, a limit too low
+# to hold it and the game file): one line, status 1, nothing written.
+python3 - "$GAME" <<'PY'
+import sys
+game = sys.argv[1]
+data = open(game + '/kor.exe', 'rb').read()
+big = data + b'\0' * (16 * 1024 * 1024 - len(data))
+open(game + '/kor.exe.orig', 'wb').write(big)
+changed = bytearray(big)
+changed[1000] ^= 1
+open(game + '/kor.exe', 'wb').write(changed)
+PY
+cp "$GAME/kor.exe" "$WORK/kor.big"
+status=0
+prlimit --as=25000000 "$KOREDIT" --restore "$GAME" > "$WORK/out" 2> "$WORK/err" || status=$?
+[ "$status" = 1 ] || fail "out of memory: status $status: $(cat "$WORK/err")"
+[ "$(cat "$WORK/err")" = "koredit: Cannot allocate memory" ] || fail "out of memory: $(cat "$WORK/err")"
+cmp -s "$GAME/kor.exe" "$WORK/kor.big" || fail "out of memory: kor.exe written"
+cp "$WORK/kor.keep" "$GAME/kor.exe"
 rm "$GAME/kor.exe.orig"
 
 # 3. A name with control characters is shown escaped, on every stream.
