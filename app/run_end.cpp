@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "base/text.h"
 #include "game/game_image.h"
 
 namespace koredit {
@@ -11,7 +12,8 @@ RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeepe
   const std::string kept = keeper.Said();
   CloseGameImage(tables.image);
   RunEnd finish;
-  if (!end.message.empty()) finish.errorLines.push_back(end.message);
+  // The message may name a file: it is printed escaped.
+  if (!end.message.empty()) finish.errorLines.push_back(PrintableName(end.message));
   if (!kept.empty()) finish.errorLines.push_back(kept);
   finish.reportLine = end.report;
   finish.signal = end.signal;

@@ -1,5 +1,6 @@
 #include "cli/import.h"
 
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "loadout/slot_edits.h"
 
@@ -12,12 +13,11 @@ std::string BackupLine(const SaveReport& report, const GameTables& t) {
   const std::string& backup = report.backupName;
   switch (report.backup) {
     case BackupKept::kNoneNeeded: return {};
-    case BackupKept::kMade: return "kept the original as " + backup;
-    case BackupKept::kFoundEarlier: return "no backup made: " + backup + " is there already";
+    case BackupKept::kMade: return "kept the original as " + PrintableName(backup);
+    case BackupKept::kFoundEarlier: return "no backup made: " + PrintableName(backup) + " is there already";
     case BackupKept::kNoneWanted: return "no backup made (--no-backup)";
-    case BackupKept::kNonePossible:
-      return t.gameCheck.size == 0 ? "no backup made: " + t.files.image + " was empty"
-                                   : "no backup made: " + backup + " is there and is not a file";
+    case BackupKept::kNonePossible: return "no backup made: " + PrintableName(t.files.image) + " was empty";
+    case BackupKept::kNotABackup: return "(no backup: " + report.notABackup + ")";
   }
   return {};
 }
@@ -26,11 +26,11 @@ std::string BackupLine(const SaveReport& report, const GameTables& t) {
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadArgument(file, in, err);
+  const std::optional<std::string> bytes = ReadArgument(file, kLoadoutFileMostBytes, in, err);
   if (!bytes) return 1;
   const auto read = [&](const GameTables& tables, std::ostream& errors) -> std::optional<NamedSlots> {
     const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names, tables.db);
-    for (const LoadoutTextError& e : reading.errors) errors << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
+    for (const LoadoutTextError& e : reading.errors) errors << "koredit: " << LoadoutErrorLine(PrintableName(file.shown), e) << "\n";
     return reading.slots;
   };
   return ImportNamedSlots(read, dryRun, keep, force, out, err);
@@ -69,23 +69,22 @@ int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal k
     err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
     return 1;
   }
-  std::string backupLine;
+  SaveReport report;
   if (writes) {
-    const SaveReport report = CarryOutSave(tables, plan);
+    report = CarryOutSave(tables, plan);
     if (report.failure) {
       CloseGameImage(tables.image);
       err << "koredit: " << FailureMessage(report.failure->error) << "\n";
       return 1;
     }
-    backupLine = BackupLine(report, tables);
   }
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
   PrintChanges(plan.changes, tables, out);
   if (dryRun == DryRun::kYes) {
     out << "nothing written (dry run)\n";
-  } else if (!backupLine.empty()) {
-    out << backupLine << "\n";
+  } else if (const std::string line = BackupLine(report, tables); !line.empty()) {
+    out << line << "\n";
   }
   return 0;
 }

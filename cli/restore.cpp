@@ -21,8 +21,8 @@ std::string OutsideLine(const RestoreReport& r) {
   std::string line = std::to_string(n) + (n == 1 ? " byte" : " bytes") + " outside the slot records " +
                      (n == 1 ? "differs" : "differ");
   if (r.gameFileSize != r.backupSize)
-    line += " (" + r.gameFile + " has " + std::to_string(r.gameFileSize) + " bytes, " + r.backup + " " +
-            std::to_string(r.backupSize) + ")";
+    line += " (" + PrintableName(r.gameFile) + " has " + std::to_string(r.gameFileSize) + " bytes, " +
+            PrintableName(r.backup) + " " + std::to_string(r.backupSize) + ")";
   return line;
 }
 
@@ -58,8 +58,12 @@ int RunRestore(std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (r.backupThere) {
+    const std::string gameFile = PrintableName(r.gameFile);
+    const std::string backup = PrintableName(r.backup);
     if (r.wasTheSame) {
-      out << r.gameFile << " is the same as " << r.backup << ": nothing to restore\n";
+      out << gameFile << " is the same as " << backup << ": nothing to restore\n";
+    } else if (r.gameFileWasMissing) {
+      out << "restored " << gameFile << " from " << backup << " (" << gameFile << " was missing)\n";
     } else {
       // Named as --diff names them: what the restore changes each from, and to.
       const HelicopterNames names = BuiltInHelicopterNames();
@@ -68,18 +72,20 @@ int RunRestore(std::ostream& out, std::ostream& err) {
         out << SlotLabel(names, c.slot) << ": " << NamedRecord(c.before, db) << " -> " << NamedRecord(c.after, db)
             << "\n";
       if (r.bytesOutsideDiffering > 0) out << OutsideLine(r) << "\n";
-      out << "restored " << r.gameFile << " from " << r.backup << "\n";
+      out << "restored " << gameFile << " from " << backup << "\n";
     }
   }
   const DatabaseRestore& d = r.database;
   if (!d.backupThere) return 0;
+  const std::string database = PrintableName(d.database);
+  const std::string databaseBackup = PrintableName(d.backup);
   if (d.wasTheSame) {
-    out << d.database << " is the same as " << d.backup << ": nothing to restore\n";
+    out << database << " is the same as " << databaseBackup << ": nothing to restore\n";
     return 0;
   }
   for (const WeaponNameChange& c : d.names)
     out << "weapon " << c.weapon << ": " << NameText(c.before) << " -> " << NameText(c.after) << "\n";
-  out << "restored " << d.database << " from " << d.backup << "\n";
+  out << "restored " << database << " from " << databaseBackup << "\n";
   return 0;
 }
 

@@ -36,7 +36,11 @@ BackupFound FindBackup(int folder, const std::string& backup, const struct stat*
   if (fd < 0) return found;
   std::string bytes;
   try {
-    const struct stat opened = StatRegularFile(fd, backup);
+    // What was opened is what was looked at, no larger than a database.
+    struct stat opened {};
+    if (sys::Fstat(fd, &opened, backup) != 0 || IdentityOf(opened) != IdentityOf(st) ||
+        static_cast<std::uint64_t>(opened.st_size) > kWeaponDbMostBytes)
+      throw FileError(kErrorNotRegular, backup);
     bytes.resize(static_cast<std::size_t>(opened.st_size));
     bytes.resize(ReadAt(fd, bytes.data(), bytes.size(), 0, backup));
   } catch (const FileError&) {
@@ -75,19 +79,31 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
   const std::string backup = DatabaseBackupName(name);
   struct stat st {};
   std::string original;
-  try {
-    original = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
-    // The original is of the file read at start-up, or of none.
-    CheckLeadsTo(folder, name, file, name);
-  } catch (const FileError& e) {
-    if (e.error == kErrorFileChanged) throw;
+  const int fd = OpenWithoutBlocking(folder, name, O_RDONLY);
+  if (fd < 0) {
+    const int err = errno;
     // Gone from the folder: it is written anew, with nothing to keep. A
-    // name that is still there (a link that leads nowhere) is no database.
+    // name that is still there is another file than the one read (a link
+    // that leads nowhere, say), as the save would find it too.
     struct stat entry {};
-    if (e.error == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+    if (err == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
       return DatabaseOriginal::kNothingToKeep;
-    throw FileError(e.error, name);
+    if (err == ENOENT) throw ChangedSinceStart(name, S_ISLNK(entry.st_mode));
+    throw FileError(err, name);
   }
+  // A file that is not a regular one is refused, its descriptor closed.
+  st = StatRegularFile(fd, name);
+  try {
+    if (static_cast<std::uint64_t>(st.st_size) > kWeaponDbMostBytes) throw FileError(kErrorTooLarge, name);
+    original.resize(static_cast<std::size_t>(st.st_size));
+    if (ReadAt(fd, original.data(), original.size(), 0, name) != original.size()) throw FileError(kErrorReadBackMismatch, name);
+  } catch (...) {
+    sys::Close(fd, name);
+    throw;
+  }
+  sys::Close(fd, name);
+  // The original is of the file read at start-up, or of none.
+  CheckLeadsTo(folder, name, file, name);
   if (IdentityOf(st) != file) throw ChangedSinceStart(name, false);
   switch (FindBackup(folder, backup, &st).state) {
     case BackupFound::State::kOriginal: return DatabaseOriginal::kFoundEarlier;

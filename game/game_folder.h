@@ -7,6 +7,12 @@
 // out, it keeps the backup of the original first, writes the slot area,
 // then WEAP.DB, and reports what it did. The game file is put back from its
 // backup the same way. The callers print what the reports say.
+//
+// Which file of the backup's name is the original: only a regular file
+// (opened without following a link), on the game file's file system, not
+// the game file itself (another device and inode than a second name of it
+// has), that passes the game-file check. Anything else of that name blocks
+// no save and is never written over, and is never put back.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +61,10 @@ void LoadTables(GameTables& tables, GameFileAccess access, const std::function<v
 // The backup's name: the game file's, as found, with ".orig" added.
 std::string BackupName(const std::string& gameFile);
 
+// The most of a game file koredit copies for its backup, or reads of a
+// backup to put it back (the game's is 237,813 bytes).
+constexpr std::uint64_t kGameFileCopyMostBytes = 16 * 1024 * 1024;
+
 enum class KeepOriginal { kYes, kNo };
 
 // What a save is to write.
@@ -99,9 +109,12 @@ enum class BackupKept {
   kMade,          // the whole game file as it was, kept before its first record was written
   kFoundEarlier,  // a file of its name from an earlier save, left as it is
   kNoneWanted,    // --no-backup, and none there
-  // The game file was empty (a file of the backup's name is not its
-  // backup), or something of that name is no file (left as it is).
+  // The game file was empty: nothing to keep, and a file of the backup's
+  // name is not its backup.
   kNonePossible,
+  // Something of the backup's name is not the original (a link, a second
+  // name of the game file, a loadout file, a folder...): left as it is.
+  kNotABackup,
 };
 
 enum class DatabaseSaved {
@@ -118,8 +131,11 @@ struct SaveReport {
   SlotsSaved slots = SlotsSaved::kLeft;
   SlotChanges written;      // the records written, from the ones on disk
   bool lengthened = false;  // the game file now holds the whole slot area, which it did not before
+  std::uint64_t lengthenedFrom = 0;  // when lengthened: its length before
   BackupKept backup = BackupKept::kNoneNeeded;
   std::string backupName;   // as found: the game file's name with ".orig"
+  // kNotABackup: why ("kor.exe.orig is not a backup: it is a symbolic link"), escaped for printing.
+  std::string notABackup;
   DatabaseSaved database = DatabaseSaved::kUnchanged;
   // WEAP.DB's original, kept as WEAP.DB.orig before the first write that
   // changes it, as the game file's is (kNoneNeeded: the database not written).
@@ -157,8 +173,9 @@ struct RestoreReport {
   std::string backup;
   bool backupThere = true;  // false: only the database had a backup to put back
   bool wasTheSame = false;  // the game file held the backup's bytes: nothing written
-  // Each slot whose five bytes differ, from the game file's record to the
-  // backup's (a byte past a file's end differs from any, and reads as 0).
+  bool gameFileWasMissing = false;  // the backup put back as the game file, which was not there
+  // Each slot whose record changes, from the game file's record to the
+  // backup's (a record past the end of a short file reads as 0 0 0).
   SlotChanges slots;
   std::uint64_t bytesOutsideDiffering = 0;  // outside the slot records, a byte past the shorter file's end counted
   std::uint64_t gameFileSize = 0;
@@ -168,12 +185,16 @@ struct RestoreReport {
 
 // Puts back each of the current folder's files whose backup is there and
 // differs, under the game file's lock (a second koredit refused): the game
-// file's backup read, the game file opened locked, read whole and compared,
-// then replaced whole by a new file renamed over it (a link stays a link),
-// the name checked to lead still to the file locked; then WEAP.DB from its
-// original the same way. With neither backup there, the failure to read the
-// game file's is thrown. Throws FileError; the file it names is as it was,
-// the game file already put back stays so.
+// file's backup found (only the original, by the rules above, at most
+// kGameFileCopyMostBytes) and read, the game file opened locked, read as far
+// as the backup goes and compared, then replaced whole by a new file renamed
+// over it (a link stays a link, the file it leads to replaced beside it),
+// the name checked to lead still to the file locked; a game file that is
+// missing gets the backup as a new file. Then WEAP.DB from its original the
+// same way. With neither backup there, the failure to find the game file's
+// is thrown. Throws FileError (kErrorNotABackup for a file of the backup's
+// name that is no original, what() saying why); the file it names is as it
+// was, the game file already put back stays so.
 RestoreReport RestoreFromBackup();
 
 }  // namespace koredit

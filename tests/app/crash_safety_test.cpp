@@ -119,9 +119,7 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     // next start removes it.
     for (const std::string& name : NamesIn(folder)) {
       if (GameFolderNames().count(name) == 0 && name != kTestBackupName && name != kTestDatabaseBackupName) {
-        EXPECT_TRUE(IsTemporaryFileOf(name, "WEAP.DB") || IsTemporaryFileOf(name, "kor.exe.orig") ||
-                    IsTemporaryFileOf(name, kTestDatabaseBackupName))
-            << name;
+        EXPECT_TRUE(IsTemporaryFileName(name)) << name;
       }
     }
     const fs::path previous = fs::current_path();

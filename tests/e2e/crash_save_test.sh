@@ -1,7 +1,8 @@
 # The real binary killed with SIGKILL at different moments of Q S: after
 # each kill WEAP.DB is the old file or the new one, kor.exe differs from the
 # original only in whole slot records, written in order, and only once
-# kor.exe.orig holds the original.
+# kor.exe.orig holds the original; WEAP.DB is new only once WEAP.DB.orig
+# holds its original.
 source "$(dirname "$0")/lib.sh" "$@"
 
 RUNS=30
@@ -30,7 +31,7 @@ PY
 # Checks the folder after a run; prints "old", "new" or "partial" for kor.exe.
 check_folder() {
   python3 - "$GAME" "$WORK" <<'PY'
-import os, sys
+import os, re, sys
 from kor_image import slot_position
 game, work = sys.argv[1], sys.argv[2]
 def read(p): return open(p, 'rb').read()
@@ -75,9 +76,15 @@ if backup and read(game + '/kor.exe.orig') != old:
     problems.append('kor.exe.orig is not the original')
 if written > 0 and not backup:
     problems.append('slot records written before the backup was made')
+# So is WEAP.DB's, before WEAP.DB is replaced.
+database_backup = os.path.exists(game + '/WEAP.DB.orig')
+if database_backup and read(game + '/WEAP.DB.orig') != read(work + '/weap.old'):
+    problems.append('WEAP.DB.orig is not the original')
+if db == read(work + '/weap.orig') and not database_backup:
+    problems.append('WEAP.DB replaced before its backup was made')
 for name in os.listdir(game):
-    if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'README.DOC') and \
-            not name.startswith('WEAP.DB.') and not name.startswith('kor.exe.orig.'):
+    if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'WEAP.DB.orig', 'README.DOC') and \
+            not re.fullmatch(r'\.koredit-tmp-[A-Za-z0-9]{6}', name):
         problems.append('unexpected file ' + name)
 if problems:
     print('; '.join(problems))

@@ -62,6 +62,10 @@ struct PowerLossCase {
   bool loadoutThere = false;     // an older loadout file that the path replaces
   bool noGameFile = false;       // no kor.exe: the path creates it
   bool linkedDatabase = false;   // WEAP.DB has a second name, so it is written in place
+  // Written in place and longer than a sector: a disk that tears a write
+  // between sectors may leave it part old, part new. The torn disks are
+  // counted and shown, not held to the promise, which is for whole writes.
+  bool inPlaceMayTear = false;
   bool databaseBackupThere = false;  // WEAP.DB.orig from an earlier save
 };
 
@@ -117,7 +121,7 @@ void Prepare(const PowerLossCase& c, const fs::path& root) {
   if (c.databaseBackupThere) WriteFileBytes(root / kTestDatabaseBackupName, kTestDatabase);
   // A restore of both files: the database renamed since its original was kept.
   if (c.path == Path::kRestore && c.databaseBackupThere) WriteFileBytes(root / "WEAP.DB", FormatWeaponDb(edited.db));
-  if (c.path == Path::kRestore) {
+  if (c.path == Path::kRestore && !c.noGameFile) {
     std::string changed = ImageWithSlots(image, edited.slots);
     changed[1000] = static_cast<char>(changed[1000] ^ 0x40);
     WriteFileBytes(root / "kor.exe", changed);
@@ -206,12 +210,7 @@ bool SameRecord(const std::string& a, const std::string& b, int slot) {
 }
 
 // A file a step of a save made and had not yet renamed.
-bool IsTemporary(const std::string& name, const DiskState& known) {
-  for (const auto& [file, bytes] : known) {
-    if (IsTemporaryFileOf(name, file)) return true;
-  }
-  return false;
-}
+bool IsTemporary(const std::string& name, const DiskState&) { return IsTemporaryFileName(name); }
 
 // The checks of one path on the disks a cut may leave.
 class DiskChecks {
@@ -244,8 +243,9 @@ class DiskChecks {
       const bool byRecord = name == "kor.exe" && (case_.path == Path::kQuitAndSave || case_.path == Path::kImport);
       if (byRecord && now != nullptr) {
         RecordFaults(now->bytes, faults);
-      } else if ((name == "WEAP.DB" || name == kDatabaseLink) && WritesDatabaseInPlace(case_) && now != nullptr &&
-                 PaddedNew(now->bytes)) {
+      } else if ((((name == "WEAP.DB" || name == kDatabaseLink) && WritesDatabaseInPlace(case_)) ||
+                  (name == kLoadoutName && case_.path == Path::kExport && case_.refuseNewFiles)) &&
+                 now != nullptr && PaddedNew(name == kDatabaseLink ? "WEAP.DB" : name, now->bytes)) {
         // Written in place: the new lines, then zero bytes (which the reader
         // skips) over the rest of the old file, until it is cut.
       } else if (now == nullptr ? old != nullptr
@@ -325,9 +325,9 @@ class DiskChecks {
     return db;
   }
 
-  bool PaddedNew(const std::string& bytes) const {
-    const std::string& made = Find(after_, "WEAP.DB")->bytes;
-    return bytes.size() == Find(before_, "WEAP.DB")->bytes.size() && bytes.size() > made.size() &&
+  bool PaddedNew(const std::string& name, const std::string& bytes) const {
+    const std::string& made = Find(after_, name)->bytes;
+    return bytes.size() == Find(before_, name)->bytes.size() && bytes.size() > made.size() &&
            bytes.compare(0, made.size(), made) == 0 && bytes.find_first_not_of('\0', made.size()) == std::string::npos;
   }
 
@@ -492,6 +492,7 @@ void CheckEveryCut(const PowerLossCase& c, std::size_t tearAt) {
   }
   std::printf("power loss, %-36s %-13s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name,
               tearAt == 0 ? "whole writes" : "torn sectors", points.size(), outcomes, verdicts.size(), broken);
+  if (tearAt != kWholeWrites && c.inPlaceMayTear) return;
   EXPECT_EQ(broken, 0u);
   for (const std::string& f : shown) ADD_FAILURE() << f;
 }
@@ -512,17 +513,19 @@ void EditSlotsOnly(ProgramTables& t) { EditSlots(t.slots); }
 const PowerLossCase kCases[] = {
     {"QuitAndSave", Path::kQuitAndSave, EditAndLengthen},
     {"QuitAndSaveAfterABackup", Path::kQuitAndSave, EditAndShorten, false, true},
-    {"QuitAndSaveInPlace", Path::kQuitAndSave, EditAndShorten, true, true, false, false, false, true},
+    {"QuitAndSaveInPlace", Path::kQuitAndSave, EditAndShorten, true, true, false, false, false, false, true},
     {"QuitAndAbort", Path::kQuitAndAbort, EditAndShorten},
-    {"QuitAndAbortInPlaceShorter", Path::kQuitAndAbort, EditAndShorten, true, false, false, false, false, true},
-    {"QuitAndAbortInPlaceLonger", Path::kQuitAndAbort, EditAndLengthen, true, false, false, false, false, true},
+    {"QuitAndAbortInPlaceShorter", Path::kQuitAndAbort, EditAndShorten, true, false, false, false, false, false, true},
+    {"QuitAndAbortInPlaceLonger", Path::kQuitAndAbort, EditAndLengthen, true, false, false, false, false, false, true},
     {"QuitAndAbortWithALinkedDatabase", Path::kQuitAndAbort, EditAndShorten, false, false, false, false, true},
     {"Restore", Path::kRestore, EditSlotsOnly},
-    {"RestoreWithTheDatabase", Path::kRestore, EditAndShorten, false, false, false, false, false, true},
+    {"RestoreWithTheDatabase", Path::kRestore, EditAndShorten, false, false, false, false, false, false, true},
     {"Import", Path::kImport, EditSlotsOnly},
     {"ImportIntoAFolderWithoutAGameFile", Path::kImport, EditSlotsOnly, false, false, false, true},
     {"ExportNew", Path::kExport, nullptr},
     {"ExportOverAnOlderFile", Path::kExport, EditSlotsOnly, false, false, true},
+    {"ExportOverAnOlderFileInPlace", Path::kExport, EditSlotsOnly, true, false, true, false, false, true},
+    {"RestoreIntoAFolderWithoutAGameFile", Path::kRestore, EditSlotsOnly, false, false, false, true},
     {"KeepUnsavedChanges", Path::kKeepUnsaved, EditSlotsOnly},
     {"KeepUnsavedChangesOverAnEarlierFile", Path::kKeepUnsaved, EditSlotsOnly, false, false, true},
 };
