@@ -13,8 +13,17 @@
 namespace koredit {
 
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) {  // empty, or of no size known beforehand
+    in.seekg(0);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {

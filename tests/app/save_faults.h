@@ -28,13 +28,16 @@ inline const char kTestReadme[] = "The first line of the help\r\nand a second on
 // A DOS program's first bytes, then bytes that differ from record to
 // record, so that a record written at the wrong place or only in part shows.
 inline std::string TestImage() {
-  std::string image(kTestImageSize, '\0');
-  std::uint32_t x = 12345;
-  for (char& c : image) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 16);
-  }
-  image.replace(0, 2, "MZ");
+  static const std::string image = [] {
+    std::string bytes(kTestImageSize, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : bytes) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 16);
+    }
+    bytes.replace(0, 2, "MZ");
+    return bytes;
+  }();
   return image;
 }
 
