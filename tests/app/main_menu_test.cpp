@@ -285,18 +285,20 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     const char* name;
     std::initializer_list<KeyCode> keys;
     KeepOriginal keep;
-    bool backupThere;
+    bool backupThere = false;
     const char* report;
   };
   const Case cases[] = {
-      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
-      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
-      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, false,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
-      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, false,
-       "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
-      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, true,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {.name = "Esc Q", .keys = {'R', key::kEsc, 'Q'}, .keep = KeepOriginal::kYes,
+          .report = "kor.exe left as it was; WEAP.DB saved"},
+      {.name = "Q S unchanged", .keys = {'Q', 'S'}, .keep = KeepOriginal::kYes,
+          .report = "kor.exe left as it was; WEAP.DB saved"},
+      {.name = "R Q S", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+          .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {.name = "one slot, no backup", .keys = {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'},
+          .keep = KeepOriginal::kNo, .report = "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
+      {.name = "no backup made, one there", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kNo, .backupThere = true,
+          .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -446,18 +448,22 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {"WEAP.DB swapped for a link to a file outside the folder",
-       [&] {
-         fs::remove("WEAP.DB");
-         fs::create_symlink(outside, "WEAP.DB");
-       },
-       false, "WEAP.DB changed since koredit started: it is now a link to another file"},
-      {"kor.exe replaced by a copy renamed over it",
-       [] {
-         fs::copy_file("kor.exe", "kor.new");
-         fs::rename("kor.new", "kor.exe");
-       },
-       true, "kor.exe changed since koredit started: another file was put in its place"},
+      {.what = "WEAP.DB swapped for a link to a file outside the folder",
+       .replace =
+           [&] {
+             fs::remove("WEAP.DB");
+             fs::create_symlink(outside, "WEAP.DB");
+           },
+       .saveGame = false,
+       .message = "WEAP.DB changed since koredit started: it is now a link to another file"},
+      {.what = "kor.exe replaced by a copy renamed over it",
+       .replace =
+           [] {
+             fs::copy_file("kor.exe", "kor.new");
+             fs::rename("kor.new", "kor.exe");
+           },
+       .saveGame = true,
+       .message = "kor.exe changed since koredit started: another file was put in its place"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
