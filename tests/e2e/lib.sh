@@ -67,7 +67,6 @@ keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
 # Literal text typed as keys.
 type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
 
-
 # Mouse reports as a terminal sends them in the SGR form, at ROW COL: a
 # click (a press and a release of the left button), a double click (two, in
 # one write) and a turn of the wheel (up or down).
@@ -107,20 +106,6 @@ wait_for() {
 
 # Until the screen no longer shows TEXT.
 wait_gone() { poll screen_lacks "$1" || fail "still shown: $1"; }
-
-# noise TAG SIZE FILE : SIZE bytes that look random, the same on every run.
-noise() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import hashlib, sys
-tag, size, path = sys.argv[1].encode(), int(sys.argv[2]), sys.argv[3]
-out = bytearray()
-i = 0
-while len(out) < size:
-    out += hashlib.sha256(b'%s %d' % (tag, i)).digest()
-    i += 1
-open(path, 'wb').write(out[:size])
-PY
-}
 
 # Row N of the screen.
 row() { screen_text | sed -n "${1}p"; }
@@ -357,6 +342,20 @@ wait_for_cells() {
   poll cells_are "$1" && return 0
   screen_cells | diff "$1" - >&2 || true
   fail "the window was not drawn as before"
+}
+
+# noise TAG SIZE FILE : SIZE bytes that look random, the same on every run.
+noise() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import hashlib, sys
+tag, size, path = sys.argv[1].encode(), int(sys.argv[2]), sys.argv[3]
+out = bytearray()
+i = 0
+while len(out) < size:
+    out += hashlib.sha256(b'%s %d' % (tag, i)).digest()
+    i += 1
+open(path, 'wb').write(out[:size])
+PY
 }
 
 # The game folder's slot records zeroed, so that R changes all forty of
