@@ -42,6 +42,7 @@ make_game() {
 # terminal settings before and after, and the exit status.
 start_koredit() {
   local term=${1:-xterm-256color}
+  SCREEN_BEFORE_KEYS=""
   "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
     "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 '$KOREDIT' '$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
@@ -61,11 +62,20 @@ poll() {
 }
 
 # Keys are sent and not waited for: the keys of a run reach koredit in the
-# order sent, and each step after them waits for what it must show.
-keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
+# order sent, and the step after them waits for what they must show, on a
+# screen other than the one they were sent to (SCREEN_BEFORE_KEYS, until a
+# wait_for has seen it change).
+SCREEN_BEFORE_KEYS=""
+keys() {
+  SCREEN_BEFORE_KEYS=$(screen_text)
+  "${TMUX_CMD[@]}" send-keys -t e2e "$@"
+}
 
 # Literal text typed as keys.
-type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
+type_text() {
+  SCREEN_BEFORE_KEYS=$(screen_text)
+  "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"
+}
 
 # Mouse reports as a terminal sends them in the SGR form, at ROW COL: a
 # click (a press and a release of the left button), a double click (two, in
@@ -91,13 +101,16 @@ screen_shows() { screen_text | grep -qF -- "$1"; }
 screen_lacks() { ! screen_shows "$1"; }
 
 # wait_for TEXT [SECONDS] : until the screen shows TEXT, and shows the same
-# 20 ms later (a frame may reach the window in pieces), for 10 seconds at
-# most, or SECONDS.
+# 20 ms later (a frame may reach the window in pieces), and is not the
+# screen the last keys were sent to; for 10 seconds at most, or SECONDS.
 wait_for() {
   local text=$1 seconds=${2:-10} i now last=""
   for ((i = 0; i < seconds * 50; i++)); do
     now=$(screen_text)
-    [[ $now == *"$text"* && $now == "$last" ]] && return 0
+    if [[ $now == *"$text"* && $now == "$last" && $now != "$SCREEN_BEFORE_KEYS" ]]; then
+      SCREEN_BEFORE_KEYS=""
+      return 0
+    fi
     last=$now
     sleep 0.02
   done
@@ -115,7 +128,10 @@ row_is() { [ "$(row "$1")" = "$2" ]; }
 row_shows() { row "$1" | grep -qF -- "$2"; }
 
 ended() { [ -s "$WORK/status" ] && [ -s "$WORK/stty.after" ]; }
-wait_exit() { poll ended || fail "koredit did not end"; }
+wait_exit() {
+  poll ended || fail "koredit did not end"
+  SCREEN_BEFORE_KEYS=""
+}
 
 exit_status() { cat "$WORK/status"; }
 
@@ -149,6 +165,14 @@ quit_without_saving() {
   wait_for "Q=quit"
   keys q
   wait_exit
+}
+
+# After a failed save: waits for the choice between leaving and the menu,
+# and checks that the row above it holds TEXT (the failure).
+FAILED_SAVE_PROMPT="Q=quit without saving, Anything else goes to main menu."
+wait_for_choice() {
+  wait_for "$FAILED_SAVE_PROMPT"
+  screen_text | grep -B1 -F "$FAILED_SAVE_PROMPT" | head -1 | grep -qF -- "$1" || fail "no '$1' above the choice"
 }
 
 # Q then S at the main menu, waiting for the end.
@@ -194,6 +218,7 @@ KOREDIT_ARGS=()
 # milliseconds, as every run of the signal tests starts one.)
 start_koredit_watched() {
   local term=${1:-xterm-256color} launch=""
+  SCREEN_BEFORE_KEYS=""
   if [ ${#LAUNCH_PREFIX[@]} -gt 0 ]; then launch=$(printf "'%s' " "${LAUNCH_PREFIX[@]}"); fi
   launch+="'$KOREDIT' "
   if [ ${#KOREDIT_ARGS[@]} -gt 0 ]; then launch+=$(printf "'%s' " "${KOREDIT_ARGS[@]}"); fi
@@ -240,6 +265,7 @@ taken() {
   "$@"
   poll read_more "$pid" "$before" || fail "koredit did not read the input of: $*"
   sleep 0.02  # for whatever it drew to reach the window
+  SCREEN_BEFORE_KEYS=""
 }
 keys_taken() { taken keys "$@"; }
 

@@ -37,8 +37,10 @@ wait_for_break() { poll break_shown || fail "timed out waiting for *Break*"; }
 
 # The signals whose default ends a process, less HUP, INT and TERM (sent on
 # every screen by the terminal signal runs) and PIPE and XFSZ (which koredit
-# ignores). IO is SIGPOLL under its other name.
-FATAL_SIGNALS=(USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT SYS TRAP QUIT ABRT BUS FPE ILL SEGV RTMIN RTMIN+5 RTMAX)
+# ignores): those that end it, and those that end it with a core dump. IO is
+# SIGPOLL under its other name.
+ENDING_SIGNALS=(USR1 USR2 ALRM VTALRM PROF IO PWR STKFLT RTMIN RTMIN+5 RTMAX)
+CORE_SIGNALS=(XCPU SYS TRAP QUIT ABRT BUS FPE ILL SEGV)
 
 # expect_fatal_signal SIG SCREEN : SIG sent to koredit on SCREEN gives the
 # terminal back, writes nothing and ends koredit by that same signal.

@@ -17,7 +17,7 @@ shrink_and_grow() {
 # Each screen: how to get there, then how to check it still works and get
 # back to the menu.
 reach_menu() { :; }
-leave_menu() { keys r; }
+leave_menu() { keys_taken r; }  # R shows nothing at the menu
 
 reach_editor() {
   keys Enter
