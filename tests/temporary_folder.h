@@ -1,5 +1,6 @@
-// A folder of the test's own under /tmp, removed afterwards (entered for the
-// test when asked), whole-file reads and writes, and the names in a folder.
+// A folder of the test's own under /tmp or in memory, removed afterwards
+// (entered for the test when asked), whole-file reads and writes, and the
+// names in a folder.
 #pragma once
 
 #include <stdlib.h>
@@ -40,10 +41,17 @@ inline std::set<std::string> NamesIn(const std::filesystem::path& folder = ".") 
 class TemporaryFolder {
  public:
   enum class Enter { kNo, kYes };
+  // Where the folder is made: under /tmp, or in memory (under /dev/shm,
+  // where there is one) for a test that makes thousands of folders and needs
+  // none of the program's flushes to reach a disk.
+  enum class Place { kTmp, kMemory };
 
-  explicit TemporaryFolder(Enter enter = Enter::kNo) {
-    std::string pattern = "/tmp/koredit-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+  explicit TemporaryFolder(Enter enter = Enter::kNo, Place place = Place::kTmp) {
+    std::string pattern = "/dev/shm/koredit-test-XXXXXX";
+    if (place == Place::kTmp || ::mkdtemp(pattern.data()) == nullptr) {
+      pattern = "/tmp/koredit-test-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+    }
     path_ = pattern;
     if (enter == Enter::kYes) {
       previous_ = std::filesystem::current_path();

@@ -38,7 +38,7 @@ FaultRun RunUnder(const WritePath& path, FaultPlan& plan) {
   FaultRun r;
   const int descriptorsBefore = OpenDescriptors();
   {
-    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
     SetUpFolder(path);
     r.before = ReadFolderFiles();
     Session session;

@@ -68,7 +68,7 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
   FolderFiles after;
   int calls = 0;
   {
-    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
     SetUpFolder(path);
     before = ReadFolderFiles();
     KillPlan counting;
@@ -85,7 +85,7 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
   for (int k = 0; k < calls; ++k) {
     SCOPED_TRACE("killed " + std::string(moment == Moment::kBefore ? "before" : "after") + " call " + std::to_string(k) +
                  " of " + std::to_string(calls));
-    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
     SetUpFolder(path);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

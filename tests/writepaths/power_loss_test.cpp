@@ -171,7 +171,7 @@ class DiskChecks {
   OldOrNew oldOrNew_;
   std::optional<WeaponDb> dbBefore_;
   std::optional<WeaponDb> dbAfter_;
-  TemporaryFolder checkFolder_;
+  TemporaryFolder checkFolder_{TemporaryFolder::Enter::kNo, kPathFolders};
   mutable DiskState shown_;
 };
 
@@ -194,7 +194,7 @@ constexpr std::size_t kSectorSize = 512;
 // checks the disks every cut may leave.
 void CheckEveryCut(const WritePath& path, std::size_t tearAt) {
   const fs::path previous = fs::current_path();
-  TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+  TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
   SetUpFolder(path);
   const DiskState before = ReadDisk(folder.path());
   DiskRecording recording(folder.path());

@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "fileio/system_calls.h"
 #include "tests/file_faults.h"
+#include "tests/temporary_folder.h"
 
 namespace koredit {
 
@@ -60,6 +61,11 @@ FolderFiles ReadFolderFiles(const std::filesystem::path& folder = ".");
 // The names whose entries differ between the two, for a message: "" when
 // none does.
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual);
+
+// Where the drivers make their folders: in memory, as they make thousands
+// and none of the program's flushes need reach a disk (the power-loss test
+// records them instead).
+inline constexpr TemporaryFolder::Place kPathFolders = TemporaryFolder::Place::kMemory;
 
 // Makes the files path starts on in the current folder, which is empty.
 void SetUpFolder(const WritePath& path);
