@@ -41,15 +41,15 @@ FaultRun RunUnder(const WritePath& path, FaultPlan& plan) {
     TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
     SetUpFolder(path);
     r.before = ReadFolderFiles();
-    Session session;
-    r.result = RunWritePath(path, plan.hook, &session);
+    RunningProgram program;
+    r.result = RunWritePath(path, plan.hook, &program);
     r.calls = plan.calls;
     r.files = ReadFolderFiles();
-    r.waits = session.terminal.waits;
-    r.slots = session.tables.slots;
-    r.db = session.tables.db;
+    r.waits = program.terminal.waits;
+    r.slots = program.tables.slots;
+    r.db = program.tables.db;
     if (IsExit(path.kind) && !r.result.ended) {
-      r.retry = TakeExit(path, session, nullptr);
+      r.retry = TakeExit(path, program, nullptr);
       r.retryFiles = ReadFolderFiles();
     }
   }

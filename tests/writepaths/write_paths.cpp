@@ -74,7 +74,7 @@ FileCallHook InFolderOf(const WritePath& path, FileCallHook* hook) {
                       }};
 }
 
-PathResult KeepUnsaved(Session& s, const std::string& date, FileCallHook* hook, const WritePath& path) {
+PathResult KeepUnsaved(RunningProgram& s, const std::string& date, FileCallHook* hook, const WritePath& path) {
   FileCallHook used = InFolderOf(path, hook);
   std::string said;
   {
@@ -142,7 +142,7 @@ ProgramTables EditedTables(const WritePath& path) {
   return t;
 }
 
-Session::~Session() { CloseGameImage(tables.image); }
+RunningProgram::~RunningProgram() { CloseGameImage(tables.image); }
 
 void SetUpFolder(const WritePath& path) {
   const std::string image = TestImage();
@@ -169,7 +169,7 @@ void SetUpFolder(const WritePath& path) {
     case PathKind::kKeepUnsaved:
       // One kept at an earlier hang-up, of the slots as they are on disk.
       if (path.loadoutThere) {
-        Session earlier;
+        RunningProgram earlier;
         StartUp(earlier.console, earlier.tables);
         KeepUnsaved(earlier, kEarlierDate, nullptr, path);
       }
@@ -179,7 +179,7 @@ void SetUpFolder(const WritePath& path) {
   }
 }
 
-PathResult TakeExit(const WritePath& path, Session& s, FileCallHook* hook) {
+PathResult TakeExit(const WritePath& path, RunningProgram& s, FileCallHook* hook) {
   if (path.kind == PathKind::kQuitAndSave) {
     s.terminal.Keys({'Q', 'S'});
   } else {
@@ -203,11 +203,11 @@ PathResult TakeExit(const WritePath& path, Session& s, FileCallHook* hook) {
   return waiting;
 }
 
-PathResult RunWritePath(const WritePath& path, FileCallHook& hook, Session* session) {
+PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgram* program) {
   if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved) {
-    std::optional<Session> own;
-    if (session == nullptr) own.emplace();
-    Session& s = session != nullptr ? *session : *own;
+    std::optional<RunningProgram> own;
+    if (program == nullptr) own.emplace();
+    RunningProgram& s = program != nullptr ? *program : *own;
     StartUp(s.console, s.tables);
     if (path.edit != nullptr) path.edit(s.tables);
     return IsExit(path.kind) ? TakeExit(path, s, &hook) : KeepUnsaved(s, kPathDate, &hook, path);

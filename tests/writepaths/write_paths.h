@@ -27,7 +27,7 @@ enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, k
 struct WritePath {
   const char* name;
   PathKind kind;
-  // The session's edits before an exit or a hang-up; the slots of the file
+  // The edits made before an exit or a hang-up; the slots of the file
   // imported, of the game file a restore puts back the original of, or of
   // the older loadout file an export replaces.
   void (*edit)(ProgramTables&) = nullptr;
@@ -83,11 +83,11 @@ struct PathResult {
 
 // The program an exit or a hang-up runs in, kept after the run so that its
 // screens and tables may be looked at and the exit taken again.
-struct Session {
-  Session() = default;
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-  ~Session();
+struct RunningProgram {
+  RunningProgram() = default;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram();
 
   WatchedTerminal terminal;
   Console console{terminal};
@@ -97,10 +97,10 @@ struct Session {
 // Runs path in the current folder, set up by SetUpFolder, with hook
 // installed for the path's own calls: start-up and the edits go without it.
 // A failed save's prompt is answered with the key that goes back to the
-// menu. session, when given, is the program the path runs in.
-PathResult RunWritePath(const WritePath& path, FileCallHook& hook, Session* session = nullptr);
-// The exit of path taken in session (again), with hook installed, if any.
-PathResult TakeExit(const WritePath& path, Session& session, FileCallHook* hook);
+// menu. program, when given, is the program the path runs in.
+PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgram* program = nullptr);
+// The exit of path taken in program (again), with hook installed, if any.
+PathResult TakeExit(const WritePath& path, RunningProgram& program, FileCallHook* hook);
 
 // What is wrong with the folder a run left once done, against the folder it
 // started on: each file the path writes holds what it should, and nothing
