@@ -285,28 +285,33 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     const char* name;
     std::initializer_list<KeyCode> keys;
     KeepOriginal keep;
-    const char* backupThere;  // what is at the backup's name: nullptr for nothing
+    const char* backupThere = nullptr;  // what is at the backup's name: nullptr for nothing
     const char* report;
     bool emptyGameFile = false;
   };
   const Case cases[] = {
-      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, nullptr, "kor.exe left as it was; WEAP.DB saved"},
-      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, nullptr, "kor.exe left as it was; WEAP.DB saved"},
-      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, nullptr,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
-      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, nullptr,
-       "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
-      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, "original",
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {.name = "Esc Q", .keys = {'R', key::kEsc, 'Q'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe left as it was; WEAP.DB saved"},
+      {.name = "Q S unchanged", .keys = {'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe left as it was; WEAP.DB saved"},
+      {.name = "R Q S", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {.name = "one slot, no backup", .keys = {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'},
+       .keep = KeepOriginal::kNo, .report = "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
+      {.name = "no backup made, one there", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kNo,
+       .backupThere = "original", .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
       // Only what the save did is told: a link is no backup, and none is made.
-      {"a dangling link at the backup's name", {'R', 'Q', 'S'}, KeepOriginal::kYes, "link",
-       "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB saved"},
-      {"a text file at the backup's name", {'R', 'Q', 'S'}, KeepOriginal::kYes, "text",
-       "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
-       "bytes or more (it is 17 bytes)); WEAP.DB saved"},
+      {.name = "a dangling link at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .backupThere = "link",
+       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB saved"},
+      {.name = "a text file at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .backupThere = "text",
+       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
+                 "bytes or more (it is 17 bytes)); WEAP.DB saved"},
       // An empty game file agreed to: every record written, the file grown.
-      {"an empty game file", {'Q', 'S', 'S'}, KeepOriginal::kYes, nullptr,
-       "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB saved", true},
+      {.name = "an empty game file", .keys = {'Q', 'S', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB saved",
+       .emptyGameFile = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -459,18 +464,22 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {"WEAP.DB swapped for a link to a file outside the folder",
-       [&] {
-         fs::remove("WEAP.DB");
-         fs::create_symlink(outside, "WEAP.DB");
-       },
-       false, "WEAP.DB changed since koredit started: it is now a link to another file"},
-      {"kor.exe replaced by a copy renamed over it",
-       [] {
-         fs::copy_file("kor.exe", "kor.new");
-         fs::rename("kor.new", "kor.exe");
-       },
-       true, "kor.exe changed since koredit started: another file was put in its place"},
+      {.what = "WEAP.DB swapped for a link to a file outside the folder",
+       .replace =
+           [&] {
+             fs::remove("WEAP.DB");
+             fs::create_symlink(outside, "WEAP.DB");
+           },
+       .saveGame = false,
+       .message = "WEAP.DB changed since koredit started: it is now a link to another file"},
+      {.what = "kor.exe replaced by a copy renamed over it",
+       .replace =
+           [] {
+             fs::copy_file("kor.exe", "kor.new");
+             fs::rename("kor.new", "kor.exe");
+           },
+       .saveGame = true,
+       .message = "kor.exe changed since koredit started: another file was put in its place"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
