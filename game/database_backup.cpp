@@ -69,10 +69,19 @@ bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view b
   return ReadWholeFile(folder, name, bytes.size()) == bytes;
 }
 
-bool DatabaseOriginalThere(int folder, const std::string& name) {
+DatabaseBackupThere FindDatabaseBackup(int folder, const std::string& name) {
   struct stat st {};
   const bool databaseThere = sys::Fstatat(folder, name.c_str(), &st, 0) == 0;
-  return FindBackup(folder, DatabaseBackupName(name), databaseThere ? &st : nullptr).state == BackupFound::State::kOriginal;
+  switch (FindBackup(folder, DatabaseBackupName(name), databaseThere ? &st : nullptr).state) {
+    case BackupFound::State::kNone: return DatabaseBackupThere::kNone;
+    case BackupFound::State::kOriginal: return DatabaseBackupThere::kOriginal;
+    case BackupFound::State::kNotABackup: break;
+  }
+  return DatabaseBackupThere::kNotABackup;
+}
+
+bool DatabaseOriginalThere(int folder, const std::string& name) {
+  return FindDatabaseBackup(folder, name) == DatabaseBackupThere::kOriginal;
 }
 
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file) {
@@ -128,23 +137,23 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
   return DatabaseOriginal::kMade;
 }
 
-DatabaseRestore RestoreDatabase(int folder, const std::string& name) {
+DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name) {
   DatabaseRestore r;
   r.database = name;
   r.backup = DatabaseBackupName(name);
   struct stat st {};
   std::string now;
-  bool databaseThere = true;
+  r.databaseThere = true;
   try {
     now = ReadWholeFile(folder, name, kWeaponDbMostBytes, &st);
   } catch (const FileError& e) {
     if (e.error != ENOENT) throw;
-    databaseThere = false;
+    r.databaseThere = false;
   }
-  const BackupFound found = FindBackup(folder, r.backup, databaseThere ? &st : nullptr);
+  BackupFound found = FindBackup(folder, r.backup, r.databaseThere ? &st : nullptr);
   if (found.state != BackupFound::State::kOriginal) return r;
   r.backupThere = true;
-  if (databaseThere && now == found.bytes) {
+  if (r.databaseThere && now == found.bytes) {
     r.wasTheSame = true;
     return r;
   }
@@ -159,8 +168,20 @@ DatabaseRestore RestoreDatabase(int folder, const std::string& name) {
     if (wasNamed != isNamed || (isNamed && before[at].name != after[at].name))
       r.names.push_back({i, before[at], after[at]});
   }
-  const FileIdentity read = IdentityOf(st);
-  ReplaceFile(folder, name, found.bytes, name, ReplaceRules{WriteInPlace::kWhenNeeded, databaseThere ? &read : nullptr});
+  r.read = IdentityOf(st);
+  r.original = std::move(found.bytes);
+  return r;
+}
+
+void CarryOutDatabaseRestore(int folder, const DatabaseRestore& plan) {
+  if (!plan.backupThere || plan.wasTheSame) return;
+  ReplaceFile(folder, plan.database, plan.original, plan.database,
+              ReplaceRules{WriteInPlace::kWhenNeeded, plan.databaseThere ? &plan.read : nullptr});
+}
+
+DatabaseRestore RestoreDatabase(int folder, const std::string& name) {
+  DatabaseRestore r = PlanDatabaseRestore(folder, name);
+  CarryOutDatabaseRestore(folder, r);
   return r;
 }
 

@@ -37,8 +37,11 @@ enum class DatabaseOriginal {
 // file is left.
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file);
 
-// True when the backup's name beside the database holds its original.
-// Throws FileError only for a failure of the folder itself.
+enum class DatabaseBackupThere { kNone, kOriginal, kNotABackup };
+// What the backup's name beside the database holds. Throws FileError only
+// for a failure to look at the name itself.
+DatabaseBackupThere FindDatabaseBackup(int folder, const std::string& name);
+// True when it holds the database's original.
 bool DatabaseOriginalThere(int folder, const std::string& name);
 
 struct WeaponNameChange {
@@ -53,7 +56,17 @@ struct DatabaseRestore {
   bool backupThere = false;  // an original of the database is there
   bool wasTheSame = false;   // the database held the backup's bytes: nothing written
   std::vector<WeaponNameChange> names;  // each entry that differs, from the database's to the backup's
+  bool databaseThere = false;  // WEAP.DB was there to be read, as file read
+  FileIdentity read;
+  std::string original;  // the backup's bytes
 };
+
+// The first half of RestoreDatabase: both files read and compared, nothing
+// written. Throws FileError.
+DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name);
+// The second: the original put back as planned (nothing when it is not
+// there or is the same). Throws FileError.
+void CarryOutDatabaseRestore(int folder, const DatabaseRestore& plan);
 
 // Puts the original back over the database of name in folder when it is
 // there and differs: a new file renamed over it (written in place where a

@@ -309,11 +309,21 @@ RestoreReport RestoreFromBackup() {
   report.database.backup = DatabaseBackupName(folder.files.database);
   const int where = folder.files.folder.fd();
   // Whether the database has an original to put back, known before any
-  // file is written (one that cannot be looked at has none).
-  bool databaseOriginal = false;
-  try {
-    databaseOriginal = DatabaseOriginalThere(where, folder.files.database);
-  } catch (const FileError&) {
+  // file is written; anything else of its backup's name is refused, as the
+  // game file's is.
+  const DatabaseBackupThere databaseBackup = FindDatabaseBackup(where, folder.files.database);
+  if (databaseBackup == DatabaseBackupThere::kNotABackup)
+    throw FileError(kErrorNotABackup, report.database.backup,
+                    PrintableName(report.database.backup) + " is not a backup of " +
+                        PrintableName(folder.files.database) + "; nothing restored");
+  const bool databaseOriginal = databaseBackup == DatabaseBackupThere::kOriginal;
+  // Both originals are read before either file is written.
+  if (databaseOriginal) {
+    report.database = PlanDatabaseRestore(where, folder.files.database);
+    if (!report.database.backupThere)
+      throw FileError(kErrorNotABackup, report.database.backup,
+                      PrintableName(report.database.backup) + " could not be read as " +
+                          PrintableName(folder.files.database) + "'s original; nothing restored");
   }
   bool missing = false;
   try {
@@ -331,8 +341,13 @@ RestoreReport RestoreFromBackup() {
     if (!missing && sys::Fstat(image.fd, &now, image.name) != 0) throw FileError(errno, image.name);
     const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now);
     backupFd = found.fd;
-    // Without a backup there is nothing to do, but for the database's.
-    if (found.state == BackupFound::State::kNone && !databaseOriginal) throw FileError(ENOENT, report.backup);
+    // Without a backup there is nothing to do, but for the database's (when
+    // no entry of the game file's backup's name is there at all).
+    struct stat entry {};
+    const bool backupNameFree =
+        sys::Fstatat(where, report.backup.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))
+      throw FileError(ENOENT, report.backup);
     if (found.state == BackupFound::State::kNotABackup)
       throw FileError(kErrorNotABackup, report.backup, NotABackupText(report.backup, found) + "; nothing restored");
     report.backupThere = found.state == BackupFound::State::kOriginal;
@@ -368,7 +383,7 @@ RestoreReport RestoreFromBackup() {
         }
       }
     }
-    if (databaseOriginal) report.database = RestoreDatabase(where, folder.files.database);
+    if (databaseOriginal) CarryOutDatabaseRestore(where, report.database);
   } catch (const FileError&) {
     if (backupFd >= 0) sys::Close(backupFd, report.backup);
     CloseGameImage(folder.image);

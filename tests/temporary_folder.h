@@ -1,5 +1,6 @@
-// A folder of the test's own under /tmp, removed afterwards (entered for the
-// test when asked), whole-file reads and writes, and the names in a folder.
+// A folder of the test's own under /tmp or in memory, removed afterwards
+// (entered for the test when asked), whole-file reads and writes, and the
+// names in a folder.
 #pragma once
 
 #include <stdlib.h>
@@ -13,8 +14,17 @@
 namespace koredit {
 
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) {  // empty, or of no size known beforehand
+    in.seekg(0);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
@@ -31,10 +41,17 @@ inline std::set<std::string> NamesIn(const std::filesystem::path& folder = ".") 
 class TemporaryFolder {
  public:
   enum class Enter { kNo, kYes };
+  // Where the folder is made: under /tmp, or in memory (under /dev/shm,
+  // where there is one) for a test that makes thousands of folders and needs
+  // none of the program's flushes to reach a disk.
+  enum class Place { kTmp, kMemory };
 
-  explicit TemporaryFolder(Enter enter = Enter::kNo) {
-    std::string pattern = "/tmp/koredit-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+  explicit TemporaryFolder(Enter enter = Enter::kNo, Place place = Place::kTmp) {
+    std::string pattern = "/dev/shm/koredit-test-XXXXXX";
+    if (place == Place::kTmp || ::mkdtemp(pattern.data()) == nullptr) {
+      pattern = "/tmp/koredit-test-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+    }
     path_ = pattern;
     if (enter == Enter::kYes) {
       previous_ = std::filesystem::current_path();

@@ -364,37 +364,40 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     const char* name;
     std::initializer_list<KeyCode> keys;
     KeepOriginal keep;
-    const char* backupThere;  // what is at the backup's name: nullptr for nothing
+    const char* backupThere = nullptr;  // what is at the backup's name: nullptr for nothing
     const char* report;
     bool emptyGameFile = false;
     bool renamed = false;  // a weapon renamed before the keys
   };
   const Case cases[] = {
-      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, nullptr, "kor.exe left as it was; WEAP.DB left as it was"},
-      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, nullptr, "kor.exe left as it was; WEAP.DB left as it was"},
-      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, nullptr,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
-      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, nullptr,
-       "kor.exe: 1 slot written (no backup); WEAP.DB left as it was"},
-      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, "original",
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
+      {.name = "Esc Q", .keys = {'R', key::kEsc, 'Q'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe left as it was; WEAP.DB left as it was"},
+      {.name = "Q S unchanged", .keys = {'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe left as it was; WEAP.DB left as it was"},
+      {.name = "R Q S", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
+      {.name = "one slot, no backup", .keys = {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'},
+       .keep = KeepOriginal::kNo, .report = "kor.exe: 1 slot written (no backup); WEAP.DB left as it was"},
+      {.name = "no backup made, one there", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kNo,
+       .backupThere = "original", .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
       // Only what the save did is told: a link is no backup, and none is made.
-      {"a dangling link at the backup's name", {'R', 'Q', 'S'}, KeepOriginal::kYes, "link",
-       "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB left as it "
-       "was"},
-      {"a text file at the backup's name", {'R', 'Q', 'S'}, KeepOriginal::kYes, "text",
-       "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
-       "bytes or more (it is 17 bytes)); WEAP.DB left as it was"},
+      {.name = "a dangling link at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .backupThere = "link",
+       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB left as it was"},
+      {.name = "a text file at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .backupThere = "text",
+       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
+                 "bytes or more (it is 17 bytes)); WEAP.DB left as it was"},
       // An empty game file agreed to: every record written, the file grown.
-      {"an empty game file", {'Q', 'S', 'S'}, KeepOriginal::kYes, nullptr,
-       "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB left as it was",
-       true},
-      {"a rename, Esc Q", {key::kEsc, 'Q'}, KeepOriginal::kYes, nullptr,
-       "kor.exe left as it was; WEAP.DB saved (backup: WEAP.DB.orig)", false, true},
-      {"a rename and R, Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, nullptr,
-       "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (backup: WEAP.DB.orig)", false, true},
-      {"a rename, no backup", {key::kEsc, 'Q'}, KeepOriginal::kNo, nullptr,
-       "kor.exe left as it was; WEAP.DB saved (no backup)", false, true},
+      {.name = "an empty game file", .keys = {'Q', 'S', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB left as it was",
+       .emptyGameFile = true},
+      {.name = "a rename, Esc Q", .keys = {key::kEsc, 'Q'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe left as it was; WEAP.DB saved (backup: WEAP.DB.orig)", .renamed = true},
+      {.name = "a rename and R, Q S", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (backup: WEAP.DB.orig)", .renamed = true},
+      {.name = "a rename, no backup", .keys = {key::kEsc, 'Q'}, .keep = KeepOriginal::kNo,
+       .report = "kor.exe left as it was; WEAP.DB saved (no backup)", .renamed = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -558,18 +561,22 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {"WEAP.DB swapped for a link to a file outside the folder",
-       [&] {
-         fs::remove("WEAP.DB");
-         fs::create_symlink(outside, "WEAP.DB");
-       },
-       false, "WEAP.DB changed since koredit started: it is now a link to another file"},
-      {"kor.exe replaced by a copy renamed over it",
-       [] {
-         fs::copy_file("kor.exe", "kor.new");
-         fs::rename("kor.new", "kor.exe");
-       },
-       true, "kor.exe changed since koredit started: another file was put in its place"},
+      {.what = "WEAP.DB swapped for a link to a file outside the folder",
+       .replace =
+           [&] {
+             fs::remove("WEAP.DB");
+             fs::create_symlink(outside, "WEAP.DB");
+           },
+       .saveGame = false,
+       .message = "WEAP.DB changed since koredit started: it is now a link to another file"},
+      {.what = "kor.exe replaced by a copy renamed over it",
+       .replace =
+           [] {
+             fs::copy_file("kor.exe", "kor.new");
+             fs::rename("kor.new", "kor.exe");
+           },
+       .saveGame = true,
+       .message = "kor.exe changed since koredit started: another file was put in its place"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

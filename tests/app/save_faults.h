@@ -1,7 +1,6 @@
-// A game folder for the fault, crash and power-loss tests (kor.exe, WEAP.DB
-// and README.DOC with known bytes), the edits made before an exit, the files
-// an exit should leave, a file-call hook installed for one scope, and an
-// exit run under a hook.
+// A game folder for the tests of the writes (kor.exe, WEAP.DB and README.DOC
+// with known bytes), the edits made before an exit, a game file with other
+// slot records, and a file-call hook installed for one scope.
 #pragma once
 
 #include <algorithm>
@@ -29,13 +28,16 @@ inline const char kTestReadme[] = "The first line of the help\r\nand a second on
 // A DOS program's first bytes, then bytes that differ from record to
 // record, so that a record written at the wrong place or only in part shows.
 inline std::string TestImage() {
-  std::string image(kTestImageSize, '\0');
-  std::uint32_t x = 12345;
-  for (char& c : image) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 16);
-  }
-  image.replace(0, 2, "MZ");
+  static const std::string image = [] {
+    std::string bytes(kTestImageSize, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : bytes) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 16);
+    }
+    bytes.replace(0, 2, "MZ");
+    return bytes;
+  }();
   return image;
 }
 
@@ -69,12 +71,6 @@ inline void EditAndShorten(ProgramTables& t) {
   t.db[15].name = FitField("HF", kWeaponNameWidth);
 }
 
-inline std::string RecordIn(const std::string& image, int slot) {
-  return image.size() < static_cast<std::size_t>(SlotPosition(slot) + kSlotRecordSize)
-             ? std::string()
-             : image.substr(static_cast<std::size_t>(SlotPosition(slot)), kSlotRecordSize);
-}
-
 // image with the slot records of slots written into it.
 inline std::string ImageWithSlots(std::string image, const SlotTable& slots) {
   for (int i = 1; i <= kSlotCount; ++i) {
@@ -85,29 +81,6 @@ inline std::string ImageWithSlots(std::string image, const SlotTable& slots) {
   return image;
 }
 
-// image with its forty slot records cut out: what no save may change.
-inline std::string OutsideSlots(const std::string& image) {
-  std::string kept;
-  kept.reserve(image.size());
-  std::size_t from = 0;
-  for (int i = 1; i <= kSlotCount && from < image.size(); ++i) {
-    const auto at = std::min(static_cast<std::size_t>(SlotPosition(i)), image.size());
-    kept.append(image, from, at - from);
-    from = std::min(at + kSlotRecordSize, image.size());
-  }
-  kept.append(image, from, std::string::npos);
-  return kept;
-}
-
-enum class RecordState { kOld, kNew, kTorn };
-
-inline RecordState StateOfRecord(const std::string& now, const std::string& old, const std::string& updated, int slot) {
-  const std::string r = RecordIn(now, slot);
-  if (r == RecordIn(old, slot)) return RecordState::kOld;
-  if (r == RecordIn(updated, slot)) return RecordState::kNew;
-  return RecordState::kTorn;
-}
-
 inline const std::set<std::string>& GameFolderNames() {
   static const std::set<std::string> names{"README.DOC", "WEAP.DB", "kor.exe"};
   return names;
@@ -115,13 +88,6 @@ inline const std::set<std::string>& GameFolderNames() {
 
 inline constexpr char kTestBackupName[] = "kor.exe.orig";
 inline constexpr char kTestDatabaseBackupName[] = "WEAP.DB.orig";
-
-// The game folder's files and the backup of kor.exe.
-inline std::set<std::string> GameFolderNamesWithBackup() {
-  std::set<std::string> names = GameFolderNames();
-  names.insert(kTestBackupName);
-  return names;
-}
 
 class ScopedFileCallHook {
  public:
@@ -133,33 +99,5 @@ class ScopedFileCallHook {
  private:
   FileCallHook* previous_;
 };
-
-enum class Exit { kQuitAndSave, kQuitAndAbort };
-
-// Starts the program in the current folder and makes edit, both unhooked,
-// then takes exit from the main menu (Q S, or Esc Q) with hook installed.
-// Returns the exit status, 99 when the run did not end.
-inline int RunExitUnder(Exit exit, void (*edit)(ProgramTables&), FileCallHook& hook) {
-  ScriptedTerminal terminal;
-  Console console(terminal);
-  ProgramTables t;
-  StartUp(console, t);
-  edit(t);
-  if (exit == Exit::kQuitAndSave) {
-    terminal.Keys({'Q', 'S'});
-  } else {
-    terminal.Keys({key::kEsc, 'Q'});
-  }
-  ScopedFileCallHook hooked(hook);
-  try {
-    RunMainMenu(console, t);
-  } catch (const ProgramExit& e) {
-    CloseGameImage(t.image);
-    return e.status;
-  } catch (...) {
-  }
-  CloseGameImage(t.image);
-  return 99;
-}
 
 }  // namespace koredit

@@ -73,21 +73,24 @@ TEST_F(UnsavedLoadout, IsKeptBesideTheGameFileWithoutTakingAnotherFilesPlace) {
     bool keeps;
   };
   const Case cases[] = {
-      {"nothing there", [](ProgramTables&) {}, true},
-      {"kept by an earlier run",
-       [](ProgramTables& t) {
-         const SlotTable now = t.slots;
-         t.slots[1] = LoadoutSlot{4576, 1, 1};
-         KeepUnsavedLoadout(t, "2026-01-01");
-         t.slots = now;
-       },
-       true},
-      {"a loadout file of the user's",
-       [](ProgramTables& t) { WriteFileBytes(kName, WriteLoadoutText(t.slots, t.db, t.names, "kor.exe", "2026-01-01")); },
-       false},
-      {"other text", [](ProgramTables&) { WriteFileBytes(kName, "# koredit loadout 1\nnotes of mine\n"); }, false},
-      {"a link", [](ProgramTables&) { fs::create_symlink("README.DOC", kName); }, false},
-      {"a folder", [](ProgramTables&) { fs::create_directory(kName); }, false},
+      {.name = "nothing there", .before = [](ProgramTables&) {}, .keeps = true},
+      {.name = "kept by an earlier run",
+       .before =
+           [](ProgramTables& t) {
+             const SlotTable now = t.slots;
+             t.slots[1] = LoadoutSlot{4576, 1, 1};
+             KeepUnsavedLoadout(t, "2026-01-01");
+             t.slots = now;
+           },
+       .keeps = true},
+      {.name = "a loadout file of the user's",
+       .before = [](ProgramTables& t) { WriteFileBytes(kName, WriteLoadoutText(t.slots, t.db, t.names, "kor.exe", "2026-01-01")); },
+       .keeps = false},
+      {.name = "other text",
+       .before = [](ProgramTables&) { WriteFileBytes(kName, "# koredit loadout 1\nnotes of mine\n"); },
+       .keeps = false},
+      {.name = "a link", .before = [](ProgramTables&) { fs::create_symlink("README.DOC", kName); }, .keeps = false},
+      {.name = "a folder", .before = [](ProgramTables&) { fs::create_directory(kName); }, .keeps = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,25 +12,25 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
   struct Case {
     std::vector<std::string> arguments;
     Verb verb;
-    const char* folder;
-    bool noBackup;
+    const char* folder = "";
+    bool noBackup = false;
     bool force = false;
   };
   const Case cases[] = {
-      {{}, Verb::kEdit, "", false},
-      {{"games/kor"}, Verb::kEdit, "games/kor", false},
-      {{"--no-backup", "games/kor"}, Verb::kEdit, "games/kor", true},
-      {{"games/kor", "--no-backup"}, Verb::kEdit, "games/kor", true},
-      {{"--restore"}, Verb::kRestore, "", false},
-      {{"--restore", "--", "-odd folder"}, Verb::kRestore, "-odd folder", false},
-      {{"--restore", "--help"}, Verb::kHelp, "", false},
-      {{"--version", "--restore", "dir"}, Verb::kVersion, "dir", false},
-      {{"-h"}, Verb::kHelp, "", false},
-      {{"-V"}, Verb::kVersion, "", false},
-      {{"--list", "-h", "dir"}, Verb::kHelp, "dir", false},
-      {{"-V", "--no-backup"}, Verb::kVersion, "", true},
-      {{"--", "-h"}, Verb::kEdit, "-h", false},  // a folder named -h
-      {{"--import", "a.txt", "--force", "dir"}, Verb::kImport, "dir", false, true},
+      {.arguments = {}, .verb = Verb::kEdit},
+      {.arguments = {"games/kor"}, .verb = Verb::kEdit, .folder = "games/kor"},
+      {.arguments = {"--no-backup", "games/kor"}, .verb = Verb::kEdit, .folder = "games/kor", .noBackup = true},
+      {.arguments = {"games/kor", "--no-backup"}, .verb = Verb::kEdit, .folder = "games/kor", .noBackup = true},
+      {.arguments = {"--restore"}, .verb = Verb::kRestore},
+      {.arguments = {"--restore", "--", "-odd folder"}, .verb = Verb::kRestore, .folder = "-odd folder"},
+      {.arguments = {"--restore", "--help"}, .verb = Verb::kHelp},
+      {.arguments = {"--version", "--restore", "dir"}, .verb = Verb::kVersion, .folder = "dir"},
+      {.arguments = {"-h"}, .verb = Verb::kHelp},
+      {.arguments = {"-V"}, .verb = Verb::kVersion},
+      {.arguments = {"--list", "-h", "dir"}, .verb = Verb::kHelp, .folder = "dir"},
+      {.arguments = {"-V", "--no-backup"}, .verb = Verb::kVersion, .noBackup = true},
+      {.arguments = {"--", "-h"}, .verb = Verb::kEdit, .folder = "-h"},  // a folder named -h
+      {.arguments = {"--import", "a.txt", "--force", "dir"}, .verb = Verb::kImport, .folder = "dir", .force = true},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = ParseOptions(c.arguments);

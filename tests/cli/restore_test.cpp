@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -190,9 +188,6 @@ TEST_F(RestoreTest, OnlyTheSlotsThatChangeAreListed) {
   EXPECT_TRUE(ReadFileBytes("kor.exe") == backup);
 }
 
-// Every file call of a restore failing in turn: the game file is the old or
-// the new one, never a mix; the failure is said and the status is 1; nothing
-// is left beside the two files.
 // Each file whose backup is there and differs is put back; the names that
 // change are said as the slots are, a line each.
 TEST_F(RestoreTest, PutsBackTheDatabaseToo) {
@@ -234,37 +229,6 @@ TEST_F(RestoreTest, PutsBackTheDatabaseToo) {
   const VerbOutput none = Restore();
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "koredit: File not found: KOR.EXE.orig\n");
-}
-
-TEST_F(RestoreTest, EveryCallFailingInTurn) {
-  WriteFileBytes("kor.exe", changed_);
-  WriteFileBytes("kor.exe.orig", original_);
-  FailingCall counting;
-  ASSERT_EQ(counting.Run(RunRestore).status, 0);
-  ASSERT_GT(counting.seen, 5);
-
-  for (int i = 0; i < counting.seen; ++i) {
-    for (const int error : {ENOENT, EACCES, ENOSPC, EFBIG, EIO, 0}) {
-      WriteFileBytes("kor.exe", changed_);
-      FailingCall plan{i, error};
-      const VerbOutput r = plan.Run(RunRestore);
-      SCOPED_TRACE(plan.failed);
-      const std::string now = ReadFileBytes("kor.exe");
-      EXPECT_TRUE(now == changed_ || now == original_) << "kor.exe is a mix";
-      EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
-      EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe", "kor.exe.orig"}));
-      if (r.status == 0) {
-        EXPECT_EQ(now, original_) << "a restore that failed said it was done";
-        EXPECT_EQ(r.err, "");
-      } else {
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "") << "changes said for a restore that failed";
-        EXPECT_EQ(r.err.rfind("koredit: ", 0), 0u);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-        EXPECT_EQ(now, changed_);
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The command-line verbs on a game folder of the test's own: what they
-// print, what they write (and what they leave alone), and --import with
-// every one of its file calls failing in turn.
+// print, what they write and what they leave alone. (Every file call of
+// their writes failing in turn is in tests/writepaths/.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "cli/set.h"
 #include "game/game_image.h"
 #include "loadout/defaults.h"
+#include "fileio/system_calls.h"
 #include "tests/cli/verb_run.h"
 #include "tests/temporary_folder.h"
 
@@ -369,58 +369,6 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out.substr(0, reason.size() + 11), reason + "helicopter ");
   EXPECT_EQ(Diff("defaults").out, "defaults -> kor.exe\n" + reason + "no differences\n");
-}
-
-// Every file call of an import failing in turn, with each error and as a
-// short write: kor.exe old or new, never a mix, the failure said in one
-// line, WEAP.DB and the loadout file untouched, nothing left beside them
-// but a whole backup.
-TEST_F(Verbs, ImportWithEveryCallFailingInTurn) {
-  const std::string file = "# koredit loadout 1\n[Apache]\n1 empty\n[Osprey]\n9 weapon 15 rounds 8 shots 1\n";
-  WriteFileBytes("a.txt", file);
-  std::string updated = ImageWith(1, LoadoutSlot{});
-  updated.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, Record(LoadoutSlot{5192, 8, 1}));
-
-  FailingCall counting;
-  ASSERT_EQ(counting.Run(ImportOf("a.txt")).status, 0);
-  ASSERT_EQ(ReadFileBytes("kor.exe"), updated);
-  ASSERT_GT(counting.seen, 10);
-
-  for (int i = 0; i < counting.seen; ++i) {
-    for (const int error : {ENOENT, EACCES, ENOSPC, EFBIG, EIO, 0}) {
-      WriteFileBytes("kor.exe", image_);
-      fs::remove("kor.exe.orig");
-      FailingCall plan{i, error};
-      const VerbOutput o = plan.Run(ImportOf("a.txt"));
-      SCOPED_TRACE(plan.failed);
-      const std::string now = ReadFileBytes("kor.exe");
-      EXPECT_TRUE(now == image_ || now == updated) << "kor.exe is a mix";
-      EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
-      EXPECT_EQ(ReadFileBytes("a.txt"), file);
-      const std::set<std::string> names = NamesIn();
-      EXPECT_TRUE(names == (std::set<std::string>{"WEAP.DB", "a.txt", "kor.exe"}) ||
-                  names == (std::set<std::string>{"WEAP.DB", "a.txt", "kor.exe", "kor.exe.orig"}))
-          << "a file left behind";
-      if (fs::exists("kor.exe.orig")) {
-        EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
-      }
-      if (now == updated) {
-        EXPECT_TRUE(fs::exists("kor.exe.orig")) << "written without a backup";
-      }
-      if (o.status == 0) {
-        EXPECT_EQ(now, updated) << "a failed import said it was done";
-        EXPECT_EQ(o.out, "Apache 1: 4972 1200 10 (30 mm Chain Gun (Apache)) -> 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item "
-                         "[Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB)\nOsprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item "
-                         "[Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> 5192 8 1 (HellFire)\n"
-                         "kept the original as kor.exe.orig\n");
-      } else {
-        EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.out, "") << "changes said for an import that failed";
-        EXPECT_EQ(o.err.rfind("koredit: ", 0), 0u);
-        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -304,21 +304,23 @@ TEST(SplitReadmeLines, ALongerFileEndsInTheNote) {
   struct Case {
     const char* what;
     std::size_t lineEnds;
-    const char* last;  // after the line ends
-    bool more;
+    const char* last = "";  // after the line ends
+    bool more = false;
     std::size_t lines;
-    bool note;
+    bool note = false;
     const char* before = "";  // the line before the last
   };
   const std::size_t most = kReadmeMostLines;
   const Case cases[] = {
-      {"as many lines as the list counts", most, "", false, most, false},
-      {"the last of them without a line end", most - 1, "x", false, most, false},
-      {"one line more", most, "x", false, most, true},
-      {"many more", 10 * most, "", false, most, true},
-      {"a short start of a file", 3, "", true, 4, true},
-      {"a start ending in part of a line", 3, "ab", true, 5, true, "ab"},
-      {"a start of as many lines as the list counts", most, "", true, most, true},
+      {.what = "as many lines as the list counts", .lineEnds = most, .lines = most},
+      {.what = "the last of them without a line end", .lineEnds = most - 1, .last = "x", .lines = most},
+      {.what = "one line more", .lineEnds = most, .last = "x", .lines = most, .note = true},
+      {.what = "many more", .lineEnds = 10 * most, .lines = most, .note = true},
+      {.what = "a short start of a file", .lineEnds = 3, .more = true, .lines = 4, .note = true},
+      {.what = "a start ending in part of a line", .lineEnds = 3, .last = "ab", .more = true, .lines = 5, .note = true,
+          .before = "ab"},
+      {.what = "a start of as many lines as the list counts", .lineEnds = most, .more = true, .lines = most,
+          .note = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

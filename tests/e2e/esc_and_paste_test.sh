@@ -6,14 +6,11 @@
 # back at the end.
 source "$(dirname "$0")/lib.sh" "$@"
 
-row() { screen_text | sed -n "${1}p"; }
-
 # Pastes the text into the pane as the terminal would: between the marks,
 # since the program asked for them.
 paste_text() {
   printf '%s' "$1" | "${TMUX_CMD[@]}" load-buffer -
   "${TMUX_CMD[@]}" paste-buffer -p -d -t e2e
-  sleep 0.15
 }
 
 # Esc and q in one write at the main menu: quit without writing kor.exe.
@@ -27,11 +24,12 @@ end_run
 
 start_at_menu
 # A pasted "RQs" neither restores nor saves: the menu stays as it was.
-paste_text "RQs"
+taken paste_text "RQs"
 row 12 | grep -q '^ *$' || fail "the paste reached the menu as keys"
 
 # A paste whose end mark never comes is ended after a second with no more
-# of it, and the keys after it are keys again.
+# of it, and the keys after it are keys again (so the next key waits for
+# that second to pass).
 "${TMUX_CMD[@]}" send-keys -t e2e -H 1b 5b 32 30 30 7e 52 51 73
 sleep 1.5
 row 12 | grep -q '^ *$' || fail "the stalled paste reached the menu as keys"
@@ -56,7 +54,7 @@ wait_for "Helicopter:[1] Apache"
 keys r
 wait_for "Enter Number of rounds"
 paste_text "1234"
-row 23 | grep -qF "(0 - 32767?):? 1234" || fail "the pasted answer is not echoed"
+poll row_shows 23 "(0 - 32767?):? 1234" || fail "the pasted answer is not echoed"
 keys Enter
 wait_for "1234 "
 

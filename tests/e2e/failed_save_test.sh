@@ -1,19 +1,12 @@
-# Saves that fail: under a file-size limit that ends before or inside
-# kor.exe's slot area, and in a folder where nothing may be written. Each
-# shows the failure, then "Q=quit without saving, Anything else goes to main
-# menu.": another key goes back to the menu, Q leaves at once with status 1,
-# the reason on standard error and nothing on standard output. No record is
-# torn, kor.exe holds its old records, no other file is left or written, and
-# the terminal is given back.
+# Saves that fail under a file-size limit that ends before or inside
+# kor.exe's slot area, or inside the backup. Each shows the failure, then
+# "Q=quit without saving, Anything else goes to main menu.": another key
+# goes back to the menu, Q leaves at once with status 1, the reason on
+# standard error and nothing on standard output. No record is torn, kor.exe
+# holds its old records, no other file is left or written, and the terminal
+# is given back. (In a folder where nothing may be written:
+# read_only_save_test.sh.)
 source "$(dirname "$0")/lib.sh" "$@"
-
-PROMPT="Q=quit without saving, Anything else goes to main menu."
-
-# Waits for the failure and the choice; the failure is on the row above it.
-wait_for_choice() {
-  wait_for "$PROMPT"
-  screen_text | grep -B1 -F "$PROMPT" | head -1 | grep -qF -- "$1" || fail "no '$1' above the choice"
-}
 
 # Only the game's own files in the folder: no temporary file, no backup.
 assert_only_game_files() {
@@ -28,9 +21,9 @@ expect_failure_end() {
   ! screen_text | grep -qF "koredit:" || fail "standard output: $(screen_text | grep -F koredit:)"
 }
 
-# 1. The limit on the size of the files koredit writes: the first record,
-#    one inside the area, the last byte of the last record (its first four
-#    bytes would fit), and the backup, which is written before any record.
+# The limit on the size of the files koredit writes: the first record, one
+# inside the area, the last byte of the last record (its first four bytes
+# would fit), and the backup, which is written before any record.
 while IFS='|' read -r limit args failure reason; do
   what="fsize $limit $args"
   make_game
@@ -60,48 +53,5 @@ done <<'CASES'
 237700|--no-backup|Disk full: kor.exe (File too large)|kor.exe was not saved: Disk full (File too large)
 237812|--no-backup|Disk full: kor.exe (File too large)|kor.exe was not saved: Disk full (File too large)
 237700||Disk full: kor.exe.orig (File too large)|kor.exe was not saved: Disk full: kor.exe.orig (File too large)
-CASES
-LAUNCH_PREFIX=()
-KOREDIT_ARGS=()
-
-# 2. A folder where nothing may be written, its WEAP.DB and kor.exe read-only
-#    too (run as an ordinary user: root may write anywhere). Esc Q fails on
-#    WEAP.DB when it has something to write (here its lines stand in another
-#    order than koredit writes them), Q S on kor.exe; the words of the
-#    failure are the file layer's, the reason names the file. (With nothing
-#    to write, Esc Q ends well there: see read_only_folder.)
-if [ "$(id -u)" = 0 ]; then
-  LAUNCH_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 755 "$WORK"
-fi
-while IFS='|' read -r first second file; do
-  make_game
-  zero_slot_records
-  tac "$GAME/WEAP.DB" >"$WORK/weap.reversed" && cat "$WORK/weap.reversed" >"$GAME/WEAP.DB"
-  chmod 444 "$GAME/WEAP.DB" "$GAME/kor.exe"
-  chmod 555 "$GAME"
-  record_files
-  start_koredit_watched
-  wait_for "Enter Choice"
-  keys r
-  for answer in Escape Q; do
-    keys "$first"
-    wait_for "Anything else goes to main menu."
-    keys "$second"
-    wait_for_choice ": $file"
-    keys "$answer"
-    [ "$answer" = Q ] || wait_for "Enter Choice"
-  done
-  wait_exit
-  expect_ending "exit 1"
-  grep -q "^koredit: $file was not saved: [A-Z]" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
-  assert_terminal_restored
-  ! screen_text | grep -qF "koredit:" || fail "standard output: $(screen_text | grep -F koredit:)"
-  assert_nothing_written
-  chmod 755 "$GAME"
-  end_run
-done <<'CASES'
-Escape|q|WEAP.DB
-Q|s|kor.exe
 CASES
 echo "failed save end-to-end: passed"

@@ -6,7 +6,6 @@
 # there, and from the editor its key goes back to the editor.
 source "$(dirname "$0")/lib.sh" "$@"
 
-row() { screen_text | sed -n "${1}p"; }
 first_help_line="KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
 
 # 1. ? in the editor, on the folder's own README.DOC, from the Black Hawk's

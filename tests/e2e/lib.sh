@@ -14,6 +14,10 @@ TMUX_CMD=(tmux -S "$SOCKET" -f /dev/null)
 # The checks written in Python import kor_image from here.
 export PYTHONPATH="$SOURCE_DIR/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 export PYTHONDONTWRITEBYTECODE=1  # the runs leave the source tree as it was
+# The interpreter itself, found once: a version manager's shim in front of
+# it would cost a tenth of a second each time.
+PYTHON=$(command python3 -c 'import sys; print(sys.executable)')
+python3() { "$PYTHON" "$@"; }
 
 cleanup() {
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
@@ -38,6 +42,7 @@ make_game() {
 # terminal settings before and after, and the exit status.
 start_koredit() {
   local term=${1:-xterm-256color}
+  SCREEN_BEFORE_KEYS=""
   "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
     "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 '$KOREDIT' '$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
@@ -45,10 +50,32 @@ start_koredit() {
 
 screen_text() { "${TMUX_CMD[@]}" capture-pane -p -t e2e; }
 
-keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; sleep 0.15; }
+# poll CMD... : runs the command every 20 ms until it succeeds, for at most
+# 10 seconds; fails when it never does.
+poll() {
+  local i
+  for ((i = 0; i < 500; i++)); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+# Keys are sent and not waited for: the keys of a run reach koredit in the
+# order sent, and the step after them waits for what they must show, on a
+# screen other than the one they were sent to (SCREEN_BEFORE_KEYS, until a
+# wait_for has seen it change).
+SCREEN_BEFORE_KEYS=""
+keys() {
+  SCREEN_BEFORE_KEYS=$(screen_text)
+  "${TMUX_CMD[@]}" send-keys -t e2e "$@"
+}
 
 # Literal text typed as keys.
-type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; sleep 0.15; }
+type_text() {
+  SCREEN_BEFORE_KEYS=$(screen_text)
+  "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"
+}
 
 # Mouse reports as a terminal sends them in the SGR form, at ROW COL: a
 # click (a press and a release of the left button), a double click (two, in
@@ -70,21 +97,40 @@ assert_no_mouse_mode() {
   [ "$(mouse_modes)" = 000000 ] || fail "a mouse mode is on: $(mouse_modes)"
 }
 
+screen_shows() { screen_text | grep -qF -- "$1"; }
+screen_lacks() { ! screen_shows "$1"; }
+
+# wait_for TEXT [SECONDS] : until the screen shows TEXT, and shows the same
+# 20 ms later (a frame may reach the window in pieces), and is not the
+# screen the last keys were sent to; for 10 seconds at most, or SECONDS.
 wait_for() {
-  local text=$1 tries=${2:-100}
-  for ((i = 0; i < tries; i++)); do
-    if screen_text | grep -qF -- "$text"; then return 0; fi
-    sleep 0.1
+  local text=$1 seconds=${2:-10} i now last=""
+  for ((i = 0; i < seconds * 50; i++)); do
+    now=$(screen_text)
+    if [[ $now == *"$text"* && $now == "$last" && $now != "$SCREEN_BEFORE_KEYS" ]]; then
+      SCREEN_BEFORE_KEYS=""
+      return 0
+    fi
+    last=$now
+    sleep 0.02
   done
   fail "timed out waiting for: $text"
 }
 
+# Until the screen no longer shows TEXT.
+wait_gone() { poll screen_lacks "$1" || fail "still shown: $1"; }
+
+# Row N of the screen.
+row() { screen_text | sed -n "${1}p"; }
+
+# Whether row N of the screen is TEXT, or holds it.
+row_is() { [ "$(row "$1")" = "$2" ]; }
+row_shows() { row "$1" | grep -qF -- "$2"; }
+
+ended() { [ -s "$WORK/status" ] && [ -s "$WORK/stty.after" ]; }
 wait_exit() {
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$WORK/status" ] && [ -s "$WORK/stty.after" ] && return 0
-    sleep 0.1
-  done
-  fail "koredit did not end"
+  poll ended || fail "koredit did not end"
+  SCREEN_BEFORE_KEYS=""
 }
 
 exit_status() { cat "$WORK/status"; }
@@ -119,6 +165,14 @@ quit_without_saving() {
   wait_for "Q=quit"
   keys q
   wait_exit
+}
+
+# After a failed save: waits for the choice between leaving and the menu,
+# and checks that the row above it holds TEXT (the failure).
+FAILED_SAVE_PROMPT="Q=quit without saving, Anything else goes to main menu."
+wait_for_choice() {
+  wait_for "$FAILED_SAVE_PROMPT"
+  screen_text | grep -B1 -F "$FAILED_SAVE_PROMPT" | head -1 | grep -qF -- "$1" || fail "no '$1' above the choice"
 }
 
 # Q then S at the main menu, waiting for the end.
@@ -160,29 +214,29 @@ KOREDIT_ARGS=()
 # small watcher that records its pid in $WORK/pid and how it ended in
 # $WORK/ending ("exit N" or "signal N"); the shell's status is as usual. A
 # crash leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on
-# its command line.
+# its command line. (The watcher is in Perl, which starts in a few
+# milliseconds, as every run of the signal tests starts one.)
 start_koredit_watched() {
   local term=${1:-xterm-256color} launch=""
+  SCREEN_BEFORE_KEYS=""
   if [ ${#LAUNCH_PREFIX[@]} -gt 0 ]; then launch=$(printf "'%s' " "${LAUNCH_PREFIX[@]}"); fi
   launch+="'$KOREDIT' "
   if [ ${#KOREDIT_ARGS[@]} -gt 0 ]; then launch+=$(printf "'%s' " "${KOREDIT_ARGS[@]}"); fi
-  cat > "$WORK/watch.py" <<'PY'
-import os, resource, subprocess, sys
-ending, pid_file = sys.argv[1], sys.argv[2]
-def no_core_file():
-    resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
-child = subprocess.Popen(sys.argv[3:], preexec_fn=no_core_file)
-with open(pid_file + '.new', 'w') as f:
-    f.write(str(child.pid))
-os.rename(pid_file + '.new', pid_file)
-rc = child.wait()
-with open(ending, 'w') as f:
-    f.write('signal %d' % -rc if rc < 0 else 'exit %d' % rc)
-sys.exit(128 - rc if rc < 0 else rc)
-PY
+  cat > "$WORK/watch.pl" <<'PL'
+my ($ending, $pid_file, @command) = @ARGV;
+my $child = fork() // die "fork: $!";
+if ($child == 0) { exec { $command[0] } @command or exit 127; }
+open(my $pid, '>', "$pid_file.new") or die; print $pid $child; close $pid;
+rename("$pid_file.new", $pid_file) or die;
+waitpid($child, 0);
+my ($signal, $status) = ($? & 127, $? >> 8);
+open(my $out, '>', $ending) or die;
+print $out ($signal ? "signal $signal" : "exit $status"); close $out;
+exit($signal ? 128 + $signal : $status);
+PL
   rm -f "$WORK/pid" "$WORK/ending"
   "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
-    "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 python3 '$WORK/watch.py' '$WORK/ending' '$WORK/pid' $launch'$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
+    "stty -g > '$WORK/stty.before'; ulimit -c 0; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 perl '$WORK/watch.pl' '$WORK/ending' '$WORK/pid' $launch'$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
 }
 
@@ -199,6 +253,22 @@ koredit_pid() {
   fail "no koredit process"
 }
 
+# taken CMD... : runs a command that sends input whose effect does not show
+# on the screen (or must not), and waits until koredit has read it and waits
+# for more. keys_taken KEY... does it for keys.
+bytes_read() { sed -n 's/^rchar: //p' "/proc/$1/io"; }
+read_more() { [ "$(bytes_read "$1")" -gt "$2" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat")" = S ]; }
+taken() {
+  local pid before
+  pid=$(koredit_pid)
+  before=$(bytes_read "$pid")
+  "$@"
+  poll read_more "$pid" "$before" || fail "koredit did not read the input of: $*"
+  sleep 0.02  # for whatever it drew to reach the window
+  SCREEN_BEFORE_KEYS=""
+}
+keys_taken() { taken keys "$@"; }
+
 # send_signal NAME : the signal to koredit alone, not to its process group.
 send_signal() { kill -s "$1" "$(koredit_pid)"; }
 
@@ -210,25 +280,14 @@ expect_ending() {
 }
 
 # The state of every entry in the given folders (default: the game folder):
-# type, size, inode, modification time, contents' hash, link target.
+# type and mode, size, inode, modification time, link target; then the
+# contents' hash of every regular file.
 file_states() {
-  python3 - "${@:-$GAME}" <<'PY'
-import hashlib, os, stat, sys
-def walk(path):
-    st = os.lstat(path)
-    line = [path, oct(st.st_mode), str(st.st_size), str(st.st_ino), str(st.st_mtime_ns)]
-    if stat.S_ISLNK(st.st_mode):
-        line.append('-> ' + os.readlink(path))
-    elif stat.S_ISREG(st.st_mode):
-        with open(path, 'rb') as f:
-            line.append(hashlib.sha256(f.read()).hexdigest())
-    print(' '.join(line))
-    if stat.S_ISDIR(st.st_mode):
-        for name in sorted(os.listdir(path)):
-            walk(os.path.join(path, name))
-for top in sys.argv[1:]:
-    walk(top)
-PY
+  local top
+  for top in "${@:-$GAME}"; do
+    find "$top" -printf '%p %M %s %i %T@ -> %l\n' | LC_ALL=C sort
+    find "$top" -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
+  done
 }
 
 # record_files [DIR...] now; assert_nothing_written later: no entry of those
@@ -304,13 +363,25 @@ for line in sys.stdin.read().split("\n"):
 
 # wait_for_cells FILE : until the window is exactly as screen_cells wrote it
 # into FILE.
+cells_are() { screen_cells | cmp -s - "$1"; }
 wait_for_cells() {
-  for ((i = 0; i < 100; i++)); do
-    if screen_cells | cmp -s - "$1"; then return 0; fi
-    sleep 0.1
-  done
+  poll cells_are "$1" && return 0
   screen_cells | diff "$1" - >&2 || true
   fail "the window was not drawn as before"
+}
+
+# noise TAG SIZE FILE : SIZE bytes that look random, the same on every run.
+noise() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import hashlib, sys
+tag, size, path = sys.argv[1].encode(), int(sys.argv[2]), sys.argv[3]
+out = bytearray()
+i = 0
+while len(out) < size:
+    out += hashlib.sha256(b'%s %d' % (tag, i)).digest()
+    i += 1
+open(path, 'wb').write(out[:size])
+PY
 }
 
 # The game folder's slot records zeroed, so that R changes all forty of

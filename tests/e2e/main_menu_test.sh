@@ -66,8 +66,7 @@ keys x          # an unknown key only redraws
 keys Escape
 wait_for "Q=quit"
 keys Escape     # Esc Esc goes back to the menu
-sleep 0.2
-screen_text | grep -qF "Q=quit" && fail "confirmation still shown after Esc Esc"
+poll screen_lacks "Q=quit" || fail "confirmation still shown after Esc Esc"
 keys r
 keys Q
 wait_for "S=Quit and Save, Anything else goes to main menu."
@@ -82,9 +81,11 @@ end_run
 start_at_menu xterm
 second=$(mktemp)
 "${TMUX_CMD[@]}" new-window -t e2e -d "TERM=xterm '$KOREDIT' '$GAME' 2> '$second'; echo \$? >> '$second'"
-sleep 0.5
+second_waits() { "${TMUX_CMD[@]}" capture-pane -p -t e2e:1 | grep -qF "Hit any key to return to system"; }
+poll second_waits || fail "the second editor shows no failure"
 "${TMUX_CMD[@]}" send-keys -t e2e:1 x
-for ((i = 0; i < 50; i++)); do grep -q '^1$' "$second" 2>/dev/null && break; sleep 0.1; done
+second_ended() { grep -q '^1$' "$second" 2>/dev/null; }
+poll second_ended || true
 grep -qF "Permission denied: kor.exe" "$second" || { cat "$second" >&2; fail "second editor not refused"; }
 rm -f "$second"
 quit_without_saving
@@ -92,7 +93,7 @@ end_run
 
 # 4. SIGTERM during the menu: the terminal comes back, no file is written.
 start_at_menu tmux-256color
-keys r
+keys_taken r
 pkill -TERM -f "$KOREDIT $GAME" || pkill -TERM -x koredit
 wait_exit
 assert_terminal_restored

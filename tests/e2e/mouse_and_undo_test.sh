@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # The row number a slot row shows in the marker's colours (blue on white).
 marked_row() { screen_cells | grep -n '{34 107 }' | cut -d: -f1; }
+marked_row_is() { [ "$(marked_row)" = "$1" ]; }
 
 start_at_menu
 assert_no_mouse_mode
@@ -18,7 +19,7 @@ wait_for "Helicopter:[1] Apache"
 
 # A click on row 3 (screen row 7) moves the marker there.
 click 7 30
-[ "$(marked_row)" = 7 ] || fail "the click did not move the marker to row 3 (marked: $(marked_row))"
+poll marked_row_is 7 || fail "the click did not move the marker to row 3 (marked: $(marked_row))"
 
 # A double click on row 4 opens the list; the wheel (once in the X10 form)
 # moves the highlight from weapon 1 to weapon 6, and a click on it chooses
@@ -32,7 +33,7 @@ wheel down 10 10
 wheel down 10 10
 wheel down 10 10
 wheel up 10 10
-screen_text | sed -n 8p | grep -qF "[  6]" || fail "row 8 of the list is not weapon 6"
+poll row_shows 8 "[  6]" || fail "row 8 of the list is not weapon 6"
 click 8 10
 wait_for " 4  │4796         60 "
 [ "$(marked_row)" = 8 ] || fail "the marker is not on row 4 after the pick"

@@ -2,8 +2,6 @@
 # with Esc; a README.DOC of DOS line ends and a Ctrl+Z shows as DOS showed it.
 source "$(dirname "$0")/lib.sh" "$@"
 
-row() { screen_text | sed -n "${1}p"; }
-
 start_at_menu
 keys '?'
 wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
@@ -23,7 +21,7 @@ keys End
 wait_for "The terminal is given back as it was on every way out."
 row "$last_row" | grep -q "^- The terminal is given back as it was on every way out." || fail "last line on row $last_row"
 
-keys Up Down Enter    # do nothing
+keys_taken Up Down Enter    # do nothing
 row "$last_row" | grep -q "^- The terminal is given back" || fail "Up, Down or Enter moved the list"
 
 keys Home

@@ -14,7 +14,7 @@ while read -r sig screen; do
   zero_slot_records
   start_koredit_watched
   wait_for "Enter Choice"
-  keys r
+  keys_taken r
   if [ "$screen" = editor ]; then
     keys Enter
     wait_for "Helicopter:[1] Apache"
@@ -36,8 +36,7 @@ while read -r sig screen; do
   wait_for "Enter Choice"
   [ "$(screen_text | sed -n 12p)" = "$NOTE" ] || fail "$what: row 12: $(screen_text | sed -n 12p)"
   keys x
-  for ((i = 0; i < 50; i++)); do [ -z "$(screen_text | sed -n 12p)" ] && break; sleep 0.1; done
-  [ -z "$(screen_text | sed -n 12p)" ] || fail "$what: the note stayed after a key"
+  poll row_is 12 "" || fail "$what: the note stayed after a key"
   quit_without_saving
   expect_clean_end
 

@@ -61,35 +61,44 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
   };
   const bool root = ::geteuid() == 0;
   Case cases[] = {
-      {"a second link, which sees the new text",
-       [] { return ::link("WEAP.DB", "other.db") == 0; }, true,
-       [] {
-         EXPECT_EQ(ReadFileBytes("other.db"), kNew);
-         EXPECT_EQ(StatOf("WEAP.DB").st_nlink, 2u);
-       }},
-      {"set-ID and sticky bits, which are dropped",
-       [] { return ::chmod("WEAP.DB", 07754) == 0; }, false,
-       [] { EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, 0754u); }},
-      {"an owner and group the new file can be given",
-       [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; }, false,
-       [] {
-         EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
-         EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
-       }},
-      {"an owner and group the new file cannot be given",
-       [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; }, true,
-       [] {
-         EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
-         EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
-       },
-       FileCallHook{[](const FileCall& c) { return c.kind == FileCallKind::kFchown ? FileCallFault{EPERM} : FileCallFault{}; }, {}}},
-      {"extended attributes, which are copied",
-       [] { return ::setxattr("WEAP.DB", "user.koredit.test", "kept", 4, 0) == 0; }, false,
-       [] {
-         char value[16] = {};
-         EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
-         EXPECT_STREQ(value, "kept");
-       }},
+      {.what = "a second link, which sees the new text",
+       .setUp = [] { return ::link("WEAP.DB", "other.db") == 0; },
+       .inPlace = true,
+       .check =
+           [] {
+             EXPECT_EQ(ReadFileBytes("other.db"), kNew);
+             EXPECT_EQ(StatOf("WEAP.DB").st_nlink, 2u);
+           }},
+      {.what = "set-ID and sticky bits, which are dropped",
+       .setUp = [] { return ::chmod("WEAP.DB", 07754) == 0; },
+       .inPlace = false,
+       .check = [] { EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, 0754u); }},
+      {.what = "an owner and group the new file can be given",
+       .setUp = [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; },
+       .inPlace = false,
+       .check =
+           [] {
+             EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
+             EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
+           }},
+      {.what = "an owner and group the new file cannot be given",
+       .setUp = [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; },
+       .inPlace = true,
+       .check =
+           [] {
+             EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
+             EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
+           },
+       .hook = FileCallHook{[](const FileCall& c) { return c.kind == FileCallKind::kFchown ? FileCallFault{EPERM} : FileCallFault{}; }, {}}},
+      {.what = "extended attributes, which are copied",
+       .setUp = [] { return ::setxattr("WEAP.DB", "user.koredit.test", "kept", 4, 0) == 0; },
+       .inPlace = false,
+       .check =
+           [] {
+             char value[16] = {};
+             EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
+             EXPECT_STREQ(value, "kept");
+           }},
   };
   std::string notTried;
   for (Case& c : cases) {
@@ -182,21 +191,25 @@ TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
 }
 
 TEST(TemporaryFileNames, OnlyKoreditsOwnPatternIsTaken) {
-  const std::pair<const char*, bool> cases[] = {
-      {".koredit-tmp-Xy12ab", true},
-      {".koredit-tmp-XXXXXX", true},
-      {".koredit-tmp-Xy12a", false},    // too short
-      {".koredit-tmp-Xy12abc", false},  // too long
-      {".koredit-tmp-Xy.2ab", false},
-      {"koredit-tmp-Xy12ab", false},    // not hidden
-      {".Koredit-tmp-Xy12ab", false},
-      {"WEAP.DB.koredit-Xy12ab", false},  // names a person gives a copy
-      {"WEAP.DB.koredit-backup", false},
-      {"kor.exe.koredit-v1copy", false},
-      {"x.koredit-tmp-Xy12ab", false},
-      {"WEAP.DB", false},
+  struct Case {
+    const char* entry;
+    bool taken;
   };
-  for (const auto& [entry, taken] : cases) EXPECT_EQ(IsTemporaryFileName(entry), taken) << entry;
+  const Case cases[] = {
+      {.entry = ".koredit-tmp-Xy12ab", .taken = true},
+      {.entry = ".koredit-tmp-XXXXXX", .taken = true},
+      {.entry = ".koredit-tmp-Xy12a", .taken = false},    // too short
+      {.entry = ".koredit-tmp-Xy12abc", .taken = false},  // too long
+      {.entry = ".koredit-tmp-Xy.2ab", .taken = false},
+      {.entry = "koredit-tmp-Xy12ab", .taken = false},    // not hidden
+      {.entry = ".Koredit-tmp-Xy12ab", .taken = false},
+      {.entry = "WEAP.DB.koredit-Xy12ab", .taken = false},  // names a person gives a copy
+      {.entry = "WEAP.DB.koredit-backup", .taken = false},
+      {.entry = "kor.exe.koredit-v1copy", .taken = false},
+      {.entry = "x.koredit-tmp-Xy12ab", .taken = false},
+      {.entry = "WEAP.DB", .taken = false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTemporaryFileName(c.entry), c.taken) << c.entry;
 }
 
 // A leftover is removed only when nobody holds it: a koredit writing its

@@ -34,25 +34,28 @@ TEST(GameFileCheck, ADosProgramLongEnoughToHoldTheSlotArea) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool created;
+    bool created = false;
     GameFileDoubt doubt;
-    const char* why;  // in the text after "kor.exe is not a DOS program of 237,813 bytes or more "
+    const char* why = nullptr;  // in the text after "kor.exe is not a DOS program of 237,813 bytes or more "
   };
   const Case cases[] = {
-      {"created empty", "", true, GameFileDoubt::kCreatedEmpty,
-       "(it is empty: koredit created it, as the folder held no game file)"},
-      {"found empty", "", false, GameFileDoubt::kEmpty, "(it is empty)"},
-      {"one byte", "M", false, GameFileDoubt::kTooShort, "(it is 1 byte)"},
-      {"2 bytes MZ", "MZ", false, GameFileDoubt::kTooShort, "(it is 2 bytes)"},
-      {"237,812 bytes with MZ", DosProgram("MZ", 237812), false, GameFileDoubt::kTooShort, "(it is 237,812 bytes)"},
-      {"237,813 bytes with MZ", DosProgram("MZ", 237813), false, GameFileDoubt::kNone, nullptr},
-      {"ZM", DosProgram("ZM", 237813), false, GameFileDoubt::kNone, nullptr},
-      {"a megabyte with MZ", DosProgram("MZ", 1 << 20), false, GameFileDoubt::kNone, nullptr},
-      {"mz in lower case", DosProgram("mz", 237813), false, GameFileDoubt::kNotDos,
-       "(it does not start as a DOS program does)"},
-      {"short noise", Noise(5000), false, GameFileDoubt::kTooShort, "(it is 5,000 bytes)"},
-      {"noise", Noise(237813), false, GameFileDoubt::kNotDos, "(it does not start as a DOS program does)"},
-      {"a text file", Text(240000), false, GameFileDoubt::kNotDos, "(it does not start as a DOS program does)"},
+      {.name = "created empty", .bytes = "", .created = true, .doubt = GameFileDoubt::kCreatedEmpty,
+          .why = "(it is empty: koredit created it, as the folder held no game file)"},
+      {.name = "found empty", .bytes = "", .doubt = GameFileDoubt::kEmpty, .why = "(it is empty)"},
+      {.name = "one byte", .bytes = "M", .doubt = GameFileDoubt::kTooShort, .why = "(it is 1 byte)"},
+      {.name = "2 bytes MZ", .bytes = "MZ", .doubt = GameFileDoubt::kTooShort, .why = "(it is 2 bytes)"},
+      {.name = "237,812 bytes with MZ", .bytes = DosProgram("MZ", 237812), .doubt = GameFileDoubt::kTooShort,
+          .why = "(it is 237,812 bytes)"},
+      {.name = "237,813 bytes with MZ", .bytes = DosProgram("MZ", 237813), .doubt = GameFileDoubt::kNone},
+      {.name = "ZM", .bytes = DosProgram("ZM", 237813), .doubt = GameFileDoubt::kNone},
+      {.name = "a megabyte with MZ", .bytes = DosProgram("MZ", 1 << 20), .doubt = GameFileDoubt::kNone},
+      {.name = "mz in lower case", .bytes = DosProgram("mz", 237813), .doubt = GameFileDoubt::kNotDos,
+          .why = "(it does not start as a DOS program does)"},
+      {.name = "short noise", .bytes = Noise(5000), .doubt = GameFileDoubt::kTooShort, .why = "(it is 5,000 bytes)"},
+      {.name = "noise", .bytes = Noise(237813), .doubt = GameFileDoubt::kNotDos,
+          .why = "(it does not start as a DOS program does)"},
+      {.name = "a text file", .bytes = Text(240000), .doubt = GameFileDoubt::kNotDos,
+          .why = "(it does not start as a DOS program does)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

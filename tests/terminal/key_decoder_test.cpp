@@ -513,16 +513,17 @@ TEST(KeyDecoder, APasteIsOneEventOfItsTypableCharacters) {
     const char* name;
     std::string pasted;
     std::string text;
-    bool cut;
+    bool cut = false;
   };
   const Case cases[] = {
-      {"letters", "Qs", "Qs", false},
-      {"line ends and a tab", "ab\r\ncd\tx", "abcdx", true},
-      {"code page 437 characters", "\xc3\xa9\xe2\x95\x90 \xe2\x8c\x82", "\x82\xcd \x7f", false},
-      {"no code, or a control code", "a\xe2\x82\xac\xe2\x99\xaa\xff" "b", "ab", true},
-      {"the break and keys' sequences", "\x03\x1b[A\x1bq\x1b[200~", "[Aq[200~", true},
-      {"longer than is kept", std::string(1000, 'x'), std::string(kPasteKept, 'x'), true},
-      {"nothing", "", "", false},
+      {.name = "letters", .pasted = "Qs", .text = "Qs"},
+      {.name = "line ends and a tab", .pasted = "ab\r\ncd\tx", .text = "abcdx", .cut = true},
+      {.name = "code page 437 characters", .pasted = "\xc3\xa9\xe2\x95\x90 \xe2\x8c\x82", .text = "\x82\xcd \x7f"},
+      {.name = "no code, or a control code", .pasted = "a\xe2\x82\xac\xe2\x99\xaa\xff" "b", .text = "ab", .cut = true},
+      {.name = "the break and keys' sequences", .pasted = "\x03\x1b[A\x1bq\x1b[200~", .text = "[Aq[200~", .cut = true},
+      {.name = "longer than is kept", .pasted = std::string(1000, 'x'), .text = std::string(kPasteKept, 'x'),
+          .cut = true},
+      {.name = "nothing", .pasted = "", .text = ""},
   };
   for (const Case& c : cases) {
     const std::string bytes = "1\x1b[200~" + c.pasted + "\x1b[201~2";

@@ -461,9 +461,10 @@ TEST(NcursesTerminal, MouseReportsAreAskedForWhereTerminfoHasAMouseAndSwitchedOf
 TEST(NcursesTerminal, BracketedPasteIsAskedForAndGivenBackOnEveryWayOut) {
   struct Case {
     const char* term;
-    bool paste;
+    bool paste;  // the terminal has bracketed paste
   };
-  const Case cases[] = {{"xterm-256color", true}, {"screen", true}, {"linux", false}};
+  const Case cases[] = {{.term = "xterm-256color", .paste = true}, {.term = "screen", .paste = true},
+                        {.term = "linux", .paste = false}};
   for (const Case& c : cases) {
     for (const char* end : {"q", "s", "TERM"}) {
       PtyChild child(c.term, EchoEvents);

@@ -38,25 +38,25 @@ std::vector<KeyCode> KeysRead(const std::string& bytes, std::span<const KeyCode>
 TEST(Keyboard, EscBeforeAKeyIsAnAltKeyOnlyWhereTheScreenActsOnIt) {
   struct Case {
     const char* bytes;
-    bool markKeys;  // the screen acts on Alt+G and Alt+N
+    bool markKeys = false;  // the screen acts on Alt+G and Alt+N
     std::vector<KeyCode> keys;
   };
   const Case cases[] = {
-      {"\x1bq", false, {key::kEsc, 'q'}},
-      {"\x1bq", true, {key::kEsc, 'q'}},
-      {"\x1bQ", false, {key::kEsc, 'Q'}},
-      {"\x1bg", true, {key::kAltG}},
-      {"\x1bn", true, {key::kAltN}},
-      {"\x1bg", false, {key::kEsc, 'g'}},
-      {"\x1b?", false, {key::kEsc, '?'}},
-      {"\x1b\r", false, {key::kEsc, key::kEnter}},
-      {"\x1b\x7f", false, {key::kEsc, key::kBackspace}},
-      {"\x1b\x1b[B", false, {key::kEsc, key::kDown}},
-      {"\x1b\x1bg", true, {key::kEsc, key::kAltG}},
-      {"\x1bqx\x1bgy", true, {key::kEsc, 'q', 'x', key::kAltG, 'y'}},
-      {"\x1b[27;3;103~", false, {key::kAltG}},  // modifyOtherKeys
-      {"\x1b[110;3u", false, {key::kAltN}},     // CSI u
-      {"\x1b[113;3u", false, {key::AltKey('q')}},
+      {.bytes = "\x1bq", .keys = {key::kEsc, 'q'}},
+      {.bytes = "\x1bq", .markKeys = true, .keys = {key::kEsc, 'q'}},
+      {.bytes = "\x1bQ", .keys = {key::kEsc, 'Q'}},
+      {.bytes = "\x1bg", .markKeys = true, .keys = {key::kAltG}},
+      {.bytes = "\x1bn", .markKeys = true, .keys = {key::kAltN}},
+      {.bytes = "\x1bg", .keys = {key::kEsc, 'g'}},
+      {.bytes = "\x1b?", .keys = {key::kEsc, '?'}},
+      {.bytes = "\x1b\r", .keys = {key::kEsc, key::kEnter}},
+      {.bytes = "\x1b\x7f", .keys = {key::kEsc, key::kBackspace}},
+      {.bytes = "\x1b\x1b[B", .keys = {key::kEsc, key::kDown}},
+      {.bytes = "\x1b\x1bg", .markKeys = true, .keys = {key::kEsc, key::kAltG}},
+      {.bytes = "\x1bqx\x1bgy", .markKeys = true, .keys = {key::kEsc, 'q', 'x', key::kAltG, 'y'}},
+      {.bytes = "\x1b[27;3;103~", .keys = {key::kAltG}},  // modifyOtherKeys
+      {.bytes = "\x1b[110;3u", .keys = {key::kAltN}},  // CSI u
+      {.bytes = "\x1b[113;3u", .keys = {key::AltKey('q')}},
   };
   for (const Case& c : cases) {
     const std::span<const KeyCode> altKeys = c.markKeys ? std::span<const KeyCode>(kMarkKeys) : std::span<const KeyCode>();

@@ -70,53 +70,74 @@ std::vector<KeyCode> Times(KeyCode k, int n) { return std::vector<KeyCode>(stati
 struct Case {
   const char* name;
   std::string text;
-  bool insertAtStart;
+  bool insertAtStart = false;
   std::vector<KeyCode> keys;
   std::string expected;
-  int offset;
-  int bells;
-  bool insertAtEnd;
+  int offset = 0;
+  int bells = 0;
+  bool insertAtEnd = false;
 };
 
 using namespace key;
 
 const std::vector<Case> kCases = {
-    {"OverwriteReplacesAndMoves", "abcde", false, Typed("XY"), "XYcde", 2, 0, false},
-    {"OverwriteLastCellThenAfterFieldTones", "abcde", false, std::vector<KeyCode>{kCtrlEnd} + Typed("ZQ"), "abcdZ", 5, 1, false},
-    {"InsertShiftsRightAndDropsLast", "abcde", false, std::vector<KeyCode>{kInsert} + Typed("X"), "Xabcd", 1, 0, true},
-    {"InsertAtLastCellThenAfterFieldTones", "abcde", true, std::vector<KeyCode>{kCtrlEnd} + Typed("XY"), "abcdX", 5, 1, true},
-    {"InsertToggledTwiceOverwrites", "abc", false, std::vector<KeyCode>{kInsert, kInsert} + Typed("X"), "Xbc", 1, 0, false},
-    {"HighCodePageCharacterIsTyped", "abc", false, {130, 255}, "\x82\xFF" "c", 2, 0, false},
-    {"BackspaceClosesGap", "abcde", false, {kRight, kRight, kBackspace}, "acde ", 1, 0, false},
-    {"BackspaceAtStartDoesNothing", "abc", false, {kBackspace}, "abc", 0, 0, false},
-    {"DeleteUnderCursor", "abcde", false, {kRight, kDelete}, "acde ", 1, 0, false},
-    {"DeleteAfterFieldDoesNothing", "ab", false, Typed("xy") + std::vector<KeyCode>{kDelete}, "xy", 2, 0, false},
-    {"LeftStopsAtStart", "abc", false, {kRight, kLeft, kLeft}, "abc", 0, 0, false},
-    {"RightStopsOnLastCell", "abc", false, Times(kRight, 5), "abc", 2, 0, false},
-    {"Home", "abcde", false, {kRight, kRight, kHome}, "abcde", 0, 0, false},
-    {"EndOnBlanksGoesAfterField", "     ", false, {kEnd}, "     ", 5, 0, false},
-    {"EndAfterLastLetter", "ab   ", false, {kEnd}, "ab   ", 2, 0, false},
-    {"EndPassesOverZeroCharacters", std::string("ab\0 \0", 5), false, {kEnd}, std::string("ab\0 \0", 5), 2, 0, false},
-    {"CtrlEndOnLastCell", "ab   ", false, {kCtrlEnd}, "ab   ", 4, 0, false},
-    {"CtrlPgDnBlanksFromLeftOfCursor", "ABCDEFG", false, Times(kRight, 3) + std::vector<KeyCode>{kCtrlPgDn}, "AB     ", 3, 0, false},
-    {"CtrlPgDnAtStartDoesNothing", "ABCDEFG", false, {kCtrlPgDn}, "ABCDEFG", 0, 0, false},
-    {"CtrlPgDnAfterField", "ABC", false, Typed("xyz") + std::vector<KeyCode>{kCtrlPgDn}, "xy ", 3, 0, false},
-    {"WordRightToNextWord", "ab cd", false, {kCtrlRight}, "ab cd", 3, 0, false},
-    {"WordRightToLastCellWhenNoWordFollows", "ab cd", false, {kCtrlRight, kCtrlRight}, "ab cd", 4, 0, false},
-    {"WordRightAfterFieldStays", "ab cd", false, Typed("xxxxx") + std::vector<KeyCode>{kCtrlRight}, "xxxxx", 5, 0, false},
-    {"WordRightZeroCountsAsWord", std::string("\0\0 cd", 5), false, {kCtrlRight}, std::string("\0\0 cd", 5), 3, 0, false},
-    {"WordLeftFromOffset6", "ab cd ef", false, Times(kRight, 6) + std::vector<KeyCode>{kCtrlLeft}, "ab cd ef", 3, 0, false},
-    {"WordLeftFromOffset7", "ab cd ef", false, {kCtrlEnd, kCtrlLeft}, "ab cd ef", 3, 0, false},
-    {"WordLeftFromOffset3", "ab cd ef", false, Times(kRight, 3) + std::vector<KeyCode>{kCtrlLeft}, "ab cd ef", 0, 0, false},
-    {"WordLeftFromBlank", "ab cd ef", false, Times(kRight, 5) + std::vector<KeyCode>{kCtrlLeft}, "ab cd ef", 3, 0, false},
-    {"WordLeftAfterFieldCountsAsWord", "abcdefgh", false, Typed("ab cd ef") + std::vector<KeyCode>{kCtrlLeft}, "ab cd ef", 3, 0, false},
-    {"WordLeftEndsOnBlankBeforeWordAtOffset1", " ab cd", false, Times(kRight, 4) + std::vector<KeyCode>{kCtrlLeft}, " ab cd", 0, 0, false},
-    {"CtrlYBlanksAndGoesHome", "abc", false, {kRight, kCtrlY}, "   ", 0, 0, false},
-    {"CtrlQIsSilent", "abc", false, {kRight, kCtrlQ}, "abc", 1, 0, false},
-    {"KeysOutsideTheTableTone", "abc", false, {kTab, kCtrlEnter, kF1, kF11, 1, kAltG}, "abc", 0, 6, false},
-    {"EscRestoresGoesHomeInsertOffAndGoesOn", "abcde", false,
-     std::vector<KeyCode>{kInsert, kRight} + Typed("XY") + std::vector<KeyCode>{kDelete, kEsc} + Typed("Z"), "Zbcde", 1, 0, false},
-    {"EscAfterCtrlY", "abc", true, {kCtrlY, kEsc}, "abc", 0, 0, false},
+    {.name = "OverwriteReplacesAndMoves", .text = "abcde", .keys = Typed("XY"), .expected = "XYcde", .offset = 2},
+    {.name = "OverwriteLastCellThenAfterFieldTones", .text = "abcde",
+        .keys = std::vector<KeyCode>{kCtrlEnd} + Typed("ZQ"), .expected = "abcdZ", .offset = 5, .bells = 1},
+    {.name = "InsertShiftsRightAndDropsLast", .text = "abcde", .keys = std::vector<KeyCode>{kInsert} + Typed("X"),
+        .expected = "Xabcd", .offset = 1, .insertAtEnd = true},
+    {.name = "InsertAtLastCellThenAfterFieldTones", .text = "abcde", .insertAtStart = true,
+        .keys = std::vector<KeyCode>{kCtrlEnd} + Typed("XY"), .expected = "abcdX", .offset = 5, .bells = 1,
+        .insertAtEnd = true},
+    {.name = "InsertToggledTwiceOverwrites", .text = "abc", .keys = std::vector<KeyCode>{kInsert, kInsert} + Typed("X"),
+        .expected = "Xbc", .offset = 1},
+    {.name = "HighCodePageCharacterIsTyped", .text = "abc", .keys = {130, 255}, .expected = "\x82\xFF" "c", .offset = 2},
+    {.name = "BackspaceClosesGap", .text = "abcde", .keys = {kRight, kRight, kBackspace}, .expected = "acde ",
+        .offset = 1},
+    {.name = "BackspaceAtStartDoesNothing", .text = "abc", .keys = {kBackspace}, .expected = "abc"},
+    {.name = "DeleteUnderCursor", .text = "abcde", .keys = {kRight, kDelete}, .expected = "acde ", .offset = 1},
+    {.name = "DeleteAfterFieldDoesNothing", .text = "ab", .keys = Typed("xy") + std::vector<KeyCode>{kDelete},
+        .expected = "xy", .offset = 2},
+    {.name = "LeftStopsAtStart", .text = "abc", .keys = {kRight, kLeft, kLeft}, .expected = "abc"},
+    {.name = "RightStopsOnLastCell", .text = "abc", .keys = Times(kRight, 5), .expected = "abc", .offset = 2},
+    {.name = "Home", .text = "abcde", .keys = {kRight, kRight, kHome}, .expected = "abcde"},
+    {.name = "EndOnBlanksGoesAfterField", .text = "     ", .keys = {kEnd}, .expected = "     ", .offset = 5},
+    {.name = "EndAfterLastLetter", .text = "ab   ", .keys = {kEnd}, .expected = "ab   ", .offset = 2},
+    {.name = "EndPassesOverZeroCharacters", .text = std::string("ab\0 \0", 5), .keys = {kEnd},
+        .expected = std::string("ab\0 \0", 5), .offset = 2},
+    {.name = "CtrlEndOnLastCell", .text = "ab   ", .keys = {kCtrlEnd}, .expected = "ab   ", .offset = 4},
+    {.name = "CtrlPgDnBlanksFromLeftOfCursor", .text = "ABCDEFG",
+        .keys = Times(kRight, 3) + std::vector<KeyCode>{kCtrlPgDn}, .expected = "AB     ", .offset = 3},
+    {.name = "CtrlPgDnAtStartDoesNothing", .text = "ABCDEFG", .keys = {kCtrlPgDn}, .expected = "ABCDEFG"},
+    {.name = "CtrlPgDnAfterField", .text = "ABC", .keys = Typed("xyz") + std::vector<KeyCode>{kCtrlPgDn},
+        .expected = "xy ", .offset = 3},
+    {.name = "WordRightToNextWord", .text = "ab cd", .keys = {kCtrlRight}, .expected = "ab cd", .offset = 3},
+    {.name = "WordRightToLastCellWhenNoWordFollows", .text = "ab cd", .keys = {kCtrlRight, kCtrlRight},
+        .expected = "ab cd", .offset = 4},
+    {.name = "WordRightAfterFieldStays", .text = "ab cd", .keys = Typed("xxxxx") + std::vector<KeyCode>{kCtrlRight},
+        .expected = "xxxxx", .offset = 5},
+    {.name = "WordRightZeroCountsAsWord", .text = std::string("\0\0 cd", 5), .keys = {kCtrlRight},
+        .expected = std::string("\0\0 cd", 5), .offset = 3},
+    {.name = "WordLeftFromOffset6", .text = "ab cd ef", .keys = Times(kRight, 6) + std::vector<KeyCode>{kCtrlLeft},
+        .expected = "ab cd ef", .offset = 3},
+    {.name = "WordLeftFromOffset7", .text = "ab cd ef", .keys = {kCtrlEnd, kCtrlLeft}, .expected = "ab cd ef",
+        .offset = 3},
+    {.name = "WordLeftFromOffset3", .text = "ab cd ef", .keys = Times(kRight, 3) + std::vector<KeyCode>{kCtrlLeft},
+        .expected = "ab cd ef"},
+    {.name = "WordLeftFromBlank", .text = "ab cd ef", .keys = Times(kRight, 5) + std::vector<KeyCode>{kCtrlLeft},
+        .expected = "ab cd ef", .offset = 3},
+    {.name = "WordLeftAfterFieldCountsAsWord", .text = "abcdefgh",
+        .keys = Typed("ab cd ef") + std::vector<KeyCode>{kCtrlLeft}, .expected = "ab cd ef", .offset = 3},
+    {.name = "WordLeftEndsOnBlankBeforeWordAtOffset1", .text = " ab cd",
+        .keys = Times(kRight, 4) + std::vector<KeyCode>{kCtrlLeft}, .expected = " ab cd"},
+    {.name = "CtrlYBlanksAndGoesHome", .text = "abc", .keys = {kRight, kCtrlY}, .expected = "   "},
+    {.name = "CtrlQIsSilent", .text = "abc", .keys = {kRight, kCtrlQ}, .expected = "abc", .offset = 1},
+    {.name = "KeysOutsideTheTableTone", .text = "abc", .keys = {kTab, kCtrlEnter, kF1, kF11, 1, kAltG},
+        .expected = "abc", .bells = 6},
+    {.name = "EscRestoresGoesHomeInsertOffAndGoesOn", .text = "abcde",
+        .keys = std::vector<KeyCode>{kInsert, kRight} + Typed("XY") + std::vector<KeyCode>{kDelete, kEsc} + Typed("Z"),
+        .expected = "Zbcde", .offset = 1},
+    {.name = "EscAfterCtrlY", .text = "abc", .insertAtStart = true, .keys = {kCtrlY, kEsc}, .expected = "abc"},
 };
 
 class LineField : public ::testing::TestWithParam<Case> {};
@@ -210,22 +231,29 @@ TEST(LineFieldPaste, APasteTypesWhatFitsAndTonesOnceForTheRest) {
   struct PasteCase {
     const char* name;
     std::string text;
-    bool insert;
-    std::vector<KeyCode> before;
+    bool insert = false;
+    std::vector<KeyCode> before = {};
     std::string bytes;
     std::string expected;
-    int offset;
-    int bells;
+    int offset = 0;
+    int bells = 0;
   };
   const PasteCase cases[] = {
-      {"overwrites", "abcdefgh", false, {}, Pasted("XYZ"), "XYZdefgh", 3, 0},
-      {"inserts", "abcdefgh", true, {kRight}, Pasted("XY"), "aXYbcdef", 3, 0},
-      {"longer than the field", "abcdefgh", false, {kRight, kRight}, Pasted("0123456789"), "ab012345", 8, 1},
-      {"from the end of the field", "abcdefgh", false, {kCtrlEnd}, Pasted("XY"), "abcdefgX", 8, 1},
-      {"a line end is not Enter", "        ", false, {}, Pasted("ab\r\ncd"), "abcd    ", 4, 1},
-      {"code page 437 characters", "        ", false, {}, Pasted("\xc3\xa9\xe2\x95\x90"), "\x82\xcd      ", 2, 0},
-      {"typed characters with control codes", "abcdefgh", false, {}, "\xe2\x99\xaa\xe2\x86\x90x", "xbcdefgh", 1, 2},
-      {"Esc typed before a letter", "abcdefgh", false, {kRight}, "\x1bq", "qbcdefgh", 1, 0},
+      {.name = "overwrites", .text = "abcdefgh", .bytes = Pasted("XYZ"), .expected = "XYZdefgh", .offset = 3},
+      {.name = "inserts", .text = "abcdefgh", .insert = true, .before = {kRight}, .bytes = Pasted("XY"),
+          .expected = "aXYbcdef", .offset = 3},
+      {.name = "longer than the field", .text = "abcdefgh", .before = {kRight, kRight}, .bytes = Pasted("0123456789"),
+          .expected = "ab012345", .offset = 8, .bells = 1},
+      {.name = "from the end of the field", .text = "abcdefgh", .before = {kCtrlEnd}, .bytes = Pasted("XY"),
+          .expected = "abcdefgX", .offset = 8, .bells = 1},
+      {.name = "a line end is not Enter", .text = "        ", .bytes = Pasted("ab\r\ncd"), .expected = "abcd    ",
+          .offset = 4, .bells = 1},
+      {.name = "code page 437 characters", .text = "        ", .bytes = Pasted("\xc3\xa9\xe2\x95\x90"),
+          .expected = "\x82\xcd      ", .offset = 2},
+      {.name = "typed characters with control codes", .text = "abcdefgh", .bytes = "\xe2\x99\xaa\xe2\x86\x90x",
+          .expected = "xbcdefgh", .offset = 1, .bells = 2},
+      {.name = "Esc typed before a letter", .text = "abcdefgh", .before = {kRight}, .bytes = "\x1bq",
+          .expected = "qbcdefgh", .offset = 1},
   };
   for (const PasteCase& c : cases) {
     RecordingTerminal terminal;

@@ -13,23 +13,26 @@ struct Press {
   int row;
   int col;
   std::int64_t timeMs;
-  bool endsDoubleClick;
+  bool endsDoubleClick = false;
 };
 
 TEST(DoubleClicks, TwoPressesOnOneCellWithinTheIntervalMakeOne) {
   const std::vector<std::vector<Press>> cases = {
-      {{5, 10, 1000, false}, {5, 10, 1000 + kDoubleClickMs, true}},
-      {{5, 10, 1000, false}, {5, 10, 1001 + kDoubleClickMs, false}},
-      {{5, 10, 1000, false}, {5, 11, 1100, false}},
-      {{5, 10, 1000, false}, {6, 10, 1100, false}},
+      {{.row = 5, .col = 10, .timeMs = 1000},
+       {.row = 5, .col = 10, .timeMs = 1000 + kDoubleClickMs, .endsDoubleClick = true}},
+      {{.row = 5, .col = 10, .timeMs = 1000}, {.row = 5, .col = 10, .timeMs = 1001 + kDoubleClickMs}},
+      {{.row = 5, .col = 10, .timeMs = 1000}, {.row = 5, .col = 11, .timeMs = 1100}},
+      {{.row = 5, .col = 10, .timeMs = 1000}, {.row = 6, .col = 10, .timeMs = 1100}},
       // A third press begins anew; a fourth ends the second double click.
-      {{5, 10, 0, false}, {5, 10, 100, true}, {5, 10, 200, false}, {5, 10, 300, true}},
+      {{.row = 5, .col = 10, .timeMs = 0}, {.row = 5, .col = 10, .timeMs = 100, .endsDoubleClick = true},
+       {.row = 5, .col = 10, .timeMs = 200}, {.row = 5, .col = 10, .timeMs = 300, .endsDoubleClick = true}},
       // A press too late still begins the next double click.
-      {{5, 10, 0, false}, {5, 10, 900, false}, {5, 10, 1200, true}},
+      {{.row = 5, .col = 10, .timeMs = 0}, {.row = 5, .col = 10, .timeMs = 900},
+       {.row = 5, .col = 10, .timeMs = 1200, .endsDoubleClick = true}},
       // A press elsewhere in between: the last two are on different cells.
-      {{5, 10, 0, false}, {7, 1, 100, false}, {5, 10, 200, false}},
+      {{.row = 5, .col = 10, .timeMs = 0}, {.row = 7, .col = 1, .timeMs = 100}, {.row = 5, .col = 10, .timeMs = 200}},
       // Times that run backwards make no double click.
-      {{5, 10, 500, false}, {5, 10, 100, false}},
+      {{.row = 5, .col = 10, .timeMs = 500}, {.row = 5, .col = 10, .timeMs = 100}},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     ClickTracker clicks;

@@ -1,6 +1,6 @@
 // The simulated disk itself: small runs of file calls and the contents a
 // power cut at their end may leave, every outcome counted.
-#include "tests/powerloss/simulated_disk.h"
+#include "tests/writepaths/simulated_disk.h"
 
 #include <fcntl.h>
 

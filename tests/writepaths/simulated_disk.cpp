@@ -1,4 +1,4 @@
-#include "tests/powerloss/simulated_disk.h"
+#include "tests/writepaths/simulated_disk.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,0 +1,8 @@
+# Every signal whose default ends a process with a core dump, sent to
+# koredit in the editor: each gives the terminal back (its settings as
+# before, no mouse mode left on), writes nothing, and ends koredit by that
+# same signal.
+source "$(dirname "$0")/signals.sh" "$@"
+
+for sig in "${CORE_SIGNALS[@]}"; do expect_fatal_signal "$sig" editor; done
+echo "core-dumping signals in the editor end-to-end: passed"
