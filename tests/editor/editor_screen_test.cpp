@@ -81,7 +81,7 @@ class EditorScreen : public ::testing::Test {
 
   // rows from row 1 on; the rest of the screen must be blank.
   void ExpectScreen(const std::vector<std::string>& rows) {
-    for (int row = 1; row <= kScreenRows; ++row) {
+    for (int row = 1; row <= kMostScreenRows; ++row) {
       const std::string expected =
           row <= static_cast<int>(rows.size()) ? Glyphs(rows[static_cast<std::size_t>(row - 1)]) : std::string(80, ' ');
       EXPECT_EQ(RowText(screen_, row), expected) << "row " << row;

@@ -165,7 +165,7 @@ TEST(ClearRowsFrom, BlanksThatRowAndEveryRowBelowInTheCurrentColours) {
   Screen s;
   SetColours(s, 15, 1);
   ClearScreen(s);
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= kMostScreenRows; ++row) {
     MoveCursor(s, row, 1);
     WriteText(s, std::string(80, 'x'));
   }
