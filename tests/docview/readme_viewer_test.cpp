@@ -78,14 +78,17 @@ TEST_F(ReadmeViewer, ThreeLineFileShowsOnRowsTwoToFourAndNoKeyMovesThePage) {
     EXPECT_EQ(ReadCell(Shown(i), 2, 1), (Cell{'a', 31}));
     EXPECT_EQ(RowText(Shown(i), 25), std::string(80, ' '));
   }
-  // The thumb goes between row 3 (entry 0) and row 24 (entry 3, the last)
-  // and leaves nothing behind.
+  // The thumb goes between the track's first row, 3 (entry 0), and its
+  // last, 22 (entry 3, the last), above the down arrow, and leaves nothing
+  // behind.
   const int entryAtWait[] = {0, 0, 3, 0, 3, 3, 3, 3};
   for (std::size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const bool atEnd = entryAtWait[i] == 3;
     EXPECT_EQ(ReadCell(Shown(i), 3, 79), atEnd ? (Cell{177, 3}) : (Cell{219, 3}));
-    EXPECT_EQ(ReadCell(Shown(i), 24, 79), atEnd ? (Cell{219, 3}) : (Cell{' ', 31}));
+    EXPECT_EQ(ReadCell(Shown(i), 22, 79), atEnd ? (Cell{219, 3}) : (Cell{177, 3}));
+    EXPECT_EQ(ReadCell(Shown(i), 23, 79), (Cell{25, 48}));
+    EXPECT_EQ(ReadCell(Shown(i), 24, 79), (Cell{' ', 31}));
   }
 
   // Esc gives back the cleared screen, with 15 on 1 in force.
