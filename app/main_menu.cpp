@@ -17,6 +17,7 @@
 #include "tui/failure.h"
 #include "tui/keyboard.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 #include "weapondb/db_file.h"
 
 #ifndef KOREDIT_VERSION
@@ -78,21 +79,21 @@ std::string BackupAfterSave(const ProgramTables& t, bool gameFileWasEmpty) {
 
 // Writes text in rows of 80 columns or fewer, each broken before a word
 // that would not fit, from the start of a row.
-void WriteWords(Screen& s, std::string_view text) {
+void WriteWords(KeptText& s, std::string_view text) {
   std::string row;
   std::size_t from = 0;
   while (from <= text.size()) {
     const std::size_t end = std::min(text.find(' ', from), text.size());
     const std::string_view word = text.substr(from, end - from);
     if (!row.empty() && row.size() + 1 + word.size() > static_cast<std::size_t>(kScreenCols)) {
-      WriteLine(s, row);
+      s.WriteLine(row);
       row.clear();
     }
     if (!row.empty()) row += ' ';
     row += word;
     from = end + 1;
   }
-  WriteLine(s, row);
+  s.WriteLine(row);
 }
 
 // Before the first write in a run into a game file that cannot be the
@@ -108,8 +109,9 @@ bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
   }
   // The reason under the confirmation, and the choice on a row of its own
   // as the menu's confirmations stand.
-  WriteWords(console.screen, GameFileDoubtText(t.files.image, t.gameCheck) + ":");
-  WriteLine(console.screen, "S=Save anyway, Anything else goes to main menu.");
+  KeptText asked(console);
+  WriteWords(asked, GameFileDoubtText(t.files.image, t.gameCheck) + ":");
+  asked.WriteLine("S=Save anyway, Anything else goes to main menu.");
   if (ReadChoice(console) != 'S') return false;
   t.doubtfulWriteAgreed = true;
   return true;
@@ -155,14 +157,18 @@ void QuitAndSave(Console& console, ProgramTables& t) {
 void RunMainMenu(Console& console, ProgramTables& t) {
   // An earlier run's unsaved changes are told of until the first key.
   bool note = !t.unsavedNote.empty();
-  for (;;) {
-    DrawMainMenu(console.screen);
+  const auto draw = [&](Screen& s) {
+    DrawMainMenu(s);
     if (note) {
       // The confirmations of Esc and Q go over it.
-      const int row = LayoutOf(console.screen).menu.noteRow;
-      WriteTextAt(console.screen, row, 1, t.unsavedNote);
-      MoveCursor(console.screen, row, 1);
+      const int row = LayoutOf(s).menu.noteRow;
+      WriteTextAt(s, row, 1, t.unsavedNote);
+      MoveCursor(s, row, 1);
     }
+  };
+  const ShownPart menu(console, draw);
+  for (;;) {
+    draw(console.screen);
     const std::uint8_t choice = ReadChoice(console);
     if (note) {
       note = false;
@@ -172,14 +178,18 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case '?':
         ShowHelp(console, t, "the menu");
         break;
-      case 27:
-        WriteLine(console.screen, "Q=quit, Anything else goes to main menu.");
+      case 27: {
+        KeptText asked(console);
+        asked.WriteLine("Q=quit, Anything else goes to main menu.");
         if (ReadChoice(console) == 'Q') QuitAndAbort(console, t);
         break;
-      case 'Q':
-        WriteLine(console.screen, "S=Quit and Save, Anything else goes to main menu.");
+      }
+      case 'Q': {
+        KeptText asked(console);
+        asked.WriteLine("S=Quit and Save, Anything else goes to main menu.");
         if (ReadChoice(console) == 'S') QuitAndSave(console, t);
         break;
+      }
       case 'R':
         CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
         break;

@@ -11,6 +11,7 @@
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -288,6 +289,10 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
                   tables.state, tables.showReadme};
   MouseReporting mouse(console);
   ClickTracker clicks;
+  const ShownPart shown(console, [&tables](Screen& s) {
+    DrawEditorScreen(s, tables);
+    DrawCursorMarker(s, tables.state);
+  });
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
     if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
