@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "app/run_end.h"
 #include "app/startup.h"
-#include "app/unsaved_loadout.h"
 #include "base/today.h"
 #include "cli/options.h"
 #include "cli/run_verb.h"
+#include "ending/program_exit.h"
 #include "terminal/ncurses_terminal.h"
-#include "tui/failure.h"
 
 using namespace koredit;
 
@@ -70,26 +70,23 @@ int main(int argc, char** argv) {
     end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }
   RestoreTerminal();
-  // A hang-up or SIGTERM drops no slot change: the loadout goes into a file
-  // of its own beside the game file (never into the game file), still under
-  // its lock, with a second signal held off until the end.
+  // A hang-up or SIGTERM drops no slot change (FinishRun keeps them beside
+  // the game file, under its lock). The ending signals are held off until
+  // all is said, so one raised again here ends the process only once the
+  // old mask is back.
   sigset_t ending;
   sigemptyset(&ending);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
-  std::string kept;
-  if ((end.signal == SIGHUP || end.signal == SIGTERM) && HasUnsavedSlotChanges(tables))
-    kept = KeepUnsavedLoadout(tables, TodaysDate());
-  CloseGameImage(tables.image);
-  if (!end.message.empty()) std::fprintf(stderr, "koredit: %s\n", end.message.c_str());
-  if (!kept.empty()) std::fprintf(stderr, "koredit: %s\n", kept.c_str());
-  if (!end.report.empty()) std::printf("koredit: %s\n", end.report.c_str());
+  const RunEnd finish = FinishRun(end, tables, TodaysDate());
+  for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
+  if (!finish.reportLine.empty()) std::printf("koredit: %s\n", finish.reportLine.c_str());
   std::fflush(nullptr);
-  if (end.signal != 0) {
-    std::signal(end.signal, SIG_DFL);
-    std::raise(end.signal);
+  if (finish.signal != 0) {
+    std::signal(finish.signal, SIG_DFL);
+    std::raise(finish.signal);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  return end.status;
+  return finish.status;
 }

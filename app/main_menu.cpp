@@ -1,24 +1,20 @@
 #include "app/main_menu.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 
 #include "app/end_report.h"
+#include "base/text.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
 #include "fileio/failure_text.h"
-#include "fileio/system_calls.h"
-#include "game/game_check.h"
-#include "game/game_save.h"
+#include "game/game_folder.h"
 #include "loadout/slot_history.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
 #include "tui/screen_layout.h"
 #include "tui/shown_parts.h"
-#include "weapondb/db_file.h"
 
 #ifndef KOREDIT_VERSION
 #define KOREDIT_VERSION "0"
@@ -33,9 +29,7 @@ const char* const kChoices[] = {
     "[?]     = View README.DOC", "[Enter] = Edit Helicopters",
 };
 
-std::uint8_t UpperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
-
-std::uint8_t ReadChoice(Console& console) { return UpperCase(ReadMenuChar(console)); }
+std::uint8_t ReadChoice(Console& console) { return AsciiUpper(ReadMenuChar(console)); }
 
 // After a failed save: the message, then the way out without writing
 // anything more, or back to the menu with every edit still in memory.
@@ -44,37 +38,28 @@ void AfterFailure(Console& console, const std::string& file, const FileError& e)
     throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
 }
 
-// The database goes out on both exits.
-bool SaveDatabase(Console& console, ProgramTables& t) {
-  try {
-    SaveWeaponDb(t.db, t.files.folder.fd(), t.files.database, t.files.databaseFile);
-    return true;
-  } catch (const FileError& e) {
-    AfterFailure(console, t.files.database, e);
-    return false;
-  }
-}
-
 int SlotsChanged(const SlotTable& before, const SlotTable& after) {
   int n = 0;
   for (int i = 1; i <= kSlotCount; ++i) n += before[static_cast<std::size_t>(i)] == after[static_cast<std::size_t>(i)] ? 0 : 1;
   return n;
 }
 
-// The backup of a save with one kept: there, but for a game file that was
-// empty (nothing to keep). Without, one from an earlier run may be there.
-std::string BackupAfterSave(const ProgramTables& t, bool gameFileWasEmpty) {
-  const std::string backup = BackupName(t.image);
-  if (t.keepOriginal == KeepOriginal::kYes) return gameFileWasEmpty ? std::string() : backup;
-  struct stat st {};
-  return sys::Fstatat(t.image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? backup
-                                                                                                     : std::string();
+// Carries out the save and keeps what it did to the game file for the rest
+// of the run; true when all of it was done, false after its failure was
+// shown (the way out taken, or back to the menu).
+bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
+  const SaveReport report = CarryOutSave(t, plan);
+  if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
+  if (report.slots == SlotsSaved::kWritten) t.backup = report.BackupThere();
+  if (!report.failure) return true;
+  AfterFailure(console, report.failure->file, report.failure->error);
+  return false;
 }
 
-[[noreturn]] void EndNormally(ProgramTables& t, const std::string& backup) {
+[[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
   const int written = t.slotsAsRead && t.slotsOnDisk ? SlotsChanged(*t.slotsAsRead, *t.slotsOnDisk) : 0;
-  throw ProgramExit{0, {}, 0, EndSummary(WrittenFiles{t.files.image, written, backup, t.files.database})};
+  throw ProgramExit{0, {}, 0, EndSummary(WrittenFiles{t.files.image, written, t.backup, t.files.database})};
 }
 
 // Writes text in rows of 80 columns or fewer, each broken before a word
@@ -99,18 +84,12 @@ void WriteWords(KeptText& s, std::string_view text) {
 // Before the first write in a run into a game file that cannot be the
 // game's program: true when the save may go on. A save that would write
 // nothing into it asks nothing.
-bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t) {
-  if (t.gameCheck.doubt == GameFileDoubt::kNone || t.doubtfulWriteAgreed) return true;
-  try {
-    if (SlotRecordsOnDisk(t.image, t.slots)) return true;
-  } catch (const FileError& e) {
-    AfterFailure(console, t.files.image, e);
-    return false;
-  }
+bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t, const SavePlan& plan) {
+  if (plan.doubt.empty() || plan.WritesNoSlots() || t.doubtfulWriteAgreed) return true;
   // The reason under the confirmation, and the choice on a row of its own
   // as the menu's confirmations stand.
   KeptText asked(console);
-  WriteWords(asked, GameFileDoubtText(t.files.image, t.gameCheck) + ":");
+  WriteWords(asked, plan.doubt + ":");
   asked.WriteLine("S=Save anyway, Anything else goes to main menu.");
   if (ReadChoice(console) != 'S') return false;
   t.doubtfulWriteAgreed = true;
@@ -135,23 +114,19 @@ void DrawMainMenu(Screen& s) {
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
-  if (!SaveDatabase(console, t)) return;
-  EndNormally(t, BackupAfterSave(t, false));
+  if (SavedAsPlanned(console, t, PlanSave(t, {.database = &t.db}))) EndNormally(t);
 }
 
 void QuitAndSave(Console& console, ProgramTables& t) {
-  if (!WriteIntoGameFileAgreed(console, t)) return;
-  struct stat st {};
-  const bool wasEmpty = sys::Fstat(t.image.fd, &st, t.image.name) == 0 && st.st_size == 0;
+  SavePlan plan;
   try {
-    SaveGameImage(t.image, t.slots, t.keepOriginal);
-    t.slotsOnDisk = t.slots;
+    plan = PlanSave(t, {.slots = &t.slots, .database = &t.db, .keep = t.keepOriginal});
   } catch (const FileError& e) {
     AfterFailure(console, t.files.image, e);
     return;
   }
-  if (!SaveDatabase(console, t)) return;
-  EndNormally(t, BackupAfterSave(t, wasEmpty));
+  if (!WriteIntoGameFileAgreed(console, t, plan)) return;
+  if (SavedAsPlanned(console, t, plan)) EndNormally(t);
 }
 
 void RunMainMenu(Console& console, ProgramTables& t) {

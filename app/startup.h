@@ -7,8 +7,7 @@
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
-#include "game/game_save.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "picker/picker_state.h"
 #include "tui/console.h"
 
@@ -27,6 +26,9 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
+  // The backup beside the game file, as the save that wrote its slots
+  // reported it; empty when there is none.
+  std::string backup;
   // Shown on the first menu of the run: an earlier run's unsaved changes.
   std::string unsavedNote;
 };

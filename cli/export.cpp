@@ -5,7 +5,6 @@
 #include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
-#include "game/game_save.h"
 #include "loadoutfile/loadout_text.h"
 
 namespace koredit {
@@ -21,7 +20,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // The game's own files are never the place for a loadout file: a slip of
 // the keys must not put text over kor.exe.
 std::optional<std::string> GameFileAt(const std::string& path, const GameTables& tables) {
-  for (const std::string& name : {tables.files.image, BackupName(tables.image), tables.files.database, tables.files.readme})
+  for (const std::string& name : {tables.files.image, BackupName(tables.files.image), tables.files.database, tables.files.readme})
     if (SameFile(path, name)) return name;
   return std::nullopt;
 }

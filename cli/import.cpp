@@ -1,7 +1,6 @@
 #include "cli/import.h"
 
 #include "fileio/failure_text.h"
-#include "fileio/system_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
 #include "loadoutfile/loadout_text.h"
@@ -21,29 +20,37 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
   GameTables tables;
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
-  const SlotChanges changes = NamedSlotChanges(tables.slots, *reading.slots);
-  const std::string doubt = GameFileDoubtText(tables.files.image, tables.gameCheck);
-  if (!doubt.empty() && dryRun == DryRun::kNo && !changes.empty() && force == Force::kNo) {
-    // One it created for the import goes again: a refusal leaves the
-    // folder as it was.
-    if (tables.image.created) sys::Unlinkat(tables.image.folder, tables.image.name.c_str());
+  SlotTable wanted = tables.slots;
+  ApplySlotChanges(wanted, NamedSlotChanges(tables.slots, *reading.slots));
+  SavePlan plan;
+  try {
+    plan = PlanSave(tables, {.slots = &wanted, .keep = keep});
+  } catch (const FileError& e) {
     CloseGameImage(tables.image);
-    err << "koredit: " << doubt << ": --force imports into it anyway\n";
+    err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
-  if (dryRun == DryRun::kNo && !changes.empty()) {
-    ApplySlotChanges(tables.slots, changes);
-    try {
-      SaveGameImage(tables.image, tables.slots, keep);
-    } catch (const FileError& e) {
+  // A file that names no change writes nothing, even into a game file that
+  // fails the check.
+  const bool writes = dryRun == DryRun::kNo && !plan.changes.empty();
+  if (writes && !plan.doubt.empty() && force == Force::kNo) {
+    // A refusal leaves the folder as it was.
+    GiveUpSave(tables);
+    CloseGameImage(tables.image);
+    err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    return 1;
+  }
+  if (writes) {
+    const SaveReport report = CarryOutSave(tables, plan);
+    if (report.failure) {
       CloseGameImage(tables.image);
-      err << "koredit: " << FailureMessage(e) << "\n";
+      err << "koredit: " << FailureMessage(report.failure->error) << "\n";
       return 1;
     }
   }
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
-  PrintChanges(changes, tables, out);
+  PrintChanges(plan.changes, tables, out);
   return 0;
 }
 

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "cli/verb_io.h"
-#include "game/game_save.h"
+#include "game/game_folder.h"
 
 namespace koredit {
 

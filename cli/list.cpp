@@ -29,7 +29,7 @@ int RunList(std::ostream& out, std::ostream& err) {
     const int helicopter = HelicopterOfSlot(i);
     const std::optional<int> weapon = TableWeaponOf(slot.code);
     out << Column(tables.names[static_cast<std::size_t>(helicopter)], 12)
-        << Column(std::to_string(i - HelicopterSlotRange(helicopter).first + 1), 6)
+        << Column(std::to_string(RowInHelicopter(i)), 6)
         << Column(weapon ? std::to_string(*weapon) : "-", 8) << Column(std::to_string(slot.code), 8)
         << Column(std::to_string(slot.rounds), 8) << Column(std::to_string(slot.shots), 7)
         << Cp437ToUtf8(TrimBoth(SlotWeaponText(slot.code, tables.db))) << "\n";

@@ -1,8 +1,12 @@
 #include "cli/options.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
+
+#include "game/game_check.h"
+#include "game/game_layout.h"
 
 namespace koredit {
 
@@ -15,8 +19,11 @@ const char kUsage[] =
     "       koredit --restore [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
 
-// --help prints kUsage, then this.
-const char kHelp[] =
+namespace {
+
+// --help prints kUsage, then this, {least} standing for the least length of
+// a game file.
+constexpr char kHelpText[] =
     "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n"
     "\n"
     "koredit works on the game folder DIR, or on the current folder when no\n"
@@ -48,7 +55,7 @@ const char kHelp[] =
     "never replaced, and --restore puts it back.\n"
     "\n"
     "kor.exe should be the game's program: a DOS program (its first two bytes\n"
-    "MZ or ZM) of 237,813 bytes or more, long enough to hold the slot records.\n"
+    "MZ or ZM) of {least} bytes or more, long enough to hold the slot records.\n"
     "Q S asks before it writes into any other file, --import refuses to unless\n"
     "--force is given, and --list and --diff say so on their first line.\n"
     "\n"
@@ -78,13 +85,26 @@ const char kHelp[] =
     "  --against FILE    from a loadout file or another game file such as\n"
     "                    kor.exe.orig\n"
     "  --force           with --import: write into a kor.exe that is not a DOS\n"
-    "                    program of 237,813 bytes or more\n"
+    "                    program of {least} bytes or more\n"
     "  --no-backup       save without keeping kor.exe.orig\n"
     "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
     "                    that change\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "The verbs need no terminal and never write WEAP.DB.\n";
+
+std::string WithNumbers(std::string text) {
+  const std::string_view least = "{least}";
+  for (std::size_t at = text.find(least); at != std::string::npos; at = text.find(least, at))
+    text.replace(at, least.size(), GroupedDigits(kGameImageLeastSize));
+  return text;
+}
+
+const std::string kHelpWithNumbers = WithNumbers(kHelpText);
+
+}  // namespace
+
+const char* const kHelp = kHelpWithNumbers.c_str();
 
 namespace {
 

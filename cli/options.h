@@ -34,6 +34,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // The usage lines, and the rest of the help, which follows them.
 extern const char kUsage[];
-extern const char kHelp[];
+extern const char* const kHelp;
 
 }  // namespace koredit

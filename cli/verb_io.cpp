@@ -17,6 +17,11 @@ std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db) {
   return RecordText(record) + " (" + Cp437ToUtf8(TrimBoth(SlotWeaponText(record.code, db))) + ")";
 }
 
+std::string ChangeLine(const SlotChange& change, const GameTables& tables) {
+  return SlotLabel(tables.names, change.slot) + ": " + NamedRecord(change.before, tables.db) + " -> " +
+         NamedRecord(change.after, tables.db);
+}
+
 }  // namespace
 
 bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
@@ -52,11 +57,6 @@ std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& 
     err << "koredit: " << FailureMessage(FileError(e.error, file.shown)) << "\n";
     return std::nullopt;
   }
-}
-
-std::string ChangeLine(const SlotChange& change, const GameTables& tables) {
-  return SlotLabel(tables.names, change.slot) + ": " + NamedRecord(change.before, tables.db) + " -> " +
-         NamedRecord(change.after, tables.db);
 }
 
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out) {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
@@ -31,10 +31,8 @@ void PrintGameFileDoubt(const GameTables& tables, std::ostream& out);
 // The whole file, or standard input; nullopt after saying why on err.
 std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err);
 
-// "Apache 3: 5192 8 1 (HellFire) -> 5148 8 1 (TOW)", the records' weapons
-// named as the editor names them.
-std::string ChangeLine(const SlotChange& change, const GameTables& tables);
-// One line a change, or "no differences".
+// One line a change, or "no differences": "Apache 3: 5192 8 1 (HellFire)
+// -> 5148 8 1 (TOW)", the records' weapons named as the editor names them.
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out);
 
 }  // namespace koredit

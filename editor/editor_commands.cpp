@@ -17,8 +17,9 @@
 namespace koredit {
 namespace {
 
-constexpr int kFirstWeaponCode = 4576;  // weapon 1
-constexpr int kLastWeaponCode = 5940;   // weapon 32
+// Left and Right step through the codes of the weapons the list offers.
+constexpr int kFirstWeaponCode = WeaponCodeOf(1);
+constexpr int kLastWeaponCode = WeaponCodeOf(kPickerItemCount);
 
 // What a command works on: the slots only to read, for every change it
 // makes is handed back to the loop, which applies it.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "base/text.h"
 #include "fileio/file_error.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
@@ -14,12 +15,6 @@ namespace koredit {
 namespace {
 
 constexpr char kFolderName[] = "the game folder";
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameWithoutCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
 
 // The names in the folder; nullopt when it may not be read.
 std::optional<std::vector<std::string>> ListFolder(int fd) {
@@ -47,7 +42,7 @@ std::string FindDosName(const std::vector<std::string>& entries, const std::stri
   if (std::find(entries.begin(), entries.end(), name) != entries.end()) return name;
   std::vector<std::string> matches;
   std::copy_if(entries.begin(), entries.end(), std::back_inserter(matches),
-               [&](const std::string& entry) { return SameWithoutCase(entry, name); });
+               [&](const std::string& entry) { return SameIgnoringAsciiCase(entry, name); });
   if (matches.empty()) return name;
   if (matches.size() == 1) return matches.front();
   std::sort(matches.begin(), matches.end());

@@ -17,35 +17,27 @@ namespace {
 
 bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
 
+using SlotArea = std::array<unsigned char, kSlotAreaSize>;
+
 // The whole slot area as the file holds it, in one read; bytes past the end
 // of a short file read as 0. Returns how many bytes the file had there.
-using SlotArea = std::array<unsigned char, kSlotAreaEnd - kSlotAreaStart + 1>;
-
-std::size_t ReadSlotArea(const GameImage& image, SlotArea& area) {
+std::size_t ReadAreaBytes(const GameImage& image, SlotArea& area) {
   area.fill(0);
-  return ReadAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name);
+  return ReadAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
 }
 
-std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kSlotAreaStart); }
-
-// What a save found in the file before it wrote: the slot area's bytes, how
-// many of them the file held, and its length.
-struct BeforeSave {
-  SlotArea area{};
-  std::size_t had = 0;
-  off_t size = 0;
-};
+std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kGameFileLayout.slotAreaStart); }
 
 // A save that fails puts back the area as it was, in one write, and the
 // file's length, so that the game reads the old loadout, never one made of
 // old and new records. Bytes past the old end of a short file go with the
 // cut. The first failure is the one to report, so these calls only try.
-void PutBack(const GameImage& image, const BeforeSave& before) {
+void PutBack(const GameImage& image, const SlotAreaOnDisk& before) {
   try {
-    if (before.had > 0) WriteAt(image.fd, before.area.data(), before.had, kSlotAreaStart, image.name);
+    if (before.held > 0) WriteAt(image.fd, before.bytes.data(), before.held, kGameFileLayout.slotAreaStart, image.name);
     struct stat st {};
-    if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.size)
-      sys::Ftruncate(image.fd, before.size, image.name);
+    if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.fileSize)
+      sys::Ftruncate(image.fd, before.fileSize, image.name);
     SyncFile(image.fd, image.name);
   } catch (const FileError&) {
   }
@@ -83,10 +75,6 @@ int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canW
 }
 
 }  // namespace
-
-std::int64_t SlotPosition(int slot) {
-  return kSlotAreaStart + 5 * (slot - 1) + (HelicopterOfSlot(slot) - 1);
-}
 
 void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]) {
   const auto code = static_cast<std::uint16_t>(slot.code);
@@ -150,38 +138,48 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {
   if (!image.canRead) throw FileError(EACCES, image.name);
-  SlotArea area;
-  ReadSlotArea(image, area);
-  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DecodeSlot(area.data() + AreaOffset(i));
+  SlotAreaOnDisk area;
+  ReadAreaBytes(image, area.bytes);
+  slots = SlotTableOfArea(area);
 }
 
-void WriteSlotTable(const GameImage& image, const SlotTable& slots) {
+SlotAreaOnDisk ReadSlotArea(const GameImage& image) {
+  if (!image.canRead) throw FileError(EACCES, image.name);
+  SlotAreaOnDisk area;
+  struct stat st {};
+  if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+  area.fileSize = st.st_size;
+  area.held = ReadAreaBytes(image, area.bytes);
+  return area;
+}
+
+SlotTable SlotTableOfArea(const SlotAreaOnDisk& area) {
+  SlotTable slots{};
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DecodeSlot(area.bytes.data() + AreaOffset(i));
+  return slots;
+}
+
+void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAreaOnDisk& before) {
   if (!image.canWrite) throw FileError(EACCES, image.name);
-  // A file that cannot be read has nothing known to put back.
-  BeforeSave before;
-  if (image.canRead) {
-    struct stat st {};
-    if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
-    before.size = st.st_size;
-    before.had = ReadSlotArea(image, before.area);
-  }
-  // The unused bytes between the groups go back as they were just read.
-  SlotArea area = before.area;
+  // The unused bytes between the groups go back as they were read.
+  SlotArea area = before.bytes;
   for (int i = 1; i <= kSlotCount; ++i) EncodeSlot(slots[static_cast<std::size_t>(i)], area.data() + AreaOffset(i));
   try {
     if (!image.canRead) {
+      // A file that cannot be read has nothing known to put back, nor
+      // unused bytes to write.
       for (int h = 1; h <= kHelicopterCount; ++h) {
-        const SlotRange r = HelicopterSlotRange(h);
-        WriteAt(image.fd, area.data() + AreaOffset(r.first), static_cast<std::size_t>(r.last - r.first + 1) * kSlotRecordSize,
-                SlotPosition(r.first), image.name);
+        const auto start = static_cast<std::size_t>(kGameFileLayout.GroupStart(h) - kGameFileLayout.slotAreaStart);
+        const auto size = static_cast<std::size_t>(kGameFileLayout.groupRecords[static_cast<std::size_t>(h - 1)] * kSlotRecordSize);
+        WriteAt(image.fd, area.data() + start, size, kGameFileLayout.GroupStart(h), image.name);
       }
       SyncFile(image.fd, image.name);
       return;
     }
-    WriteAt(image.fd, area.data(), area.size(), kSlotAreaStart, image.name);
+    WriteAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
     SyncFile(image.fd, image.name);
     SlotArea after;
-    if (ReadSlotArea(image, after) != after.size() || after != area) throw FileError(kErrorReadBackMismatch, image.name);
+    if (ReadAreaBytes(image, after) != after.size() || after != area) throw FileError(kErrorReadBackMismatch, image.name);
   } catch (const FileError&) {
     if (image.canRead) PutBack(image, before);
     throw;

@@ -1,10 +1,9 @@
 // The game executable kor.exe: opened once, for reading only or for saving
-// (then locked against a second editor), and the slot area at its fixed
-// offsets: the forty five-byte records in four groups with one unused byte
-// between two groups, 203 bytes in all. The area is read in one call and
-// written in one (the unused bytes with the values just read), so that a
-// kill or a power cut leaves the old loadout or the new one; no byte outside
-// it is read or written.
+// (then locked against a second editor), and its slot records where
+// game_layout.h puts them. The slot area is read in one call and written in
+// one (the unused bytes with the values just read), so that a kill or a
+// power cut leaves the old loadout or the new one; no byte outside it is
+// read or written.
 #pragma once
 
 #include <fcntl.h>
@@ -14,14 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include <array>
+
+#include "game/game_layout.h"
 #include "loadout/slots.h"
 
 namespace koredit {
 
 constexpr const char* kGameImageName = "kor.exe";
-constexpr std::int64_t kSlotAreaStart = 237610;
-constexpr std::int64_t kSlotAreaEnd = 237812;  // last byte of the area
-constexpr int kSlotRecordSize = 5;
 
 struct GameImage {
   int fd = -1;
@@ -38,10 +37,6 @@ enum class GameFileAccess {
   kReadWriteLocked,  // for saving: created empty when missing, locked
 };
 
-// Byte offset (from 0) of slot 1 to 40.
-std::int64_t SlotPosition(int slot);
-// A game file holds the whole slot area from this length on.
-constexpr std::size_t kGameImageLeastSize = kSlotAreaEnd + 1;
 void EncodeSlot(const LoadoutSlot& slot, unsigned char out[kSlotRecordSize]);
 LoadoutSlot DecodeSlot(const unsigned char in[kSlotRecordSize]);
 // Slots 1 to 40 of a game file's bytes held in memory; bytes past its end
@@ -55,13 +50,28 @@ SlotTable SlotTableOfImage(std::string_view image);
 void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
-// Slots 1 to 40 into the file: the whole slot area in one write, then a
-// flush and the area read back in one read and compared. A file that may be
-// written but not read (its unused bytes unknown) gets one write a
-// helicopter, trusted once flushed. Throws FileError; on a failure the area
-// is put back as it was (and a file it lengthened cut back), so that it
-// holds the old records or the new ones, never a mix.
-void WriteSlotTable(const GameImage& image, const SlotTable& slots);
+
+// The slot area as the file holds it, read in one call, and the file's
+// length then: what a save compares its records with, writes the unused
+// bytes back from, and puts back when it fails.
+struct SlotAreaOnDisk {
+  std::array<unsigned char, kSlotAreaSize> bytes{};  // bytes past the file's end read as 0
+  std::size_t held = 0;                               // how many of them the file holds
+  std::int64_t fileSize = 0;
+};
+// Throws FileError (EACCES for a file that cannot be read).
+SlotAreaOnDisk ReadSlotArea(const GameImage& image);
+// Slots 1 to 40 of the area.
+SlotTable SlotTableOfArea(const SlotAreaOnDisk& area);
+
+// Slots 1 to 40 into the file: the whole slot area in one write, the unused
+// bytes as before holds them, then a flush and the area read back in one
+// read and compared. A file that may be written but not read (its unused
+// bytes unknown, before unused) gets one write a helicopter, trusted once
+// flushed. Throws FileError; on a failure the area is put back as before
+// holds it (and a file it lengthened cut back), so that it holds the old
+// records or the new ones, never a mix.
+void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAreaOnDisk& before);
 // Throws unless image.name still leads to the file opened: the failure of
 // the look-up, or kErrorFileChanged ("kor.exe changed since koredit
 // started: ...").

@@ -18,4 +18,13 @@ int HelicopterOfSlot(int slot) {
   return 4;
 }
 
+int HelicopterSlotCount(int helicopter) {
+  const SlotRange range = HelicopterSlotRange(helicopter);
+  return range.last - range.first + 1;
+}
+
+int RowInHelicopter(int slot) { return slot - HelicopterSlotRange(HelicopterOfSlot(slot)).first + 1; }
+
+int SlotOfHelicopterRow(int helicopter, int row) { return HelicopterSlotRange(helicopter).first - 1 + row; }
+
 }  // namespace koredit

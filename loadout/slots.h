@@ -32,5 +32,12 @@ struct SlotRange {
 SlotRange HelicopterSlotRange(int helicopter);
 // The helicopter (1 to 4) that slot 1 to 40 belongs to.
 int HelicopterOfSlot(int slot);
+// The number of slots of the helicopter: 9 or 13.
+int HelicopterSlotCount(int helicopter);
+// The row of slot 1 to 40 within its helicopter, from 1 to
+// HelicopterSlotCount: the number the screens and the loadout file give it.
+int RowInHelicopter(int slot);
+// The slot of row 1 to HelicopterSlotCount of the helicopter.
+int SlotOfHelicopterRow(int helicopter, int row);
 
 }  // namespace koredit

@@ -37,13 +37,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -350,15 +343,14 @@ class Reader {
     // no slot.
     int slot = 0;
     if (section_ != kUnknownSection) {
-      const SlotRange range = HelicopterSlotRange(section_);
-      const int count = range.last - range.first + 1;
+      const int count = HelicopterSlotCount(section_);
       const std::string& helicopter = names_[static_cast<std::size_t>(section_)];
       if (*slotNumber < 1 || *slotNumber > count) {
         Report(lineNumber, number.column, "there is no slot " + Shown(number.text) + " on the " + helicopter + " (it has " +
                                               std::to_string(count) + ")");
         return;
       }
-      slot = range.first + *slotNumber - 1;
+      slot = SlotOfHelicopterRow(section_, *slotNumber);
     }
     LoadoutSlot value;
     const std::optional<Fault> fault = SlotFields(tokens).Read(value);
@@ -454,7 +446,7 @@ std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const H
     out += "\n[" + names[static_cast<std::size_t>(h)] + "]\n";
     const SlotRange range = HelicopterSlotRange(h);
     for (int i = range.first; i <= range.last; ++i) {
-      out += SlotLineText(i - range.first + 1, slots[static_cast<std::size_t>(i)], db) + "\n";
+      out += SlotLineText(RowInHelicopter(i), slots[static_cast<std::size_t>(i)], db) + "\n";
     }
   }
   return out;

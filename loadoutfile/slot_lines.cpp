@@ -4,8 +4,7 @@ namespace koredit {
 
 std::string SlotLabel(const HelicopterNames& names, int slot) {
   const int helicopter = HelicopterOfSlot(slot);
-  const int row = slot - HelicopterSlotRange(helicopter).first + 1;
-  return names[static_cast<std::size_t>(helicopter)] + " " + std::to_string(row);
+  return names[static_cast<std::size_t>(helicopter)] + " " + std::to_string(RowInHelicopter(slot));
 }
 
 std::string RecordText(const LoadoutSlot& record) {

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "ending/program_exit.h"
 #include "terminal/cell_look.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_session.h"
-#include "tui/failure.h"
 #include "tui/screen_layout.h"
 
 #define NCURSES_WIDECHAR 1

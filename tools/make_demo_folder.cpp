@@ -14,8 +14,6 @@ using namespace koredit;
 
 namespace {
 
-constexpr std::size_t kDemoImageSize = 237813;
-
 // The byte the demo kor.exe holds at offset i outside the slot records.
 unsigned char PatternByte(std::size_t i) { return static_cast<unsigned char>('A' + i % 26); }
 
@@ -29,7 +27,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   ::mkdir(dir.c_str(), 0755);
 
-  std::string image(kDemoImageSize, '\0');
+  // As short as a game file can be.
+  std::string image(kGameImageLeastSize, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(PatternByte(i));
   image.replace(0, 2, "MZ");
   HelicopterNames names;

@@ -4,13 +4,6 @@
 
 namespace koredit {
 
-std::int16_t WeaponCodeOf(int index) {
-  // Every step wraps at 16 bits, as the game's own arithmetic does.
-  const auto previous = static_cast<std::int16_t>(index - 1);
-  const auto offset = static_cast<std::int16_t>(previous * kWeaponCodeStep);
-  return static_cast<std::int16_t>(offset + (kWeaponCodeBase + kWeaponCodeStep));
-}
-
 int WeaponIndexOf(int code) {
   // For a 16-bit code from -28192 up, code - 4576 + 44 stays inside 16 bits,
   // so plain int arithmetic gives the game's result; below that the game's

@@ -14,7 +14,7 @@
 #include "app/main_menu.h"
 #include "app/startup.h"
 #include "fileio/replace_file.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "tests/app/save_faults.h"
 #include "tests/scripted_terminal.h"
 #include "tui/failure.h"

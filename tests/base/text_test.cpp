@@ -21,6 +21,30 @@ TEST(Text, PadField3FitsShortNumbers) {
   for (const auto& [in, out] : cases) EXPECT_EQ(PadField3(in), out) << in;
 }
 
+// Only a to z and A to Z fold: the bytes beside them in the ASCII table
+// ('@' and '`', '[' and '{') differ by the same bit, and code page 437's
+// letters (0x81 and 0x9A, u and U with diaeresis) stay apart.
+TEST(Text, TheAsciiCaseFoldTouchesLettersOnly) {
+  EXPECT_EQ(AsciiUpper('a'), 'A');
+  EXPECT_EQ(AsciiUpper('z'), 'Z');
+  EXPECT_EQ(AsciiUpper('Q'), 'Q');
+  for (const int other : std::initializer_list<int>{'@', '`', '[', '{', '0', 0x81, 0xE1, 0xFF}) {
+    const auto byte = static_cast<std::uint8_t>(other);
+    EXPECT_EQ(AsciiUpper(byte), byte) << other;
+  }
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"kor.exe", "KOR.EXE", true}, {"Weap.Db", "wEAP.dB", true}, {"", "", true},
+      {"kor.exe", "kor.exe ", false}, {"@", "`", false}, {"[x]", "{X}", false},
+      {"", "", false}, {"weapon", "weapons", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameIgnoringAsciiCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 TEST(Cp437, EveryCodeHasAGlyphAndTypedGlyphsMapBack) {
   EXPECT_EQ(Cp437ToUnicode(24), U'\u2191');
   EXPECT_EQ(Cp437ToUnicode(25), U'\u2193');

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/system_calls.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
 

@@ -40,7 +40,7 @@ TEST(GameImage, SlotRecordIsLittleEndian) {
 }
 
 // A temporary game folder, entered for the test and left afterwards.
-class GameFolder : public ::testing::Test {
+class GameFileOnDisk : public ::testing::Test {
  protected:
   void TearDown() override { CloseGameImage(image_); }
   static std::string Pattern(std::size_t size) {
@@ -54,7 +54,7 @@ class GameFolder : public ::testing::Test {
   GameImage image_;
 };
 
-TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
+TEST_F(GameFileOnDisk, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
@@ -63,7 +63,7 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
   slots[1] = LoadoutSlot{4972, 1200, 10};
   slots[22] = LoadoutSlot{-5, -1, 255};
   slots[40] = LoadoutSlot{8932, 32767, 0};
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   const std::string saved = Read("kor.exe");
   ASSERT_EQ(saved.size(), original.size());
   int changedOutside = 0;
@@ -85,7 +85,7 @@ TEST_F(GameFolder, SaveWritesOnlyTheSlotRecordsAndReadsBack) {
 
 // The slot area goes out in one write and comes back in one read, so that a
 // kill or a power cut leaves the old loadout or the new one.
-TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
+TEST_F(GameFileOnDisk, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
   Write("kor.exe", Pattern(237813));
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   SlotTable slots{};
@@ -99,14 +99,14 @@ TEST_F(GameFolder, TheSlotAreaIsWrittenInOneCallAndReadBackInOne) {
                     },
                     {}};
   FileCallHook* previous = SetFileCallHook(&hook);
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   SetFileCallHook(previous);
   EXPECT_EQ(transfers, (std::vector<std::string>{"pread 203", "pwrite 203", "pread 203"}));
 }
 
 // A device that does not store what it was given: the read-back must see it,
 // fail the save and put the old area back.
-TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
+TEST_F(GameFileOnDisk, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
   struct Case {
     const char* what;
     void (*spoil)(int fd);  // after the slot area was written
@@ -134,7 +134,7 @@ TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
                         ::close(fd);
                       }};
     FileCallHook* previous = SetFileCallHook(&hook);
-    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots); }), "Device I/O error: the saved bytes did not read back: kor.exe");
+    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots, ReadSlotArea(image)); }), "Device I/O error: the saved bytes did not read back: kor.exe");
     SetFileCallHook(previous);
     CloseGameImage(image);
     EXPECT_TRUE(spoilt);
@@ -142,7 +142,7 @@ TEST_F(GameFolder, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
   }
 }
 
-TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
+TEST_F(GameFileOnDisk, ShortFilesReadZerosPastTheirEnd) {
   const std::string full = Pattern(237813);
   const auto* b = reinterpret_cast<const unsigned char*>(full.data()) + SlotPosition(40);
   const auto code = static_cast<std::int16_t>(b[0] | (b[1] << 8));
@@ -168,7 +168,7 @@ TEST_F(GameFolder, ShortFilesReadZerosPastTheirEnd) {
   }
 }
 
-TEST_F(GameFolder, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
+TEST_F(GameFileOnDisk, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   EXPECT_TRUE(fs::exists("kor.exe"));
   EXPECT_EQ(fs::file_size("kor.exe"), 0u);
@@ -176,7 +176,7 @@ TEST_F(GameFolder, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) {
   ReadSlotTable(image_, slots);
   EXPECT_EQ(slots[17], LoadoutSlot{});
   slots[40] = LoadoutSlot{4576, 1, 2};
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   EXPECT_EQ(fs::file_size("kor.exe"), 237813u);
 }
 
@@ -194,7 +194,7 @@ bool AsOrdinaryUser(bool (*check)()) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
+TEST_F(GameFileOnDisk, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
   Write("kor.exe", Pattern(237813));
   fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -206,7 +206,7 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
     ReadSlotTable(image, slots);
     held = held && slots[1] == DecodeSlot(reinterpret_cast<const unsigned char*>(Pattern(237813).data()) + 237610);
     try {
-      WriteSlotTable(image, slots);
+      WriteSlotTable(image, slots, ReadSlotArea(image));
       held = false;
     } catch (const FileError& e) {
       held = held && FailureMessage(e) == "Path/File access error: kor.exe (Permission denied)";
@@ -219,7 +219,7 @@ TEST_F(GameFolder, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
 
 // Its unused bytes cannot be read, so they are not written either: each
 // helicopter's records go out in a write of their own.
-TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
+TEST_F(GameFileOnDisk, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
   Write("kor.exe", Pattern(237813));
   fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
@@ -236,7 +236,7 @@ TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
                       },
                       {}};
     FileCallHook* previous = SetFileCallHook(&hook);
-    WriteSlotTable(image, slots);
+    WriteSlotTable(image, slots, SlotAreaOnDisk{});  // nothing of it can be read
     SetFileCallHook(previous);
     CloseGameImage(image);
     return held && writes == std::vector<std::size_t>{45, 65, 45, 45};
@@ -251,7 +251,7 @@ TEST_F(GameFolder, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
   EXPECT_EQ(Read("kor.exe"), expected);
 }
 
-TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
+TEST_F(GameFileOnDisk, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   // The same path as a read-only file, reachable as root too.
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
@@ -260,11 +260,11 @@ TEST_F(GameFolder, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   image_.canWrite = true;  // the write itself must be refused
   SlotTable slots{};
   slots[1].code = 1;
-  EXPECT_THROW(WriteSlotTable(image_, slots), FileError);
+  EXPECT_THROW(WriteSlotTable(image_, slots, ReadSlotArea(image_)), FileError);
   EXPECT_EQ(Read("kor.exe"), original);
 }
 
-TEST_F(GameFolder, FilesThatAreNotPlainFilesAreRefused) {
+TEST_F(GameFileOnDisk, FilesThatAreNotPlainFilesAreRefused) {
   struct Case {
     const char* what;
     void (*make)();
@@ -288,18 +288,18 @@ TEST_F(GameFolder, FilesThatAreNotPlainFilesAreRefused) {
   }
 }
 
-TEST_F(GameFolder, SymbolicLinkIsFollowedToItsTarget) {
+TEST_F(GameFileOnDisk, SymbolicLinkIsFollowedToItsTarget) {
   Write("real.exe", Pattern(237813));
   fs::create_symlink("real.exe", "kor.exe");
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   SlotTable slots{};
   slots[1] = LoadoutSlot{4972, 1200, 10};
-  WriteSlotTable(image_, slots);
+  WriteSlotTable(image_, slots, ReadSlotArea(image_));
   EXPECT_TRUE(fs::is_symlink("kor.exe"));
   EXPECT_EQ(Read("real.exe").substr(237610, 5), "\x6C\x13\xB0\x04\x0A");
 }
 
-TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
+TEST_F(GameFileOnDisk, SecondEditorIsRefusedWhileTheLockIsHeld) {
   Write("kor.exe", Pattern(237813));
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);
   GameImage second;
@@ -316,7 +316,7 @@ TEST_F(GameFolder, SecondEditorIsRefusedWhileTheLockIsHeld) {
   CloseGameImage(third);
 }
 
-TEST_F(GameFolder, ReadingOnlyCreatesNothingAndTakesNoLock) {
+TEST_F(GameFileOnDisk, ReadingOnlyCreatesNothingAndTakesNoLock) {
   GameImage missing;
   EXPECT_EQ(FailureOf([&] { OpenGameImage(missing, GameFileAccess::kReadOnly); }), "File not found: kor.exe");
   EXPECT_FALSE(fs::exists("kor.exe"));
@@ -331,7 +331,7 @@ TEST_F(GameFolder, ReadingOnlyCreatesNothingAndTakesNoLock) {
   ReadSlotTable(image_, fromEditor);
   ReadSlotTable(reader, fromReader);
   EXPECT_EQ(fromReader, fromEditor);
-  EXPECT_THROW(WriteSlotTable(reader, fromReader), FileError);
+  EXPECT_THROW(WriteSlotTable(reader, fromReader, ReadSlotArea(reader)), FileError);
   CloseGameImage(reader);
   EXPECT_EQ(Read("kor.exe"), original);
 }

@@ -1,9 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "loadout/defaults.h"
+#include "loadout/slots.h"
 
 namespace koredit {
 namespace {
+
+// The four helicopters' rows cover the forty slots once each, in order.
+TEST(Slots, EachSlotIsOneRowOfOneHelicopter) {
+  struct Case {
+    int slot, helicopter, row;
+  };
+  const Case edges[] = {{1, 1, 1}, {9, 1, 9}, {10, 2, 1}, {22, 2, 13}, {23, 3, 1}, {31, 3, 9}, {32, 4, 1}, {40, 4, 9}};
+  for (const Case& c : edges) {
+    EXPECT_EQ(HelicopterOfSlot(c.slot), c.helicopter) << c.slot;
+    EXPECT_EQ(RowInHelicopter(c.slot), c.row) << c.slot;
+    EXPECT_EQ(SlotOfHelicopterRow(c.helicopter, c.row), c.slot) << c.slot;
+  }
+  int slot = 0;
+  for (int h = 1; h <= kHelicopterCount; ++h) {
+    EXPECT_EQ(HelicopterSlotCount(h), h == 2 ? 13 : 9) << h;
+    for (int row = 1; row <= HelicopterSlotCount(h); ++row) EXPECT_EQ(SlotOfHelicopterRow(h, row), ++slot);
+  }
+  EXPECT_EQ(slot, kSlotCount);
+}
 
 TEST(Defaults, RestoreAllGivesTheBuiltInLoadouts) {
   HelicopterNames names;

@@ -30,7 +30,7 @@
 #include "cli/restore.h"
 #include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"

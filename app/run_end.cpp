@@ -1,0 +1,24 @@
+#include "app/run_end.h"
+
+#include <csignal>
+
+#include "app/unsaved_loadout.h"
+#include "game/game_image.h"
+
+namespace koredit {
+
+RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, const std::string& date) {
+  std::string kept;
+  if ((end.signal == SIGHUP || end.signal == SIGTERM) && HasUnsavedSlotChanges(tables))
+    kept = KeepUnsavedLoadout(tables, date);
+  CloseGameImage(tables.image);
+  RunEnd finish;
+  if (!end.message.empty()) finish.errorLines.push_back(end.message);
+  if (!kept.empty()) finish.errorLines.push_back(kept);
+  finish.reportLine = end.report;
+  finish.signal = end.signal;
+  finish.status = end.status;
+  return finish;
+}
+
+}  // namespace koredit

@@ -1,0 +1,155 @@
+// The game folder as the editor and the verbs both use it, and the one
+// place that decides what is done to its files. It is opened once with an
+// access mode: the folder, the names found in it, WEAP.DB read, the game
+// file open (for saving: created empty when missing, and locked), its slots
+// read and the file checked. A save is planned against the slot records on
+// disk (read once) and the check, then carried out or given up; carried
+// out, it keeps the backup of the original first, writes the slot area,
+// then WEAP.DB, and reports what it did. The game file is put back from its
+// backup the same way. The callers print what the reports say.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "fileio/file_error.h"
+#include "game/game_check.h"
+#include "game/game_files.h"
+#include "game/game_image.h"
+#include "loadout/defaults.h"
+#include "loadout/slot_edits.h"
+#include "loadout/slots.h"
+#include "weapondb/weapon_db.h"
+
+namespace koredit {
+
+struct GameFolder {
+  GameFiles files;          // the folder, opened once, and the names found in it
+  GameImage image;          // the game file, open
+  GameFileCheck gameCheck;  // whether the game file can be the game's program, as opened
+};
+
+// The game folder and the tables read from it.
+struct GameTables : GameFolder {
+  SlotTable slots{};
+  DefaultTable defaults{};
+  HelicopterNames names{};
+  WeaponDb db{};
+};
+
+// The steps of loading, in their order; the caller may act between them.
+enum class LoadStep { kDatabaseRead, kGameFileOpened, kSlotsRead };
+
+// Opens the current folder and finds its files, reads WEAP.DB, opens the
+// game file with access (for saving: then removes koredit's own leftover
+// temporary files, under the lock), reads its slots and checks it, then
+// fills the defaults and names. Throws FileError or DbFormatError; WEAP.DB
+// is read before the game file is opened, so a database that fails leaves
+// the game file unopened (and uncreated). The game file stays open:
+// CloseGameImage(tables.image).
+void LoadTables(GameTables& tables, GameFileAccess access, const std::function<void(LoadStep)>& afterStep = {});
+
+// The backup's name: the game file's, as found, with ".orig" added.
+std::string BackupName(const std::string& gameFile);
+
+enum class KeepOriginal { kYes, kNo };
+
+// What a save is to write.
+struct SaveRequest {
+  const SlotTable* slots = nullptr;     // the records for the game file; nullptr: it is left as it is
+  const WeaponDb* database = nullptr;   // the names for WEAP.DB; nullptr: it is left as it is
+  KeepOriginal keep = KeepOriginal::kYes;  // koredit --no-backup: kNo
+};
+
+struct SavePlan {
+  std::optional<SlotTable> slots;      // the records to write into the game file
+  const WeaponDb* database = nullptr;  // the names to write into WEAP.DB (the caller's, kept alive)
+  KeepOriginal keep = KeepOriginal::kYes;
+  SlotAreaOnDisk onDisk;  // the slot area as the plan read it
+  SlotChanges changes;    // each slot whose record on disk differs: from that record to the new one
+  bool lengthens = false;  // the file ends before the slot area does: writing the slots lengthens it
+  // Why the game file cannot be the game's program ("kor.exe is not a DOS
+  // program of 237,813 bytes or more (it is 5,000 bytes)"); empty when it can.
+  std::string doubt;
+
+  // True when the game file is left as it is: no slots asked for, or their
+  // records stand on disk already, the whole area there.
+  bool WritesNoSlots() const { return !slots || (changes.empty() && !lengthens); }
+};
+
+// Reads the slot area once (when slots are asked for) and compares it with
+// them. Throws FileError (the game file's).
+SavePlan PlanSave(const GameFolder& folder, const SaveRequest& request);
+
+enum class SlotsSaved {
+  kLeft,           // the game file as it was: none asked for, or a failure came first
+  kAlreadyOnDisk,  // the records on disk were those asked for: nothing written
+  kWritten,        // the slot area written, flushed and read back
+};
+
+enum class BackupKept {
+  kNoneNeeded,    // no slot record written, so no backup looked for
+  kMade,          // the whole game file as it was, kept before its first record was written
+  kFoundEarlier,  // a file of its name from an earlier save, left as it is
+  kNoneWanted,    // --no-backup, and none there
+  // The game file was empty (a file of the backup's name is not its
+  // backup), or something of that name is no file (left as it is).
+  kNonePossible,
+};
+
+enum class DatabaseSaved { kUnchanged, kWritten };
+
+struct SaveFailure {
+  std::string file;  // the file not saved, as found: the game file (its backup's failure too) or WEAP.DB
+  FileError error;
+};
+
+struct SaveReport {
+  SlotsSaved slots = SlotsSaved::kLeft;
+  SlotChanges written;      // the records written, from the ones on disk
+  bool lengthened = false;  // the game file now holds the whole slot area, which it did not before
+  BackupKept backup = BackupKept::kNoneNeeded;
+  std::string backupName;   // as found: the game file's name with ".orig"
+  DatabaseSaved database = DatabaseSaved::kUnchanged;
+  std::optional<SaveFailure> failure;  // the step that failed (none after it was tried); none when all was done
+
+  // The backup beside the game file, made or found; empty when there is none.
+  std::string BackupThere() const {
+    return backup == BackupKept::kMade || backup == BackupKept::kFoundEarlier ? backupName : std::string();
+  }
+};
+
+// Carries out plan, in order: the game file's name checked to lead still to
+// the file opened, the backup (before the first save that writes into a
+// game file that is not empty, unless plan.keep says none), the slot area
+// in one write (nothing when the records stand on disk already), then
+// WEAP.DB replaced. A failure stops it there: the report says what was done
+// before and what failed, and every file is whole, old or new.
+SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan);
+
+// A planned save that will not be made leaves the folder as it was found:
+// a game file that opening it for saving created empty goes again.
+void GiveUpSave(GameFolder& folder);
+
+struct RestoreReport {
+  std::string gameFile;  // the names as found
+  std::string backup;
+  bool wasTheSame = false;  // the game file held the backup's bytes: nothing written
+  // Each slot whose five bytes differ, from the game file's record to the
+  // backup's (a byte past a file's end differs from any, and reads as 0).
+  SlotChanges slots;
+  std::uint64_t bytesOutsideDiffering = 0;  // outside the slot records, a byte past the shorter file's end counted
+  std::uint64_t gameFileSize = 0;
+  std::uint64_t backupSize = 0;
+};
+
+// Puts the current folder's backup back over its game file: the backup
+// read, the game file opened locked (a second koredit refused), read whole
+// and compared, then replaced whole by a new file renamed over it (a link
+// stays a link), the name checked to lead still to the file locked. Throws
+// FileError; nothing written then.
+RestoreReport RestoreFromBackup();
+
+}  // namespace koredit

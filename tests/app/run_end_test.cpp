@@ -1,0 +1,66 @@
+#include "app/run_end.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "tests/app/save_faults.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What each way a run ends keeps, says and raises.
+TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpOrSigterm) {
+  const std::string kept =
+      "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
+  const std::string written = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved";
+  const std::string notSaved = "WEAP.DB was not saved: Permission denied";
+  struct Case {
+    const char* name;
+    ProgramExit end;
+    bool slotsChanged;
+    std::vector<std::string> errorLines;
+    std::string reportLine;
+  };
+  const Case cases[] = {
+      {.name = "a normal end", .end = {0, "", 0, written}, .slotsChanged = false, .errorLines = {}, .reportLine = written},
+      {.name = "a failure end", .end = {kExitFailure, notSaved}, .slotsChanged = true, .errorLines = {notSaved}, .reportLine = ""},
+      {.name = "a hang-up with unsaved changes", .end = {128 + SIGHUP, "", SIGHUP}, .slotsChanged = true,
+       .errorLines = {kept}, .reportLine = ""},
+      {.name = "a hang-up with none", .end = {128 + SIGHUP, "", SIGHUP}, .slotsChanged = false, .errorLines = {}, .reportLine = ""},
+      {.name = "SIGTERM with unsaved changes", .end = {128 + SIGTERM, "", SIGTERM}, .slotsChanged = true,
+       .errorLines = {kept}, .reportLine = ""},
+      {.name = "SIGINT with unsaved changes", .end = {128 + SIGINT, "", SIGINT}, .slotsChanged = true, .errorLines = {},
+       .reportLine = ""},
+      {.name = "a signal end with a message", .end = {128 + SIGTERM, "*Break*", SIGTERM}, .slotsChanged = true,
+       .errorLines = {"*Break*", kept}, .reportLine = ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    WriteGameFolder(folder.path(), TestImage());
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    ProgramTables tables;
+    StartUp(console, tables);
+    if (c.slotsChanged) EditSlots(tables.slots);
+
+    const RunEnd finish = FinishRun(c.end, tables, "2026-12-23");
+    EXPECT_EQ(finish.errorLines, c.errorLines);
+    EXPECT_EQ(finish.reportLine, c.reportLine);
+    EXPECT_EQ(finish.signal, c.end.signal);
+    EXPECT_EQ(finish.status, c.end.status);
+    EXPECT_EQ(tables.image.fd, -1) << "the game file left open";
+    const bool keeps = std::find(c.errorLines.begin(), c.errorLines.end(), kept) != c.errorLines.end();
+    EXPECT_EQ(fs::exists(fs::symlink_status("kor.exe.unsaved.txt")), keeps);
+    EXPECT_EQ(ReadFileBytes("kor.exe"), TestImage()) << "the game file written";
+  }
+}
+
+}  // namespace
+}  // namespace koredit

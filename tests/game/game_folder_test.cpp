@@ -1,0 +1,425 @@
+// The game-folder service with no screen at all (this binary links the
+// game layer and what lies below it, and nothing that draws or reads keys):
+// loading a folder, and what each save does and reports.
+#include "game/game_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "fileio/system_calls.h"
+#include "tests/failure_of.h"
+#include "tests/temporary_folder.h"
+#include "weapondb/db_file.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoadTablesTest : public ::testing::Test {
+ protected:
+  LoadTablesTest() {
+    image_.assign(237813, 'x');
+    image_.replace(237610, 5, "\x6C\x13\xB0\x04\x0A");  // slot 1: 4972, 1200 rounds, 10 shots
+    WriteFileBytes("kor.exe", image_);
+    WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+  }
+  ~LoadTablesTest() override { CloseGameImage(tables_.image); }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  std::string image_;
+  GameTables tables_;
+};
+
+TEST_F(LoadTablesTest, ReadsTheFolderInOrderForAVerbThatOnlyReads) {
+  std::vector<LoadStep> steps;
+  LoadTables(tables_, GameFileAccess::kReadOnly, [&](LoadStep s) { steps.push_back(s); });
+  EXPECT_EQ(steps, (std::vector<LoadStep>{LoadStep::kDatabaseRead, LoadStep::kGameFileOpened, LoadStep::kSlotsRead}));
+  EXPECT_EQ(tables_.files.image, "kor.exe");
+  EXPECT_EQ(tables_.slots[1], (LoadoutSlot{4972, 1200, 10}));
+  EXPECT_EQ(tables_.slots[2], (LoadoutSlot{0x7878, 0x7878, 0x78}));
+  EXPECT_EQ(tables_.db[15].name.substr(0, 8), "HellFire");
+  EXPECT_EQ(tables_.names[2], "Black Hawk");
+  EXPECT_EQ(DefaultSlot(tables_.defaults, 1), (LoadoutSlot{4972, 1200, 10}));
+  EXPECT_FALSE(tables_.image.canWrite);
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+}
+
+TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
+  fs::remove("kor.exe");
+  // Read-only: a missing game file is a failure and is not created.
+  EXPECT_EQ(FailureOf([&] { LoadTables(tables_, GameFileAccess::kReadOnly); }), "File not found: kor.exe");
+  EXPECT_FALSE(fs::exists("kor.exe"));
+
+  // A broken WEAP.DB stops the load before the game file is opened, so it
+  // is not created even for saving.
+  WriteFileBytes("WEAP.DB", "99999,Too big\r\n");
+  EXPECT_THROW(LoadTables(tables_, GameFileAccess::kReadWriteLocked), DbFormatError);
+  EXPECT_FALSE(fs::exists("kor.exe"));
+  fs::remove("WEAP.DB");
+  EXPECT_EQ(FailureOf([&] { LoadTables(tables_, GameFileAccess::kReadWriteLocked); }), "File not found: WEAP.DB");
+  EXPECT_FALSE(fs::exists("kor.exe"));
+}
+
+// A save killed half-way leaves its temporary file; the next start that
+// holds the lock removes koredit's own, and nothing else.
+TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
+  const bool root = ::geteuid() == 0;
+  for (const char* name : {"WEAP.DB.koredit-a1B2c3", "kor.exe.orig.koredit-Zz9900", "kor.exe.koredit-000000",
+                           "WEAP.DB.koredit-other1", "WEAP.DB.backup", "WEAP.DB.koredit-toolong", "notes.koredit-a1B2c3"})
+    WriteFileBytes(name, "x");
+  fs::create_directory("WEAP.DB.koredit-folder");
+  fs::create_symlink("WEAP.DB", "WEAP.DB.koredit-link00");
+  if (root) {
+    ASSERT_EQ(::chown("WEAP.DB.koredit-other1", 65534, 65534), 0);  // another user's
+  }
+  const std::set<std::string> before = NamesIn();
+
+  LoadTables(tables_, GameFileAccess::kReadOnly);
+  CloseGameImage(tables_.image);
+  EXPECT_EQ(NamesIn(), before) << "a verb that only reads removed something";
+
+  LoadTables(tables_, GameFileAccess::kReadWriteLocked);
+  std::set<std::string> kept{"WEAP.DB", "kor.exe", "WEAP.DB.backup", "WEAP.DB.koredit-toolong",
+                             "notes.koredit-a1B2c3", "WEAP.DB.koredit-folder", "WEAP.DB.koredit-link00"};
+  if (root) kept.insert("WEAP.DB.koredit-other1");
+  EXPECT_EQ(NamesIn(), kept);
+}
+
+constexpr char kDatabase[] = "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n";
+
+// A DOS program of the least length, its bytes differing from record to
+// record.
+std::string GameProgram() {
+  std::string image(kGameImageLeastSize, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + 3);
+  return image.replace(0, 2, "MZ");
+}
+
+// image, lengthened to hold the slot area if it must, with the records of
+// slots in it.
+std::string WithSlots(std::string image, const SlotTable& slots) {
+  image.resize(std::max(image.size(), kGameImageLeastSize), '\0');
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
+    image.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<const char*>(record),
+                  kSlotRecordSize);
+  }
+  return image;
+}
+
+class GameFolderSave : public ::testing::Test {
+ protected:
+  ~GameFolderSave() override { CloseGameImage(tables_.image); }
+
+  // The folder with kor.exe (named name) holding image, loaded for saving.
+  void Load(const std::string& image, const std::string& name = "kor.exe", mode_t mode = 0640) {
+    WriteFileBytes(name, image);
+    fs::permissions(name, static_cast<fs::perms>(mode));
+    WriteFileBytes("WEAP.DB", kDatabase);
+    LoadTables(tables_, GameFileAccess::kReadWriteLocked);
+  }
+  SaveReport Save(KeepOriginal keep = KeepOriginal::kYes) {
+    return CarryOutSave(tables_, PlanSave(tables_, {.slots = &tables_.slots, .keep = keep}));
+  }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  const std::string original_ = GameProgram();
+  GameTables tables_;
+};
+
+// Each way a save can go, as its report says it and as the folder shows it.
+TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
+  enum class Backup { kNone, kFile, kLinkToNowhere };
+  struct Case {
+    const char* name;
+    bool emptyGameFile = false;
+    Backup backupBefore = Backup::kNone;
+    KeepOriginal keep = KeepOriginal::kYes;
+    bool editSlots = true;      // two slots changed in memory before the save
+    bool saveSlots = true;      // the save asks for the slots ...
+    bool saveDatabase = true;   // ... and for WEAP.DB
+    SlotsSaved slots = SlotsSaved::kWritten;
+    BackupKept backup = BackupKept::kMade;
+    const char* backupThere = "kor.exe.orig";  // what the end line names
+    bool lengthened = false;
+    DatabaseSaved database = DatabaseSaved::kWritten;
+  };
+  const Case cases[] = {
+      {.name = "nothing to write", .editSlots = false, .slots = SlotsSaved::kAlreadyOnDisk,
+       .backup = BackupKept::kNoneNeeded, .backupThere = ""},
+      {.name = "written with a new backup"},
+      {.name = "written with an earlier backup", .backupBefore = Backup::kFile, .backup = BackupKept::kFoundEarlier},
+      {.name = "no backup wanted", .keep = KeepOriginal::kNo, .backup = BackupKept::kNoneWanted, .backupThere = ""},
+      {.name = "no backup wanted, an earlier one there", .backupBefore = Backup::kFile, .keep = KeepOriginal::kNo,
+       .backup = BackupKept::kFoundEarlier},
+      {.name = "no backup possible of an empty file", .emptyGameFile = true, .backup = BackupKept::kNonePossible,
+       .backupThere = "", .lengthened = true},
+      {.name = "no backup possible of an empty file, a file of its name there", .emptyGameFile = true,
+       .backupBefore = Backup::kFile, .backup = BackupKept::kNonePossible, .backupThere = "", .lengthened = true},
+      {.name = "no backup possible, a link to nowhere in its place", .backupBefore = Backup::kLinkToNowhere,
+       .backup = BackupKept::kNonePossible, .backupThere = ""},
+      {.name = "the database unchanged", .saveDatabase = false, .database = DatabaseSaved::kUnchanged},
+      {.name = "the database alone", .saveSlots = false, .slots = SlotsSaved::kLeft, .backup = BackupKept::kNoneNeeded,
+       .backupThere = ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    const std::string image = c.emptyGameFile ? std::string() : original_;
+    if (c.backupBefore == Backup::kFile) WriteFileBytes("kor.exe.orig", "an earlier backup");
+    if (c.backupBefore == Backup::kLinkToNowhere) fs::create_symlink("nowhere", "kor.exe.orig");
+    GameTables t;
+    WriteFileBytes("kor.exe", image);
+    WriteFileBytes("WEAP.DB", kDatabase);
+    LoadTables(t, GameFileAccess::kReadWriteLocked);
+    if (c.editSlots) {
+      t.slots[1] = LoadoutSlot{5192, 8, 1};
+      t.slots[40] = LoadoutSlot{-1, 2, 3};
+    }
+    t.db[50].present = -1;
+    t.db[50].name = FitField("Added", kWeaponNameWidth);
+
+    const SaveRequest request{.slots = c.saveSlots ? &t.slots : nullptr, .database = c.saveDatabase ? &t.db : nullptr,
+                              .keep = c.keep};
+    const SaveReport report = CarryOutSave(t, PlanSave(t, request));
+    CloseGameImage(t.image);
+    EXPECT_FALSE(report.failure.has_value()) << FailureMessage(report.failure->error);
+    EXPECT_EQ(report.slots, c.slots);
+    EXPECT_EQ(report.backup, c.backup);
+    EXPECT_EQ(report.BackupThere(), c.backupThere);
+    EXPECT_EQ(report.lengthened, c.lengthened);
+    EXPECT_EQ(report.database, c.database);
+    EXPECT_EQ(report.written.size(), c.slots == SlotsSaved::kWritten ? 2u : 0u);
+
+    const bool slotsWritten = c.slots == SlotsSaved::kWritten;
+    EXPECT_EQ(ReadFileBytes("kor.exe"), slotsWritten ? WithSlots(image, t.slots) : image);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), c.database == DatabaseSaved::kWritten ? FormatWeaponDb(t.db) : kDatabase);
+    switch (c.backupBefore) {
+      case Backup::kNone:
+        EXPECT_EQ(fs::exists("kor.exe.orig"), c.backup == BackupKept::kMade);
+        if (c.backup == BackupKept::kMade) {
+          EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
+        }
+        break;
+      case Backup::kFile: EXPECT_EQ(ReadFileBytes("kor.exe.orig"), "an earlier backup"); break;
+      case Backup::kLinkToNowhere:
+        EXPECT_TRUE(fs::is_symlink("kor.exe.orig"));
+        EXPECT_FALSE(fs::exists("nowhere"));
+        break;
+    }
+  }
+}
+
+// A failure stops the save where it comes: what was done before it stays
+// done and is reported, and nothing after it is tried.
+TEST_F(GameFolderSave, AFailureIsReportedWithWhatWasDoneBeforeIt) {
+  Load(original_);
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  fs::remove("WEAP.DB");
+  fs::create_directory("WEAP.DB");  // nothing can replace a folder
+  const SaveReport report =
+      CarryOutSave(tables_, PlanSave(tables_, {.slots = &tables_.slots, .database = &tables_.db}));
+  ASSERT_TRUE(report.failure.has_value());
+  EXPECT_EQ(report.failure->file, "WEAP.DB");
+  EXPECT_EQ(FailureMessage(report.failure->error), "Path/File access error: WEAP.DB (Is a directory)");
+  EXPECT_EQ(report.slots, SlotsSaved::kWritten);
+  EXPECT_EQ(report.backup, BackupKept::kMade);
+  EXPECT_EQ(report.database, DatabaseSaved::kUnchanged);
+  EXPECT_EQ(ReadFileBytes("kor.exe"), WithSlots(original_, tables_.slots));
+
+  // The backup failing first: the game file is the one not saved, and
+  // WEAP.DB is not tried.
+  CloseGameImage(tables_.image);
+  fs::remove("WEAP.DB");
+  fs::remove("kor.exe.orig");
+  Load(original_);
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  FileCallHook refuse{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
+  FileCallHook* previous = SetFileCallHook(&refuse);
+  const SaveReport refused =
+      CarryOutSave(tables_, PlanSave(tables_, {.slots = &tables_.slots, .database = &tables_.db}));
+  SetFileCallHook(previous);
+  ASSERT_TRUE(refused.failure.has_value());
+  EXPECT_EQ(refused.failure->file, "kor.exe");
+  EXPECT_EQ(FailureMessage(refused.failure->error), "Path/File access error: kor.exe.orig (Permission denied)");
+  EXPECT_EQ(refused.slots, SlotsSaved::kLeft);
+  EXPECT_EQ(refused.database, DatabaseSaved::kUnchanged);
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
+}
+
+// The plan compares with the records on disk as it finds them, reading the
+// slot area once; the save then only writes it and reads it back.
+TEST_F(GameFolderSave, ThePlanReadsTheSlotAreaOnceAndComparesWithWhatIsOnDisk) {
+  Load(original_);
+  // Another program writes slot 5 after koredit read it.
+  std::string changed = original_;
+  changed[static_cast<std::size_t>(SlotPosition(5))] ^= 0x01;
+  WriteFileBytes("kor.exe", changed);
+  const LoadoutSlot asLoaded = tables_.slots[5];
+  std::vector<std::string> transfers;
+  FileCallHook hook{[&](const FileCall& c) {
+                      if ((c.kind == FileCallKind::kPread || c.kind == FileCallKind::kPwrite) && c.file == "kor.exe" &&
+                          c.offset == kGameFileLayout.slotAreaStart)
+                        transfers.push_back(std::string(FileCallName(c.kind)) + " " + std::to_string(c.size));
+                      return FileCallFault{};
+                    },
+                    {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  const SavePlan plan = PlanSave(tables_, {.slots = &tables_.slots, .keep = KeepOriginal::kNo});
+  EXPECT_EQ(transfers, std::vector<std::string>{"pread 203"});
+  ASSERT_EQ(plan.changes.size(), 1u);
+  EXPECT_EQ(plan.changes[0].slot, 5);
+  EXPECT_EQ(plan.changes[0].after, asLoaded);
+  EXPECT_FALSE(plan.lengthens);
+  EXPECT_EQ(plan.doubt, "");
+  const SaveReport report = CarryOutSave(tables_, plan);
+  SetFileCallHook(previous);
+  EXPECT_EQ(report.slots, SlotsSaved::kWritten);
+  EXPECT_EQ(transfers, (std::vector<std::string>{"pread 203", "pwrite 203", "pread 203"}));
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(GameFolderSave, ThePlanSaysWhyAGameFileIsInDoubt) {
+  Load(original_.substr(0, 5000));
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  const SavePlan plan = PlanSave(tables_, {.slots = &tables_.slots});
+  EXPECT_EQ(plan.doubt, "kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes)");
+  EXPECT_TRUE(plan.lengthens);
+  EXPECT_FALSE(plan.WritesNoSlots());
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_.substr(0, 5000)) << "a plan wrote";
+}
+
+TEST_F(GameFolderSave, TheFirstSaveKeepsTheOriginalAndNoLaterOneTouchesIt) {
+  Load(original_, "KOR.EXE");
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  EXPECT_EQ(Save().backup, BackupKept::kMade);
+  EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_);
+  EXPECT_EQ(fs::status("KOR.EXE.orig").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_NE(ReadFileBytes("KOR.EXE"), original_);
+
+  tables_.slots[2] = LoadoutSlot{5192, 8, 1};
+  const SaveReport second = Save();
+  EXPECT_EQ(second.backup, BackupKept::kFoundEarlier);
+  EXPECT_EQ(second.BackupThere(), "KOR.EXE.orig");
+  EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "a later save replaced the backup";
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "WEAP.DB"}));
+}
+
+TEST_F(GameFolderSave, ASaveThatChangesNothingWritesNothing) {
+  Load(original_);
+  FileCallHook hook{[](const FileCall& c) {
+                      EXPECT_FALSE(StoresBytes(c.kind) || c.kind == FileCallKind::kMkstemp) << FileCallName(c.kind);
+                      return FileCallFault{};
+                    },
+                    {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  EXPECT_EQ(Save().slots, SlotsSaved::kAlreadyOnDisk);
+  SetFileCallHook(previous);
+  EXPECT_FALSE(fs::exists("kor.exe.orig"));
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(GameFolderSave, AnythingOfTheBackupsNameIsLeftAloneAndDoesNotBlockTheSave) {
+  Load(original_);
+  fs::create_directory("kor.exe.orig");
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  const SaveReport report = Save();
+  EXPECT_EQ(report.slots, SlotsSaved::kWritten);
+  EXPECT_EQ(report.backup, BackupKept::kNonePossible);
+  EXPECT_TRUE(fs::is_directory("kor.exe.orig"));
+  EXPECT_NE(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(GameFolderSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {
+  Load(original_);
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  // A folder that refuses new files; the same save fails again until the
+  // backup can be made.
+  FileCallHook hook{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
+  FileCallHook* previous = SetFileCallHook(&hook);
+  const SaveReport failed = Save();
+  SetFileCallHook(previous);
+  ASSERT_TRUE(failed.failure.has_value());
+  EXPECT_EQ(FailureMessage(failed.failure->error), "Path/File access error: kor.exe.orig (Permission denied)");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe"}));
+  EXPECT_EQ(Save().backup, BackupKept::kMade);
+  EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
+}
+
+TEST_F(GameFolderSave, ABackupThatDoesNotReadBackGoes) {
+  Load(original_);
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  // A byte of the copy turns once it is in place.
+  FileCallHook corrupt{{}, [](const FileCall& c) {
+                         if (c.kind == FileCallKind::kRename && c.file == "kor.exe.orig") {
+                           std::string bytes = ReadFileBytes("kor.exe.orig");
+                           bytes[100] ^= 1;
+                           WriteFileBytes("kor.exe.orig", bytes);
+                         }
+                       }};
+  FileCallHook* previous = SetFileCallHook(&corrupt);
+  const SaveReport report = Save();
+  SetFileCallHook(previous);
+  ASSERT_TRUE(report.failure.has_value());
+  EXPECT_EQ(FailureMessage(report.failure->error), "Device I/O error: the saved bytes did not read back: kor.exe.orig");
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe"}));
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+}
+
+TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
+  struct Case {
+    const char* what;
+    void (*replace)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a copy renamed over it",
+       [] {
+         fs::copy_file("kor.exe", "kor.new");
+         fs::rename("kor.new", "kor.exe");
+       },
+       "kor.exe changed since koredit started: another file was put in its place"},
+      {"a link to a copy elsewhere",
+       [] {
+         fs::create_directory("elsewhere");
+         fs::copy_file("kor.exe", "elsewhere/kor.exe");
+         fs::remove("kor.exe");
+         fs::create_symlink("elsewhere/kor.exe", "kor.exe");
+       },
+       "kor.exe changed since koredit started: it is now a link to another file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("elsewhere");
+    fs::remove("kor.exe");
+    Load(original_);
+    tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+    c.replace();
+    const SaveReport report = Save();
+    ASSERT_TRUE(report.failure.has_value());
+    EXPECT_EQ(FailureMessage(report.failure->error), c.message);
+    EXPECT_EQ(ReadFileBytes("kor.exe"), original_) << "the file now there was written";
+    std::string opened(original_.size(), '\0');
+    ASSERT_EQ(::pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
+    EXPECT_EQ(opened, original_) << "the file opened was written";
+    EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
+    CloseGameImage(tables_.image);
+  }
+}
+
+}  // namespace
+}  // namespace koredit
