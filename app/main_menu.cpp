@@ -83,12 +83,12 @@ void WriteWords(KeptText& s, std::string_view text) {
 
 // Before the first write in a run into a game file that cannot be the
 // game's program: true when the save may go on. A save that would write
-// nothing into it asks nothing.
-bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t, const SavePlan& plan) {
+// nothing into it asks nothing. The question stays in asked, on the screen
+// over what follows it.
+bool WriteIntoGameFileAgreed(Console& console, KeptText& asked, ProgramTables& t, const SavePlan& plan) {
   if (plan.doubt.empty() || plan.WritesNoSlots() || t.doubtfulWriteAgreed) return true;
   // The reason under the confirmation, and the choice on a row of its own
   // as the menu's confirmations stand.
-  KeptText asked(console);
   WriteWords(asked, plan.doubt + ":");
   asked.WriteLine("S=Save anyway, Anything else goes to main menu.");
   if (ReadChoice(console) != 'S') return false;
@@ -125,7 +125,8 @@ void QuitAndSave(Console& console, ProgramTables& t) {
     AfterFailure(console, t.files.image, e);
     return;
   }
-  if (!WriteIntoGameFileAgreed(console, t, plan)) return;
+  KeptText asked(console);
+  if (!WriteIntoGameFileAgreed(console, asked, t, plan)) return;
   if (SavedAsPlanned(console, t, plan)) EndNormally(t);
 }
 
