@@ -424,7 +424,7 @@ struct SessionFigures {
 
 void PrintSession(const SessionFigures& f) {
   const std::vector<Step>& session = f.session;
-  std::printf("koredit in a %s pseudo-terminal, TERM=xterm-256color, LC_ALL=C.UTF-8\n\n", f.window.name);
+  std::printf("koredit in a pseudo-terminal of %s, TERM=xterm-256color, LC_ALL=C.UTF-8\n\n", f.window.name);
   std::printf("%-34s %5s %6s %6s %7s %9s  %s\n", "step", "keys", "frames", "cells", "bytes", "target", "result");
   bool steady = true;
   for (std::size_t i = 0; i < session.size(); ++i) {
