@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/end_report.h"
+#include "app/loadout_file_keys.h"
 #include "base/text.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
@@ -110,6 +112,8 @@ void DrawMainMenu(Screen& s) {
   WriteTextAt(s, at.middleRuleRow, 1, kRule);
   WriteTextAt(s, at.promptRow, 1, "Enter Choice: [Esc/Q/R/Enter]");
   WriteTextAt(s, at.lowerRuleRow, 1, kRule);
+  WriteTextAt(s, at.loadoutFileKeysRow, 1, "[W]     = Write Loadout File");
+  WriteTextAt(s, at.loadoutFileKeysRow + 1, 1, "[L]     = Load Loadout File");
   MoveCursor(s, at.noteRow, 1);
 }
 
@@ -133,6 +137,8 @@ void QuitAndSave(Console& console, ProgramTables& t) {
 void RunMainMenu(Console& console, ProgramTables& t) {
   // An earlier run's unsaved changes are told of until the first key.
   bool note = !t.unsavedNote.empty();
+  // What W or L said, until the next key.
+  std::vector<std::string> fileNote;
   const auto draw = [&](Screen& s) {
     DrawMainMenu(s);
     if (note) {
@@ -141,13 +147,19 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       WriteTextAt(s, row, 1, t.unsavedNote);
       MoveCursor(s, row, 1);
     }
+    if (!fileNote.empty()) {
+      const MenuLayout& at = LayoutOf(s).menu;
+      WriteRows(s, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
+      MoveCursor(s, at.noteRow, 1);
+    }
   };
   const ShownPart menu(console, draw);
   for (;;) {
     draw(console.screen);
     const std::uint8_t choice = ReadChoice(console);
-    if (note) {
+    if (note || !fileNote.empty()) {
       note = false;
+      fileNote.clear();
       DrawMainMenu(console.screen);
     }
     switch (choice) {
@@ -169,6 +181,15 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case 'R':
         CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
         break;
+      case 'W':
+        fileNote = WriteLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow).note;
+        break;
+      case 'L': {
+        LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow);
+        CommitSlotChanges(t.slots, t.history, loaded.changes);
+        fileNote = std::move(loaded.note);
+        break;
+      }
       case 13: {
         EditorTables view = EditorView(t);
         RunLoadoutEditor(console, view);

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/loadout_file_keys.h"
 #include "app/unsaved_loadout.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
@@ -13,7 +14,10 @@ namespace koredit {
 
 EditorTables EditorView(ProgramTables& t) {
   const auto showReadme = [&t](Console& console) { ShowHelp(console, t, "the editor"); };
-  return EditorTables{t.slots, t.defaults, t.names, t.db, t.picker, t.pickerLines, t.editor, t.history, showReadme};
+  const auto write = [&t](Console& console, int row) { return WriteLoadoutFileAsked(console, t, row); };
+  const auto load = [&t](Console& console, int row) { return LoadLoadoutFileAsked(console, t, row); };
+  return EditorTables{t.slots,  t.defaults, t.names,   t.db,       t.picker, t.pickerLines,
+                      t.editor, t.history,  showReadme, write, load};
 }
 
 void ShowHelp(Console& console, ProgramTables& t, const std::string& backTo) {

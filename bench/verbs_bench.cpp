@@ -1,7 +1,8 @@
 // The command-line verbs timed as whole processes: --export of the demo
-// folder's loadout and --import of a whole loadout file (alternating between
-// two, so that every import writes), each against koredit --version run the
-// same number of times in the same run. The work is tiny, so the target is
+// folder's loadout, --import of a whole loadout file (alternating between
+// two, so that every import writes) and --set of one slot (alternating too),
+// each against koredit --version run the same number of times in the same
+// run. The work is tiny, so the target is
 // that a verb costs little beyond starting the process: each within 2 times
 // --version.
 #include <fcntl.h>
@@ -106,10 +107,12 @@ int main(int argc, char** argv) {
   std::vector<double> version;
   std::vector<double> exports;
   std::vector<double> imports;
+  std::vector<double> sets;
   for (int i = 0; i < runs; ++i) {
     version.push_back(TimeRun({koredit, "--version"}));
     exports.push_back(TimeRun({koredit, "--export", (root / "out.txt").string(), game.string()}));
     imports.push_back(TimeRun({koredit, "--import", i % 2 == 0 ? a : b, game.string()}));
+    sets.push_back(TimeRun({koredit, "--set", i % 2 == 0 ? "Apache 3 rounds 111" : "Apache 3 rounds 222", game.string()}));
   }
   std::error_code ignored;
   fs::remove_all(root, ignored);
@@ -117,12 +120,14 @@ int main(int argc, char** argv) {
   const Timing v = Summarise(version);
   const Timing e = Summarise(exports);
   const Timing im = Summarise(imports);
+  const Timing st = Summarise(sets);
   std::printf("the verbs as whole processes, median of %d runs (min - max), on %s\n", runs, fs::temp_directory_path().c_str());
   Print("koredit --version", v);
   Print("koredit --export FILE DIR", e);
   Print("koredit --import FILE DIR", im);
+  Print("koredit --set SLOT-LINE DIR", st);
   bool pass = true;
-  for (const auto& [name, t] : {std::pair{"export", e}, std::pair{"import", im}}) {
+  for (const auto& [name, t] : {std::pair{"export", e}, std::pair{"import", im}, std::pair{"set", st}}) {
     const double ratio = t.median / v.median;
     pass = pass && ratio <= kTarget;
     std::printf("  %-28s %6.2f     target <= %.1f  %s\n", (std::string(name) + " / version").c_str(), ratio, kTarget,

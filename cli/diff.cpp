@@ -20,7 +20,7 @@ std::optional<SlotTable> Other(const FileArgument& against, const GameTables& ta
   // A file that is no loadout file but holds a whole slot area is read as
   // a game file.
   if (!BeginsAsLoadoutText(*bytes) && bytes->size() >= kGameImageLeastSize) return SlotTableOfImage(*bytes);
-  const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names);
+  const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names, tables.db);
   for (const LoadoutTextError& e : reading.errors) {
     err << "koredit: " << LoadoutErrorLine(against.shown, e);
     if (!BeginsAsLoadoutText(*bytes)) err << ", nor a game file (it is too short to hold the slot records)";

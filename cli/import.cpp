@@ -1,9 +1,7 @@
 #include "cli/import.h"
 
 #include "fileio/failure_text.h"
-#include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
-#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 
@@ -11,17 +9,29 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
               std::ostream& out, std::ostream& err) {
   const std::optional<std::string> bytes = ReadArgument(file, in, err);
   if (!bytes) return 1;
-  // The names of the helicopters are the same for every folder: the file
-  // is read, and refused, before the game folder is opened.
-  const LoadoutTextReading reading = ReadLoadoutText(*bytes, BuiltInHelicopterNames());
-  for (const LoadoutTextError& e : reading.errors) err << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
-  if (!reading.slots) return 1;
+  const auto read = [&](const GameTables& tables, std::ostream& errors) -> std::optional<NamedSlots> {
+    const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names, tables.db);
+    for (const LoadoutTextError& e : reading.errors) errors << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
+    return reading.slots;
+  };
+  return ImportNamedSlots(read, dryRun, keep, force, out, err);
+}
 
+int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal keep, Force force, std::ostream& out,
+                     std::ostream& err) {
   GameTables tables;
   if (!LoadForVerb(tables, dryRun == DryRun::kYes ? GameFileAccess::kReadOnly : GameFileAccess::kReadWriteLocked, err))
     return 1;
+  // The slots are read once WEAP.DB is, for a weapon may be named by its
+  // name; slots that do not read leave the folder as it was.
+  const std::optional<NamedSlots> named = read(tables, err);
+  if (!named) {
+    GiveUpSave(tables);
+    CloseGameImage(tables.image);
+    return 1;
+  }
   SlotTable wanted = tables.slots;
-  ApplySlotChanges(wanted, NamedSlotChanges(tables.slots, *reading.slots));
+  ApplySlotChanges(wanted, NamedSlotChanges(tables.slots, *named));
   SavePlan plan;
   try {
     plan = PlanSave(tables, {.slots = &wanted, .keep = keep});
@@ -30,7 +40,7 @@ int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force 
     err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
-  // A file that names no change writes nothing, even into a game file that
+  // Slots that name no change write nothing, even into a game file that
   // fails the check.
   const bool writes = dryRun == DryRun::kNo && !plan.changes.empty();
   if (writes && !plan.doubt.empty() && force == Force::kNo) {

@@ -2,14 +2,18 @@
 // with everything Q S does (the lock, the backup of the original, the forty
 // records at their places, flushed and read back), or with --dry-run only
 // the changes it would make. A game file that cannot be the game's program
-// is written into only with --force.
+// is written into only with --force. --set goes the same way with the slots
+// the command line names.
 #pragma once
 
+#include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "cli/verb_io.h"
 #include "game/game_folder.h"
+#include "loadoutfile/loadout_text.h"
 
 namespace koredit {
 
@@ -23,5 +27,15 @@ enum class Force { kNo, kYes };
 // goes on. Returns the exit status.
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err);
+
+// The slots an import gives, read once the folder is loaded (a weapon may be
+// named by its WEAP.DB name); nullopt once the errors are said on err.
+using NamedSlotsReader = std::function<std::optional<NamedSlots>(const GameTables& tables, std::ostream& err)>;
+
+// What RunImport does once it has the file: loads the current folder, reads
+// the slots, and writes them as RunImport says. Slots that do not read
+// change nothing, and a game file made by the load is removed again.
+int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal keep, Force force, std::ostream& out,
+                     std::ostream& err);
 
 }  // namespace koredit

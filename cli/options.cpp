@@ -13,8 +13,9 @@ namespace koredit {
 const char kUsage[] =
     "Usage: koredit [--no-backup] [DIR]\n"
     "       koredit --list [DIR]\n"
-    "       koredit --export FILE [DIR]\n"
+    "       koredit --export FILE [--names] [DIR]\n"
     "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
+    "       koredit (--set SLOT-LINE)... [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
     "       koredit --restore [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
@@ -38,6 +39,7 @@ constexpr char kHelpText[] =
     "  ?       view README.DOC (in the loadout editor too)\n"
     "  Esc Q   quit without writing kor.exe (WEAP.DB is saved)\n"
     "  Q S     write the forty slots into kor.exe, save WEAP.DB and quit\n"
+    "  W / L   write the slots to a loadout file / load one (in the editor too)\n"
     "\n"
     "Loadout editor keys for undo:\n"
     "  Ctrl+Z  undo the last change to the slots (the main menu's R too)\n"
@@ -69,7 +71,9 @@ constexpr char kHelpText[] =
     "  1   weapon 10    rounds 1200    shots 10   # 30 mm Chain Gun (Apache)\n"
     "  2   empty\n"
     "  3   code -3100   rounds 5       shots 0    # not in the weapon table\n"
-    "A file may name only some slots; the others stay as they are.\n"
+    "A file may name only some slots, and a slot line only some of its fields\n"
+    "(4 rounds 12); the rest stay as they are. A weapon may be named by its\n"
+    "WEAP.DB name: weapon \"Stinger\".\n"
     "\n"
     "Exit status: 0 after a normal quit or a verb done, 1 after a failure or\n"
     "when the terminal cannot be used, 2 for a wrong command line.\n"
@@ -80,12 +84,15 @@ constexpr char kHelpText[] =
     "                    output)\n"
     "  --import FILE     write a loadout file's slots into kor.exe as Q S does\n"
     "                    (- for standard input); print the slots it changes\n"
-    "  --dry-run         with --import: print the changes, write nothing\n"
+    "  --names           with --export: write weapon \"NAME\" for weapon N\n"
+    "  --set SLOT-LINE   write one slot as --import does, the helicopter first:\n"
+    "                    --set \"Apache 3 rounds 16\"; may be repeated\n"
+    "  --dry-run         with --import or --set: print the changes, write nothing\n"
     "  --diff            print the slots that differ from the defaults, or\n"
     "  --against FILE    from a loadout file or another game file such as\n"
     "                    kor.exe.orig\n"
-    "  --force           with --import: write into a kor.exe that is not a DOS\n"
-    "                    program of {least} bytes or more\n"
+    "  --force           with --import or --set: write into a kor.exe that is\n"
+    "                    not a DOS program of {least} bytes or more\n"
     "  --no-backup       save without keeping kor.exe.orig\n"
     "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
     "                    that change\n"
@@ -126,6 +133,7 @@ constexpr std::array<VerbOption, 5> kVerbs = {{
 ParsedOptions Refused(std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; }
 
 std::string_view NameOf(Verb verb) {
+  if (verb == Verb::kSet) return "--set";
   for (const VerbOption& v : kVerbs)
     if (v.verb == verb) return v.name;
   return "";
@@ -161,20 +169,20 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     // The short forms the system's tools take too.
     const std::string_view name = given == "-h" ? "--help" : given == "-V" ? "--version" : given;
     // The value of an option that takes one: joined with "=", or the next argument.
-    const auto value = [&](std::string& into) -> std::optional<std::string> {
+    const auto value = [&](std::string& into, std::string_view what = "FILE") -> std::optional<std::string> {
       if (joined) {
         into = a.substr(given.size() + 1);
       } else if (i + 1 < arguments.size()) {
         into = arguments[++i];
       } else {
-        return std::string(name) + " needs a FILE";
+        return std::string(name) + " needs a " + std::string(what);
       }
-      if (into.empty()) return std::string(name) + " needs a FILE, not an empty name";
+      if (into.empty()) return std::string(name) + " needs a " + std::string(what) + ", not an empty one";
       return std::nullopt;
     };
     const std::pair<std::string_view, bool*> switches[] = {
-        {"--help", &help}, {"--version", &version}, {"--no-backup", &o.noBackup}, {"--dry-run", &o.dryRun},
-        {"--force", &o.force}};
+        {"--help", &help},     {"--version", &version}, {"--no-backup", &o.noBackup}, {"--dry-run", &o.dryRun},
+        {"--force", &o.force}, {"--names", &o.names}};
     bool* on = nullptr;
     for (const auto& [switchName, flag] : switches)
       if (name == switchName) on = flag;
@@ -186,6 +194,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     if (name == "--against") {
       if (const auto why = value(o.against)) return Refused(*why);
       againstGiven = true;
+      continue;
+    }
+    if (name == "--set") {
+      if (o.verb != Verb::kEdit && o.verb != Verb::kSet)
+        return Refused(std::string(NameOf(o.verb)) + " and --set cannot be used together");
+      o.verb = Verb::kSet;
+      if (const auto why = value(o.settings.emplace_back(), "SLOT-LINE")) return Refused(*why);
       continue;
     }
     const VerbOption* verb = nullptr;
@@ -204,11 +219,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     o.verb = help ? Verb::kHelp : Verb::kVersion;
     return ParsedOptions{o, {}};
   }
-  if (o.dryRun && o.verb != Verb::kImport) return Refused("--dry-run goes with --import only");
-  if (o.force && o.verb != Verb::kImport) return Refused("--force goes with --import only");
+  const bool writesSlots = o.verb == Verb::kImport || o.verb == Verb::kSet;
+  if (o.dryRun && !writesSlots) return Refused("--dry-run goes with --import and --set only");
+  if (o.force && !writesSlots) return Refused("--force goes with --import and --set only");
+  if (o.names && o.verb != Verb::kExport) return Refused("--names goes with --export only");
   if (againstGiven && o.verb != Verb::kDiff) return Refused("--against goes with --diff only");
-  if (o.noBackup && o.verb != Verb::kEdit && o.verb != Verb::kImport)
-    return Refused("--no-backup goes with the editor and --import only");
+  if (o.noBackup && o.verb != Verb::kEdit && !writesSlots)
+    return Refused("--no-backup goes with the editor, --import and --set only");
   return ParsedOptions{o, {}};
 }
 

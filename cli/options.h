@@ -9,7 +9,7 @@
 
 namespace koredit {
 
-enum class Verb { kEdit, kHelp, kVersion, kList, kExport, kImport, kDiff, kRestore };
+enum class Verb { kEdit, kHelp, kVersion, kList, kExport, kImport, kSet, kDiff, kRestore };
 
 // What --diff compares the game file with.
 inline constexpr char kAgainstDefaults[] = "defaults";
@@ -19,9 +19,11 @@ struct Options {
   std::string folder;  // empty: the current folder
   std::string file;    // --export and --import: the loadout file, "-" for standard output or input
   std::string against = kAgainstDefaults;  // --diff: "defaults", or a loadout or game file
+  std::vector<std::string> settings;       // --set: "HELICOPTER SLOT-LINE" each, in their order
   bool noBackup = false;
   bool dryRun = false;
-  bool force = false;  // --import into a game file that cannot be the game's program
+  bool force = false;  // --import or --set into a game file that cannot be the game's program
+  bool names = false;  // --export: weapons by their names
 };
 
 struct ParsedOptions {

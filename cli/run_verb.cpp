@@ -14,6 +14,7 @@
 #include "cli/import.h"
 #include "cli/list.h"
 #include "cli/restore.h"
+#include "cli/set.h"
 
 namespace koredit {
 namespace {
@@ -53,11 +54,16 @@ int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
   if (!EnterGameFolder(options, err)) return 1;
   switch (options.verb) {
     case Verb::kList: return RunList(out, err);
-    case Verb::kExport: return RunExport(*file, TodaysDate(), out, err);
+    case Verb::kExport:
+      return RunExport(*file, TodaysDate(), out, err, options.names ? WeaponsBy::kName : WeaponsBy::kNumber);
     case Verb::kImport:
       return RunImport(*file, options.dryRun ? DryRun::kYes : DryRun::kNo,
                        options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes,
                        options.force ? Force::kYes : Force::kNo, std::cin, out, err);
+    case Verb::kSet:
+      return RunSet(options.settings, options.dryRun ? DryRun::kYes : DryRun::kNo,
+                    options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes,
+                    options.force ? Force::kYes : Force::kNo, out, err);
     case Verb::kDiff: return RunDiff(file ? *file : FileArgument{kAgainstDefaults, kAgainstDefaults}, std::cin, out, err);
     case Verb::kRestore: return RunRestore(out, err);
     default: return 2;

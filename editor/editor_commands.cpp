@@ -31,7 +31,8 @@ struct Editing {
   PickerState& picker;
   PickerLines& pickerLines;
   EditorState& state;
-  const std::function<void(Console&)>& showReadme;
+  const EditorTables& tables;
+  std::vector<std::string> note;  // shown under the help block after the next full redraw
 };
 
 // What the loop does after a command.
@@ -213,8 +214,24 @@ SlotChanges FirstRow(Editing& e) {
 SlotChanges Leave(Editing&) { return {}; }
 
 SlotChanges ViewReadme(Editing& e) {
-  if (e.showReadme) e.showReadme(e.console);
+  if (e.tables.showReadme) e.tables.showReadme(e.console);
   return {};
+}
+
+SlotChanges WriteLoadoutFile(Editing& e) {
+  if (!e.tables.writeLoadoutFile) return {};
+  e.note = e.tables.writeLoadoutFile(e.console, LayoutOf(e.console.screen).editor.loadoutFileRow).note;
+  return {};
+}
+
+// The file's changes are one step; the editor shows the first slot they
+// change.
+SlotChanges LoadLoadoutFile(Editing& e) {
+  if (!e.tables.loadLoadoutFile) return {};
+  LoadoutFileResult result = e.tables.loadLoadoutFile(e.console, LayoutOf(e.console.screen).editor.loadoutFileRow);
+  e.note = std::move(result.note);
+  if (!result.changes.empty()) ShowSlot(e.state, result.changes.front().slot);
+  return std::move(result.changes);
 }
 
 constexpr Command kCommands[] = {
@@ -243,6 +260,10 @@ constexpr Command kCommands[] = {
     {'r', TypeRounds, Then::kFullRedraw},
     {'S', TypeShots, Then::kFullRedraw},
     {'s', TypeShots, Then::kFullRedraw},
+    {'W', WriteLoadoutFile, Then::kFullRedraw},
+    {'w', WriteLoadoutFile, Then::kFullRedraw},
+    {'L', LoadLoadoutFile, Then::kFullRedraw},
+    {'l', LoadLoadoutFile, Then::kFullRedraw},
 };
 
 // Ctrl+Z and Ctrl+Y: the step undone or redone is shown, the helicopter of
@@ -287,16 +308,27 @@ std::optional<KeyCode> ActOnMouse(const InputEvent& e, const EditorLayout& at, E
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
   Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines,
-                  tables.state, tables.showReadme};
+                  tables.state, tables, {}};
   MouseReporting mouse(console);
   ClickTracker clicks;
-  const ShownPart shown(console, [&tables](Screen& s) {
+  // What W or L said, shown under the help block until the next full redraw.
+  std::vector<std::string> shownNote;
+  const auto draw = [&](Screen& s) {
     DrawEditorScreen(s, tables);
+    const EditorLayout& at = LayoutOf(s).editor;
+    WriteRows(s, at.loadoutFileRow, at.loadoutFileLastRow, shownNote);
+  };
+  const ShownPart shown(console, [&](Screen& s) {
+    draw(s);
     DrawCursorMarker(s, tables.state);
   });
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
-    if (then == Then::kFullRedraw) DrawEditorScreen(console.screen, tables);
+    if (then == Then::kFullRedraw) {
+      shownNote = std::move(editing.note);
+      editing.note.clear();
+      draw(console.screen);
+    }
     DrawCursorMarker(console.screen, tables.state);
     const InputEvent event = WaitInput(console);
     const std::optional<KeyCode> typed =

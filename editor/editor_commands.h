@@ -12,7 +12,10 @@ namespace koredit {
 // Ctrl+Y undo and redo. Asks for the mouse while it runs: a click on a slot
 // row moves the marker there, a double click is Enter there, the wheel is
 // Up and Down. ? opens the README viewer through tables.showReadme and
-// redraws the editor after it. Returns in the normal colours.
+// redraws the editor after it; W and L write and load a loadout file through
+// tables.writeLoadoutFile and tables.loadLoadoutFile, a load one step that
+// shows its first changed slot, what they say under the help block until
+// the next redraw. Returns in the normal colours.
 void RunLoadoutEditor(Console& console, EditorTables& tables);
 
 }  // namespace koredit

@@ -19,6 +19,8 @@ const char* const kHelpLines[] = {
     "[Enter] Bring up DB   \xFE [Insert] Bring up DB at Current Item \xFE R/S=Edit Other",
 };
 
+constexpr char kLoadoutFileKeys[] = "W/L=Write/Load Loadout File";
+
 std::string RowNumberField(int row) { return " " + std::to_string(row) + " "; }
 
 void DrawSlotRow(Screen& screen, int row, int k, const LoadoutSlot& slot, const WeaponDb& db) {
@@ -61,6 +63,9 @@ void DrawEditorScreen(Screen& screen, const EditorTables& tables) {
   WriteTextAt(screen, at.titleRow, 1,
               "Helicopter:[" + std::to_string(state.helicopter) + "] " +
                   tables.names[static_cast<std::size_t>(state.helicopter)]);
+  // The keys of the loadout files, which the help block has no room for.
+  WriteTextAt(screen, at.titleRow, kScreenCols + 1 - static_cast<int>(std::string_view(kLoadoutFileKeys).size()),
+              kLoadoutFileKeys);
   WriteTextAt(screen, at.titleRuleRow, 1, std::string(kScreenCols, kDoubleRule));
   WriteTextAt(screen, at.headingRow, at.columns.code, "Gun Type #");
   WriteTextAt(screen, at.headingRow, at.columns.rounds, "[R]ounds");

@@ -1,11 +1,13 @@
 // The loadout editor's state (the helicopter shown and the cursor rows),
 // what follows from it (the slots shown, the current slot), and the tables
 // the editor works on, its undo history among them, with the viewer its ?
-// key opens.
+// key opens and the loadout files its W and L keys write and load.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "loadout/defaults.h"
 #include "loadout/slot_history.h"
@@ -33,6 +35,16 @@ int CurrentSlot(const EditorState& state);
 // Shows the helicopter of slot 1 to 40 with the marker on its row.
 void ShowSlot(EditorState& state, int slot);
 
+// What W (write the loadout to a file) or L (load a loadout file) did: the
+// changes a loaded file makes (none for a write, or when nothing was
+// loaded), and the lines that say how it went.
+struct LoadoutFileResult {
+  SlotChanges changes;
+  std::vector<std::string> note;
+};
+// Asks for the file's name on the row given and does the job.
+using LoadoutFileAction = std::function<LoadoutFileResult(Console&, int row)>;
+
 struct EditorTables {
   SlotTable& slots;
   const DefaultTable& defaults;
@@ -45,6 +57,9 @@ struct EditorTables {
   // The README viewer for the ? key, which reports its own failures; none:
   // ? only redraws.
   std::function<void(Console&)> showReadme;
+  // W and L; none: the key does nothing.
+  LoadoutFileAction writeLoadoutFile;
+  LoadoutFileAction loadLoadoutFile;
 };
 
 }  // namespace koredit

@@ -93,25 +93,137 @@ std::optional<int> DecimalValue(std::string_view text) {
 }
 
 struct Token {
-  std::string_view text;
+  std::string_view text;  // a quoted token with its quotes
   int column;
   int endColumn;  // the column just past it
+  bool quoted = false;
+  bool closed = true;  // a quoted token's closing quote is there
 };
 
-// Splits a line's content into tokens, reusing the vector's storage.
-void SplitTokens(std::string_view content, std::vector<Token>& tokens) {
+bool IsWord(const Token* token, std::string_view word) {
+  return token != nullptr && !token->quoted && SameIgnoringAsciiCase(token->text, word);
+}
+
+// Splits a line into tokens, reusing the vector's storage, up to the # that
+// starts its comment; a token that starts with a double quote runs to the
+// next one, blanks and # included. Returns the length of the line before its
+// comment.
+std::size_t SplitTokens(std::string_view line, std::vector<Token>& tokens) {
   tokens.clear();
   std::size_t at = 0;
-  while (at < content.size()) {
-    if (IsBlank(content[at])) {
+  while (at < line.size()) {
+    if (IsBlank(line[at])) {
       ++at;
       continue;
     }
+    if (line[at] == '#') return at;
+    Token token;
     std::size_t end = at;
-    while (end < content.size() && !IsBlank(content[end])) ++end;
-    tokens.push_back({content.substr(at, end - at), ColumnAt(at), ColumnAt(end)});
+    if (line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      token.quoted = true;
+      token.closed = close != std::string_view::npos;
+      end = token.closed ? close + 1 : line.size();
+    } else {
+      while (end < line.size() && !IsBlank(line[end]) && line[end] != '#') ++end;
+    }
+    token.text = line.substr(at, end - at);
+    token.column = ColumnAt(at);
+    token.endColumn = ColumnAt(end);
+    tokens.push_back(token);
     at = end;
   }
+  return line.size();
+}
+
+// What WEAP.DB calls a weapon, as a file names it: the name with its zero
+// characters as blanks, trimmed, in UTF-8; empty for an entry that is not
+// there or has no name.
+std::string DbNameOf(const WeaponDbEntry& entry) {
+  if (entry.present == 0) return {};
+  std::string name = entry.name;
+  std::replace(name.begin(), name.end(), '\0', ' ');
+  return Cp437ToUtf8(TrimBoth(name));
+}
+
+std::string AsciiFolded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+// The weapons a slot line may name by name, worked out from db the first
+// time a name is looked for.
+class WeaponNames {
+ public:
+  explicit WeaponNames(const WeaponDb& db) : db_(db) {}
+
+  struct Named {
+    int weapon;
+    std::string name;
+  };
+
+  // The weapons called text, without regard to ASCII case; when there is
+  // none, the weapons whose names hold text or are held in it.
+  std::vector<Named> Matching(std::string_view text, bool& exact) {
+    Build();
+    const std::string folded = AsciiFolded(text);
+    std::vector<Named> found;
+    for (const Entry& e : entries_)
+      if (e.folded == folded) found.push_back({e.weapon, e.name});
+    exact = !found.empty();
+    if (exact) return found;
+    for (const Entry& e : entries_)
+      if (e.folded.find(folded) != std::string::npos || folded.find(e.folded) != std::string::npos)
+        found.push_back({e.weapon, e.name});
+    return found;
+  }
+
+  // The weapon's name when it names that weapon alone and can stand
+  // between quotes.
+  std::optional<std::string> UniqueName(int weapon) {
+    Build();
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [weapon](const Entry& e) { return e.weapon == weapon; });
+    if (it == entries_.end() || it->name.find('"') != std::string::npos) return std::nullopt;
+    const auto same = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.folded == it->folded; });
+    if (same != 1) return std::nullopt;
+    return it->name;
+  }
+
+ private:
+  struct Entry {
+    int weapon;
+    std::string name;
+    std::string folded;
+  };
+
+  void Build() {
+    if (built_) return;
+    built_ = true;
+    for (int w = 1; w <= kWeaponCount; ++w) {
+      std::string name = DbNameOf(db_[static_cast<std::size_t>(w)]);
+      if (name.empty()) continue;
+      std::string folded = AsciiFolded(name);
+      entries_.push_back({w, std::move(name), std::move(folded)});
+    }
+  }
+
+  const WeaponDb& db_;
+  std::vector<Entry> entries_;
+  bool built_ = false;
+};
+
+// A candidate list is cut after this many weapons.
+constexpr std::size_t kListedWeapons = 5;
+
+std::string WeaponList(const std::vector<WeaponNames::Named>& weapons) {
+  std::string list;
+  for (std::size_t i = 0; i < weapons.size() && i < kListedWeapons; ++i) {
+    if (i > 0) list += ", ";
+    list += "weapon " + std::to_string(weapons[i].weapon) + " \"" + weapons[i].name + "\"";
+  }
+  if (weapons.size() > kListedWeapons) list += " and " + std::to_string(weapons.size() - kListedWeapons) + " more";
+  return list;
 }
 
 struct Fault {
@@ -127,43 +239,60 @@ struct NumberField {
   int highest;
 };
 
-constexpr NumberField kWeaponNumber{"a weapon number", "weapon", "weapon number", 1, kWeaponCount};
+constexpr NumberField kWeaponNumber{"a weapon number or name", "weapon", "weapon number", 1, kWeaponCount};
 constexpr NumberField kCode{"a weapon code", "code", "code", INT16_MIN, INT16_MAX};
 constexpr NumberField kRounds{"a number of rounds", "rounds", "rounds", INT16_MIN, INT16_MAX};
 constexpr NumberField kShots{"a number of shots", "shots", "shots", 0, UINT8_MAX};
 
-// The fields of a slot line after its slot number, read left to right; the
-// first wrong one is the line's fault.
-class SlotFields {
+// The fields of a slot line after its slot number, read left to right: the
+// weapon (by number or name), the code or empty, then rounds, then shots,
+// any of them left out but not all; the first wrong one is the line's fault.
+class SlotLineReader {
  public:
-  explicit SlotFields(const std::vector<Token>& tokens) : tokens_(tokens), end_(tokens.back().endColumn) {}
+  SlotLineReader(const std::vector<Token>& tokens, WeaponNames& weapons)
+      : tokens_(tokens), weapons_(weapons), end_(tokens.back().endColumn) {}
 
-  std::optional<Fault> Read(LoadoutSlot& slot) {
-    const Token* kind = Next();
-    if (kind && SameIgnoringAsciiCase(kind->text, "empty")) {
-      slot = LoadoutSlot{};
-      return LineEnd("empty");
+  std::optional<Fault> Read(SlotLineFields& fields) {
+    constexpr std::string_view kAnyField = "weapon, code, empty, rounds or shots";
+    if (IsWord(Peek(), "empty")) {
+      Next();
+      fields = SlotLineFields{0, 0, 0};
+      return LineEnd("the end of the line", "empty");
     }
-    const bool weapon = kind && SameIgnoringAsciiCase(kind->text, "weapon");
-    if (!weapon && !(kind && SameIgnoringAsciiCase(kind->text, "code"))) {
-      return Expected("weapon, code or empty", "the slot number", kind);
+    std::string_view after = "the slot number";
+    std::string_view still = kAnyField;
+    const Token* kind = Peek();
+    if (IsWord(kind, "weapon") || IsWord(kind, "code")) {
+      Next();
+      const bool weapon = IsWord(kind, "weapon");
+      int code = 0;
+      if (auto fault = weapon ? Weapon(code) : Number(kCode, code)) return fault;
+      fields.code = static_cast<std::int16_t>(code);
+      after = weapon ? "the weapon" : "the code";
+      still = "rounds, shots or the end of the line";
     }
-    int code = 0;
-    int rounds = 0;
-    int shots = 0;
-    if (auto fault = Number(weapon ? kWeaponNumber : kCode, code)) return fault;
-    if (auto fault = Keyword("rounds", weapon ? "the weapon" : "the code")) return fault;
-    if (auto fault = Number(kRounds, rounds)) return fault;
-    if (auto fault = Keyword("shots", "the rounds")) return fault;
-    if (auto fault = Number(kShots, shots)) return fault;
-    if (auto fault = LineEnd("the shots")) return fault;
-    slot.code = weapon ? WeaponCodeOf(code) : static_cast<std::int16_t>(code);
-    slot.rounds = static_cast<std::int16_t>(rounds);
-    slot.shots = static_cast<std::uint8_t>(shots);
-    return std::nullopt;
+    if (IsWord(Peek(), "rounds")) {
+      Next();
+      int rounds = 0;
+      if (auto fault = Number(kRounds, rounds)) return fault;
+      fields.rounds = static_cast<std::int16_t>(rounds);
+      after = "the rounds";
+      still = "shots or the end of the line";
+    }
+    if (IsWord(Peek(), "shots")) {
+      Next();
+      int shots = 0;
+      if (auto fault = Number(kShots, shots)) return fault;
+      fields.shots = static_cast<std::uint8_t>(shots);
+      after = "the shots";
+      still = "the end of the line";
+    }
+    if (!fields.code && !fields.rounds && !fields.shots) return Expected(kAnyField, after, Peek());
+    return LineEnd(still, after);
   }
 
  private:
+  const Token* Peek() const { return next_ < tokens_.size() ? &tokens_[next_] : nullptr; }
   const Token* Next() { return next_ < tokens_.size() ? &tokens_[next_++] : nullptr; }
 
   // "expected WHAT after AFTER", with the token found instead, if any.
@@ -173,15 +302,9 @@ class SlotFields {
     return Fault{found->column, std::move(message) + ", not " + Shown(found->text)};
   }
 
-  std::optional<Fault> Keyword(std::string_view keyword, std::string_view after) {
-    const Token* token = Next();
-    if (!token || !SameIgnoringAsciiCase(token->text, keyword)) return Expected(keyword, after, token);
-    return std::nullopt;
-  }
-
   std::optional<Fault> Number(const NumberField& field, int& value) {
     const Token* token = Next();
-    const std::optional<int> read = token ? DecimalValue(token->text) : std::nullopt;
+    const std::optional<int> read = token && !token->quoted ? DecimalValue(token->text) : std::nullopt;
     if (!read) return Expected(field.expected, field.after, token);
     if (*read < field.lowest || *read > field.highest) {
       return Fault{token->column, std::string(field.name) + " must be " + std::to_string(field.lowest) + " to " +
@@ -191,20 +314,54 @@ class SlotFields {
     return std::nullopt;
   }
 
-  std::optional<Fault> LineEnd(std::string_view after) {
+  // A weapon number, or a weapon's name in double quotes; the code of it.
+  std::optional<Fault> Weapon(int& code) {
+    const Token* token = Peek();
+    if (!token || !token->quoted) {
+      int weapon = 0;
+      if (auto fault = Number(kWeaponNumber, weapon)) return fault;
+      code = WeaponCodeOf(weapon);
+      return std::nullopt;
+    }
+    Next();
+    if (!token->closed) return Fault{token->endColumn, "expected \" at the end of the weapon name"};
+    const std::string_view name = TrimBlanks(token->text.substr(1, token->text.size() - 2));
+    if (name.empty()) return Fault{token->column, "expected a weapon name between the quotes"};
+    bool exact = false;
+    const std::vector<WeaponNames::Named> found = weapons_.Matching(name, exact);
+    if (exact && found.size() == 1) {
+      code = WeaponCodeOf(found.front().weapon);
+      return std::nullopt;
+    }
+    const std::string quoted = "\"" + Shown(name) + "\"";
+    if (exact) {
+      return Fault{token->column,
+                   "more than one weapon in " + std::string(kWeaponDbName) + " is named " + quoted + ": " + WeaponList(found)};
+    }
+    std::string message = "no weapon in " + std::string(kWeaponDbName) + " is named " + quoted;
+    if (!found.empty()) message += " (names like it: " + WeaponList(found) + ")";
+    return Fault{token->column, std::move(message)};
+  }
+
+  std::optional<Fault> LineEnd(std::string_view still, std::string_view after) {
     const Token* token = Next();
     if (!token) return std::nullopt;
-    return Expected("the end of the line", after, token);
+    return Expected(still, after, token);
   }
 
   const std::vector<Token>& tokens_;
+  WeaponNames& weapons_;
   std::size_t next_ = 1;
   int end_;  // the column just past the last token
 };
 
+// Where the lines come from: a file, or the settings of the command line.
+enum class Source { kFile, kSettings };
+
 class Reader {
  public:
-  explicit Reader(const HelicopterNames& names) : names_(names) {}
+  Reader(const HelicopterNames& names, const WeaponDb& db, Source source)
+      : names_(names), weapons_(db), source_(source) {}
 
   LoadoutTextReading Read(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
@@ -222,6 +379,15 @@ class Reader {
       }
       more = lineEnd != std::string_view::npos;
       if (more) bytes.remove_prefix(lineEnd + 1);
+    }
+    return Finish();
+  }
+
+  LoadoutTextReading ReadSettings(const std::vector<std::string>& settings) {
+    int number = 0;
+    for (const std::string& setting : settings) {
+      if (number < INT_MAX) ++number;
+      ReadSetting(setting, number);
     }
     return Finish();
   }
@@ -276,8 +442,7 @@ class Reader {
   }
 
   void ReadLine(std::string_view line, int lineNumber) {
-    const std::string_view content = line.substr(0, line.find('#'));
-    SplitTokens(content, tokens_);
+    const std::string_view content = line.substr(0, SplitTokens(line, tokens_));
     if (tokens_.empty()) return;
     if (tokens_.front().text.front() == '[') {
       ReadHeading(content, lineNumber);
@@ -315,6 +480,41 @@ class Reader {
     }
   }
 
+  // A helicopter's name, then the slot line: read as that line is under the
+  // helicopter's heading.
+  void ReadSetting(std::string_view setting, int number) {
+    SplitTokens(setting, tokens_);
+    if (tokens_.empty()) {
+      Report(number, 1, "expected a helicopter's name and a slot line, such as " + names_[1] + " 3 rounds 16");
+      return;
+    }
+    const std::size_t start = static_cast<std::size_t>(tokens_.front().column - 1);
+    section_ = kUnknownSection;
+    std::size_t nameEnd = start;
+    for (int h = 1; h <= kHelicopterCount; ++h) {
+      const std::string& name = names_[static_cast<std::size_t>(h)];
+      const std::size_t end = start + name.size();
+      if (SameIgnoringAsciiCase(setting.substr(start, name.size()), name) &&
+          (end == setting.size() || IsBlank(setting[end]) || setting[end] == '#')) {
+        section_ = h;
+        nameEnd = end;
+      }
+    }
+    if (section_ == kUnknownSection) {
+      Report(number, tokens_.front().column,
+             "expected a helicopter's name (" + NameList() + ") before the slot, not " + Shown(tokens_.front().text));
+      return;
+    }
+    const auto slotToken = std::find_if(tokens_.begin(), tokens_.end(),
+                                        [&](const Token& t) { return t.column > ColumnAt(nameEnd); });
+    if (slotToken == tokens_.end()) {
+      Report(number, ColumnAt(nameEnd), "expected a slot number after " + names_[static_cast<std::size_t>(section_)]);
+      return;
+    }
+    tokens_.erase(tokens_.begin(), slotToken);
+    ReadSlotLine(tokens_, number);
+  }
+
   std::string NameList() const {
     std::string list;
     for (int h = 1; h <= kHelicopterCount; ++h) {
@@ -332,10 +532,14 @@ class Reader {
              "expected a helicopter heading such as [" + names_[1] + "] before the first slot line");
       return;
     }
-    const std::optional<int> slotNumber = DecimalValue(number.text);
+    const std::optional<int> slotNumber = number.quoted ? std::nullopt : DecimalValue(number.text);
     if (!slotNumber) {
       Report(lineNumber, number.column,
-             "expected a slot number or a helicopter heading such as [" + names_[1] + "], not " + Shown(number.text));
+             source_ == Source::kSettings
+                 ? "expected a slot number after " + names_[static_cast<std::size_t>(section_)] + ", not " +
+                       Shown(number.text)
+                 : "expected a slot number or a helicopter heading such as [" + names_[1] + "], not " +
+                       Shown(number.text));
       return;
     }
     // Under a heading that names no helicopter, or after a slot line that
@@ -352,8 +556,8 @@ class Reader {
       }
       slot = SlotOfHelicopterRow(section_, *slotNumber);
     }
-    LoadoutSlot value;
-    const std::optional<Fault> fault = SlotFields(tokens).Read(value);
+    SlotLineFields value;
+    const std::optional<Fault> fault = SlotLineReader(tokens, weapons_).Read(value);
     if (slot == 0) {
       if (fault) Report(lineNumber, fault->column, fault->message);
       return;
@@ -365,7 +569,8 @@ class Reader {
       Report(lineNumber, fault->column, fault->message);
     } else if (firstLine != 0) {
       Report(lineNumber, number.column, "slot " + std::to_string(*slotNumber) + " of the " +
-                                            names_[static_cast<std::size_t>(section_)] + " is named twice (first on line " +
+                                            names_[static_cast<std::size_t>(section_)] + " is named twice (first " +
+                                            (source_ == Source::kSettings ? "in --set " : "on line ") +
                                             std::to_string(firstLine) + ")");
     } else {
       named_[static_cast<std::size_t>(slot)] = value;
@@ -374,6 +579,8 @@ class Reader {
   }
 
   const HelicopterNames& names_;
+  WeaponNames weapons_;
+  Source source_;
   std::vector<Token> tokens_;  // the line's, kept to spare an allocation a line
   int section_ = kNoSection;  // else the helicopter, or kUnknownSection
   NamedSlots named_{};
@@ -394,34 +601,58 @@ std::string OnOneLine(std::string_view text) {
   return out;
 }
 
+// The characters of UTF-8 text.
+std::size_t GlyphCount(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Blanks after text up to width characters.
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
+  const std::size_t glyphs = GlyphCount(text);
+  if (glyphs < width) text.append(width - glyphs, ' ');
   return text;
 }
 
 std::string WeaponNameComment(const WeaponDbEntry& entry) {
-  std::string name = entry.name;
-  std::replace(name.begin(), name.end(), '\0', ' ');
-  name = TrimBoth(name);
-  if (entry.present == 0 || name.empty()) return std::string("no name in ") + kWeaponDbName;
-  return Cp437ToUtf8(name);
+  const std::string name = DbNameOf(entry);
+  return name.empty() ? std::string("no name in ") + kWeaponDbName : name;
 }
 
-std::string SlotLineText(int slotNumber, const LoadoutSlot& slot, const WeaponDb& db) {
-  const std::string number = Padded(std::to_string(slotNumber), kSlotNumberWidth);
-  if (slot == LoadoutSlot{}) return number + "empty";
+// How a slot's weapon, code or emptiness is written, and its comment.
+struct SlotWords {
+  std::string what;
+  std::string comment;
+};
+
+SlotWords WordsOf(const LoadoutSlot& slot, const WeaponDb& db, WeaponNames& weapons, WeaponsBy by) {
   const std::optional<int> weapon = TableWeaponOf(slot.code);
-  const std::string what = weapon ? "weapon " + std::to_string(*weapon) : "code " + std::to_string(slot.code);
-  const std::string comment =
-      weapon ? WeaponNameComment(db[static_cast<std::size_t>(*weapon)]) : std::string("not in the weapon table");
-  return number + Padded(what, kWeaponFieldWidth) + Padded("rounds " + std::to_string(slot.rounds), kRoundsFieldWidth) +
-         Padded("shots " + std::to_string(slot.shots), kShotsFieldWidth) + "# " + comment;
+  if (!weapon) return {"code " + std::to_string(slot.code), "not in the weapon table"};
+  const std::string number = "weapon " + std::to_string(*weapon);
+  if (by == WeaponsBy::kName) {
+    if (const std::optional<std::string> name = weapons.UniqueName(*weapon)) return {"weapon \"" + *name + "\"", number};
+  }
+  return {number, WeaponNameComment(db[static_cast<std::size_t>(*weapon)])};
 }
 
 }  // namespace
 
-LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names) {
-  return Reader(names).Read(bytes);
+LoadoutSlot WithFields(LoadoutSlot slot, const SlotLineFields& fields) {
+  if (fields.code) slot.code = *fields.code;
+  if (fields.rounds) slot.rounds = *fields.rounds;
+  if (fields.shots) slot.shots = *fields.shots;
+  return slot;
+}
+
+SlotLineFields AllFieldsOf(const LoadoutSlot& record) { return SlotLineFields{record.code, record.rounds, record.shots}; }
+
+LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names, const WeaponDb& db) {
+  return Reader(names, db, Source::kFile).Read(bytes);
+}
+
+LoadoutTextReading ReadSlotSettings(const std::vector<std::string>& settings, const HelicopterNames& names,
+                                    const WeaponDb& db) {
+  return Reader(names, db, Source::kSettings).ReadSettings(settings);
 }
 
 bool BeginsAsLoadoutText(std::string_view bytes) {
@@ -433,20 +664,36 @@ SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named) {
   SlotTable after = slots;
   for (int i = 1; i <= kSlotCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (named[k]) after[k] = *named[k];
+    if (named[k]) after[k] = WithFields(after[k], *named[k]);
   }
   return DiffSlotTables(slots, after);
 }
 
 std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names,
-                             std::string_view sourceName, std::string_view date) {
+                             std::string_view sourceName, std::string_view date, WeaponsBy by) {
+  WeaponNames weapons(db);
+  std::array<SlotWords, kSlotCount + 1> words;
+  std::size_t width = kWeaponFieldWidth;
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (slots[k] == LoadoutSlot{}) continue;
+    words[k] = WordsOf(slots[k], db, weapons, by);
+    width = std::max(width, GlyphCount(words[k].what) + 2);
+  }
   std::string out = std::string(kVersionLineStart) + std::to_string(kLoadoutFormatVersion) + "\n";
   out += "# from " + OnOneLine(sourceName) + ", " + OnOneLine(date) + "\n";
   for (int h = 1; h <= kHelicopterCount; ++h) {
     out += "\n[" + names[static_cast<std::size_t>(h)] + "]\n";
     const SlotRange range = HelicopterSlotRange(h);
     for (int i = range.first; i <= range.last; ++i) {
-      out += SlotLineText(RowInHelicopter(i), slots[static_cast<std::size_t>(i)], db) + "\n";
+      const auto k = static_cast<std::size_t>(i);
+      out += Padded(std::to_string(RowInHelicopter(i)), kSlotNumberWidth);
+      if (slots[k] == LoadoutSlot{}) {
+        out += "empty\n";
+        continue;
+      }
+      out += Padded(words[k].what, width) + Padded("rounds " + std::to_string(slots[k].rounds), kRoundsFieldWidth) +
+             Padded("shots " + std::to_string(slots[k].shots), kShotsFieldWidth) + "# " + words[k].comment + "\n";
     }
   }
   return out;

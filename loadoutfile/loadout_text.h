@@ -1,10 +1,12 @@
 // The loadout text file that players share: the reader, which turns a file's
 // bytes into the slots it names or into its errors, and the writer, which
-// turns the whole slot table into such a file. Both work on bytes and tables
-// only; opening files is the caller's business.
+// turns the whole slot table into such a file; and the slot settings of the
+// command line ("Apache 3 rounds 16"), read by the same slot-line reader.
+// All work on bytes and tables only; opening files is the caller's business.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,16 +31,40 @@ struct LoadoutTextError {
   bool operator==(const LoadoutTextError&) const = default;
 };
 
+// What a slot line gives its slot: the fields it names. A full line names
+// all three; a partial one ("4 rounds 12") leaves the others as they are.
+struct SlotLineFields {
+  std::optional<std::int16_t> code;
+  std::optional<std::int16_t> rounds;
+  std::optional<std::uint8_t> shots;
+  bool operator==(const SlotLineFields&) const = default;
+};
+
+// slot with the fields the line names put in.
+LoadoutSlot WithFields(LoadoutSlot slot, const SlotLineFields& fields);
+// The fields of a full line that gives a slot this record.
+SlotLineFields AllFieldsOf(const LoadoutSlot& record);
+
 // The slots a file names, indexed like SlotTable; an entry without a value is
 // a slot the file leaves as it is.
-using NamedSlots = std::array<std::optional<LoadoutSlot>, kSlotCount + 1>;
+using NamedSlots = std::array<std::optional<SlotLineFields>, kSlotCount + 1>;
 
 struct LoadoutTextReading {
   std::optional<NamedSlots> slots;  // only when errors is empty
   std::vector<LoadoutTextError> errors;
 };
 
-LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names);
+// A weapon may be named by its WEAP.DB name (weapon "Stinger"), which db
+// gives; a name that is no weapon's, or more than one's, is an error.
+LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names, const WeaponDb& db);
+
+// Settings of slots, each a helicopter's name and a slot line as the file
+// has it under that helicopter's heading ("Apache 3 weapon 15 rounds 16",
+// "black hawk 2 empty"), read together as one file's lines are: an error's
+// line is the number of its setting, from 1, and its column counts from the
+// setting's first byte.
+LoadoutTextReading ReadSlotSettings(const std::vector<std::string>& settings, const HelicopterNames& names,
+                                    const WeaponDb& db);
 // Whether the bytes begin as a loadout file does, with "# koredit loadout "
 // (of any version), after an optional byte-order mark.
 bool BeginsAsLoadoutText(std::string_view bytes);
@@ -47,11 +73,16 @@ bool BeginsAsLoadoutText(std::string_view bytes);
 // stay as they are.
 SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named);
 
+// How the writer names a table weapon: by its number (weapon 15), its name
+// from db a comment, so that the file means the same whatever the names; or
+// by its name (weapon "HellFire") where no other weapon of db has it, for a
+// file shared between installations with the same WEAP.DB.
+enum class WeaponsBy { kNumber, kName };
+
 // The whole file for slots 1 to 40: the version line, "# from SOURCE, DATE",
-// then one section per helicopter with every slot, each weapon's name from
-// db as a comment. Line ends are LF.
+// then one section per helicopter with every slot. Line ends are LF.
 std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names,
-                             std::string_view sourceName, std::string_view date);
+                             std::string_view sourceName, std::string_view date, WeaponsBy by = WeaponsBy::kNumber);
 
 // "FILE:LINE:COLUMN: message".
 std::string LoadoutErrorLine(std::string_view fileName, const LoadoutTextError& error);

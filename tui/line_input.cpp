@@ -6,13 +6,15 @@
 #include "tui/shown_parts.h"
 
 namespace koredit {
+namespace {
 
-std::string ReadTypedLine(Console& console) {
+enum class EscKey { kIgnored, kGivesUp };
+
+std::optional<std::string> ReadLine(Console& console, std::string text, EscKey esc) {
   Screen& screen = console.screen;
   int row = 0;
   int startCol = 0;
   std::size_t room = 0;
-  std::string text;
   // The line starts where the next character would go; column 80 stays
   // free for the cursor, so the echo never wraps or scrolls.
   const auto start = [&](Screen& s) {
@@ -22,6 +24,8 @@ std::string ReadTypedLine(Console& console) {
     room = startCol < kScreenCols ? static_cast<std::size_t>(kScreenCols - startCol) : 0;
   };
   start(screen);
+  if (text.size() > room) text.resize(room);
+  WriteText(screen, text);
   const ShownPart shown(console, [&](Screen& s) {
     start(s);
     WriteText(s, text);
@@ -44,6 +48,16 @@ std::string ReadTypedLine(Console& console) {
     }
     const KeyCode k = event.key;
     if (k == key::kEnter) break;
+    if (esc == EscKey::kGivesUp && k == key::kEsc) {
+      ShowCursor(screen, false);
+      return std::nullopt;
+    }
+    if (esc == EscKey::kGivesUp && k == key::kCtrlY) {
+      MoveCursor(screen, row, startCol);
+      WriteText(screen, std::string(text.size(), ' '));
+      text.clear();
+      continue;
+    }
     if (k == key::kBackspace) {
       if (text.empty()) continue;
       text.pop_back();
@@ -61,6 +75,14 @@ std::string ReadTypedLine(Console& console) {
   }
   ShowCursor(screen, false);
   return text;
+}
+
+}  // namespace
+
+std::string ReadTypedLine(Console& console) { return *ReadLine(console, {}, EscKey::kIgnored); }
+
+std::optional<std::string> EditTypedLine(Console& console, std::string text) {
+  return ReadLine(console, std::move(text), EscKey::kGivesUp);
 }
 
 }  // namespace koredit

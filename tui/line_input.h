@@ -1,8 +1,10 @@
 // Reading one typed line at the output position: the characters echo there
 // with the text cursor visible after them, Backspace takes back the last one,
-// Enter ends the line. Used by the editor's number prompts.
+// Enter ends the line. Used by the editor's number prompts, and with a text
+// to start from and Esc to give up, for a file's name.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "tui/console.h"
@@ -16,5 +18,9 @@ namespace koredit {
 // far, where the parts under it leave the output position. Returns with the
 // output position after the text and the cursor hidden; no line break.
 std::string ReadTypedLine(Console& console);
+
+// The same, starting from text (shown, the cursor after it); Ctrl+Y blanks
+// the line, and Esc gives up: nullopt.
+std::optional<std::string> EditTypedLine(Console& console, std::string text);
 
 }  // namespace koredit

@@ -24,7 +24,9 @@ struct CellRect {
 
 // The main menu's lines from column 1, then the row under them where the
 // note of an earlier run's unsaved changes stands, and over it the
-// confirmations of Esc and Q with what follows them.
+// confirmations of Esc and Q with what follows them; apart, further down,
+// the lines of the loadout files' keys, and under them the row of their
+// field and the rows of what they say.
 struct MenuLayout {
   int titleRow = 0;
   int creditRow = 0;
@@ -34,6 +36,9 @@ struct MenuLayout {
   int promptRow = 0;
   int lowerRuleRow = 0;
   int noteRow = 0;
+  int loadoutFileKeysRow = 0;  // W, then L on the row below
+  int loadoutFileRow = 0;
+  int loadoutFileLastRow = 0;
 };
 
 // The columns of the editor's slot table: its headings and its rows.
@@ -60,6 +65,10 @@ struct EditorLayout {
   int codePromptRow = 0;    // F10 asks here and blanks nothing
   int numberPromptRow = 0;  // R and S ask here, after blanking
   int clearFromRow = 0;     // this row and every row below it
+  // W and L ask here, below the help block of every helicopter, and say
+  // how it went on the rows from here to the last.
+  int loadoutFileRow = 0;
+  int loadoutFileLastRow = 0;
 
   // The screen row of the helicopter's row k, and back (outside 1 to its
   // row count for a screen row that holds no slot).
@@ -101,9 +110,10 @@ struct ScreenLayout {
 
 // Every layout, the smallest screen first. At 80 x 24 the menu and the
 // editor stand as at 80 x 25 (the editor's tallest helicopter ends on row
-// 22, its prompts ask on rows 23 and 24); the weapon list gives up one entry
-// of its page, its frame, help box and rename field one row higher; the
-// viewer's window gives up its last text row.
+// 22, its prompts ask on rows 23 and 24), but for the editor's note of a
+// loadout file, which has two rows as the menu's has; the weapon list gives
+// up one entry of its page, its frame, help box and rename field one row
+// higher; the viewer's window gives up its last text row.
 inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
     {
         .size = {80, 24},
@@ -114,7 +124,10 @@ inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
                  .middleRuleRow = 9,
                  .promptRow = 10,
                  .lowerRuleRow = 11,
-                 .noteRow = 12},
+                 .noteRow = 12,
+                 .loadoutFileKeysRow = 19,
+                 .loadoutFileRow = 21,
+                 .loadoutFileLastRow = 22},
         .editor = {.titleRow = 1,
                    .titleRuleRow = 2,
                    .headingRow = 3,
@@ -130,7 +143,9 @@ inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
                                .description = 45},
                    .codePromptRow = 24,
                    .numberPromptRow = 23,
-                   .clearFromRow = 20},
+                   .clearFromRow = 20,
+                   .loadoutFileRow = 23,
+                   .loadoutFileLastRow = 24},
         .picker = {.frame = {.top = 2, .left = 4, .bottom = 23, .right = 43},
                    .helpBox = {.top = 22, .left = 45, .bottom = 24, .right = 80},
                    .renameRow = 24,
@@ -147,7 +162,10 @@ inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
                  .middleRuleRow = 9,
                  .promptRow = 10,
                  .lowerRuleRow = 11,
-                 .noteRow = 12},
+                 .noteRow = 12,
+                 .loadoutFileKeysRow = 19,
+                 .loadoutFileRow = 21,
+                 .loadoutFileLastRow = 22},
         .editor = {.titleRow = 1,
                    .titleRuleRow = 2,
                    .headingRow = 3,
@@ -163,7 +181,9 @@ inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
                                .description = 45},
                    .codePromptRow = 24,
                    .numberPromptRow = 23,
-                   .clearFromRow = 20},
+                   .clearFromRow = 20,
+                   .loadoutFileRow = 23,
+                   .loadoutFileLastRow = 25},
         .picker = {.frame = {.top = 2, .left = 4, .bottom = 24, .right = 43},
                    .helpBox = {.top = 23, .left = 45, .bottom = 25, .right = 80},
                    .renameRow = 25,

@@ -29,13 +29,13 @@ class UnsavedLoadout : public ::testing::Test {
 
   // The slots the file names, all forty of them.
   SlotTable SlotsInFile() const {
-    const LoadoutTextReading reading = ReadLoadoutText(ReadFileBytes(kName), tables_.names);
+    const LoadoutTextReading reading = ReadLoadoutText(ReadFileBytes(kName), tables_.names, tables_.db);
     EXPECT_TRUE(reading.errors.empty());
     SlotTable slots{};
     for (int i = 1; i <= kSlotCount; ++i) {
       const auto& named = (*reading.slots)[static_cast<std::size_t>(i)];
       EXPECT_TRUE(named.has_value()) << i;
-      if (named) slots[static_cast<std::size_t>(i)] = *named;
+      if (named) slots[static_cast<std::size_t>(i)] = WithFields(LoadoutSlot{}, *named);
     }
     return slots;
   }

@@ -42,6 +42,21 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
   }
 }
 
+TEST(Options, SetTakesEverySettingInItsOrder) {
+  const ParsedOptions parsed =
+      ParseOptions({"--set", "Apache 3 rounds 16", "--dry-run", "--set=black hawk 2 empty", "--force", "dir"});
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+  EXPECT_EQ(parsed.options->verb, Verb::kSet);
+  EXPECT_EQ(parsed.options->settings, (std::vector<std::string>{"Apache 3 rounds 16", "black hawk 2 empty"}));
+  EXPECT_TRUE(parsed.options->dryRun);
+  EXPECT_TRUE(parsed.options->force);
+  EXPECT_EQ(parsed.options->folder, "dir");
+
+  const ParsedOptions names = ParseOptions({"--export", "-", "--names"});
+  ASSERT_TRUE(names.options.has_value()) << names.error;
+  EXPECT_TRUE(names.options->names);
+}
+
 TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"-x"}, "unknown option '-x'"},
@@ -52,11 +67,18 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
       {{"--restor"}, "unknown option '--restor'"},
       {{"a", "b"}, "too many arguments"},
       {{""}, "empty folder name"},
-      {{"--restore", "--no-backup"}, "--no-backup goes with the editor and --import only"},
-      {{"--force"}, "--force goes with --import only"},
+      {{"--restore", "--no-backup"}, "--no-backup goes with the editor, --import and --set only"},
+      {{"--force"}, "--force goes with --import and --set only"},
+      {{"--list", "--dry-run"}, "--dry-run goes with --import and --set only"},
+      {{"--import", "a.txt", "--names"}, "--names goes with --export only"},
+      {{"--set"}, "--set needs a SLOT-LINE"},
+      {{"--set="}, "--set needs a SLOT-LINE, not an empty one"},
+      {{"--import", "a.txt", "--set", "KOR 1 empty"}, "--import and --set cannot be used together"},
+      {{"--set", "KOR 1 empty", "--list"}, "--set and --list cannot be used together"},
       {{"--import", "a.txt", "--force=yes"}, "option '--force' takes no value"},
   };
   for (const auto& [arguments, why] : cases) {
+    SCOPED_TRACE(why);
     const ParsedOptions parsed = ParseOptions(arguments);
     EXPECT_FALSE(parsed.options.has_value()) << why;
     EXPECT_EQ(parsed.error, why);

@@ -17,6 +17,7 @@
 #include "cli/import.h"
 #include "cli/list.h"
 #include "cli/restore.h"
+#include "cli/set.h"
 #include "game/game_image.h"
 #include "loadout/defaults.h"
 #include "tests/cli/verb_run.h"
@@ -69,6 +70,11 @@ class Verbs : public ::testing::Test {
   static VerbOutput Import(const std::string& file, DryRun dryRun = DryRun::kNo, const std::string& input = "",
                            Force force = Force::kNo) {
     return RunVerbInto(ImportOf(file, dryRun, input, force));
+  }
+  static VerbOutput Set(const std::vector<std::string>& settings, DryRun dryRun = DryRun::kNo, Force force = Force::kNo) {
+    return RunVerbInto([&](std::ostream& out, std::ostream& err) {
+      return RunSet(settings, dryRun, KeepOriginal::kYes, force, out, err);
+    });
   }
   static VerbOutput Diff(const std::string& against) {
     return RunVerbInto([&](std::ostream& out, std::ostream& err) {
@@ -172,6 +178,50 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> -3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(40, LoadoutSlot{-3100, 5, 0}));
+}
+
+// --set writes the slots it names together, or none, as --import writes a
+// file's: the backup, the changes printed, --dry-run, the doubtful game file.
+TEST_F(Verbs, SetWritesTheSlotsItNamesAsImportDoes) {
+  const std::vector<std::string> two = {"Apache 3 weapon \"hellfire\" rounds 16", "black hawk 1 shots 2"};
+  const std::string changes =
+      "Apache 3: 5192 8 1 (HellFire) -> 5192 16 1 (HellFire)\n"
+      "Black Hawk 1: 4576 1500 5 (- Unknown Item - [1]) -> 4576 1500 2 (- Unknown Item - [1])\n";
+  std::string updated = ImageWith(3, LoadoutSlot{5192, 16, 1});
+  updated.replace(static_cast<std::size_t>(SlotPosition(10)), kSlotRecordSize, Record(LoadoutSlot{4576, 1500, 2}));
+
+  const VerbOutput dry = Set(two, DryRun::kYes);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, changes);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe"}));
+
+  const VerbOutput badOfThree = Set({two[0], "Osprey 1 rounds 1 shots 300", two[1]});
+  EXPECT_EQ(badOfThree.status, 1);
+  EXPECT_EQ(badOfThree.out, "");
+  EXPECT_EQ(badOfThree.err, "koredit: --set 2:25: shots must be 0 to 255, not 300\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+
+  const VerbOutput set = Set(two);
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, changes);
+  EXPECT_EQ(ReadFileBytes("kor.exe"), updated);
+  EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
+  EXPECT_EQ(Set(two).out, "no differences\n");
+
+  // Into a folder without a game file: refused without --force, and a
+  // setting that does not read leaves no kor.exe behind either.
+  fs::remove("kor.exe");
+  fs::remove("kor.exe.orig");
+  for (const std::vector<std::string>& settings : {two, std::vector<std::string>{"Apache 3 weapon \"Stinger\""}}) {
+    const VerbOutput refused = Set(settings);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB"})) << refused.err;
+  }
+  const VerbOutput forced = Set(two, DryRun::kNo, Force::kYes);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(ReadFileBytes("kor.exe").substr(static_cast<std::size_t>(SlotPosition(3)), kSlotRecordSize),
+            Record(LoadoutSlot{5192, 16, 0}));
 }
 
 // The verbs that write the game file check, once they hold its lock, that

@@ -141,7 +141,7 @@ wait_for "Helicopter:[1] Apache"
 # The whole walk and the F10 answer after it, sent at once.
 "${TMUX_CMD[@]}" send-keys -t e2e -- "${walk[@]}" F10 4 4 4 4 Enter
 wait_for "${expected[1]}" 600
-screen_text | sed -n 1p | grep -qxF "${expected[0]}" || fail "the helicopter after the walk: want ${expected[0]}"
+[ "$(screen_text | sed -n 1p | cut -c1-40 | sed 's/ *$//')" = "${expected[0]}" ] || fail "the helicopter after the walk: want ${expected[0]}"
 
 # The rounds prompt and its typing, at once; row 23 shows the echo.
 "${TMUX_CMD[@]}" send-keys -t e2e -- r "${typing[@]}"

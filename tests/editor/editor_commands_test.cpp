@@ -76,6 +76,36 @@ TEST_F(EditorCommands, EntersOnApacheRowOneAndLeavesWithEscInNormalColours) {
   EXPECT_EQ(CurrentAttr(console_.screen), Attr(15, 1));
 }
 
+// W and L hand the job to the tables' functions with the row under the help
+// block; a load is one step that shows its first slot, and what they say
+// stands under the help block after the redraw.
+TEST_F(EditorCommands, WAndLWriteAndLoadThroughTheTablesAndALoadIsOneStep) {
+  std::vector<int> asked;
+  tables_.view.writeLoadoutFile = [&](Console&, int row) {
+    asked.push_back(row);
+    return LoadoutFileResult{{}, {"written"}};
+  };
+  SlotTable loaded = tables_.slots;
+  loaded[13] = LoadoutSlot{Code(16), 16, 1};  // Black Hawk 4
+  loaded[40] = LoadoutSlot{};
+  const SlotTable before = tables_.slots;
+  tables_.view.loadLoadoutFile = [&](Console&, int row) {
+    asked.push_back(row);
+    return LoadoutFileResult{DiffSlotTables(tables_.slots, loaded), {"loaded", "second line"}};
+  };
+  Run({'w', key::kEsc});
+  EXPECT_EQ(RowText(Shown(), 23).substr(0, 8), "written ");
+  Run({'L', key::kEsc});
+  EXPECT_EQ(tables_.slots, loaded);
+  EXPECT_EQ(RowText(Shown(), 1).substr(0, 25), "Helicopter:[2] Black Hawk");
+  EXPECT_EQ(ReadCell(Shown(), 8, 2).attr, Attr(1, 15)) << "the marker is not on row 4";
+  EXPECT_EQ(RowText(Shown(), 23).substr(0, 7), "loaded ");
+  EXPECT_EQ(RowText(Shown(), 24).substr(0, 12), "second line ");
+  EXPECT_EQ(asked, (std::vector<int>{23, 23}));
+  Run({key::kCtrlZ, key::kEsc});
+  EXPECT_EQ(tables_.slots, before) << "Ctrl+Z did not undo the whole load";
+}
+
 TEST_F(EditorCommands, LeftAndRightStopAtWeaponsOneAndThirtyTwo) {
   struct Case {
     std::int16_t code;

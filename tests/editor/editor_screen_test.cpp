@@ -56,6 +56,12 @@ const std::vector<std::string> kHelp = {
 
 constexpr std::uint8_t kNormalAttr = Attr(15, 1);
 
+// Row 1: the helicopter, and at its right end the keys of the loadout files.
+std::string Title(std::string helicopter) {
+  helicopter.resize(53, ' ');
+  return helicopter + "W/L=Write/Load Loadout File";
+}
+
 class EditorScreen : public ::testing::Test {
  protected:
   EditorScreen() {
@@ -101,7 +107,7 @@ class EditorScreen : public ::testing::Test {
 TEST_F(EditorScreen, ApacheWithItsRedNote) {
   Draw(1);
   ExpectScreen(Join({
-      {"Helicopter:[1] Apache"},
+      {Title("Helicopter:[1] Apache")},
       kHeader,
       {
           " 1  |4972        1200            10        |30 mm Chain Gun (Apache)",
@@ -138,7 +144,7 @@ TEST_F(EditorScreen, ApacheWithItsRedNote) {
 TEST_F(EditorScreen, BlackHawkHasThirteenRowsAndNoNote) {
   Draw(2);
   ExpectScreen(Join({
-      {"Helicopter:[2] Black Hawk"},
+      {Title("Helicopter:[2] Black Hawk")},
       kHeader,
       {
           " 1  |4576        1500            5         |7.62 mm Gun (Black Hawk)",
@@ -166,7 +172,7 @@ TEST_F(EditorScreen, KorWithCodesOffTheTableAndLongNumbers) {
   tables_.slots[31] = LoadoutSlot{-30000, -32768, 0};
   Draw(3);
   ExpectScreen(Join({
-      {"Helicopter:[3] KOR"},
+      {Title("Helicopter:[3] KOR")},
       kHeader,
       {
           " 1  |5016        2000            10        |- Unknown Item - [11]",
@@ -189,7 +195,7 @@ TEST_F(EditorScreen, OspreyWithTheLastEntryAndAHalfwayCode) {
   tables_.slots[40] = LoadoutSlot{4598, 0, 0};
   Draw(4);
   ExpectScreen(Join({
-      {"Helicopter:[4] Osprey"},
+      {Title("Helicopter:[4] Osprey")},
       kHeader,
       {
           " 1  |4708        1200            10        |- Unknown Item - [4]",

@@ -14,7 +14,7 @@ struct TestEditorTables {
   PickerLines pickerLines;
   EditorState state{};
   SlotHistory history;
-  EditorTables view{slots, defaults, names, db, picker, pickerLines, state, history, {}};
+  EditorTables view{slots, defaults, names, db, picker, pickerLines, state, history, {}, {}, {}};
 };
 
 }  // namespace koredit

@@ -1,14 +1,18 @@
-// Fuzzes the loadout text reader with arbitrary file bytes, and the writer
-// with a table and a WEAP.DB made from them. Besides the sanitizers' checks
-// it holds both to what they promise:
+// Fuzzes the loadout text reader with arbitrary file bytes (and the slot
+// settings reader with the same bytes cut into lines), and the writer with a
+// table and a WEAP.DB made from them, which the readers also take their
+// weapon names from. Besides the sanitizers' checks it holds them to what
+// they promise:
 // - every error names a line the file has, a column from 1 to just past the
 //   line's end, and says something; errors come in line order, at most the
 //   listed ones and the one that counts the rest;
 // - a file gives slots exactly when it has no error;
 // - a clean file applied to a table changes only the slots it names, and
-//   that table written and read back is the same table;
-// - any table written with any weapon names reads back exactly, every slot
-//   named, also with a byte-order mark and CR LF line ends.
+//   only the fields its lines name, and that table written and read back is
+//   the same table;
+// - any table written with any weapon names, its weapons by number or by
+//   name, reads back exactly, every slot named whole, also with a byte-order
+//   mark and CR LF line ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,10 +59,9 @@ std::vector<std::size_t> LineLengths(std::string_view bytes) {
   }
 }
 
-void CheckErrors(const LoadoutTextReading& reading, std::string_view bytes) {
+void CheckErrors(const LoadoutTextReading& reading, const std::vector<std::size_t>& lengths) {
   Check(reading.slots.has_value() == reading.errors.empty(), "slots given with errors, or neither");
   Check(reading.errors.size() <= static_cast<std::size_t>(kListedLoadoutTextErrors) + 1, "more errors than the cap");
-  const std::vector<std::size_t> lengths = LineLengths(bytes);
   int previousLine = 1;
   for (const LoadoutTextError& e : reading.errors) {
     Check(e.line >= 1 && static_cast<std::size_t>(e.line) <= lengths.size(), "an error names a line the file lacks", e.line);
@@ -108,10 +111,22 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
+// The input's lines, each a setting as --set takes it.
+std::vector<std::string> SettingsFrom(std::string_view bytes) {
+  std::vector<std::string> settings;
+  while (true) {
+    const std::size_t end = bytes.find('\n');
+    settings.emplace_back(bytes.substr(0, end));
+    if (end == std::string_view::npos) return settings;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
 void CheckReadsBackWhole(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names, const char* what) {
-  const std::string text = WriteLoadoutText(slots, db, names, "kor.exe", "today");
+  for (const WeaponsBy by : {WeaponsBy::kNumber, WeaponsBy::kName}) {
+  const std::string text = WriteLoadoutText(slots, db, names, "kor.exe", "today", by);
   for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text)}) {
-    const LoadoutTextReading reading = ReadLoadoutText(file, names);
+    const LoadoutTextReading reading = ReadLoadoutText(file, names, db);
     if (!reading.slots) {
       const LoadoutTextError& e = reading.errors.front();
       std::fprintf(stderr, "loadout_text_fuzz: %s: the written file does not read back: %d:%d: %s\n", what, e.line,
@@ -122,9 +137,24 @@ void CheckReadsBackWhole(const SlotTable& slots, const WeaponDb& db, const Helic
     for (int i = 1; i <= kSlotCount; ++i) {
       const auto& named = (*reading.slots)[static_cast<std::size_t>(i)];
       Check(named.has_value(), "the written file leaves a slot out", i);
-      Check(*named == slots[static_cast<std::size_t>(i)], "a slot came back from the written file changed", i);
+      Check(*named == AllFieldsOf(slots[static_cast<std::size_t>(i)]), "a slot came back from the written file changed", i);
     }
   }
+  }
+}
+
+void CheckApplied(const LoadoutTextReading& reading, const SlotTable& table, const WeaponDb& db,
+                  const HelicopterNames& names) {
+  if (!reading.slots) return;
+  SlotTable applied = table;
+  ApplySlotChanges(applied, NamedSlotChanges(applied, *reading.slots));
+  for (int i = 0; i <= kSlotCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const auto& named = (*reading.slots)[k];
+    Check(applied[k] == (named && i > 0 ? WithFields(table[k], *named) : table[k]),
+          "applying the file changed a slot or field it does not name", i);
+  }
+  CheckReadsBackWhole(applied, db, names, "the file applied");
 }
 
 }  // namespace
@@ -137,18 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SlotTable table = TableFrom(bytes);
   const WeaponDb db = DbFrom(bytes);
 
-  const LoadoutTextReading reading = ReadLoadoutText(bytes, names);
-  CheckErrors(reading, bytes);
-  if (reading.slots) {
-    SlotTable applied = table;
-    ApplySlotChanges(applied, NamedSlotChanges(applied, *reading.slots));
-    for (int i = 0; i <= kSlotCount; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      Check(applied[k] == ((*reading.slots)[k] && i > 0 ? *(*reading.slots)[k] : table[k]),
-            "applying the file changed a slot it does not name", i);
-    }
-    CheckReadsBackWhole(applied, db, names, "the file applied");
-  }
+  const LoadoutTextReading reading = ReadLoadoutText(bytes, names, db);
+  CheckErrors(reading, LineLengths(bytes));
+  CheckApplied(reading, table, db, names);
+
+  const std::vector<std::string> settings = SettingsFrom(bytes);
+  std::vector<std::size_t> lengths;
+  for (const std::string& setting : settings) lengths.push_back(setting.size());
+  const LoadoutTextReading set = ReadSlotSettings(settings, names, db);
+  CheckErrors(set, lengths);
+  CheckApplied(set, table, db, names);
+
   CheckReadsBackWhole(table, db, names, "a table from the input");
   return 0;
 }

@@ -22,7 +22,32 @@ HelicopterNames Names() {
   return names;
 }
 
-LoadoutTextReading Read(const std::string& file) { return ReadLoadoutText(file, Names()); }
+WeaponDbEntry Named(const std::string& name) {
+  WeaponDbEntry e;
+  e.present = -1;
+  e.name = name;
+  e.name.resize(kWeaponNameWidth, ' ');
+  return e;
+}
+
+// The names the reader's tests look weapons up in.
+WeaponDb NamesDb() {
+  WeaponDb db{};
+  db[15] = Named("HellFire");
+  db[16] = Named("  Stinger");
+  db[17] = Named("TOW");
+  db[18] = Named("Stinger II");
+  db[19] = Named("Hydra 70, 2.75\" #4");  // a comma, a quote and a #
+  db[20] = Named("Rockets, 70 mm # pod");
+  db[21] = Named("H\x94llenfeuer");  // code page 437 o-umlaut
+  db[22] = Named("Tow");
+  db[23].name = Named("Hidden").name;  // a name, but not there
+  for (int i = 30; i <= 36; ++i) db[static_cast<std::size_t>(i)] = Named("Gun " + std::to_string(i));
+  db[37] = Named("GUN 30");
+  return db;
+}
+
+LoadoutTextReading Read(const std::string& file) { return ReadLoadoutText(file, Names(), NamesDb()); }
 
 // One "LINE:COLUMN: message" line per error, for whole-list comparisons.
 std::string ErrorsOf(const LoadoutTextReading& reading) {
@@ -37,6 +62,12 @@ std::string ErrorsOf(const std::string& file) { return ErrorsOf(Read(file)); }
 
 std::string Describe(const LoadoutSlot& s) {
   return "{" + std::to_string(s.code) + ", " + std::to_string(s.rounds) + ", " + std::to_string(s.shots) + "}";
+}
+
+// A field the line leaves out shows as "-".
+std::string Describe(const SlotLineFields& f) {
+  const auto field = [](const auto& value) { return value ? std::to_string(*value) : std::string("-"); };
+  return "{" + field(f.code) + ", " + field(f.rounds) + ", " + field(f.shots) + "}";
 }
 
 // The slots a clean file names, one "index {code, rounds, shots}" line each.
@@ -61,6 +92,19 @@ std::string WithCrLf(const std::string& text) {
 
 // ---------------------------------------------------------------------------
 // The reader: one slot line
+
+// Each line goes in the section given, as line 3 of the file.
+struct LineErrorCase {
+  std::string section;
+  std::string line;
+  std::string errors;  // empty: the line reads cleanly
+};
+
+void ExpectLineErrors(const std::vector<LineErrorCase>& cases) {
+  for (const LineErrorCase& c : cases) {
+    EXPECT_EQ(ErrorsOf(kVersionLine + c.section + "\n" + c.line + "\n"), c.errors) << c.section << " / " << c.line;
+  }
+}
 
 struct SlotLineCase {
   const char* what;
@@ -94,22 +138,80 @@ TEST(ReadLoadoutText, EveryFormOfASlotLine) {
   };
   for (const SlotLineCase& c : cases) {
     const LoadoutTextReading reading = Read(kVersionLine + c.lines);
-    EXPECT_EQ(NamedOf(reading), std::to_string(c.slot) + " " + Describe(c.expected) + "\n") << c.what;
+    EXPECT_EQ(NamedOf(reading), std::to_string(c.slot) + " " + Describe(AllFieldsOf(c.expected)) + "\n") << c.what;
     EXPECT_TRUE(reading.errors.empty()) << c.what;
   }
 }
 
-// Each line goes in the section given, as line 3 of the file.
-struct LineErrorCase {
-  std::string section;
-  std::string line;
-  std::string errors;  // empty: the line reads cleanly
-};
-
-void ExpectLineErrors(const std::vector<LineErrorCase>& cases) {
-  for (const LineErrorCase& c : cases) {
-    EXPECT_EQ(ErrorsOf(kVersionLine + c.section + "\n" + c.line + "\n"), c.errors) << c.section << " / " << c.line;
+// A line may leave out any of its fields but not all; what it leaves out
+// stays as the slot holds it.
+TEST(ReadLoadoutText, APartialSlotLineNamesOnlyItsFields) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"4 weapon 16", "{5236, -, -}"},
+      {"4 code -3", "{-3, -, -}"},
+      {"4 rounds 12", "{-, 12, -}"},
+      {"4 shots 2", "{-, -, 2}"},
+      {"4 weapon 16 rounds 12", "{5236, 12, -}"},
+      {"4 weapon 16 shots 2", "{5236, -, 2}"},
+      {"4 rounds 12 shots 2", "{-, 12, 2}"},
+      {"4 code 7 rounds 0", "{7, 0, -}"},
+      {"4 ROUNDS -1 # just the rounds", "{-, -1, -}"},
+      {"4 weapon \"stinger\" shots 1", "{5236, -, 1}"},
+  };
+  for (const auto& [line, fields] : cases) {
+    EXPECT_EQ(NamedOf(Read(kVersionLine + "[Apache]\n"s + line + "\n")), "4 " + std::string(fields) + "\n") << line;
   }
+
+  SlotTable slots{};
+  slots[4] = {5148, 8, 1};  // an Apache 4 holding TOW; slot 5 is empty
+  const LoadoutTextReading reading = Read(kVersionLine + "[Apache]\n4 rounds 12\n5 rounds 30 shots 2\n"s);
+  ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
+  ApplySlotChanges(slots, NamedSlotChanges(slots, *reading.slots));
+  EXPECT_EQ(slots[4], (LoadoutSlot{5148, 12, 1}));
+  EXPECT_EQ(slots[5], (LoadoutSlot{0, 30, 2})) << "a partial line on an empty slot";
+}
+
+// weapon "NAME": a WEAP.DB name of a weapon that is there, trimmed, in any
+// ASCII case, matching one weapon only.
+TEST(ReadLoadoutText, AWeaponByItsName) {
+  const std::pair<const char*, int> named[] = {
+      {"weapon \"HellFire\"", 15},
+      {"weapon \"hellfire\"", 15},
+      {"weapon \"  Stinger \"", 16},
+      {"WEAPON \"STINGER II\"", 18},
+      {"weapon \"Hydra 70, 2.75\"", 0},  // the name holds a quote: only its number names it
+      {"weapon \"Rockets, 70 mm # pod\"", 20},
+      {"weapon \"H\xC3\xB6llenfeuer\"", 21},
+  };
+  for (const auto& [fields, weapon] : named) {
+    const std::string line = "3 "s + fields + " rounds 8 shots 1  # a comment";
+    const LoadoutTextReading reading = Read(kVersionLine + "[Apache]\n"s + line + "\n");
+    if (weapon == 0) {
+      EXPECT_FALSE(reading.slots) << line;
+      continue;
+    }
+    EXPECT_EQ(NamedOf(reading), "3 " + Describe(LoadoutSlot{WeaponCodeOf(weapon), 8, 1}) + "\n") << line;
+  }
+  ExpectLineErrors({
+      {"[Apache]", "3 weapon \"TOW\" rounds 1",
+       "3:10: more than one weapon in WEAP.DB is named \"TOW\": weapon 17 \"TOW\", weapon 22 \"Tow\"\n"},
+      {"[Apache]", "3 weapon \"Stingr\"", "3:10: no weapon in WEAP.DB is named \"Stingr\"\n"},
+      {"[Apache]", "3 weapon \"Sting\"",
+       "3:10: no weapon in WEAP.DB is named \"Sting\" (names like it: weapon 16 \"Stinger\", weapon 18 \"Stinger II\")\n"},
+      {"[Apache]", "3 weapon \"Gun\"",
+       "3:10: no weapon in WEAP.DB is named \"Gun\" (names like it: weapon 30 \"Gun 30\", weapon 31 \"Gun 31\", weapon 32 "
+       "\"Gun 32\", weapon 33 \"Gun 33\", weapon 34 \"Gun 34\" and 3 more)\n"},
+      {"[Apache]", "3 weapon \"Gun 30\"",
+       "3:10: more than one weapon in WEAP.DB is named \"Gun 30\": weapon 30 \"Gun 30\", weapon 37 \"GUN 30\"\n"},
+      {"[Apache]", "3 weapon \"Hidden\"", "3:10: no weapon in WEAP.DB is named \"Hidden\"\n"},
+      {"[Apache]", "3 weapon \"\" rounds 1", "3:10: expected a weapon name between the quotes\n"},
+      {"[Apache]", "3 weapon \" \t \"", "3:10: expected a weapon name between the quotes\n"},
+      {"[Apache]", "3 weapon \"HellFire rounds 1", "3:28: expected \" at the end of the weapon name\n"},
+      {"[Apache]", "3 weapon \"HellFire\"rounds 1", ""},  // the closing quote ends the name's token
+      {"[Apache]", "3 code \"HellFire\"", "3:8: expected a weapon code after code, not \"HellFire\"\n"},
+      {"[Apache]", "3 rounds \"8\"", "3:10: expected a number of rounds after rounds, not \"8\"\n"},
+      {"[Apache]", "\"3\" empty", "3:1: expected a slot number or a helicopter heading such as [Apache], not \"3\"\n"},
+  });
 }
 
 TEST(ReadLoadoutText, EveryLimitAtAndPastItsEdge) {
@@ -152,20 +254,22 @@ TEST(ReadLoadoutText, EveryLimitAtAndPastItsEdge) {
 
 TEST(ReadLoadoutText, SaysWhatWasExpectedWhereTheLineGoesWrong) {
   ExpectLineErrors({
-      {"[Apache]", "3", "3:2: expected weapon, code or empty after the slot number\n"},
-      {"[Apache]", "3 wepon 10 rounds 1 shots 1", "3:3: expected weapon, code or empty after the slot number, not wepon\n"},
-      {"[Apache]", "3 weapon", "3:9: expected a weapon number after weapon\n"},
-      {"[Apache]", "3 weapon ten rounds 1 shots 1", "3:10: expected a weapon number after weapon, not ten\n"},
-      {"[Apache]", "3 weapon 1.5 rounds 1 shots 1", "3:10: expected a weapon number after weapon, not 1.5\n"},
+      {"[Apache]", "3", "3:2: expected weapon, code, empty, rounds or shots after the slot number\n"},
+      {"[Apache]", "3 wepon 10 rounds 1 shots 1",
+       "3:3: expected weapon, code, empty, rounds or shots after the slot number, not wepon\n"},
+      {"[Apache]", "3 weapon", "3:9: expected a weapon number or name after weapon\n"},
+      {"[Apache]", "3 weapon ten rounds 1 shots 1", "3:10: expected a weapon number or name after weapon, not ten\n"},
+      {"[Apache]", "3 weapon 1.5 rounds 1 shots 1", "3:10: expected a weapon number or name after weapon, not 1.5\n"},
       {"[Apache]", "3 code 0x10 rounds 1 shots 1", "3:8: expected a weapon code after code, not 0x10\n"},
       {"[Apache]", "3 code - rounds 1 shots 1", "3:8: expected a weapon code after code, not -\n"},
-      {"[Apache]", "3 weapon 10", "3:12: expected rounds after the weapon\n"},
-      {"[Apache]", "3 code 10", "3:10: expected rounds after the code\n"},
-      {"[Apache]", "3 weapon 10 shots 1 rounds 1", "3:13: expected rounds after the weapon, not shots\n"},
+      {"[Apache]", "3 weapon 10 10", "3:13: expected rounds, shots or the end of the line after the weapon, not 10\n"},
+      {"[Apache]", "3 code 10 shot 1", "3:11: expected rounds, shots or the end of the line after the code, not shot\n"},
+      {"[Apache]", "3 weapon 10 shots 1 rounds 1", "3:21: expected the end of the line after the shots, not rounds\n"},
+      {"[Apache]", "3 rounds 1 rounds 2", "3:12: expected shots or the end of the line after the rounds, not rounds\n"},
+      {"[Apache]", "3 rounds 1 code 2", "3:12: expected shots or the end of the line after the rounds, not code\n"},
       {"[Apache]", "3 weapon 10 rounds", "3:19: expected a number of rounds after rounds\n"},
       {"[Apache]", "3 weapon 10 rounds x shots 1", "3:20: expected a number of rounds after rounds, not x\n"},
-      {"[Apache]", "3 weapon 10 rounds 5", "3:21: expected shots after the rounds\n"},
-      {"[Apache]", "3 weapon 10 rounds 5 shot 1", "3:22: expected shots after the rounds, not shot\n"},
+      {"[Apache]", "3 weapon 10 rounds 5 shot 1", "3:22: expected shots or the end of the line after the rounds, not shot\n"},
       {"[Apache]", "3 weapon 10 rounds 5 shots", "3:27: expected a number of shots after shots\n"},
       {"[Apache]", "3 weapon 10 rounds 5 shots 1;", "3:28: expected a number of shots after shots, not 1;\n"},
       {"[Apache]", "3 weapon 10 rounds 5 shots 1 2", "3:30: expected the end of the line after the shots, not 2\n"},
@@ -176,8 +280,9 @@ TEST(ReadLoadoutText, SaysWhatWasExpectedWhereTheLineGoesWrong) {
       {"[Apache]", "Black Hawk", "3:1: expected a slot number or a helicopter heading such as [Apache], not Black\n"},
       // only spaces and tabs part tokens, and control bytes never reach the message
       {"[Apache]", "3 code 1 rounds 1 shots 1\v", "3:25: expected a number of shots after shots, not 1?\n"},
-      {"[Apache]", "3 \x1b[2J", "3:3: expected weapon, code or empty after the slot number, not ?[2J\n"},
-      {"[Apache]", "3 empty\r5 empty", "3:3: expected weapon, code or empty after the slot number, not empty?5\n"},
+      {"[Apache]", "3 \x1b[2J", "3:3: expected weapon, code, empty, rounds or shots after the slot number, not ?[2J\n"},
+      {"[Apache]", "3 empty\r5 empty",
+       "3:3: expected weapon, code, empty, rounds or shots after the slot number, not empty?5\n"},
   });
 }
 
@@ -333,7 +438,7 @@ TEST(NamedSlotChanges, ChangesOnlyTheSlotsTheFileNames) {
   before[0] = LoadoutSlot{9, 9, 9};
 
   const LoadoutTextReading reading =
-      ReadLoadoutText(kVersionLine + "[Apache]\n1 empty\n[Osprey]\n9 code 7 rounds 8 shots 9\n"s, names);
+      ReadLoadoutText(kVersionLine + "[Apache]\n1 empty\n[Osprey]\n9 code 7 rounds 8 shots 9\n"s, names, WeaponDb{});
   ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
   SlotTable slots = before;
   ApplySlotChanges(slots, NamedSlotChanges(slots, *reading.slots));
@@ -356,14 +461,6 @@ TEST(LoadoutErrorLine, NamesFileLineAndColumn) {
 
 // ---------------------------------------------------------------------------
 // The writer
-
-WeaponDbEntry Named(const std::string& name) {
-  WeaponDbEntry e;
-  e.present = -1;
-  e.name = name;
-  e.name.resize(kWeaponNameWidth, ' ');
-  return e;
-}
 
 TEST(WriteLoadoutText, GoldenText) {
   SlotTable slots{};
@@ -453,7 +550,7 @@ TEST(WriteLoadoutText, KeepsTheSourceNameAndDateOnTheirLine) {
   EXPECT_EQ(text.substr(0, text.find("\n\n")), "# koredit loadout 1\n# from kor?[Apache]?.exe, today?1 x");
   const LoadoutTextReading reading = Read(text);
   ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
-  for (int i = 1; i <= kSlotCount; ++i) EXPECT_EQ((*reading.slots)[static_cast<std::size_t>(i)], LoadoutSlot{}) << i;
+  for (int i = 1; i <= kSlotCount; ++i) EXPECT_EQ((*reading.slots)[static_cast<std::size_t>(i)], AllFieldsOf({})) << i;
 }
 
 // Every kind of record, one per slot, and the rest of the table filled
@@ -487,7 +584,7 @@ TEST(WriteLoadoutText, EveryKindOfRecordReadsBackTheSame) {
   for (int i = 1; i <= kSlotCount; ++i) {
     const auto& named = (*reading.slots)[static_cast<std::size_t>(i)];
     ASSERT_TRUE(named.has_value()) << "slot " << i;
-    EXPECT_EQ(Describe(*named), Describe(slots[static_cast<std::size_t>(i)])) << "slot " << i;
+    EXPECT_EQ(Describe(*named), Describe(AllFieldsOf(slots[static_cast<std::size_t>(i)]))) << "slot " << i;
   }
 }
 
@@ -499,6 +596,66 @@ TEST(WriteLoadoutText, WeaponNamesDoNotChangeWhatTheFileMeans) {
   const std::string named = WriteLoadoutText(slots, renamed, Names(), "kor.exe", "d");
   EXPECT_NE(plain, named);
   EXPECT_EQ(NamedOf(Read(named)), NamedOf(Read(plain)));
+}
+
+// --export --names: a weapon whose name is its alone goes by that name, its
+// number as the comment; any other by number. Either file means the same.
+TEST(WriteLoadoutText, WeaponsByNameWhereTheNameIsTheirsAlone) {
+  SlotTable slots{};
+  slots[1] = {WeaponCodeOf(15), 8, 1};   // HellFire
+  slots[2] = {WeaponCodeOf(17), 4, 1};   // TOW, and Tow is weapon 22
+  slots[3] = {WeaponCodeOf(19), 2, 0};   // a name with a quote
+  slots[4] = {WeaponCodeOf(21), 1, 1};   // Höllenfeuer
+  slots[5] = {WeaponCodeOf(23), 1, 1};   // not there
+  slots[6] = {WeaponCodeOf(20), 9, 9};   // a comma and a #
+  slots[7] = {4577, 1, 1};
+  const WeaponDb db = NamesDb();
+  const std::string text = WriteLoadoutText(slots, db, Names(), "kor.exe", "d", WeaponsBy::kName);
+  const std::string apache = text.substr(text.find("[Apache]"), text.find("\n\n[Black Hawk]") - text.find("[Apache]"));
+  EXPECT_EQ(apache, "[Apache]\n"
+                    "1   weapon \"HellFire\"              rounds 8       shots 1    # weapon 15\n"
+                    "2   weapon 17                      rounds 4       shots 1    # TOW\n"
+                    "3   weapon 19                      rounds 2       shots 0    # Hydra 70, 2.75\" #4\n"
+                    "4   weapon \"H\xC3\xB6llenfeuer\"           rounds 1       shots 1    # weapon 21\n"
+                    "5   weapon 23                      rounds 1       shots 1    # no name in WEAP.DB\n"
+                    "6   weapon \"Rockets, 70 mm # pod\"  rounds 9       shots 9    # weapon 20\n"
+                    "7   code 4577                      rounds 1       shots 1    # not in the weapon table\n"
+                    "8   empty\n"
+                    "9   empty");
+  const LoadoutTextReading byName = ReadLoadoutText(text, Names(), db);
+  const LoadoutTextReading byNumber = ReadLoadoutText(WriteLoadoutText(slots, db, Names(), "kor.exe", "d"), Names(), db);
+  ASSERT_TRUE(byName.slots) << ErrorsOf(byName);
+  EXPECT_EQ(NamedOf(byName), NamedOf(byNumber));
+  EXPECT_EQ(NamedOf(byName).substr(0, 16), "1 {5192, 8, 1}\n2");
+}
+
+// --set: a helicopter's name, then a slot line, read as the file's lines are.
+TEST(ReadSlotSettings, AHelicoptersNameThenASlotLine) {
+  const LoadoutTextReading reading = ReadSlotSettings(
+      {"Apache 3 weapon 15 rounds 16 shots 1", "black hawk 2 empty", "KOR 5 rounds 99", "  OSPREY\t9 weapon \"stinger\"  # a note"},
+      Names(), NamesDb());
+  EXPECT_EQ(NamedOf(reading), "3 {5192, 16, 1}\n11 {0, 0, 0}\n27 {-, 99, -}\n40 {5236, -, -}\n");
+
+  const std::pair<std::vector<std::string>, const char*> faulty[] = {
+      {{"Apache 3 empty", "KOR 1 rounds 1 shots 300"}, "2:22: shots must be 0 to 255, not 300\n"},
+      {{"Chinook 1 empty"},
+       "1:1: expected a helicopter's name (Apache, Black Hawk, KOR and Osprey) before the slot, not Chinook\n"},
+      {{"Apachee 1 empty"},
+       "1:1: expected a helicopter's name (Apache, Black Hawk, KOR and Osprey) before the slot, not Apachee\n"},
+      {{"Black 1 empty"}, "1:1: expected a helicopter's name (Apache, Black Hawk, KOR and Osprey) before the slot, not Black\n"},
+      {{"Apache"}, "1:7: expected a slot number after Apache\n"},
+      {{" Black Hawk  # 2 empty"}, "1:12: expected a slot number after Black Hawk\n"},
+      {{""}, "1:1: expected a helicopter's name and a slot line, such as Apache 3 rounds 16\n"},
+      {{"Apache x empty"}, "1:8: expected a slot number after Apache, not x\n"},
+      {{"Apache 10 empty"}, "1:8: there is no slot 10 on the Apache (it has 9)\n"},
+      {{"Apache 3 weapon \"Stingr\""}, "1:17: no weapon in WEAP.DB is named \"Stingr\"\n"},
+      {{"Apache 3 empty", "KOR 3 empty", "apache 03 rounds 1"}, "3:8: slot 3 of the Apache is named twice (first in --set 1)\n"},
+  };
+  for (const auto& [settings, errors] : faulty) {
+    const LoadoutTextReading r = ReadSlotSettings(settings, Names(), NamesDb());
+    EXPECT_EQ(ErrorsOf(r), errors) << settings.front();
+    EXPECT_FALSE(r.slots.has_value()) << settings.front();
+  }
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ class DiskChecks {
     CloseGameImage(t.image);
     const std::string loadoutName = LoadoutFileOf(case_.path);
     if (const DiskFile* loadout = Find(disk, loadoutName)) {
-      const LoadoutTextReading r = ReadLoadoutText(loadout->bytes, Names());
+      const LoadoutTextReading r = ReadLoadoutText(loadout->bytes, Names(), WeaponDb{});
       if (!r.slots) faults.push_back(loadoutName + " does not read");
     }
     fs::current_path(previous);
@@ -435,10 +435,10 @@ void CheckEveryCut(const PowerLossCase& c, std::size_t tearAt) {
   }
   if (c.path == Path::kKeepUnsaved) {
     ASSERT_EQ(after.count(LoadoutFileOf(c.path)), 1u);
-    const LoadoutTextReading kept = ReadLoadoutText(after.at(LoadoutFileOf(c.path)).bytes, Names());
+    const LoadoutTextReading kept = ReadLoadoutText(after.at(LoadoutFileOf(c.path)).bytes, Names(), WeaponDb{});
     ASSERT_TRUE(kept.slots.has_value());
     const ProgramTables edited = Edited(c);
-    for (int i = 1; i <= kSlotCount; ++i) ASSERT_EQ((*kept.slots)[static_cast<std::size_t>(i)], edited.slots[static_cast<std::size_t>(i)]) << i;
+    for (int i = 1; i <= kSlotCount; ++i) ASSERT_EQ((*kept.slots)[static_cast<std::size_t>(i)], AllFieldsOf(edited.slots[static_cast<std::size_t>(i)])) << i;
   }
   // The recording replays to the disk the run left.
   const std::size_t end = recording.changes().size();

@@ -1,0 +1,99 @@
+#include "app/loadout_file_keys.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "base/cp437.h"
+#include "base/today.h"
+#include "fileio/failure_text.h"
+#include "fileio/posix_file.h"
+#include "fileio/replace_file.h"
+#include "game/own_files.h"
+#include "loadoutfile/loadout_text.h"
+#include "loadoutfile/slot_lines.h"
+#include "tui/line_input.h"
+#include "tui/shown_parts.h"
+
+namespace koredit {
+namespace {
+
+// A loadout file is a few kilobytes; a larger file is no loadout file.
+constexpr std::size_t kLoadoutFileLimit = 1 << 20;
+
+// The field takes code page 437 characters, as every typed line does; the
+// file's name is their UTF-8. A name that is not plain ASCII starts the
+// field empty rather than shown as something else.
+std::optional<std::string> AskFileName(Console& console, const ProgramTables& t, int row, std::string_view question) {
+  KeptText asked(console, [row](Screen& s) {
+    MoveCursor(s, row, 1);
+    WriteText(s, std::string(kScreenCols, ' '));
+    MoveCursor(s, row, 1);
+  });
+  asked.Write(question);
+  std::string start = DefaultLoadoutFileName(t.files.image);
+  if (std::any_of(start.begin(), start.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    start.clear();
+  std::optional<std::string> typed = EditTypedLine(console, start);
+  if (!typed) return std::nullopt;
+  std::string name = Cp437ToUtf8(*typed);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string DefaultLoadoutFileName(const std::string& imageName) { return imageName + ".loadout.txt"; }
+
+LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
+  const std::optional<std::string> name = AskFileName(console, t, row, "Write the loadout to: ");
+  if (!name) return {};
+  if (name->empty()) return {{}, {"Nothing written: no file name"}};
+  if (const std::optional<std::string> own = OwnFileAt(t.files, *name))
+    return {{}, {"Nothing written: " + *name + " is the game folder's " + *own}};
+  try {
+    ReplaceFile(AT_FDCWD, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, TodaysDate()), *name);
+  } catch (const FileError& e) {
+    return {{}, {"Nothing written: " + FailureMessage(e)}};
+  }
+  return {{}, {"The loadout is in " + *name + " (Q S still writes " + t.files.image + ")"}};
+}
+
+LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
+  const std::optional<std::string> name = AskFileName(console, t, row, "Load the loadout file: ");
+  if (!name) return {};
+  if (name->empty()) return {{}, {"Nothing loaded: no file name"}};
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(AT_FDCWD, *name, kLoadoutFileLimit);
+  } catch (const FileError& e) {
+    return {{}, {"Nothing loaded: " + FailureMessage(e)}};
+  }
+  const LoadoutTextReading reading = ReadLoadoutText(bytes, t.names, t.db);
+  if (!reading.slots) {
+    LoadoutFileResult result;
+    const bool more = reading.errors.size() > static_cast<std::size_t>(kListedLoadoutTextErrors);
+    result.note.push_back("Nothing loaded: " + *name + " has " + (more ? "more than " : "") +
+                          Plural(std::min<std::size_t>(reading.errors.size(), kListedLoadoutTextErrors), "error",
+                                 "errors") +
+                          ":");
+    for (const LoadoutTextError& e : reading.errors) result.note.push_back(LoadoutErrorLine(*name, e));
+    return result;
+  }
+  LoadoutFileResult result;
+  result.changes = NamedSlotChanges(t.slots, *reading.slots);
+  if (result.changes.empty()) {
+    result.note.push_back(*name + " changes no slot");
+  } else {
+    result.note.push_back("Loaded " + *name + ": " + Plural(result.changes.size(), "slot", "slots") + " changed from " +
+                          SlotLabel(t.names, result.changes.front().slot) + " on; Q S writes them");
+  }
+  return result;
+}
+
+}  // namespace koredit

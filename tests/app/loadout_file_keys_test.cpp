@@ -1,0 +1,110 @@
+// W and L on a game folder of the test's own: what they refuse to write
+// over, what they will not load, and what they say.
+#include "app/loadout_file_keys.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "loadout/slot_edits.h"
+#include "tests/app/save_faults.h"
+#include "tests/scripted_terminal.h"
+#include "tests/temporary_folder.h"
+#include "tui/keys.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoadoutFileKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteGameFolder(folder_.path(), TestImage());
+    StartUp(console_, tables_);
+  }
+  void TearDown() override { CloseGameImage(tables_.image); }
+
+  // The name typed over the one offered, then Enter.
+  void Answer(const char* name) {
+    terminal_.Keys({key::kCtrlY});
+    terminal_.Type(name);
+    terminal_.Keys({key::kEnter});
+  }
+  LoadoutFileResult Write(const char* name) {
+    Answer(name);
+    return WriteLoadoutFileAsked(console_, tables_, 21);
+  }
+  LoadoutFileResult Load(const char* name) {
+    Answer(name);
+    return LoadLoadoutFileAsked(console_, tables_, 21);
+  }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  ScriptedTerminal terminal_;
+  Console console_{terminal_};
+  ProgramTables tables_;
+};
+
+TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
+  WriteFileBytes("kor.exe.orig", TestImage());
+  WriteFileBytes("README.DOC", "help\r\n");
+  fs::create_symlink("WEAP.DB", "weapons.txt");
+  const std::string image = ReadFileBytes("kor.exe");
+  const std::pair<const char*, const char*> cases[] = {
+      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"weapons.txt", "WEAP.DB"}, {"README.DOC", "README.DOC"}};
+  for (const auto& [name, own] : cases) {
+    const LoadoutFileResult r = Write(name);
+    EXPECT_EQ(r.note, std::vector<std::string>{"Nothing written: " + std::string(name) + " is the game folder's " + own});
+  }
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image);
+  EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
+
+  EXPECT_EQ(Write("").note, std::vector<std::string>{"Nothing written: no file name"});
+  EXPECT_EQ(Write("none/a.txt").note, std::vector<std::string>{"Nothing written: File not found: none/a.txt"});
+}
+
+TEST_F(LoadoutFileKeys, OfferTheNameBesideTheGameFileAndGiveUpOnEsc) {
+  terminal_.Keys({key::kEnter});
+  EXPECT_EQ(WriteLoadoutFileAsked(console_, tables_, 23).note,
+            std::vector<std::string>{"The loadout is in kor.exe.loadout.txt (Q S still writes kor.exe)"});
+  EXPECT_EQ(RowText(terminal_.lastShown, 23).substr(0, 42), "Write the loadout to: kor.exe.loadout.txt ");
+  EXPECT_TRUE(fs::exists("kor.exe.loadout.txt"));
+
+  terminal_.Type("x");
+  terminal_.Keys({key::kEsc});
+  const LoadoutFileResult gaveUp = LoadLoadoutFileAsked(console_, tables_, 23);
+  EXPECT_TRUE(gaveUp.note.empty());
+  EXPECT_TRUE(gaveUp.changes.empty());
+}
+
+TEST_F(LoadoutFileKeys, LoadsOnlyAWholeFileThatReads) {
+  WriteFileBytes("big.txt", "# koredit loadout 1\n" + std::string(2 << 20, '#'));
+  EXPECT_EQ(Load("big.txt").note.size(), 1u);
+  EXPECT_EQ(Load("big.txt").note.front().rfind("Nothing loaded: ", 0), 0u);
+  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+  EXPECT_EQ(Load("fifo.txt").note.front().rfind("Nothing loaded: ", 0), 0u) << "a FIFO read, or hung";
+  EXPECT_EQ(Load("none.txt").note, std::vector<std::string>{"Nothing loaded: File not found: none.txt"});
+
+  std::string bad = "# koredit loadout 1\n[Apache]\n";
+  for (int i = 0; i < 25; ++i) bad += "x\n";
+  WriteFileBytes("bad.txt", bad);
+  const LoadoutFileResult many = Load("bad.txt");
+  EXPECT_TRUE(many.changes.empty());
+  ASSERT_EQ(many.note.size(), 22u);
+  EXPECT_EQ(many.note.front(), "Nothing loaded: bad.txt has more than 20 errors:");
+  EXPECT_EQ(many.note[1], "bad.txt:3:1: expected a slot number or a helicopter heading such as [Apache], not x");
+
+  WriteFileBytes("same.txt", "# koredit loadout 1\n[Apache]\n1 rounds " + std::to_string(tables_.slots[1].rounds) + "\n");
+  EXPECT_EQ(Load("same.txt").note, std::vector<std::string>{"same.txt changes no slot"});
+  WriteFileBytes("two.txt", "# koredit loadout 1\n[Osprey]\n9 shots 7\n[KOR]\n2 code 7\n");
+  const LoadoutFileResult two = Load("two.txt");
+  ASSERT_EQ(two.changes.size(), 2u);
+  EXPECT_EQ(two.changes.front().slot, 24);
+  EXPECT_EQ(two.note, std::vector<std::string>{"Loaded two.txt: 2 slots changed from KOR 2 on; Q S writes them"});
+}
+
+}  // namespace
+}  // namespace koredit
