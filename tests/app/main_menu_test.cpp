@@ -631,6 +631,7 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
     std::vector<KeyCode> before;
     bool readOnly;  // the save fails
     const char* rowAsked;  // a row of the screen at the change
+    KeyCode back = 'x';    // the key that goes back to the menu after it
   };
   const Case cases[] = {
       {"the menu", {}, false, "Enter Choice: [Esc/Q/R/Enter]"},
@@ -638,6 +639,7 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
       {"Q's confirmation", {'Q'}, false, "S=Quit and Save, Anything else goes to main menu."},
       {"the question", {'R', 'Q', 'S'}, false, "S=Save anyway, Anything else goes to main menu."},
       {"the failed save", {'R', 'Q', 'S', 'S'}, true, "Q=quit without saving, Anything else goes to main menu."},
+      {"W's file name", {'W', key::kBackspace, 'X'}, false, "Write the loadout to: kor.exe.loadout.txX", key::kEsc},
   };
   const auto shownAt = [&](int rows, const Case& c, bool resize) {
     Write("kor.exe", notDos);
@@ -653,7 +655,7 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
     }
     for (KeyCode k : c.before) terminal.Keys({k});
     if (resize) terminal.Resize(rows == 25 ? 24 : 25);
-    terminal.Keys({'x'});  // back to the menu
+    terminal.Keys({c.back});
     const std::optional<ProgramExit> end = RunToTheEnd(console, t);
     EXPECT_FALSE(end.has_value());
     EXPECT_EQ(RowText(console.screen, 12), std::string(80, ' ')) << "back at the menu";
