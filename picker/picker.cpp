@@ -262,7 +262,7 @@ Refresh ActOnMouse(Picker& p, const InputEvent& e) {
 }  // namespace
 
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db) {
-  Picker p{console, state, lines, db};
+  Picker p{console, state, lines, db, {}};
   // The list in the screen's layout, its page the one of the highlighted
   // entry; drawn again so after a change of size.
   const auto open = [&p](Screen& s) {
