@@ -4,6 +4,7 @@
 // saved.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "fileio/file_error.h"
@@ -11,14 +12,21 @@
 namespace koredit {
 
 struct WrittenFiles {
-  std::string image;     // the game file's name, as found
-  int slotsWritten = 0;  // slots whose records changed in it during the run
-  std::string backup;    // the backup's name, when there is one
-  std::string database;  // the database's name, as found
+  std::string image{};   // the game file's name, as found
+  int slotsWritten = 0;  // slots whose records changed on disk during the run
+  std::string backup{};    // the backup's name, when there is one
+  std::string database{};  // the database's name, as found
+  std::string noBackupWhy{};  // without a backup: why, when there is a reason to say
+  bool lengthened = false;  // the save lengthened the game file ...
+  std::uint64_t lengthenedFrom = 0;  // ... from this length
 };
 
 // "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved",
 // "kor.exe: 1 slot written (no backup); WEAP.DB saved",
+// "kor.exe: 1 slot written (no backup: kor.exe.orig is not a backup: it is a
+// symbolic link); WEAP.DB saved",
+// "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes
+// (no backup); WEAP.DB saved" (an empty game file saved as it read),
 // "kor.exe left as it was; WEAP.DB saved".
 std::string EndSummary(const WrittenFiles& files);
 

@@ -56,8 +56,13 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
   if (const std::optional<std::string> own = OwnFileAt(t.files, *name))
     return {{}, {"Nothing written: " + *name + " is the game folder's " + *own}};
+  if (HasOwnFileName(t.files, *name))
+    return {{}, {"Nothing written: " + *name + " is a name of the game folder's own files or their backups"}};
   try {
-    ReplaceFile(AT_FDCWD, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, TodaysDate()), *name);
+    // As --export writes one: over a file the user may write in place where
+    // its folder takes no new file.
+    ReplaceFile(AT_FDCWD, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, TodaysDate()), *name,
+                ReplaceRules{WriteInPlace::kWhenNeeded});
   } catch (const FileError& e) {
     return {{}, {"Nothing written: " + FailureMessage(e)}};
   }

@@ -5,12 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/main_menu.h"
 #include "app/run_end.h"
 #include "app/startup.h"
+#include "base/text.h"
 #include "base/today.h"
 #include "cli/options.h"
 #include "cli/run_verb.h"
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
-    std::fprintf(stderr, "koredit: %s\n%s", parsed.error.c_str(), kUsage);
+    std::fprintf(stderr, "koredit: %s\n%s", PrintableName(parsed.error).c_str(), kUsage);
     return kExitUsage;
   }
   const Options& options = *parsed.options;
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     RunMainMenu(console, tables);
   } catch (const ProgramExit& e) {
     end = e;
+  } catch (const std::bad_alloc&) {
+    end = ProgramExit{kExitFailure, "Cannot allocate memory"};
   } catch (const std::exception& e) {
     end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }

@@ -40,19 +40,20 @@ void AfterFailure(Console& console, const std::string& file, const FileError& e)
     throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
 }
 
-int SlotsChanged(const SlotTable& before, const SlotTable& after) {
-  int n = 0;
-  for (int i = 1; i <= kSlotCount; ++i) n += before[static_cast<std::size_t>(i)] == after[static_cast<std::size_t>(i)] ? 0 : 1;
-  return n;
-}
-
 // Carries out the save and keeps what it did to the game file for the rest
 // of the run; true when all of it was done, false after its failure was
 // shown (the way out taken, or back to the menu).
 bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
   const SaveReport report = CarryOutSave(t, plan);
   if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
-  if (report.slots == SlotsSaved::kWritten) t.backup = report.BackupThere();
+  if (report.slots == SlotsSaved::kWritten) {
+    RunSaves& run = t.saved;
+    for (const SlotChange& c : report.written) run.slots[static_cast<std::size_t>(c.slot)] = true;
+    if (report.lengthened && !run.lengthened) run.lengthenedFrom = report.lengthenedFrom;
+    run.lengthened = run.lengthened || report.lengthened;
+    run.backup = report.BackupThere();
+    run.noBackupWhy = report.notABackup;
+  }
   if (!report.failure) return true;
   AfterFailure(console, report.failure->file, report.failure->error);
   return false;
@@ -60,8 +61,10 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
 
 [[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
-  const int written = t.slotsAsRead && t.slotsOnDisk ? SlotsChanged(*t.slotsAsRead, *t.slotsOnDisk) : 0;
-  throw ProgramExit{0, {}, 0, EndSummary(WrittenFiles{t.files.image, written, t.backup, t.files.database})};
+  const RunSaves& s = t.saved;
+  throw ProgramExit{0, {}, 0,
+                    EndSummary(WrittenFiles{t.files.image, s.SlotCount(), s.backup, t.files.database, s.noBackupWhy,
+                                            s.lengthened, s.lengthenedFrom})};
 }
 
 // Writes text in rows of 80 columns or fewer, each broken before a word

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "app/unsaved_loadout.h"
+#include "base/text.h"
 #include "game/game_image.h"
 
 namespace koredit {
@@ -13,7 +14,8 @@ RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, const std::strin
     kept = KeepUnsavedLoadout(tables, date);
   CloseGameImage(tables.image);
   RunEnd finish;
-  if (!end.message.empty()) finish.errorLines.push_back(end.message);
+  // The message may name a file: it is printed escaped.
+  if (!end.message.empty()) finish.errorLines.push_back(PrintableName(end.message));
   if (!kept.empty()) finish.errorLines.push_back(kept);
   finish.reportLine = end.report;
   finish.signal = end.signal;

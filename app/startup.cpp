@@ -2,6 +2,7 @@
 
 #include "app/loadout_file_keys.h"
 #include "app/unsaved_loadout.h"
+#include "base/text.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
 #include "tui/colours.h"
@@ -11,6 +12,12 @@
 #include "weapondb/db_file.h"
 
 namespace koredit {
+
+int RunSaves::SlotCount() const {
+  int n = 0;
+  for (int i = 1; i <= kSlotCount; ++i) n += slots[static_cast<std::size_t>(i)] ? 1 : 0;
+  return n;
+}
 
 EditorTables EditorView(ProgramTables& t) {
   const auto showReadme = [&t](Console& console) { ShowHelp(console, t, "the editor"); };
@@ -46,7 +53,7 @@ void StartUp(Console& console, ProgramTables& t) {
   } catch (const FileError& e) {
     EndWithFailure(console, FailureMessage(e));
   } catch (const DbFormatError& e) {
-    EndWithFailure(console, e.what());
+    EndWithFailure(console, PrintableName(e.what()));
   }
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;

@@ -2,6 +2,8 @@
 // loads the game folder into them for the editor and opens its screens.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,17 @@
 #include "tui/console.h"
 
 namespace koredit {
+
+// What the saves of a run did to the game file, gathered from their
+// reports for the line the run ends with.
+struct RunSaves {
+  std::array<bool, kSlotCount + 1> slots{};  // each slot whose record a save changed on disk
+  bool lengthened = false;                   // a save lengthened the game file ...
+  std::uint64_t lengthenedFrom = 0;          // ... from this length
+  std::string backup;       // the backup beside the game file, made or found, as the last save that wrote reported it
+  std::string noBackupWhy;  // with none: why, when there is a reason to say
+  int SlotCount() const;
+};
 
 // The game's tables, and what the screens keep between two visits.
 struct ProgramTables : GameTables {
@@ -26,9 +39,8 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
-  // The backup beside the game file, as the save that wrote its slots
-  // reported it; empty when there is none.
-  std::string backup;
+  // What the saves of the run did to the game file, from their reports.
+  RunSaves saved;
   // Shown on the first menu of the run: an earlier run's unsaved changes.
   std::string unsavedNote;
 };

@@ -9,9 +9,6 @@
 
 namespace koredit {
 
-// The game file's name, as found, with ".unsaved.txt" added.
-std::string UnsavedLoadoutName(const std::string& imageName);
-
 // True when the slots differ from the records the game file holds.
 bool HasUnsavedSlotChanges(const ProgramTables& tables);
 

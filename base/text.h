@@ -1,6 +1,7 @@
 // Short-text helpers for fixed screen columns and for the database file, and
 // the one ASCII case fold (the menus' keys, the game folder's names, the
-// loadout file's words).
+// loadout file's words), and the one way a name from outside (a file name,
+// a path, a weapon name) is made safe to print.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +22,12 @@ std::string FitField(std::string_view text, std::size_t width);
 std::uint8_t AsciiUpper(std::uint8_t c);
 // Whether a and b are the same bytes once a to z are taken as A to Z.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The text as it may go to a terminal: valid UTF-8 passes, but a control
+// character (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte
+// that is not part of valid UTF-8 are written as an escape that shows them
+// ("\e", "\t", "\n", "\r", else "\x9b"), so that a name cannot move the
+// cursor, set a window title or change colours.
+std::string PrintableName(std::string_view text);
 
 }  // namespace koredit

@@ -1,5 +1,6 @@
 #include "cli/diff.h"
 
+#include "base/text.h"
 #include "cli/options.h"
 #include "game/game_image.h"
 #include "loadoutfile/loadout_text.h"
@@ -15,14 +16,14 @@ std::optional<SlotTable> Other(const FileArgument& against, const GameTables& ta
     for (int i = 1; i <= kSlotCount; ++i) other[static_cast<std::size_t>(i)] = DefaultSlot(tables.defaults, i);
     return other;
   }
-  const std::optional<std::string> bytes = ReadArgument(against, in, err);
+  const std::optional<std::string> bytes = ReadArgument(against, kComparedGameFileMostBytes, in, err);
   if (!bytes) return std::nullopt;
   // A file that is no loadout file but holds a whole slot area is read as
   // a game file.
   if (!BeginsAsLoadoutText(*bytes) && bytes->size() >= kGameImageLeastSize) return SlotTableOfImage(*bytes);
   const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names, tables.db);
   for (const LoadoutTextError& e : reading.errors) {
-    err << "koredit: " << LoadoutErrorLine(against.shown, e);
+    err << "koredit: " << LoadoutErrorLine(PrintableName(against.shown), e);
     if (!BeginsAsLoadoutText(*bytes)) err << ", nor a game file (it is too short to hold the slot records)";
     err << "\n";
   }

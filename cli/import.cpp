@@ -1,5 +1,6 @@
 #include "cli/import.h"
 
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "loadout/slot_edits.h"
 
@@ -7,11 +8,11 @@ namespace koredit {
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadArgument(file, in, err);
+  const std::optional<std::string> bytes = ReadArgument(file, kLoadoutFileMostBytes, in, err);
   if (!bytes) return 1;
   const auto read = [&](const GameTables& tables, std::ostream& errors) -> std::optional<NamedSlots> {
     const LoadoutTextReading reading = ReadLoadoutText(*bytes, tables.names, tables.db);
-    for (const LoadoutTextError& e : reading.errors) errors << "koredit: " << LoadoutErrorLine(file.shown, e) << "\n";
+    for (const LoadoutTextError& e : reading.errors) errors << "koredit: " << LoadoutErrorLine(PrintableName(file.shown), e) << "\n";
     return reading.slots;
   };
   return ImportNamedSlots(read, dryRun, keep, force, out, err);
@@ -50,8 +51,9 @@ int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal k
     err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
     return 1;
   }
+  SaveReport report;
   if (writes) {
-    const SaveReport report = CarryOutSave(tables, plan);
+    report = CarryOutSave(tables, plan);
     if (report.failure) {
       CloseGameImage(tables.image);
       err << "koredit: " << FailureMessage(report.failure->error) << "\n";
@@ -61,6 +63,7 @@ int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal k
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
   PrintChanges(plan.changes, tables, out);
+  if (report.backup == BackupKept::kNotABackup) out << "(no backup: " << report.notABackup << ")\n";
   return 0;
 }
 

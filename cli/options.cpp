@@ -174,6 +174,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         into = a.substr(given.size() + 1);
       } else if (i + 1 < arguments.size()) {
         into = arguments[++i];
+        // A forgotten value must not take the next option as its value: a
+        // file of such a name is written joined (--export=--list) or as a
+        // path (./--list). "-" is standard input or output.
+        if (into.size() > 1 && into[0] == '-')
+          return std::string(name) + " needs a " + std::string(what) + ", not the option '" + into + "' (for a " +
+                 (what == "FILE" ? "file of that name: " + std::string(name) + "=" + into + " or ./" + into
+                                 : "value of that form: " + std::string(name) + "=" + into) +
+                 ")";
       } else {
         return std::string(name) + " needs a " + std::string(what);
       }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "game/game_folder.h"
 #include "loadout/defaults.h"
@@ -17,8 +18,8 @@ std::string OutsideLine(const RestoreReport& r) {
   std::string line = std::to_string(n) + (n == 1 ? " byte" : " bytes") + " outside the slot records " +
                      (n == 1 ? "differs" : "differ");
   if (r.gameFileSize != r.backupSize)
-    line += " (" + r.gameFile + " has " + std::to_string(r.gameFileSize) + " bytes, " + r.backup + " " +
-            std::to_string(r.backupSize) + ")";
+    line += " (" + PrintableName(r.gameFile) + " has " + std::to_string(r.gameFileSize) + " bytes, " +
+            PrintableName(r.backup) + " " + std::to_string(r.backupSize) + ")";
   return line;
 }
 
@@ -32,15 +33,21 @@ int RunRestore(std::ostream& out, std::ostream& err) {
     err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
+  const std::string gameFile = PrintableName(r.gameFile);
+  const std::string backup = PrintableName(r.backup);
   if (r.wasTheSame) {
-    out << r.gameFile << " is the same as " << r.backup << ": nothing to restore\n";
+    out << gameFile << " is the same as " << backup << ": nothing to restore\n";
+    return 0;
+  }
+  if (r.gameFileWasMissing) {
+    out << "restored " << gameFile << " from " << backup << " (" << gameFile << " was missing)\n";
     return 0;
   }
   const HelicopterNames names = BuiltInHelicopterNames();
   for (const SlotChange& c : r.slots)
     out << SlotLabel(names, c.slot) << ": " << RecordText(c.before) << " -> " << RecordText(c.after) << "\n";
   if (r.bytesOutsideDiffering > 0) out << OutsideLine(r) << "\n";
-  out << "restored " << r.gameFile << " from " << r.backup << "\n";
+  out << "restored " << gameFile << " from " << backup << "\n";
   return 0;
 }
 

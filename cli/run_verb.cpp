@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "base/text.h"
 #include "base/today.h"
 #include "cli/diff.h"
 #include "cli/export.h"
@@ -26,7 +28,7 @@ std::optional<FileArgument> Located(const std::string& name, std::ostream& err) 
   std::string here(4096, '\0');
   while (::getcwd(here.data(), here.size()) == nullptr) {
     if (errno != ERANGE) {
-      err << "koredit: cannot find the current folder for " << name << ": " << std::strerror(errno) << "\n";
+      err << "koredit: cannot find the current folder for " << PrintableName(name) << ": " << std::strerror(errno) << "\n";
       return std::nullopt;
     }
     here.resize(here.size() * 2);
@@ -35,11 +37,14 @@ std::optional<FileArgument> Located(const std::string& name, std::ostream& err) 
   return FileArgument{here + "/" + name, name};
 }
 
+int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& file, std::ostream& out,
+                    std::ostream& err);
+
 }  // namespace
 
 bool EnterGameFolder(const Options& options, std::ostream& err) {
   if (options.folder.empty() || ::chdir(options.folder.c_str()) == 0) return true;
-  err << "koredit: cannot work in " << options.folder << ": " << std::strerror(errno) << "\n";
+  err << "koredit: cannot work in " << PrintableName(options.folder) << ": " << std::strerror(errno) << "\n";
   return false;
 }
 
@@ -52,6 +57,23 @@ int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
     if (!file) return 1;
   }
   if (!EnterGameFolder(options, err)) return 1;
+  // Every input a verb reads is bounded, but memory may still run out (a
+  // limit set on the process): that is a failure said in one line, never
+  // an abort.
+  try {
+    return RunVerbInFolder(options, file, out, err);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    err.clear();
+    err << "koredit: Cannot allocate memory" << std::endl;
+    return 1;
+  }
+}
+
+namespace {
+
+int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& file, std::ostream& out,
+                    std::ostream& err) {
   switch (options.verb) {
     case Verb::kList: return RunList(out, err);
     case Verb::kExport:
@@ -69,5 +91,7 @@ int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
     default: return 2;
   }
 }
+
+}  // namespace
 
 }  // namespace koredit

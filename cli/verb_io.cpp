@@ -1,5 +1,7 @@
 #include "cli/verb_io.h"
 
+#include <fcntl.h>
+
 #include <iterator>
 
 #include "base/cp437.h"
@@ -31,7 +33,7 @@ bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
   } catch (const FileError& e) {
     err << "koredit: " << FailureMessage(e) << "\n";
   } catch (const DbFormatError& e) {
-    err << "koredit: " << e.what() << "\n";
+    err << "koredit: " << PrintableName(e.what()) << "\n";
   }
   CloseGameImage(tables.image);
   return false;
@@ -42,9 +44,22 @@ void PrintGameFileDoubt(const GameTables& tables, std::ostream& out) {
   if (!doubt.empty()) out << "koredit: " << doubt << "\n";
 }
 
-std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err) {
+std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t limit, std::istream& in,
+                                        std::ostream& err) {
+  const std::string tooLarge = PrintableName(file.shown) + " is larger than " + std::to_string(limit / kMegabyte) +
+                               " MB, the most koredit reads of a " +
+                               (limit == kLoadoutFileMostBytes ? "loadout file" : "file to compare with");
   if (file.path == "-") {
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // Read no further than the limit: an endless input ends here.
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+      if (bytes.size() > limit) {
+        err << "koredit: " << tooLarge << "\n";
+        return std::nullopt;
+      }
+    }
     if (in.bad()) {
       err << "koredit: cannot read standard input\n";
       return std::nullopt;
@@ -52,9 +67,9 @@ std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& 
     return bytes;
   }
   try {
-    return ReadWholeFile(file.path);
+    return ReadWholeFile(AT_FDCWD, file.path, limit);
   } catch (const FileError& e) {
-    err << "koredit: " << FailureMessage(FileError(e.error, file.shown)) << "\n";
+    err << "koredit: " << (e.error == kErrorTooLarge ? tooLarge : FailureMessage(FileError(e.error, file.shown))) << "\n";
     return std::nullopt;
   }
 }

@@ -4,6 +4,7 @@
 // output), and the lines that show a slot change.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -28,8 +29,16 @@ bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err);
 // output, so that whoever reads the rest knows what it was read from.
 void PrintGameFileDoubt(const GameTables& tables, std::ostream& out);
 
-// The whole file, or standard input; nullopt after saying why on err.
-std::optional<std::string> ReadArgument(const FileArgument& file, std::istream& in, std::ostream& err);
+constexpr std::size_t kMegabyte = 1024 * 1024;
+// The most a loadout file may hold (a whole loadout is under 2 KB), and the
+// most a game file given to compare with may (the game's is 237,813 bytes).
+constexpr std::size_t kLoadoutFileMostBytes = kMegabyte;
+constexpr std::size_t kComparedGameFileMostBytes = 16 * kMegabyte;
+
+// The whole file, or standard input, of at most limit bytes; nullopt after
+// saying why on err (a longer one is read no further than the limit).
+std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t limit, std::istream& in,
+                                        std::ostream& err);
 
 // One line a change, or "no differences": "Apache 3: 5192 8 1 (HellFire)
 // -> 5148 8 1 (TOW)", the records' weapons named as the editor names them.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <new>
 
+#include "base/text.h"
+#include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
 #include "tui/colours.h"
@@ -75,12 +77,15 @@ std::string ReadStartOfFile(const std::string& path, bool& more) {
 }
 
 // The folder's file, or the fallback when the folder has none.
-std::string ReadHelpText(const std::string& path, const std::string& fallback, bool& more) {
+// The file read, and its name as found (the fallback's own name).
+std::string ReadHelpText(const std::string& path, const std::string& fallback, bool& more, std::string& shown) {
   try {
+    shown = BaseName(path);
     return ReadStartOfFile(path, more);
   } catch (const FileError& e) {
     if (e.error != ENOENT || fallback.empty()) throw;
     try {
+      shown = BaseName(fallback);
       return ReadStartOfFile(fallback, more);
     } catch (const FileError& f) {
       if (f.error == ENOENT) throw e;
@@ -122,7 +127,11 @@ void CreateReadmeTables(ReadmeTables& tables) {
   tables.saveArea.fill(0);
 }
 
-std::vector<std::string> SplitReadmeLines(std::string_view bytes, bool more) {
+std::string ReadmeCutNote(const std::string& name) {
+  return "(" + PrintableName(name) + " is longer; the rest is not shown)";
+}
+
+std::vector<std::string> SplitReadmeLines(std::string_view bytes, bool more, const std::string& name) {
   const std::size_t end = bytes.find(kEndOfText);
   if (end != std::string_view::npos) {
     bytes = bytes.substr(0, end);
@@ -141,7 +150,9 @@ std::vector<std::string> SplitReadmeLines(std::string_view bytes, bool more) {
   }
   if (more || !bytes.empty()) {
     if (lines.size() == kReadmeMostLines) lines.pop_back();
-    lines.emplace_back(kReadmeCutNote);
+    // The note is drawn as code page 437 cells: a name outside ASCII shows
+    // as its escape, never as bytes the screen would misread.
+    lines.emplace_back(ReadmeCutNote(name));
   }
   return lines;
 }
@@ -153,8 +164,9 @@ void ShowReadme(Console& console, ReadmeTables& tables, const std::string& path,
     bool more = false;
     std::vector<std::string> read;
     {
-      const std::string bytes = ReadHelpText(path, fallback, more);
-      read = SplitReadmeLines(bytes, more);
+      std::string shown;
+      const std::string bytes = ReadHelpText(path, fallback, more, shown);
+      read = SplitReadmeLines(bytes, more, shown);
     }
     ShowLines(console, tables, std::move(read));
   } catch (const std::bad_alloc&) {

@@ -52,6 +52,8 @@ void CreateReadmeTables(ReadmeTables& tables);
 constexpr std::size_t kReadmeMostLines = 32766;
 constexpr std::size_t kReadmeMostBytes = 4 * 1024 * 1024;
 inline constexpr char kReadmeCutNote[] = "(README.DOC is longer; the rest is not shown)";
+// The same note for the file of that name, as found ("readme.doc").
+std::string ReadmeCutNote(const std::string& name);
 
 // The file's bytes as the lines shown: the text ends at a Ctrl+Z (26), as
 // DOS editors wrote it; a line ends at LF, CR LF or a CR alone (a final line
@@ -59,8 +61,9 @@ inline constexpr char kReadmeCutNote[] = "(README.DOC is longer; the rest is not
 // every other byte is kept for its code page 437 glyph, and a line is kept
 // up to the window's width only. Past kReadmeMostLines lines, or when more
 // says that the bytes are only the start of the file, the last line is
-// kReadmeCutNote.
-std::vector<std::string> SplitReadmeLines(std::string_view bytes, bool more = false);
+// the cut-off note naming the file as name.
+std::vector<std::string> SplitReadmeLines(std::string_view bytes, bool more = false,
+                                          const std::string& name = "README.DOC");
 
 // Clears the screen, reads the file at path (or, when there is none, the
 // help text at fallback, if one is given), shows it until the user leaves

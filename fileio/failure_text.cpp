@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/text.h"
+
 namespace koredit {
 namespace {
 
@@ -14,6 +16,10 @@ std::string Cause(int errorNumber) {
       return " (another koredit has this folder open)";
     case kErrorNotRegular:
       return " (not a regular file)";
+    case kErrorSymbolicLink:
+      return " (a symbolic link)";
+    case kErrorLinkNotReplaced:
+      return " (a link leads to it, and its folder takes no new file)";
     case ENOTDIR:
     case EACCES:
     case EPERM:
@@ -41,6 +47,8 @@ std::string FailureText(int errorNumber) {
     case EROFS:
     case EISDIR:
     case kErrorNotRegular:
+    case kErrorSymbolicLink:
+    case kErrorLinkNotReplaced:
       return "Path/File access error";
     case kErrorLockHeld:
     case kErrorNoWritePermission:
@@ -64,9 +72,10 @@ std::string FailureMessage(const FileError& error) {
     case kErrorAmbiguousName:
     case kErrorFileChanged:
     case kErrorTooLarge:
-      return error.what();
+    case kErrorNotABackup:
+      return PrintableName(error.what());
     default:
-      return FailureText(error.error) + ": " + error.file + Cause(error.error);
+      return FailureText(error.error) + ": " + PrintableName(error.file) + Cause(error.error);
   }
 }
 

@@ -29,5 +29,12 @@ constexpr int kErrorFileChanged = 100006;
 constexpr int kErrorTooLarge = 100007;
 // The user may not write the file, which is therefore not replaced.
 constexpr int kErrorNoWritePermission = 100008;
+// A symbolic link where koredit follows none.
+constexpr int kErrorSymbolicLink = 100009;
+// A link leads to the file, which could neither be replaced beside it nor
+// written over in place.
+constexpr int kErrorLinkNotReplaced = 100010;
+// The file of a backup's name is not the original; what() says why.
+constexpr int kErrorNotABackup = 100011;
 
 }  // namespace koredit

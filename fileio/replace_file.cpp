@@ -1,10 +1,15 @@
 #include "fileio/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,48 +21,16 @@
 namespace koredit {
 namespace {
 
-constexpr std::string_view kTemporaryMark = ".koredit-";
+// Every temporary file koredit makes is named so, whatever it stands for:
+// a dot (hidden), the fixed mark, six random letters or digits. No name a
+// person gives a file of theirs looks like it.
+constexpr std::string_view kTemporaryMark = ".koredit-tmp-";
 constexpr std::size_t kUniqueLength = 6;
+// A temporary file whose lock cannot be tried (a file system without
+// flock) is taken for a leftover only after this long.
+constexpr time_t kUnlockableLeftoverAge = 10 * 60;
 // The most an attribute list, and an attribute's value, may hold on Linux.
 constexpr std::size_t kAttributeMost = 65536;
-
-struct SaveTarget {
-  std::string path;  // the file to replace, within the folder, with every symbolic link followed
-  bool exists = false;
-  bool throughLink = false;
-  struct stat st {};
-};
-
-std::string ReadLink(int folder, const std::string& path, const std::string& name) {
-  std::string buffer(256, '\0');
-  for (;;) {
-    const ssize_t n = sys::Readlinkat(folder, path.c_str(), buffer.data(), buffer.size());
-    if (n < 0) throw FileError(errno, name);
-    if (static_cast<std::size_t>(n) < buffer.size()) return buffer.substr(0, static_cast<std::size_t>(n));
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-// Follows the links by hand, so that the file replaced is the one a link
-// leads to, in the folder it lies in.
-SaveTarget ResolveTarget(int folder, const std::string& path, const std::string& name) {
-  SaveTarget t;
-  t.path = path;
-  for (int hops = 0;; ++hops) {
-    if (sys::Fstatat(folder, t.path.c_str(), &t.st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) return t;
-      throw FileError(errno, name);
-    }
-    if (!S_ISLNK(t.st.st_mode)) {
-      t.exists = true;
-      return t;
-    }
-    if (hops >= 40) throw FileError(ELOOP, name);
-    t.throughLink = true;
-    const std::string link = ReadLink(folder, t.path, name);
-    t.path = !link.empty() && link.front() == '/' ? link : DirName(t.path) + "/" + link;
-  }
-}
 
 // The folder a file lies in, open for the calls that make and rename its
 // temporary file, and the file's name there.
@@ -79,7 +52,32 @@ Place PlaceOf(int folder, const std::string& path, const std::string& name) {
   return p;
 }
 
+// Where the file behind fd lies, as the system itself names it: the place
+// is taken only when its name there still leads to that very file.
+std::optional<Place> PlaceOfOpenFile(int fd, const struct stat& st, const std::string& name) {
+  std::string path(4096, '\0');
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = sys::Readlinkat(AT_FDCWD, self.c_str(), path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size() || path[0] != '/') return std::nullopt;
+  path.resize(static_cast<std::size_t>(n));
+  Place p;
+  try {
+    p = PlaceOf(AT_FDCWD, path, name);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  struct stat there {};
+  if (sys::Fstatat(p.fd, p.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(there) != IdentityOf(st))
+    return std::nullopt;
+  return p;
+}
+
 bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+bool IsLinkAt(int folder, const std::string& base) {
+  struct stat st {};
+  return sys::Fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
 
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
@@ -154,20 +152,31 @@ struct OldFile {
   struct stat st {};
 };
 
-OldFile OpenOldFile(int folder, const std::string& base, const std::string& name) {
+// Opens base in folder; a link at the name is followed only with follow
+// (by the system, under its own link rules). Returns fd -1 with errno set
+// when nothing could be opened; throws for a file the user may not write.
+OldFile OpenOldFile(int folder, const std::string& base, const std::string& name, bool follow) {
+  const int nofollow = follow ? 0 : O_NOFOLLOW;
   OldFile f;
   f.canRead = true;
   f.canWrite = true;
-  f.fd = OpenWithoutBlocking(folder, base, O_RDWR | O_NOFOLLOW);
+  f.fd = OpenWithoutBlocking(folder, base, O_RDWR | nofollow);
   if (f.fd < 0 && (errno == EACCES || errno == EPERM)) {
+    const int refused = errno;
     f.canRead = false;
-    f.fd = OpenWithoutBlocking(folder, base, O_WRONLY | O_NOFOLLOW);
-    if (f.fd < 0 && (errno == EACCES || errno == EPERM)) throw FileError(kErrorNoWritePermission, name);
+    f.fd = OpenWithoutBlocking(folder, base, O_WRONLY | nofollow);
+    if (f.fd < 0 && (errno == EACCES || errno == EPERM)) {
+      // The system's link rules refusing a link are not the file's mode.
+      if (follow && IsLinkAt(folder, base)) throw FileError(refused, name);
+      throw FileError(kErrorNoWritePermission, name);
+    }
   } else if (f.fd < 0 && (errno == EROFS || errno == ETXTBSY)) {
     f.canWrite = false;
-    f.fd = OpenWithoutBlocking(folder, base, O_RDONLY | O_NOFOLLOW);
+    f.fd = OpenWithoutBlocking(folder, base, O_RDONLY | nofollow);
   }
-  if (f.fd < 0) throw FileError(errno, name);
+  // A FIFO without a reader refuses a write-only open that must not block.
+  if (f.fd < 0 && errno == ENXIO) throw FileError(kErrorNotRegular, name);
+  if (f.fd < 0) return f;
   f.st = StatRegularFile(f.fd, name);
   // The superuser passes every permission check: a file without a single
   // write bit is read-only for it all the same.
@@ -186,7 +195,7 @@ OldFile OpenOldFile(int folder, const std::string& base, const std::string& name
 // striking half-way; when a step fails all the same, the old bytes are put
 // back (if the file could be read), so that a failed save leaves the old
 // file.
-void WriteInPlace(const OldFile& file, std::string_view bytes, const std::string& name) {
+void WriteOverInPlace(const OldFile& file, std::string_view bytes, const std::string& name) {
   const auto oldSize = static_cast<std::size_t>(file.st.st_size);
   std::string old;
   if (file.canRead) {
@@ -216,11 +225,33 @@ void WriteInPlace(const OldFile& file, std::string_view bytes, const std::string
   }
 }
 
-// A new temporary file beside base in folder: its descriptor, or -1 with
-// errno set.
-int MakeTemporaryBeside(int folder, const std::string& base, std::string& temp) {
-  temp = base + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X');
-  return sys::Mkstempat(folder, temp.data());
+// A new temporary file in folder, locked for as long as it is open, so that
+// a clean-up by another koredit leaves it alone: its descriptor, or -1 with
+// errno set. One that a clean-up took between its making and its lock is
+// let go, and another made.
+int MakeTemporaryIn(int folder, std::string& temp, const std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = std::string(kTemporaryMark) + std::string(kUniqueLength, 'X');
+    const int fd = sys::Mkstempat(folder, temp.data(), name);
+    if (fd < 0) return fd;
+    if (sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
+      if (errno != EWOULDBLOCK) return fd;  // no locks here: the age of a leftover decides
+      sys::Close(fd, name);
+      continue;
+    }
+    struct stat st {};
+    if (sys::Fstat(fd, &st, name) != 0) {
+      const int err = errno;
+      sys::Close(fd, name);
+      sys::Unlinkat(folder, temp.c_str());
+      errno = err;
+      return -1;
+    }
+    if (st.st_nlink > 0) return fd;
+    sys::Close(fd, name);
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // Fills the temporary file fd with bytes, lets prepare give it its mode and
@@ -241,9 +272,17 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
     sys::Unlinkat(place.fd, temp.c_str());
     throw;
   }
+  // A second descriptor keeps the temporary file locked against a clean-up
+  // until it has its place (a lock lasts while any descriptor of the open
+  // file does); the first is closed, and checked, before the rename.
+  const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const auto release = [&] {
+    if (lockHolder >= 0) ::close(lockHolder);
+  };
   if (sys::Close(fd, name) != 0 && errno != EINTR) {
     const int err = errno;
     sys::Unlinkat(place.fd, temp.c_str());
+    release();
     throw FileError(err, name);
   }
   const int moved = replace ? sys::Renameat(place.fd, temp.c_str(), place.base.c_str())
@@ -251,8 +290,10 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
   if (moved != 0) {
     const int err = errno;
     sys::Unlinkat(place.fd, temp.c_str());
+    release();
     throw FileError(err, name);
   }
+  release();
   SyncFolder(place.fd);
   return IdentityOf(st);
 }
@@ -265,13 +306,13 @@ FileIdentity ReplaceOpenFile(const Place& place, OldFile& old, std::string_view 
                              const ReplaceRules& rules) {
   const bool inPlaceAllowed = rules.inPlace == WriteInPlace::kWhenNeeded && old.canWrite;
   const auto inPlace = [&] {
-    WriteInPlace(old, bytes, name);
+    WriteOverInPlace(old, bytes, name);
     CloseChecked(std::exchange(old.fd, -1), name);
     return IdentityOf(old.st);
   };
   if (inPlaceAllowed && old.st.st_nlink > 1) return inPlace();
   std::string temp;
-  const int fd = MakeTemporaryBeside(place.fd, place.base, temp);
+  const int fd = MakeTemporaryIn(place.fd, temp, name);
   if (fd < 0) {
     const int err = errno;
     if (inPlaceAllowed && IsRefusal(err)) return inPlace();
@@ -301,15 +342,27 @@ bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view bytes, const std::string& name,
                          const ReplaceRules& rules) {
-  const SaveTarget target = ResolveTarget(folder, path, name);
-  if (!target.exists) {
-    // A link that leads nowhere is not followed to make a file; a file
-    // removed since it was read is made anew, never over one put there
-    // meanwhile.
-    if (target.throughLink) throw FileError(ENOENT, name);
-    const Place place = PlaceOf(folder, target.path, name);
+  Place place = PlaceOf(folder, path, name);
+  // The name itself first, never through a link, so that nothing is looked
+  // up twice between a check and the write.
+  OldFile old = OpenOldFile(place.fd, place.base, name, false);
+  bool throughLink = false;
+  if (old.fd < 0 && errno == ELOOP) {
+    if (rules.link == LinkAtName::kRefuse) throw FileError(kErrorSymbolicLink, name);
+    // A link the user keeps is followed as the system follows it for the
+    // user (its rules for links in shared folders included); a link that
+    // leads nowhere is never followed to make a file.
+    throughLink = true;
+    old = OpenOldFile(place.fd, place.base, name, true);
+  }
+  if (old.fd < 0) {
+    const int err = errno;
+    if (err == ELOOP && !throughLink) throw FileError(kErrorSymbolicLink, name);
+    if (err != ENOENT || throughLink) throw FileError(err, name);
+    // A file removed since it was read is made anew, never over one put
+    // there meanwhile.
     std::string temp;
-    const int fd = MakeTemporaryBeside(place.fd, place.base, temp);
+    const int fd = MakeTemporaryIn(place.fd, temp, name);
     if (fd < 0) throw FileError(errno, name);
     const mode_t mode = static_cast<mode_t>(0666) & ~CurrentUmask();
     try {
@@ -320,18 +373,23 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
       throw;
     }
   }
-  if (S_ISDIR(target.st.st_mode)) throw FileError(EISDIR, name);
-  if (!S_ISREG(target.st.st_mode)) throw FileError(kErrorNotRegular, name);
-  // A file that is not the one read is not even opened.
-  if (rules.mustBe != nullptr && IdentityOf(target.st) != *rules.mustBe) throw ChangedSinceStart(name, target.throughLink);
-
-  const Place place = PlaceOf(folder, target.path, name);
-  OldFile old = OpenOldFile(place.fd, place.base, name);
   try {
-    // Checked again on the open file itself, so that nothing can be put in
-    // its place between the check and the writes.
-    if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe)
-      throw ChangedSinceStart(name, target.throughLink);
+    // Checked on the open file itself, so that nothing can be put in its
+    // place between the check and the writes.
+    if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe) throw ChangedSinceStart(name, throughLink);
+    if (throughLink) {
+      // The new file goes beside the file the link leads to, where that
+      // folder takes it; else the file is written over in place, where
+      // that is allowed.
+      std::optional<Place> target = PlaceOfOpenFile(old.fd, old.st, name);
+      if (!target) {
+        if (rules.inPlace != WriteInPlace::kWhenNeeded || !old.canWrite) throw FileError(kErrorLinkNotReplaced, name);
+        WriteOverInPlace(old, bytes, name);
+        CloseChecked(std::exchange(old.fd, -1), name);
+        return IdentityOf(old.st);
+      }
+      place = std::move(*target);
+    }
     return ReplaceOpenFile(place, old, bytes, name, rules);
   } catch (...) {
     if (old.fd >= 0) sys::Close(old.fd, name);
@@ -343,25 +401,49 @@ void CreateFileSafely(int folder, const std::string& path, std::string_view byte
                       mode_t mode) {
   const Place place = PlaceOf(folder, path, name);
   std::string temp;
-  const int fd = MakeTemporaryBeside(place.fd, place.base, temp);
+  const int fd = MakeTemporaryIn(place.fd, temp, name);
   if (fd < 0) throw FileError(errno, name);
   MoveIntoPlace(
       fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
 }
 
-bool IsTemporaryFileOf(std::string_view entry, std::string_view of) {
-  if (entry.size() != of.size() + kTemporaryMark.size() + kUniqueLength) return false;
-  if (entry.substr(0, of.size()) != of || entry.substr(of.size(), kTemporaryMark.size()) != kTemporaryMark) return false;
-  for (const char c : entry.substr(entry.size() - kUniqueLength)) {
-    if (!IsLetterOrDigit(c)) return false;
-  }
-  return true;
+bool IsTemporaryFileName(std::string_view entry) {
+  if (entry.size() != kTemporaryMark.size() + kUniqueLength || entry.substr(0, kTemporaryMark.size()) != kTemporaryMark)
+    return false;
+  return std::all_of(entry.end() - kUniqueLength, entry.end(), IsLetterOrDigit);
 }
 
-void RemoveOwnTemporaryFile(int folder, const std::string& entry) {
+std::vector<std::string> TemporaryFilesIn(int folder) {
+  std::vector<std::string> found;
+  DIR* listing = sys::Opendirat(folder);
+  if (listing == nullptr) return found;
+  while (const dirent* entry = sys::Readdir(listing, ".")) {
+    if (IsTemporaryFileName(entry->d_name)) found.emplace_back(entry->d_name);
+  }
+  sys::Closedir(listing);
+  return found;
+}
+
+void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take) {
+  if (!IsTemporaryFileName(entry)) return;
+  const int fd = OpenWithoutBlocking(folder, entry, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return;
   struct stat st {};
-  if (sys::Fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) sys::Unlinkat(folder, entry.c_str());
+  bool leftover = sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  if (leftover && sys::Flock(fd, LOCK_EX | LOCK_NB, entry) != 0) {
+    // Locked: a koredit is writing it. Where no lock can be taken at all,
+    // only an old one is a leftover.
+    leftover = errno != EWOULDBLOCK && st.st_mtime + kUnlockableLeftoverAge < ::time(nullptr);
+  }
+  struct stat there {};
+  if (leftover && !(take && take(fd, entry)) &&
+      sys::Fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOf(there) == IdentityOf(st))
+    sys::Unlinkat(folder, entry.c_str());
+  sys::Close(fd, entry);
+}
+
+void RemoveLeftoverTemporaryFiles(int folder) {
+  for (const std::string& entry : TemporaryFilesIn(folder)) RemoveLeftoverTemporaryFile(folder, entry, {});
 }
 
 }  // namespace koredit

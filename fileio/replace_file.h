@@ -3,16 +3,25 @@
 // given the old file's mode (never its set-user-ID, set-group-ID or sticky
 // bit), its owner and group where they can be given and its extended
 // attributes (its ACL among them), flushed and renamed into place; then the
-// folder is flushed. A symbolic link is kept and the file it leads to is
-// replaced; a link that leads nowhere is never followed to make a file. A
-// file the user may not write is not replaced. The temporary files are
-// named after the file, with ".koredit-" and six letters or digits added.
+// folder is flushed. No name is followed by hand: the name itself is opened
+// without following a link; a link there is refused, or followed by the
+// system under its own rules (so that a link another user planted in a
+// shared folder is not written through where the system forbids it), and
+// the file it leads to is replaced beside it, or written over in place
+// where that folder refuses new files. A link that leads nowhere is never
+// followed to make a file. A file the user may not write is not replaced.
+// Every temporary file is ".koredit-tmp-" and six letters or digits, in the
+// folder of the file it stands for, and locked while it is open; the
+// clean-up removes only unlocked ones of that exact form that are the
+// user's own regular files.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileio/folder.h"
 
@@ -32,12 +41,18 @@ enum class WriteInPlace {
   kWhenNeeded,
 };
 
+enum class LinkAtName {
+  kFollow,  // the system follows it, under its link rules
+  kRefuse,  // a symbolic link at the name is refused (kErrorSymbolicLink)
+};
+
 struct ReplaceRules {
   WriteInPlace inPlace = WriteInPlace::kNever;
   // The file the name must still lead to, where it leads to one, as it did
   // when koredit read it; nullptr for any file. A name that leads nowhere
   // (and is no link) gets a new file either way.
   const FileIdentity* mustBe = nullptr;
+  LinkAtName link = LinkAtName::kFollow;
 };
 
 // Replaces path within folder (AT_FDCWD for the current folder) with bytes
@@ -56,11 +71,22 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,
                       mode_t mode);
 
-// Whether entry is the name of a temporary file made beside the file named
-// of ("WEAP.DB.koredit-Xy12ab" beside "WEAP.DB").
-bool IsTemporaryFileOf(std::string_view entry, std::string_view of);
-// Removes entry from folder when it is a regular file owned by the user;
-// anything else, or a failure, leaves it.
-void RemoveOwnTemporaryFile(int folder, const std::string& entry);
+// Whether entry is the name of one of koredit's temporary files
+// (".koredit-tmp-Xy12ab").
+bool IsTemporaryFileName(std::string_view entry);
+// koredit's temporary files in folder, by name; none when it cannot be read.
+std::vector<std::string> TemporaryFilesIn(int folder);
+
+// Given a leftover, open and locked (fd), before it is removed: true when
+// the taker made use of it (renamed it to a name of its own), so that it
+// is not removed.
+using LeftoverTaker = std::function<bool(int fd, const std::string& entry)>;
+// Removes entry from folder when it is a leftover: of the temporary files'
+// exact form, a regular file of one link owned by the user, and not locked
+// by the koredit writing it (where no lock can be tried, older than ten
+// minutes). Anything else, or a failure, leaves it.
+void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take);
+// The same for every temporary file in folder.
+void RemoveLeftoverTemporaryFiles(int folder);
 
 }  // namespace koredit

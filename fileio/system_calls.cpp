@@ -127,9 +127,9 @@ int Openat(int folder, const char* path, int flags, mode_t mode) {
                 [&](std::size_t) { return ::openat(folder, path, flags, mode); });
 }
 
-int Mkstempat(int folder, char* pattern) {
+int Mkstempat(int folder, char* pattern, std::string_view standsFor) {
   if (gHook == nullptr) return MakeUniqueFile(folder, pattern);
-  return Hooked({.kind = FileCallKind::kMkstemp, .file = pattern, .folder = folder}, -1,
+  return Hooked({.kind = FileCallKind::kMkstemp, .file = pattern, .folder = folder, .from = standsFor}, -1,
                 [&](std::size_t) { return MakeUniqueFile(folder, pattern); });
 }
 

@@ -64,7 +64,7 @@ struct FileCall {
   // pwrite and pread: where; ftruncate: the new length; fchmod: the mode;
   // open: the flags.
   std::int64_t offset = 0;
-  std::string_view from{};  // rename: the path moved
+  std::string_view from{};  // rename: the path moved; mkstemp: the file the new one stands for
   // Seen by the after-hook only: what the call returned (a pointer result
   // as 0, or -1 for none).
   std::int64_t result = 0;
@@ -96,7 +96,8 @@ int Open(const char* path, int flags, mode_t mode = 0);
 int Openat(int folder, const char* path, int flags, mode_t mode = 0);
 // A new file of pattern's name in folder, its last six characters (XXXXXX)
 // made unique, opened read-write with mode 0600; never through a link.
-int Mkstempat(int folder, char* pattern);
+// standsFor names the file it is made for, as the caller knows it.
+int Mkstempat(int folder, char* pattern, std::string_view standsFor = {});
 int Close(int fd, std::string_view file);
 ssize_t Read(int fd, void* buffer, std::size_t size, std::string_view file);
 ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset, std::string_view file);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "base/text.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
 
@@ -38,6 +39,11 @@ std::string GroupedDigits(std::uint64_t n) {
 }
 
 std::string GameFileDoubtText(const std::string& name, const GameFileCheck& check) {
+  if (check.doubt == GameFileDoubt::kNone) return {};
+  return PrintableName(name) + " " + GameFileDoubtReason(check).substr(3);
+}
+
+std::string GameFileDoubtReason(const GameFileCheck& check) {
   std::string why;
   switch (check.doubt) {
     case GameFileDoubt::kNone: return {};
@@ -48,7 +54,7 @@ std::string GameFileDoubtText(const std::string& name, const GameFileCheck& chec
       break;
     case GameFileDoubt::kNotDos: why = "it does not start as a DOS program does"; break;
   }
-  return name + " is not a DOS program of " + GroupedDigits(kGameImageLeastSize) + " bytes or more (" + why + ")";
+  return "it is not a DOS program of " + GroupedDigits(kGameImageLeastSize) + " bytes or more (" + why + ")";
 }
 
 }  // namespace koredit

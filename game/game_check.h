@@ -38,6 +38,10 @@ GameFileCheck CheckGameImage(const GameImage& image);
 // bytes)", the file named as found; empty for a file that passes.
 std::string GameFileDoubtText(const std::string& name, const GameFileCheck& check);
 
+// The same without the name: "it is not a DOS program of 237,813 bytes or
+// more (it is 5,000 bytes)".
+std::string GameFileDoubtReason(const GameFileCheck& check);
+
 // 237813 as "237,813".
 std::string GroupedDigits(std::uint64_t n);
 

@@ -6,8 +6,12 @@
 #include <iterator>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "base/text.h"
 #include "fileio/file_error.h"
+#include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
 
@@ -15,6 +19,8 @@ namespace koredit {
 namespace {
 
 constexpr char kFolderName[] = "the game folder";
+// The first line of every loadout file.
+constexpr std::string_view kLoadoutLineStart = "# koredit loadout ";
 
 // The names in the folder; nullopt when it may not be read.
 std::optional<std::vector<std::string>> ListFolder(int fd) {
@@ -60,15 +66,54 @@ GameFiles FindGameFiles() {
   files.database = FindDosName(*entries, files.database);
   files.readme = FindDosName(*entries, files.readme);
   for (const std::string& entry : *entries) {
-    for (const std::string& of : {files.database, files.image, files.image + ".orig"}) {
-      if (IsTemporaryFileOf(entry, of)) files.leftovers.push_back(entry);
-    }
+    if (IsTemporaryFileName(entry)) files.leftovers.push_back(entry);
   }
   return files;
 }
 
+std::string UnsavedLoadoutName(const std::string& imageName) { return imageName + ".unsaved.txt"; }
+
+bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) {
+  const std::size_t lineEnd = start.find('\n');
+  if (lineEnd == std::string_view::npos || start.substr(0, kLoadoutLineStart.size()) != kLoadoutLineStart) return false;
+  const std::string mark = std::string(kUnsavedLoadoutMark) + UnsavedLoadoutName(imageName) + "\n";
+  return start.substr(lineEnd + 1, mark.size()) == mark;
+}
+
 void RemoveLeftovers(const GameFiles& files) {
-  for (const std::string& entry : files.leftovers) RemoveOwnTemporaryFile(files.folder.fd(), entry);
+  const int folder = files.folder.fd();
+  const std::string unsaved = UnsavedLoadoutName(files.image);
+  const auto finishUnsaved = [&](int fd, const std::string& entry) {
+    std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
+    struct stat st {};
+    try {
+      start.resize(ReadAt(fd, start.data(), start.size(), 0, entry));
+      if (!KeptAsUnsavedLoadout(start, files.image) || sys::Fstat(fd, &st, entry) != 0 || st.st_size == 0) return false;
+      // Written in one write: a file that ends its last line is whole.
+      char last = 0;
+      if (ReadAt(fd, &last, 1, st.st_size - 1, entry) != 1 || last != '\n') return false;
+      if (sys::RenameatNoReplace(folder, entry.c_str(), unsaved.c_str()) == 0) return true;
+      if (errno != EEXIST) return false;
+      // Over changes kept earlier only, never over a file of the user's.
+      const int earlier = OpenWithoutBlocking(folder, unsaved, O_RDONLY | O_NOFOLLOW);
+      if (earlier < 0) return false;
+      std::string theirs(start.size(), '\0');
+      bool kept = false;
+      try {
+        StatRegularFile(earlier, unsaved);
+        theirs.resize(ReadAt(earlier, theirs.data(), theirs.size(), 0, unsaved));
+        kept = KeptAsUnsavedLoadout(theirs, files.image);
+        sys::Close(earlier, unsaved);
+      } catch (const FileError&) {
+        return false;
+      }
+      return kept && sys::Renameat(folder, entry.c_str(), unsaved.c_str()) == 0;
+    } catch (const FileError&) {
+      return false;
+    }
+  };
+  for (const std::string& entry : files.leftovers) RemoveLeftoverTemporaryFile(folder, entry, finishUnsaved);
+  if (!files.leftovers.empty()) SyncFolder(folder);
 }
 
 std::string InstalledHelpTextFor(const std::string& programPath) {

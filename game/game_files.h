@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileio/folder.h"
@@ -26,8 +27,7 @@ struct GameFiles {
   std::string database = kWeaponDbName;
   std::string readme = kReadmeFileName;
   FileIdentity databaseFile;  // the file the database's name led to when it was read
-  // koredit's own temporary files of the database, the game file and its
-  // backup, found in the folder.
+  // koredit's temporary files found in the folder.
   std::vector<std::string> leftovers;
 };
 
@@ -42,8 +42,20 @@ std::string FindDosName(const std::vector<std::string>& entries, const std::stri
 // read keeps the exact names) or a name is ambiguous.
 GameFiles FindGameFiles();
 
-// Removes the leftovers that are regular files owned by the user; call it
-// holding the game file's lock, so that no other koredit is saving there.
+// The file that keeps the slot changes a hang-up or SIGTERM ended: the game
+// file's name, as found, with ".unsaved.txt" added; and the second line
+// that marks one koredit kept, followed by that name.
+std::string UnsavedLoadoutName(const std::string& imageName);
+inline constexpr std::string_view kUnsavedLoadoutMark =
+    "# Unsaved slot changes, kept when koredit was ended; apply them with: koredit --import ";
+// Whether the first bytes of a file are those of the unsaved slot changes
+// kept for the game file imageName.
+bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
+
+// Removes the leftovers (see RemoveLeftoverTemporaryFile); call it holding
+// the game file's lock. A leftover that holds the whole of the unsaved slot
+// changes (killed before it had its name) is given its name instead, where
+// that name is free or holds changes kept earlier.
 void RemoveLeftovers(const GameFiles& files);
 
 // The help text installed with koredit, shown for a game folder without

@@ -1,10 +1,16 @@
 #include "game/game_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "base/text.h"
 
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -24,25 +30,91 @@ void OpenGameFile(GameFolder& folder, GameFileAccess access) {
   if (access == GameFileAccess::kReadWriteLocked) RemoveLeftovers(folder.files);
 }
 
-bool IsFile(int folder, const std::string& name) {
+// The entry of the backup's name, opened without following a link.
+struct BackupFound {
+  enum class State { kNone, kOriginal, kNotABackup } state = State::kNone;
+  std::string reason;  // kNotABackup: "it is a symbolic link", ...
+  int fd = -1;         // kOriginal: open for reading (the caller closes it)
   struct stat st {};
-  return sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+};
+
+BackupFound NotABackup(std::string reason, int fd = -1, const std::string& name = {}) {
+  if (fd >= 0) sys::Close(fd, name);
+  BackupFound found;
+  found.state = BackupFound::State::kNotABackup;
+  found.reason = std::move(reason);
+  return found;
+}
+
+// What is at the backup's name beside the game file of status gameFile
+// (nullptr when there is none, so that the backup alone is judged). A file
+// there that may not be read is no backup; a failure to look at one that
+// may be throws FileError.
+BackupFound FindBackup(int folder, const std::string& backup, const struct stat* gameFile) {
+  const int fd = OpenWithoutBlocking(folder, backup, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return BackupFound{};
+    if (err == ELOOP) return NotABackup("it is a symbolic link");
+    if (err == ENXIO) return NotABackup("it is not a regular file");
+    if (err != EACCES && err != EPERM) throw FileError(err, backup);
+    struct stat st {};
+    if (sys::Fstatat(folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return BackupFound{};
+    return NotABackup(std::string("it cannot be read (") + std::strerror(err) + ")");
+  }
+  BackupFound found;
+  if (sys::Fstat(fd, &found.st, backup) != 0) {
+    const int err = errno;
+    sys::Close(fd, backup);
+    throw FileError(err, backup);
+  }
+  if (S_ISDIR(found.st.st_mode)) return NotABackup("it is a folder", fd, backup);
+  if (!S_ISREG(found.st.st_mode)) return NotABackup("it is not a regular file", fd, backup);
+  if (gameFile != nullptr) {
+    if (found.st.st_dev != gameFile->st_dev) return NotABackup("it is on another file system than the game file", fd, backup);
+    if (found.st.st_ino == gameFile->st_ino) return NotABackup("it is the game file itself, by a second name", fd, backup);
+  }
+  char start[2] = {};
+  std::size_t got = 0;
+  try {
+    if (found.st.st_size > 0) got = ReadAt(fd, start, sizeof start, 0, backup);
+  } catch (const FileError&) {
+    sys::Close(fd, backup);
+    throw;
+  }
+  const GameFileCheck check = CheckGameFile(std::string_view(start, got), static_cast<std::uint64_t>(found.st.st_size), false);
+  if (check.doubt != GameFileDoubt::kNone) return NotABackup(GameFileDoubtReason(check), fd, backup);
+  found.state = BackupFound::State::kOriginal;
+  found.fd = fd;
+  return found;
+}
+
+// "kor.exe.orig is not a backup: it is a symbolic link".
+std::string NotABackupText(const std::string& backup, const BackupFound& found) {
+  return PrintableName(backup) + " is not a backup: " + found.reason;
 }
 
 // Keeps the original when there is none yet: a new file beside the game
 // file with its whole content and mode, flushed, put in place and read
-// back. Anything of the backup's name is left as it is; an empty game file
-// has nothing to keep, and no file there is taken for its backup. Throws
-// FileError naming the backup; on failure no backup and no temporary file
-// is left.
-BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size) {
+// back. Anything of the backup's name that is not the original is left as
+// it is, and said; an empty game file has nothing to keep, and no file
+// there is taken for its backup. Throws FileError naming the backup; on
+// failure no backup and no temporary file is left.
+BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std::string& notABackup) {
   const std::string backup = BackupName(image.name);
   struct stat st {};
-  if (sys::Fstatat(image.folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return S_ISREG(st.st_mode) && size > 0 ? BackupKept::kFoundEarlier : BackupKept::kNonePossible;
-  if (errno != ENOENT) throw FileError(errno, backup);
   if (size == 0) return BackupKept::kNonePossible;
   if (sys::Fstat(image.fd, &st, backup) != 0) throw FileError(errno, backup);
+  const BackupFound found = FindBackup(image.folder, backup, &st);
+  if (found.fd >= 0) sys::Close(found.fd, backup);
+  if (found.state == BackupFound::State::kOriginal) return BackupKept::kFoundEarlier;
+  if (found.state == BackupFound::State::kNotABackup) {
+    notABackup = NotABackupText(backup, found);
+    return BackupKept::kNotABackup;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kGameFileCopyMostBytes)
+    throw FileError(kErrorTooLarge, backup,
+                    image.name + " is larger than 16 MB, the most koredit copies for its backup " + backup);
 
   std::string original(static_cast<std::size_t>(st.st_size), '\0');
   if (ReadAt(image.fd, original.data(), original.size(), 0, backup) != original.size())
@@ -50,14 +122,16 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size) {
   try {
     CreateFileSafely(image.folder, backup, original, backup, st.st_mode);
   } catch (const FileError& e) {
-    // One made meanwhile by someone else is left as it is, and kept.
-    if (e.error == EEXIST) return BackupKept::kFoundEarlier;
-    throw;
+    // One made meanwhile by someone else is left as it is, and not taken
+    // for the original.
+    if (e.error != EEXIST) throw;
+    notABackup = PrintableName(backup) + " is not a backup: it was made meanwhile by another program";
+    return BackupKept::kNotABackup;
   }
   // A backup that does not read back as the original would be trusted for
   // ever after: it goes.
   try {
-    if (ReadWholeFile(image.folder, backup) != original) throw FileError(kErrorReadBackMismatch, backup);
+    if (ReadWholeFile(image.folder, backup, original.size()) != original) throw FileError(kErrorReadBackMismatch, backup);
   } catch (const FileError& e) {
     sys::Unlinkat(image.folder, backup.c_str());
     throw FileError(e.error, backup);
@@ -76,15 +150,22 @@ void SaveSlots(const GameFolder& folder, const SavePlan& plan, SaveReport& repor
     return;
   }
   if (plan.keep == KeepOriginal::kNo) {
-    report.backup = IsFile(image.folder, report.backupName) ? BackupKept::kFoundEarlier : BackupKept::kNoneWanted;
+    // None is made; an original an earlier run kept is still told of.
+    struct stat st {};
+    if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+    const BackupFound found = FindBackup(image.folder, report.backupName, &st);
+    if (found.fd >= 0) sys::Close(found.fd, report.backupName);
+    report.backup = found.state == BackupFound::State::kOriginal && plan.onDisk.fileSize > 0 ? BackupKept::kFoundEarlier
+                                                                                              : BackupKept::kNoneWanted;
   } else if (image.canWrite) {
     // A file that cannot be written gets no backup: the writes fail first.
-    report.backup = KeepOriginalGameImage(image, plan.onDisk.fileSize);
+    report.backup = KeepOriginalGameImage(image, plan.onDisk.fileSize, report.notABackup);
   }
   WriteSlotTable(image, *plan.slots, plan.onDisk);
   report.slots = SlotsSaved::kWritten;
   report.written = plan.changes;
   report.lengthened = plan.lengthens;
+  if (plan.lengthens) report.lengthenedFrom = static_cast<std::uint64_t>(plan.onDisk.fileSize);
 }
 
 // The same byte at offset in both files (a byte past one's end differs
@@ -94,32 +175,37 @@ bool SameAt(const std::string& a, const std::string& b, std::size_t offset) {
   return a[offset] == b[offset];
 }
 
-// Each slot whose record differs between two whole game files, from now's
-// record to then's.
+// Each slot whose record changes from now to then: a record past the end
+// of a short file reads as 0 0 0, as the editor shows it, and changes only
+// when the other's is another.
 SlotChanges DifferingRecords(const std::string& now, const std::string& then) {
-  const SlotTable slotsNow = SlotTableOfImage(now);
-  const SlotTable slotsThen = SlotTableOfImage(then);
-  SlotChanges changes;
-  for (int i = 1; i <= kSlotCount; ++i) {
-    const auto at = static_cast<std::size_t>(SlotPosition(i));
-    bool differs = false;
-    for (std::size_t b = 0; b < kSlotRecordSize; ++b) differs = differs || !SameAt(now, then, at + b);
-    if (differs) changes.push_back({i, slotsNow[static_cast<std::size_t>(i)], slotsThen[static_cast<std::size_t>(i)]});
-  }
-  return changes;
+  return DiffSlotTables(SlotTableOfImage(now), SlotTableOfImage(then));
 }
 
-// How many bytes outside the slot records differ between two files.
-std::uint64_t DifferingOutside(const std::string& a, const std::string& b) {
-  std::vector<bool> inRecord(std::max(a.size(), b.size()), false);
+bool InRecord(std::size_t offset) {
+  if (offset < static_cast<std::size_t>(kGameFileLayout.slotAreaStart) || offset >= kGameImageLeastSize) return false;
   for (int i = 1; i <= kSlotCount; ++i) {
     const auto at = static_cast<std::size_t>(SlotPosition(i));
-    for (std::size_t k = at; k < at + kSlotRecordSize && k < inRecord.size(); ++k) inRecord[k] = true;
+    if (offset >= at && offset < at + kSlotRecordSize) return true;
   }
-  std::uint64_t outside = 0;
-  for (std::size_t at = 0; at < inRecord.size(); ++at)
-    if (!inRecord[at] && !SameAt(a, b, at)) ++outside;
+  return false;
+}
+
+// How many bytes outside the slot records differ between the game file
+// (now, read as far as the backup goes, of nowSize bytes in all) and the
+// backup: every byte past the backup's end differs.
+std::uint64_t DifferingOutside(const std::string& now, std::uint64_t nowSize, const std::string& backup) {
+  std::uint64_t outside = nowSize > backup.size() ? nowSize - backup.size() : 0;
+  for (std::size_t at = 0; at < std::max(now.size(), backup.size()); ++at)
+    if (!InRecord(at) && !SameAt(now, backup, at)) ++outside;
   return outside;
+}
+
+// Up to limit bytes of the open file from its start.
+std::string ReadStart(int fd, std::uint64_t size, std::uint64_t limit, const std::string& name) {
+  std::string bytes(static_cast<std::size_t>(std::min(size, limit)), '\0');
+  bytes.resize(ReadAt(fd, bytes.data(), bytes.size(), 0, name));
+  return bytes;
 }
 
 }  // namespace
@@ -192,28 +278,58 @@ RestoreReport RestoreFromBackup() {
   RestoreReport report;
   report.gameFile = folder.files.image;
   report.backup = BackupName(report.gameFile);
-  // Without a backup there is nothing to do: that is said before the game
-  // file is opened.
-  const std::string original = ReadWholeFile(folder.files.folder.fd(), report.backup);
-  OpenGameFile(folder, GameFileAccess::kReadLocked);
-  const GameImage& image = folder.image;
+  const int where = folder.files.folder.fd();
+  bool missing = false;
   try {
-    struct stat st {};
-    if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
-    const FileIdentity locked = IdentityOf(st);
-    std::string now(static_cast<std::size_t>(st.st_size), '\0');
-    now.resize(ReadAt(image.fd, now.data(), now.size(), 0, image.name));
-    report.gameFileSize = now.size();
-    report.backupSize = original.size();
-    if (now == original) {
+    OpenGameFile(folder, GameFileAccess::kReadLocked);
+  } catch (const FileError& e) {
+    if (e.error != ENOENT) throw;
+    // The game file gone is what a backup is kept for.
+    missing = true;
+    folder.image = GameImage{};
+  }
+  const GameImage& image = folder.image;
+  int backupFd = -1;
+  try {
+    struct stat now {};
+    if (!missing && sys::Fstat(image.fd, &now, image.name) != 0) throw FileError(errno, image.name);
+    const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now);
+    backupFd = found.fd;
+    // Without a backup there is nothing to do.
+    if (found.state == BackupFound::State::kNone) throw FileError(ENOENT, report.backup);
+    if (found.state == BackupFound::State::kNotABackup)
+      throw FileError(kErrorNotABackup, report.backup, NotABackupText(report.backup, found) + "; nothing restored");
+    const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
+    if (backupSize > kGameFileCopyMostBytes)
+      throw FileError(kErrorTooLarge, report.backup,
+                      report.backup + " is larger than 16 MB, the most koredit puts back; nothing restored");
+    const std::string original = ReadStart(found.fd, backupSize, kGameFileCopyMostBytes, report.backup);
+    if (original.size() != backupSize) throw FileError(kErrorReadBackMismatch, report.backup);
+    sys::Close(std::exchange(backupFd, -1), report.backup);
+    report.backupSize = backupSize;
+    if (missing) {
+      // Under no lock, as there is no file to hold it on: the new file
+      // never takes the place of one made meanwhile.
+      RemoveLeftovers(folder.files);
+      CreateFileSafely(where, report.gameFile, original, report.gameFile, found.st.st_mode);
+      report.gameFileWasMissing = true;
+      return report;
+    }
+    // Read no further than the backup goes: what lies beyond it goes.
+    const std::string current = ReadStart(image.fd, static_cast<std::uint64_t>(now.st_size), backupSize, image.name);
+    report.gameFileSize = static_cast<std::uint64_t>(now.st_size);
+    if (report.gameFileSize == backupSize && current == original) {
       report.wasTheSame = true;
     } else {
-      report.slots = DifferingRecords(now, original);
-      report.bytesOutsideDiffering = DifferingOutside(now, original);
+      report.slots = DifferingRecords(current, original);
+      report.bytesOutsideDiffering = DifferingOutside(current, report.gameFileSize, original);
+      RemoveLeftovers(folder.files);
       // The file replaced is the one read and locked, or none.
+      const FileIdentity locked = IdentityOf(now);
       ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
     }
   } catch (const FileError&) {
+    if (backupFd >= 0) sys::Close(backupFd, report.backup);
     CloseGameImage(folder.image);
     throw;
   }

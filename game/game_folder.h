@@ -7,6 +7,12 @@
 // out, it keeps the backup of the original first, writes the slot area,
 // then WEAP.DB, and reports what it did. The game file is put back from its
 // backup the same way. The callers print what the reports say.
+//
+// Which file of the backup's name is the original: only a regular file
+// (opened without following a link), on the game file's file system, not
+// the game file itself (another device and inode than a second name of it
+// has), that passes the game-file check. Anything else of that name blocks
+// no save and is never written over, and is never put back.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +60,10 @@ void LoadTables(GameTables& tables, GameFileAccess access, const std::function<v
 // The backup's name: the game file's, as found, with ".orig" added.
 std::string BackupName(const std::string& gameFile);
 
+// The most of a game file koredit copies for its backup, or reads of a
+// backup to put it back (the game's is 237,813 bytes).
+constexpr std::uint64_t kGameFileCopyMostBytes = 16 * 1024 * 1024;
+
 enum class KeepOriginal { kYes, kNo };
 
 // What a save is to write.
@@ -94,9 +104,12 @@ enum class BackupKept {
   kMade,          // the whole game file as it was, kept before its first record was written
   kFoundEarlier,  // a file of its name from an earlier save, left as it is
   kNoneWanted,    // --no-backup, and none there
-  // The game file was empty (a file of the backup's name is not its
-  // backup), or something of that name is no file (left as it is).
+  // The game file was empty: nothing to keep, and a file of the backup's
+  // name is not its backup.
   kNonePossible,
+  // Something of the backup's name is not the original (a link, a second
+  // name of the game file, a loadout file, a folder...): left as it is.
+  kNotABackup,
 };
 
 enum class DatabaseSaved { kUnchanged, kWritten };
@@ -110,8 +123,11 @@ struct SaveReport {
   SlotsSaved slots = SlotsSaved::kLeft;
   SlotChanges written;      // the records written, from the ones on disk
   bool lengthened = false;  // the game file now holds the whole slot area, which it did not before
+  std::uint64_t lengthenedFrom = 0;  // when lengthened: its length before
   BackupKept backup = BackupKept::kNoneNeeded;
   std::string backupName;   // as found: the game file's name with ".orig"
+  // kNotABackup: why ("kor.exe.orig is not a backup: it is a symbolic link"), escaped for printing.
+  std::string notABackup;
   DatabaseSaved database = DatabaseSaved::kUnchanged;
   std::optional<SaveFailure> failure;  // the step that failed (none after it was tried); none when all was done
 
@@ -137,8 +153,9 @@ struct RestoreReport {
   std::string gameFile;  // the names as found
   std::string backup;
   bool wasTheSame = false;  // the game file held the backup's bytes: nothing written
-  // Each slot whose five bytes differ, from the game file's record to the
-  // backup's (a byte past a file's end differs from any, and reads as 0).
+  bool gameFileWasMissing = false;  // the backup put back as the game file, which was not there
+  // Each slot whose record changes, from the game file's record to the
+  // backup's (a record past the end of a short file reads as 0 0 0).
   SlotChanges slots;
   std::uint64_t bytesOutsideDiffering = 0;  // outside the slot records, a byte past the shorter file's end counted
   std::uint64_t gameFileSize = 0;
@@ -146,10 +163,14 @@ struct RestoreReport {
 };
 
 // Puts the current folder's backup back over its game file: the backup
-// read, the game file opened locked (a second koredit refused), read whole
-// and compared, then replaced whole by a new file renamed over it (a link
-// stays a link), the name checked to lead still to the file locked. Throws
-// FileError; nothing written then.
+// found (only the original, by the rules above, at most
+// kGameFileCopyMostBytes) and read, the game file opened locked (a second
+// koredit refused), read as far as the backup goes and compared, then
+// replaced whole by a new file renamed over it (a link stays a link, the
+// file it leads to replaced beside it), the name checked to lead still to
+// the file locked. A game file that is missing gets the backup as a new
+// file. Throws FileError (kErrorNotABackup for a file of the backup's name
+// that is no original, what() saying why); nothing written then.
 RestoreReport RestoreFromBackup();
 
 }  // namespace koredit

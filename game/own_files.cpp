@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string_view>
+
+#include "base/text.h"
+#include "fileio/paths.h"
 #include "fileio/system_calls.h"
 #include "game/game_folder.h"
 
@@ -18,6 +23,17 @@ std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& 
       return name;
   }
   return std::nullopt;
+}
+
+bool HasOwnFileName(const GameFiles& files, const std::string& path) {
+  static constexpr std::string_view kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
+  const std::string base = BaseName(path);
+  if (std::none_of(std::begin(kNames), std::end(kNames), [&](std::string_view n) { return SameIgnoringAsciiCase(base, n); }))
+    return false;
+  struct stat there {};
+  struct stat game {};
+  return sys::Stat(DirName(path).c_str(), &there) == 0 && sys::Fstat(files.folder.fd(), &game, "the game folder") == 0 &&
+         there.st_dev == game.st_dev && there.st_ino == game.st_ino;
 }
 
 }  // namespace koredit

@@ -59,11 +59,7 @@ std::string Shown(std::string_view token) {
     part = part.substr(0, keep);
     cut = true;
   }
-  std::string out;
-  for (const char c : part) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
+  std::string out = PrintableName(part);
   if (cut) out += "...";
   return out;
 }
@@ -246,13 +242,23 @@ constexpr NumberField kShots{"a number of shots", "shots", "shots", 0, UINT8_MAX
 
 // The fields of a slot line after its slot number, read left to right: the
 // weapon (by number or name), the code or empty, then rounds, then shots,
-// any of them left out but not all; the first wrong one is the line's fault.
+// any of them left out but not all. A number out of its range is a fault
+// and the reading goes on, so that each of them is told; anything else
+// wrong is the line's last fault, as what follows has no place to be read in.
 class SlotLineReader {
  public:
   SlotLineReader(const std::vector<Token>& tokens, WeaponNames& weapons)
       : tokens_(tokens), weapons_(weapons), end_(tokens.back().endColumn) {}
 
-  std::optional<Fault> Read(SlotLineFields& fields) {
+  // The line's faults, in their order; fields hold what the line says only
+  // when there are none.
+  std::vector<Fault> Read(SlotLineFields& fields) {
+    if (std::optional<Fault> last = ReadFields(fields)) ranges_.push_back(std::move(*last));
+    return std::move(ranges_);
+  }
+
+ private:
+  std::optional<Fault> ReadFields(SlotLineFields& fields) {
     constexpr std::string_view kAnyField = "weapon, code, empty, rounds or shots";
     if (IsWord(Peek(), "empty")) {
       Next();
@@ -291,7 +297,6 @@ class SlotLineReader {
     return LineEnd(still, after);
   }
 
- private:
   const Token* Peek() const { return next_ < tokens_.size() ? &tokens_[next_] : nullptr; }
   const Token* Next() { return next_ < tokens_.size() ? &tokens_[next_++] : nullptr; }
 
@@ -307,8 +312,9 @@ class SlotLineReader {
     const std::optional<int> read = token && !token->quoted ? DecimalValue(token->text) : std::nullopt;
     if (!read) return Expected(field.expected, field.after, token);
     if (*read < field.lowest || *read > field.highest) {
-      return Fault{token->column, std::string(field.name) + " must be " + std::to_string(field.lowest) + " to " +
-                                      std::to_string(field.highest) + ", not " + Shown(token->text)};
+      ranges_.push_back(Fault{token->column, std::string(field.name) + " must be " + std::to_string(field.lowest) +
+                                                 " to " + std::to_string(field.highest) + ", not " + Shown(token->text)});
+      return std::nullopt;
     }
     value = *read;
     return std::nullopt;
@@ -353,6 +359,7 @@ class SlotLineReader {
   WeaponNames& weapons_;
   std::size_t next_ = 1;
   int end_;  // the column just past the last token
+  std::vector<Fault> ranges_;  // the numbers out of range so far
 };
 
 // Where the lines come from: a file, or the settings of the command line.
@@ -365,6 +372,9 @@ class Reader {
 
   LoadoutTextReading Read(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    // A file written over in place is padded with zero bytes to its old
+    // length until it is cut: they are no part of it.
+    while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
     int lineNumber = 0;
     bool more = true;
     while (more) {
@@ -421,7 +431,10 @@ class Reader {
   bool ReadVersionLine(std::string_view line) {
     std::string_view version;
     if (line.substr(0, kVersionLineStart.size()) == kVersionLineStart) {
+      // The line is a comment itself; a second # starts one after the
+      // version.
       version = line.substr(kVersionLineStart.size());
+      version = version.substr(0, version.find('#'));
       while (!version.empty() && IsBlank(version.back())) version.remove_suffix(1);
     }
     if (version.empty() || std::any_of(version.begin(), version.end(), IsBlank)) {
@@ -557,22 +570,18 @@ class Reader {
       slot = SlotOfHelicopterRow(section_, *slotNumber);
     }
     SlotLineFields value;
-    const std::optional<Fault> fault = SlotLineReader(tokens, weapons_).Read(value);
-    if (slot == 0) {
-      if (fault) Report(lineNumber, fault->column, fault->message);
-      return;
-    }
+    const std::vector<Fault> faults = SlotLineReader(tokens, weapons_).Read(value);
+    for (const Fault& fault : faults) Report(lineNumber, fault.column, fault.message);
+    if (slot == 0) return;
     // A line with a mistake in its fields still names its slot, so that a
-    // second line for it is found; the mistake is what the line reports.
+    // second line for it is found; the mistakes are what the line reports.
     int& firstLine = namedOnLine_[static_cast<std::size_t>(slot)];
-    if (fault) {
-      Report(lineNumber, fault->column, fault->message);
-    } else if (firstLine != 0) {
+    if (faults.empty() && firstLine != 0) {
       Report(lineNumber, number.column, "slot " + std::to_string(*slotNumber) + " of the " +
                                             names_[static_cast<std::size_t>(section_)] + " is named twice (first " +
                                             (source_ == Source::kSettings ? "in --set " : "on line ") +
                                             std::to_string(firstLine) + ")");
-    } else {
+    } else if (faults.empty()) {
       named_[static_cast<std::size_t>(slot)] = value;
     }
     if (firstLine == 0) firstLine = lineNumber;

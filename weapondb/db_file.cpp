@@ -166,6 +166,9 @@ std::optional<std::string> ReadTextField(Reader& r) {
 // Zero characters go; a file with no CR at all has its lines ended by LF
 // alone, and each such LF reads as CR LF would.
 std::string Prepare(std::string_view bytes) {
+  // A text editor of today may have put a UTF-8 byte-order mark in front:
+  // it is no part of the first line.
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const bool hasCr = bytes.find(kCr) != std::string_view::npos;
   std::string text;
   text.reserve(bytes.size());

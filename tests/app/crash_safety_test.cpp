@@ -111,7 +111,7 @@ class CrashSafety : public ::testing::TestWithParam<CrashCase> {
     // next start removes it.
     for (const std::string& name : NamesIn(folder)) {
       if (GameFolderNames().count(name) == 0 && name != kTestBackupName) {
-        EXPECT_TRUE(IsTemporaryFileOf(name, "WEAP.DB") || IsTemporaryFileOf(name, "kor.exe.orig")) << name;
+        EXPECT_TRUE(IsTemporaryFileName(name)) << name;
       }
     }
     const fs::path previous = fs::current_path();

@@ -8,11 +8,22 @@ namespace {
 
 TEST(EndReport, TheSummarySaysWhatWasWrittenAndWhereTheBackupIs) {
   const std::pair<WrittenFiles, const char*> cases[] = {
-      {{"kor.exe", 3, "kor.exe.orig", "WEAP.DB"}, "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved"},
-      {{"kor.exe", 1, "kor.exe.orig", "WEAP.DB"}, "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB saved"},
-      {{"kor.exe", 40, "", "WEAP.DB"}, "kor.exe: 40 slots written (no backup); WEAP.DB saved"},
-      {{"kor.exe", 0, "kor.exe.orig", "WEAP.DB"}, "kor.exe left as it was; WEAP.DB saved"},
-      {{"KOR.EXE", 2, "KOR.EXE.orig", "weap.db"}, "KOR.EXE: 2 slots written (backup: KOR.EXE.orig); weap.db saved"},
+      {{.image = "kor.exe", .slotsWritten = 3, .backup = "kor.exe.orig", .database = "WEAP.DB"},
+       "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      {{.image = "kor.exe", .slotsWritten = 1, .backup = "kor.exe.orig", .database = "WEAP.DB"},
+       "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB saved"},
+      {{.image = "kor.exe", .slotsWritten = 40, .database = "WEAP.DB"}, "kor.exe: 40 slots written (no backup); WEAP.DB saved"},
+      {{.image = "kor.exe", .slotsWritten = 0, .backup = "kor.exe.orig", .database = "WEAP.DB"},
+       "kor.exe left as it was; WEAP.DB saved"},
+      {{.image = "KOR.EXE", .slotsWritten = 2, .backup = "KOR.EXE.orig", .database = "weap.db"},
+       "KOR.EXE: 2 slots written (backup: KOR.EXE.orig); weap.db saved"},
+      {{.image = "kor.exe", .slotsWritten = 1, .database = "WEAP.DB",
+        .noBackupWhy = "kor.exe.orig is not a backup: it is a symbolic link"},
+       "kor.exe: 1 slot written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB saved"},
+      {{.image = "kor.exe", .slotsWritten = 40, .database = "WEAP.DB", .lengthened = true, .lengthenedFrom = 5000},
+       "kor.exe: 40 slots written, the file lengthened from 5,000 to 237,813 bytes (no backup); WEAP.DB saved"},
+      {{.image = "evil\x1B]2;x\x07.exe", .slotsWritten = 1, .database = "WEAP.DB"},
+       "evil\\e]2;x\\x07.exe: 1 slot written (no backup); WEAP.DB saved"},
   };
   for (const auto& [files, expected] : cases) EXPECT_EQ(EndSummary(files), expected);
 }

@@ -67,7 +67,7 @@ struct FaultPlan {
   FileCallFault Decide(const FileCall& c) {
     if (refuseNewFiles && c.kind == FileCallKind::kMkstemp) return {EACCES};
     const int index = static_cast<int>(calls.size());
-    calls.push_back({c.kind, std::string(c.file), c.size});
+    calls.push_back({c.kind, std::string(c.kind == FileCallKind::kMkstemp && !c.from.empty() ? c.from : c.file), c.size});
     if (nextWriteError != 0 && StoresBytes(c.kind)) return {std::exchange(nextWriteError, 0)};
     if (index != failAt) return {};
     if (!fault->shortWrite) return {fault->error};
@@ -108,7 +108,15 @@ struct Stage {
   bool backupThere = false;      // a kor.exe.orig from an earlier save, which stays as it is
 };
 
-constexpr char kEarlierBackup[] = "an earlier backup";
+// A backup an earlier run kept: a DOS program as long as the game file.
+const std::string& EarlierBackup() {
+  static const std::string kBackup = [] {
+    std::string b = "MZ an earlier backup";
+    b.resize(237813, '.');
+    return b;
+  }();
+  return kBackup;
+}
 
 bool IsExit(StageKind k) { return k == StageKind::kQuitAndSave || k == StageKind::kQuitAndAbort; }
 
@@ -162,7 +170,7 @@ RunResult RunStage(const Stage& stage, FaultPlan& plan, const std::string& image
   {
     TemporaryFolder folder(TemporaryFolder::Enter::kYes);
     WriteGameFolder(folder.path(), image);
-    if (stage.backupThere) WriteFileBytes(folder.path() / kTestBackupName, kEarlierBackup);
+    if (stage.backupThere) WriteFileBytes(folder.path() / kTestBackupName, EarlierBackup());
     ProgramTables t;
     WatchedTerminal terminal;
     Console console(terminal);
@@ -245,10 +253,15 @@ bool MustBeReported(const LoggedCall& c, const Fault& f, StageKind stage) {
   if (c.kind == FileCallKind::kReaddir) return true;
   if (!IsExit(stage) || file.empty()) return false;
   if (f.shortWrite) return f.thenError != 0;
+  // The lock of a temporary file only keeps a clean-up off it.
+  if (c.kind == FileCallKind::kFlock) return false;
   if (file == kTestBackupName) {
     // Every step of making the backup counts, but for finding no backup
     // there and closing the copy read back.
     switch (c.kind) {
+      // Found not there, or there and not readable (no backup then): the
+      // save goes on.
+      case FileCallKind::kOpen: return f.error != ENOENT && f.error != EACCES;
       case FileCallKind::kLstat: return f.error != ENOENT;
       case FileCallKind::kFsync: return f.error != EROFS;
       case FileCallKind::kClose:
@@ -289,7 +302,7 @@ class FaultTable : public ::testing::TestWithParam<Stage> {
     // A backup is the whole original, and no record is written before it;
     // one there already stays as it was.
     if (stage.backupThere) {
-      EXPECT_EQ(r.backup, std::optional<std::string>(kEarlierBackup)) << "the earlier backup changed";
+      EXPECT_TRUE(r.backup == EarlierBackup()) << "the earlier backup changed";
     } else if (r.backup) {
       EXPECT_EQ(*r.backup, image_) << "kor.exe.orig is not the original";
     }
@@ -399,7 +412,8 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
                                      : "Q=quit without saving, Anything else goes to main menu.";
       // A database seen as gone is made anew, which the file really there
       // refuses.
-      if (IsExit(stage.kind) && call.kind == FileCallKind::kLstat && file == "WEAP.DB" && fault.error == ENOENT)
+      if (IsExit(stage.kind) && (call.kind == FileCallKind::kLstat || call.kind == FileCallKind::kOpen) && file == "WEAP.DB" &&
+          fault.error == ENOENT)
         message = "WEAP.DB changed since koredit started: another file was put in its place";
       // With the folder refusing new files, the refusal may be what ends
       // the save (a file seen as missing cannot be written in place).

@@ -61,6 +61,12 @@ TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   }
   EXPECT_EQ(ReadFileBytes("kor.exe"), image);
   EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
+  // Nor a name they or their backups may have, in another case, there or not.
+  for (const char* name : {"Kor.Exe", "weap.db.orig", "./readme.doc"}) {
+    EXPECT_EQ(Write(name).note, std::vector<std::string>{"Nothing written: " + std::string(name) +
+                                                          " is a name of the game folder's own files or their backups"});
+    EXPECT_FALSE(fs::exists(name)) << name;
+  }
 
   EXPECT_EQ(Write("").note, std::vector<std::string>{"Nothing written: no file name"});
   EXPECT_EQ(Write("none/a.txt").note, std::vector<std::string>{"Nothing written: File not found: none/a.txt"});

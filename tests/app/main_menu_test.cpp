@@ -294,25 +294,38 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     const char* name;
     std::initializer_list<KeyCode> keys;
     KeepOriginal keep;
-    bool backupThere;
+    const char* backupThere;  // what is at the backup's name: nullptr for nothing
     const char* report;
+    bool emptyGameFile = false;
   };
   const Case cases[] = {
-      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
-      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, false, "kor.exe left as it was; WEAP.DB saved"},
-      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, false,
+      {"Esc Q", {'R', key::kEsc, 'Q'}, KeepOriginal::kYes, nullptr, "kor.exe left as it was; WEAP.DB saved"},
+      {"Q S unchanged", {'Q', 'S'}, KeepOriginal::kYes, nullptr, "kor.exe left as it was; WEAP.DB saved"},
+      {"R Q S", {'R', 'Q', 'S'}, KeepOriginal::kYes, nullptr,
        "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
-      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, false,
+      {"one slot, no backup", {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'}, KeepOriginal::kNo, nullptr,
        "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
-      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, true,
+      {"no backup made, one there", {'R', 'Q', 'S'}, KeepOriginal::kNo, "original",
        "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+      // Only what the save did is told: a link is no backup, and none is made.
+      {"a dangling link at the backup's name", {'R', 'Q', 'S'}, KeepOriginal::kYes, "link",
+       "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB saved"},
+      {"a text file at the backup's name", {'R', 'Q', 'S'}, KeepOriginal::kYes, "text",
+       "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
+       "bytes or more (it is 17 bytes)); WEAP.DB saved"},
+      // An empty game file agreed to: every record written, the file grown.
+      {"an empty game file", {'Q', 'S', 'S'}, KeepOriginal::kYes, nullptr,
+       "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB saved", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder(TemporaryFolder::Enter::kYes);
-    Write("kor.exe", image_);
+    Write("kor.exe", c.emptyGameFile ? std::string() : image_);
     Write("WEAP.DB", "5192,HellFire\r\n");
-    if (c.backupThere) Write("kor.exe.orig", "an earlier backup");
+    const std::string there = c.backupThere ? c.backupThere : "";
+    if (there == "original") Write("kor.exe.orig", image_);
+    if (there == "text") Write("kor.exe.orig", "an earlier backup");
+    if (there == "link") fs::create_symlink("nowhere", "kor.exe.orig");
     ScriptedTerminal terminal;
     terminal.Keys(c.keys);
     Console console(terminal);

@@ -1,11 +1,18 @@
 #include "app/unsaved_loadout.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "app/main_menu.h"
+#include "fileio/replace_file.h"
+#include "game/game_folder.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
 #include "tests/scripted_terminal.h"
@@ -121,6 +128,83 @@ TEST_F(UnsavedLoadout, TheNextStartTellsOfItUntilTheFirstKey) {
     CloseGameImage(next.image);
     EXPECT_EQ(RowText(terminal.lastShown, 10).substr(0, 13), "Enter Choice:");
     EXPECT_EQ(RowText(terminal.lastShown, 12), afterAKey ? std::string(80, ' ') : note + std::string(80 - note.size(), ' '));
+  }
+}
+
+// Another user who may write the game folder swaps the kept file's name
+// with a link to a file of the user's, over and over (renameat2 with
+// RENAME_EXCHANGE), while the changes are kept again and again: the file the
+// link leads to is never written, whatever moment the swap comes at.
+TEST_F(UnsavedLoadout, ASwapOfTheNameForALinkNeverWritesThroughIt) {
+  constexpr int kRuns = 300;
+  const std::string secret = "root-only bytes\n";
+  fs::create_directory("elsewhere");
+  WriteFileBytes("elsewhere/secret", secret);
+  const std::string target = fs::absolute("elsewhere/secret").string();
+  EditSlots(tables_.slots);
+  ASSERT_EQ(KeepUnsavedLoadout(tables_, "2026-12-23").rfind("the unsaved slot changes are in", 0), 0u);
+
+  // The swapper keeps a link ready beside the kept file and exchanges the
+  // two names, and back, over and over; a link that a keep replaced is
+  // planted again.
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    for (;;) {
+      struct stat st {};
+      if (::lstat("planted", &st) != 0 || !S_ISLNK(st.st_mode)) {
+        ::unlink("planted");
+        if (::symlink(target.c_str(), "planted") != 0) continue;
+      }
+      ::renameat2(AT_FDCWD, kName, AT_FDCWD, "planted", RENAME_EXCHANGE);
+      ::renameat2(AT_FDCWD, kName, AT_FDCWD, "planted", RENAME_EXCHANGE);
+    }
+  }
+  int kept = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    tables_.slots[1].rounds = static_cast<std::int16_t>(run);
+    kept += KeepUnsavedLoadout(tables_, "2026-12-23").rfind("the unsaved slot changes are in", 0) == 0 ? 1 : 0;
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(ReadFileBytes("elsewhere/secret"), secret) << "written through the link";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("elsewhere/secret")));
+  EXPECT_GT(kept, 0) << "the swapper never let a keep through";
+  for (const std::string& name : NamesIn()) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+}
+
+// A kill between the making of the kept file and its rename leaves its
+// temporary file holding the only copy of the changes: the next start that
+// holds the lock gives it its name, where that name is free or holds
+// changes kept earlier, and never takes a file of the user's place.
+TEST_F(UnsavedLoadout, AKeptFileLeftUnnamedIsNamedAtTheNextStart) {
+  CloseGameImage(tables_.image);
+  EditSlots(tables_.slots);
+  KeepUnsavedLoadout(tables_, "2026-12-23");
+  const std::string whole = ReadFileBytes(kName);
+  struct Case {
+    const char* what;
+    const char* there;  // at the kept file's name: nullptr for nothing
+    bool named;
+  };
+  const Case cases[] = {
+      {"nothing at the name", nullptr, true},
+      {"changes kept earlier", "kept", true},
+      {"a file of the user's", "# my own notes\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(kName);
+    if (c.there != nullptr) WriteFileBytes(kName, std::string(c.there) == "kept" ? whole.substr(0, whole.size() / 2) + "\n" : c.there);
+    const std::string before = c.there != nullptr ? ReadFileBytes(kName) : "";
+    WriteFileBytes(".koredit-tmp-Kill01", whole);
+    WriteFileBytes(".koredit-tmp-Kill02", whole.substr(0, whole.size() - 3));  // cut short: not whole
+    ProgramTables next;
+    LoadTables(next, GameFileAccess::kReadWriteLocked);
+    CloseGameImage(next.image);
+    EXPECT_EQ(ReadFileBytes(kName), c.named ? whole : before);
+    EXPECT_FALSE(fs::exists(".koredit-tmp-Kill01"));
+    EXPECT_FALSE(fs::exists(".koredit-tmp-Kill02"));
   }
 }
 

@@ -62,5 +62,22 @@ TEST(Cp437, EveryCodeHasAGlyphAndTypedGlyphsMapBack) {
   EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());  // the euro sign has no code
 }
 
+TEST(Text, PrintableNameEscapesWhatATerminalWouldObey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"kor.exe", "kor.exe"},
+      {"Waffen \xC3\xBC\xE2\x82\xAC.txt", "Waffen \xC3\xBC\xE2\x82\xAC.txt"},  // UTF-8 passes
+      {"evil\x1B]2;OWNED\x07\x1B[31m.txt", "evil\\e]2;OWNED\\x07\\e[31m.txt"},
+      {"a\tb\nc\rd\x7F", "a\\tb\\nc\\rd\\x7f"},
+      {"csi\xC2\x9B" "31m", "csi\\x9b31m"},     // a C1 control in UTF-8
+      {"raw\x9B" "31m", "raw\\x9b31m"},          // the same byte, not UTF-8
+      {"latin1 \xE9t\xE9", "latin1 \\xe9t\\xe9"},  // invalid UTF-8
+      {"cut \xE2\x82", "cut \\xe2\\x82"},          // a sequence cut short
+      {"over \xC0\xAF", "over \\xc0\\xaf"},        // an overlong slash
+      {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(PrintableName(in), out) << in;
+}
+
 }  // namespace
 }  // namespace koredit

@@ -42,6 +42,19 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
   }
 }
 
+TEST(Options, AFileThatLooksLikeAnOptionIsGivenJoinedOrAsAPath) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--export=--list"}, "--list"},
+      {{"--export", "./--list"}, "./--list"},
+      {{"--import", "-"}, "-"},
+  };
+  for (const auto& [arguments, file] : cases) {
+    const ParsedOptions parsed = ParseOptions(arguments);
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->file, file);
+  }
+}
+
 TEST(Options, SetTakesEverySettingInItsOrder) {
   const ParsedOptions parsed =
       ParseOptions({"--set", "Apache 3 rounds 16", "--dry-run", "--set=black hawk 2 empty", "--force", "dir"});
@@ -76,6 +89,13 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
       {{"--import", "a.txt", "--set", "KOR 1 empty"}, "--import and --set cannot be used together"},
       {{"--set", "KOR 1 empty", "--list"}, "--set and --list cannot be used together"},
       {{"--import", "a.txt", "--force=yes"}, "option '--force' takes no value"},
+      // A value forgotten: the next option is not taken for the file.
+      {{"--export", "--list"},
+       "--export needs a FILE, not the option '--list' (for a file of that name: --export=--list or ./--list)"},
+      {{"--import", "--dry-run", "dir"},
+       "--import needs a FILE, not the option '--dry-run' (for a file of that name: --import=--dry-run or ./--dry-run)"},
+      {{"--diff", "--against", "-x"},
+       "--against needs a FILE, not the option '-x' (for a file of that name: --against=-x or ./-x)"},
   };
   for (const auto& [arguments, why] : cases) {
     SCOPED_TRACE(why);

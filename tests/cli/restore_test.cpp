@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -26,6 +27,7 @@ class RestoreTest : public ::testing::Test {
   RestoreTest() {
     original_.assign(237813, '\0');
     for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>(i * 13 + 5);
+    original_.replace(0, 2, "MZ");
     changed_ = original_;
     // Apache 3 and Osprey 9 edited, and one byte of the program patched.
     unsigned char record[kSlotRecordSize];
@@ -98,7 +100,7 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   fs::create_directory("kor.exe.orig");
   r = Restore();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "koredit: Path/File access error: kor.exe.orig (Is a directory)\n");
+  EXPECT_EQ(r.err, "koredit: kor.exe.orig is not a backup: it is a folder; nothing restored\n");
   fs::remove("kor.exe.orig");
 
   WriteFileBytes("kor.exe.orig", original_);
@@ -110,10 +112,73 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   EXPECT_EQ(r.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), changed_);
 
+  // The game file gone is what the backup is for: it is put back.
   fs::remove("kor.exe");
+  fs::permissions("kor.exe.orig", static_cast<fs::perms>(0640));
   r = Restore();
-  EXPECT_EQ(r.err, "koredit: File not found: kor.exe\n");
-  EXPECT_FALSE(fs::exists("kor.exe"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "restored kor.exe from kor.exe.orig (kor.exe was missing)\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
+  EXPECT_EQ(fs::status("kor.exe").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe", "kor.exe.orig"}));
+}
+
+// Only an original is put back: anything else of the backup's name is
+// refused with the reason, and the game file is left as it is.
+TEST_F(RestoreTest, AFalseBackupIsRefusedWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& original)> plant;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a link to a file of the original's bytes",
+       [](const std::string& o) { WriteFileBytes("secret", o); fs::create_symlink("secret", "kor.exe.orig"); },
+       "it is a symbolic link"},
+      {"a dangling link", [](const std::string&) { fs::create_symlink("nowhere", "kor.exe.orig"); }, "it is a symbolic link"},
+      {"a second name of the game file", [](const std::string&) { fs::create_hard_link("kor.exe", "kor.exe.orig"); },
+       "it is the game file itself, by a second name"},
+      {"a loadout file", [](const std::string&) { WriteFileBytes("kor.exe.orig", "# koredit loadout 1\n[Apache]\n"); },
+       "it is not a DOS program of 237,813 bytes or more (it is 29 bytes)"},
+      {"an empty file", [](const std::string&) { WriteFileBytes("kor.exe.orig", ""); },
+       "it is not a DOS program of 237,813 bytes or more (it is empty)"},
+      {"a FIFO", [](const std::string&) { ASSERT_EQ(::mkfifo("kor.exe.orig", 0600), 0); }, "it is not a regular file"},
+      {"a long file that is no DOS program",
+       [](const std::string& o) { WriteFileBytes("kor.exe.orig", "XX" + o.substr(2)); },
+       "it is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("kor.exe.orig");
+    fs::remove("secret");
+    WriteFileBytes("kor.exe", changed_);
+    c.plant(original_);
+    const VerbOutput r = Restore();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("koredit: kor.exe.orig is not a backup: ") + c.why + "; nothing restored\n");
+    EXPECT_TRUE(ReadFileBytes("kor.exe") == changed_) << "the game file was written";
+  }
+}
+
+// A slot is listed only when its record changes: a game file too short
+// to hold the records reads them as zero, as a backup may hold them too.
+TEST_F(RestoreTest, OnlyTheSlotsThatChangeAreListed) {
+  std::string backup = original_;
+  unsigned char zero[kSlotRecordSize] = {};
+  for (int i = 1; i <= kSlotCount; ++i)
+    backup.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<char*>(zero), kSlotRecordSize);
+  unsigned char record[kSlotRecordSize];
+  EncodeSlot(LoadoutSlot{5148, 8, 1}, record);
+  backup.replace(static_cast<std::size_t>(SlotPosition(2)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+  WriteFileBytes("kor.exe.orig", backup);
+  WriteFileBytes("kor.exe", backup.substr(0, 1000));
+  const VerbOutput r = Restore();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Apache 2: 0 0 0 -> 5148 8 1\n"
+                   "236613 bytes outside the slot records differ (kor.exe has 1000 bytes, kor.exe.orig 237813)\n"
+                   "restored kor.exe from kor.exe.orig\n");
+  EXPECT_TRUE(ReadFileBytes("kor.exe") == backup);
 }
 
 // Every file call of a restore failing in turn: the game file is the old or

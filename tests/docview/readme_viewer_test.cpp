@@ -372,6 +372,9 @@ TEST(SplitReadmeLines, ALongerFileEndsInTheNote) {
     EXPECT_EQ(lines.back() == kReadmeCutNote, c.note) << lines.back();
     EXPECT_EQ(lines[lines.size() - 2], c.before);
   }
+  // The note names the file as it was found.
+  EXPECT_EQ(SplitReadmeLines("a\n", true, "readme.doc").back(), "(readme.doc is longer; the rest is not shown)");
+  EXPECT_EQ(SplitReadmeLines("a\n", true, "\x1B[2J.doc").back(), "(\\e[2J.doc is longer; the rest is not shown)");
   // A Ctrl+Z within the start read ends the text there: nothing is left out.
   EXPECT_EQ(SplitReadmeLines("a\n\x1A" "b", true), std::vector<std::string>{"a"});
 }

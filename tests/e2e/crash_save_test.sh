@@ -30,7 +30,7 @@ PY
 # Checks the folder after a run; prints "old", "new" or "partial" for kor.exe.
 check_folder() {
   python3 - "$GAME" "$WORK" <<'PY'
-import os, sys
+import os, re, sys
 from kor_image import slot_position
 game, work = sys.argv[1], sys.argv[2]
 def read(p): return open(p, 'rb').read()
@@ -77,7 +77,7 @@ if written > 0 and not backup:
     problems.append('slot records written before the backup was made')
 for name in os.listdir(game):
     if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'README.DOC') and \
-            not name.startswith('WEAP.DB.') and not name.startswith('kor.exe.orig.'):
+            not re.fullmatch(r'\.koredit-tmp-[A-Za-z0-9]{6}', name):
         problems.append('unexpected file ' + name)
 if problems:
     print('; '.join(problems))

@@ -4,6 +4,8 @@
 // file read is refused, and a link that leads nowhere is never followed.
 #include "fileio/replace_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -181,17 +183,37 @@ TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
 
 TEST(TemporaryFileNames, OnlyKoreditsOwnPatternIsTaken) {
   const std::pair<const char*, bool> cases[] = {
-      {"WEAP.DB.koredit-Xy12ab", true},
-      {"WEAP.DB.koredit-XXXXXX", true},
-      {"WEAP.DB.koredit-Xy12a", false},    // too short
-      {"WEAP.DB.koredit-Xy12abc", false},  // too long
-      {"WEAP.DB.koredit-Xy.2ab", false},
-      {"WEAP.DB.backup", false},
-      {"WEAP.DB.Xy12ab", false},
-      {"weap.db.koredit-Xy12ab", false},  // another file's
+      {".koredit-tmp-Xy12ab", true},
+      {".koredit-tmp-XXXXXX", true},
+      {".koredit-tmp-Xy12a", false},    // too short
+      {".koredit-tmp-Xy12abc", false},  // too long
+      {".koredit-tmp-Xy.2ab", false},
+      {"koredit-tmp-Xy12ab", false},    // not hidden
+      {".Koredit-tmp-Xy12ab", false},
+      {"WEAP.DB.koredit-Xy12ab", false},  // names a person gives a copy
+      {"WEAP.DB.koredit-backup", false},
+      {"kor.exe.koredit-v1copy", false},
+      {"x.koredit-tmp-Xy12ab", false},
       {"WEAP.DB", false},
   };
-  for (const auto& [entry, taken] : cases) EXPECT_EQ(IsTemporaryFileOf(entry, "WEAP.DB"), taken) << entry;
+  for (const auto& [entry, taken] : cases) EXPECT_EQ(IsTemporaryFileName(entry), taken) << entry;
+}
+
+// A leftover is removed only when nobody holds it: a koredit writing its
+// temporary file keeps it locked until the file has its name.
+TEST(TemporaryFileNames, ALockedTemporaryFileIsNotALeftover) {
+  TemporaryFolder here{TemporaryFolder::Enter::kYes};
+  WriteFileBytes(".koredit-tmp-inUse1", "being written");
+  WriteFileBytes(".koredit-tmp-dead01", "left by a kill");
+  const int held = ::open(".koredit-tmp-inUse1", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  RemoveLeftoverTemporaryFiles(AT_FDCWD);
+  EXPECT_TRUE(fs::exists(".koredit-tmp-inUse1"));
+  EXPECT_FALSE(fs::exists(".koredit-tmp-dead01"));
+  ::close(held);
+  RemoveLeftoverTemporaryFiles(AT_FDCWD);
+  EXPECT_FALSE(fs::exists(".koredit-tmp-inUse1"));
 }
 
 }  // namespace

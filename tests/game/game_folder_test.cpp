@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,16 +73,19 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 }
 
 // A save killed half-way leaves its temporary file; the next start that
-// holds the lock removes koredit's own, and nothing else.
+// holds the lock removes koredit's own, and nothing else: not the names a
+// person gives copies of the game's files, not a folder or a link of the
+// temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   const bool root = ::geteuid() == 0;
-  for (const char* name : {"WEAP.DB.koredit-a1B2c3", "kor.exe.orig.koredit-Zz9900", "kor.exe.koredit-000000",
-                           "WEAP.DB.koredit-other1", "WEAP.DB.backup", "WEAP.DB.koredit-toolong", "notes.koredit-a1B2c3"})
+  for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
+                           "kor.exe.koredit-v1copy", "kor.exe.orig.koredit-master", "WEAP.DB.koredit-a1B2c3",
+                           ".koredit-tmp-toolong", "notes.koredit-tmp-a1B2c3"})
     WriteFileBytes(name, "x");
-  fs::create_directory("WEAP.DB.koredit-folder");
-  fs::create_symlink("WEAP.DB", "WEAP.DB.koredit-link00");
+  fs::create_directory(".koredit-tmp-folder");
+  fs::create_symlink("WEAP.DB", ".koredit-tmp-link00");
   if (root) {
-    ASSERT_EQ(::chown("WEAP.DB.koredit-other1", 65534, 65534), 0);  // another user's
+    ASSERT_EQ(::chown(".koredit-tmp-other1", 65534, 65534), 0);  // another user's
   }
   const std::set<std::string> before = NamesIn();
 
@@ -90,9 +94,10 @@ TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   EXPECT_EQ(NamesIn(), before) << "a verb that only reads removed something";
 
   LoadTables(tables_, GameFileAccess::kReadWriteLocked);
-  std::set<std::string> kept{"WEAP.DB", "kor.exe", "WEAP.DB.backup", "WEAP.DB.koredit-toolong",
-                             "notes.koredit-a1B2c3", "WEAP.DB.koredit-folder", "WEAP.DB.koredit-link00"};
-  if (root) kept.insert("WEAP.DB.koredit-other1");
+  std::set<std::string> kept = before;
+  kept.erase(".koredit-tmp-a1B2c3");
+  kept.erase(".koredit-tmp-Zz9900");
+  if (!root) kept.erase(".koredit-tmp-other1");
   EXPECT_EQ(NamesIn(), kept);
 }
 
@@ -141,7 +146,7 @@ class GameFolderSave : public ::testing::Test {
 
 // Each way a save can go, as its report says it and as the folder shows it.
 TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
-  enum class Backup { kNone, kFile, kLinkToNowhere };
+  enum class Backup { kNone, kFile, kText, kLinkToNowhere };
   struct Case {
     const char* name;
     bool emptyGameFile = false;
@@ -168,8 +173,10 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
        .backupThere = "", .lengthened = true},
       {.name = "no backup possible of an empty file, a file of its name there", .emptyGameFile = true,
        .backupBefore = Backup::kFile, .backup = BackupKept::kNonePossible, .backupThere = "", .lengthened = true},
-      {.name = "no backup possible, a link to nowhere in its place", .backupBefore = Backup::kLinkToNowhere,
-       .backup = BackupKept::kNonePossible, .backupThere = ""},
+      {.name = "no backup: a link to nowhere in its place", .backupBefore = Backup::kLinkToNowhere,
+       .backup = BackupKept::kNotABackup, .backupThere = ""},
+      {.name = "no backup: a text file in its place", .backupBefore = Backup::kText, .backup = BackupKept::kNotABackup,
+       .backupThere = ""},
       {.name = "the database unchanged", .saveDatabase = false, .database = DatabaseSaved::kUnchanged},
       {.name = "the database alone", .saveSlots = false, .slots = SlotsSaved::kLeft, .backup = BackupKept::kNoneNeeded,
        .backupThere = ""},
@@ -178,7 +185,8 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder(TemporaryFolder::Enter::kYes);
     const std::string image = c.emptyGameFile ? std::string() : original_;
-    if (c.backupBefore == Backup::kFile) WriteFileBytes("kor.exe.orig", "an earlier backup");
+    if (c.backupBefore == Backup::kFile) WriteFileBytes("kor.exe.orig", original_);
+    if (c.backupBefore == Backup::kText) WriteFileBytes("kor.exe.orig", "an earlier backup");
     if (c.backupBefore == Backup::kLinkToNowhere) fs::create_symlink("nowhere", "kor.exe.orig");
     GameTables t;
     WriteFileBytes("kor.exe", image);
@@ -213,7 +221,8 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
           EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_);
         }
         break;
-      case Backup::kFile: EXPECT_EQ(ReadFileBytes("kor.exe.orig"), "an earlier backup"); break;
+      case Backup::kFile: EXPECT_EQ(ReadFileBytes("kor.exe.orig"), original_); break;
+      case Backup::kText: EXPECT_EQ(ReadFileBytes("kor.exe.orig"), "an earlier backup"); break;
       case Backup::kLinkToNowhere:
         EXPECT_TRUE(fs::is_symlink("kor.exe.orig"));
         EXPECT_FALSE(fs::exists("nowhere"));
@@ -338,7 +347,8 @@ TEST_F(GameFolderSave, AnythingOfTheBackupsNameIsLeftAloneAndDoesNotBlockTheSave
   tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
   const SaveReport report = Save();
   EXPECT_EQ(report.slots, SlotsSaved::kWritten);
-  EXPECT_EQ(report.backup, BackupKept::kNonePossible);
+  EXPECT_EQ(report.backup, BackupKept::kNotABackup);
+  EXPECT_EQ(report.notABackup, "kor.exe.orig is not a backup: it is a folder");
   EXPECT_TRUE(fs::is_directory("kor.exe.orig"));
   EXPECT_NE(ReadFileBytes("kor.exe"), original_);
 }
@@ -419,6 +429,64 @@ TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
     EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
     CloseGameImage(tables_.image);
   }
+}
+
+// A backup is the original or nothing: anything else of its name is not
+// taken for one, blocks nothing, is never written over, and is named.
+TEST_F(GameFolderSave, AFalseBackupIsNoBackupAndIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& original)> plant;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a link to a copy of the original",
+       [](const std::string& o) {
+         WriteFileBytes("copy", o);
+         fs::create_symlink("copy", "kor.exe.orig");
+       },
+       "it is a symbolic link"},
+      {"a second name of the game file", [](const std::string&) { fs::create_hard_link("kor.exe", "kor.exe.orig"); },
+       "it is the game file itself, by a second name"},
+      {"a loadout file", [](const std::string&) { WriteFileBytes("kor.exe.orig", "# koredit loadout 1\n"); },
+       "it is not a DOS program of 237,813 bytes or more (it is 20 bytes)"},
+      {"an empty file", [](const std::string&) { WriteFileBytes("kor.exe.orig", ""); },
+       "it is not a DOS program of 237,813 bytes or more (it is empty)"},
+      {"a long file that is no DOS program", [](const std::string& o) { WriteFileBytes("kor.exe.orig", "XX" + o.substr(2)); },
+       "it is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    GameTables t;
+    WriteFileBytes("kor.exe", original_);
+    WriteFileBytes("WEAP.DB", kDatabase);
+    c.plant(original_);
+    const std::string planted = ReadFileBytes("kor.exe.orig");
+    LoadTables(t, GameFileAccess::kReadWriteLocked);
+    t.slots[1] = LoadoutSlot{4972, 1200, 10};
+    const SaveReport r = CarryOutSave(t, PlanSave(t, {.slots = &t.slots}));
+    CloseGameImage(t.image);
+    EXPECT_FALSE(r.failure.has_value());
+    EXPECT_EQ(r.slots, SlotsSaved::kWritten);
+    EXPECT_EQ(r.backup, BackupKept::kNotABackup);
+    EXPECT_EQ(r.BackupThere(), "");
+    EXPECT_EQ(r.notABackup, "kor.exe.orig is not a backup: " + c.why);
+    if (c.why.find("second name") == std::string::npos) {
+      EXPECT_EQ(ReadFileBytes("kor.exe.orig"), planted) << "written over";
+    }
+  }
+}
+
+// A save that lengthens a short game file says so, and from what length.
+TEST_F(GameFolderSave, ALengthenedFileIsReported) {
+  Load(original_.substr(0, 5000));
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  const SaveReport r = Save();
+  EXPECT_TRUE(r.lengthened);
+  EXPECT_EQ(r.lengthenedFrom, 5000u);
+  EXPECT_EQ(r.backup, BackupKept::kMade);
+  EXPECT_EQ(fs::file_size("kor.exe"), kGameImageLeastSize);
 }
 
 }  // namespace

@@ -252,6 +252,21 @@ TEST(ReadLoadoutText, EveryLimitAtAndPastItsEdge) {
   });
 }
 
+TEST(ReadLoadoutText, EveryNumberOutOfRangeOnALineIsTold) {
+  ExpectLineErrors({
+      {"[Apache]", "1 weapon 101 rounds 99999 shots 300",
+       "3:10: weapon number must be 1 to 100, not 101\n"
+       "3:21: rounds must be -32768 to 32767, not 99999\n"
+       "3:33: shots must be 0 to 255, not 300\n"},
+      // after a range error the line is still read, up to a word out of place
+      {"[Apache]", "1 code 40000 rounds 1 shots 1 2",
+       "3:8: code must be -32768 to 32767, not 40000\n"
+       "3:31: expected the end of the line after the shots, not 2\n"},
+      {"[Apache]", "1 weapon 0 rounds x shots 999", "3:10: weapon number must be 1 to 100, not 0\n"
+                                                     "3:19: expected a number of rounds after rounds, not x\n"},
+  });
+}
+
 TEST(ReadLoadoutText, SaysWhatWasExpectedWhereTheLineGoesWrong) {
   ExpectLineErrors({
       {"[Apache]", "3", "3:2: expected weapon, code, empty, rounds or shots after the slot number\n"},
@@ -279,10 +294,10 @@ TEST(ReadLoadoutText, SaysWhatWasExpectedWhereTheLineGoesWrong) {
        "3:1: expected a slot number or a helicopter heading such as [Apache], not 3weapon\n"},
       {"[Apache]", "Black Hawk", "3:1: expected a slot number or a helicopter heading such as [Apache], not Black\n"},
       // only spaces and tabs part tokens, and control bytes never reach the message
-      {"[Apache]", "3 code 1 rounds 1 shots 1\v", "3:25: expected a number of shots after shots, not 1?\n"},
-      {"[Apache]", "3 \x1b[2J", "3:3: expected weapon, code, empty, rounds or shots after the slot number, not ?[2J\n"},
+      {"[Apache]", "3 code 1 rounds 1 shots 1\v", "3:25: expected a number of shots after shots, not 1\\x0b\n"},
+      {"[Apache]", "3 \x1b[2J", "3:3: expected weapon, code, empty, rounds or shots after the slot number, not \\e[2J\n"},
       {"[Apache]", "3 empty\r5 empty",
-       "3:3: expected weapon, code, empty, rounds or shots after the slot number, not empty?5\n"},
+       "3:3: expected weapon, code, empty, rounds or shots after the slot number, not empty\\r5\n"},
   });
 }
 
@@ -355,6 +370,14 @@ TEST(ReadLoadoutText, VersionLine) {
       {"a blank for a version", "# koredit loadout \n" + rest, "1:1: not a koredit loadout file\n"},
       {"two blanks before the version", "# koredit loadout  1\n" + rest, "1:1: not a koredit loadout file\n"},
       {"more after the version", "# koredit loadout 1 beta\n" + rest, "1:1: not a koredit loadout file\n"},
+      {"a comment after the version", "# koredit loadout 1 # note\n" + rest, ""},
+      {"zero bytes at the end, as a file written over in place may have", "# koredit loadout 1\n" + rest + std::string(9, '\0'), ""},
+      {"a zero byte inside a line", "# koredit loadout 1\n[Apache]\n1 empty" + std::string(1, '\0') + "\n",
+       "3:3: expected weapon, code, empty, rounds or shots after the slot number, not empty\\x00\n"},
+      {"a comment right after the version", "# koredit loadout 1# note\n" + rest, ""},
+      {"a newer version and a comment", "# koredit loadout 2 # note\n" + rest,
+       "1:19: loadout format version 2 is newer than this koredit reads (1)\n"},
+      {"only a comment for a version", "# koredit loadout # 1\n" + rest, "1:1: not a koredit loadout file\n"},
       {"no blank after #", "#koredit loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},
       {"another case", "# Koredit Loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},
       {"a blank before it", " # koredit loadout 1\n" + rest, "1:1: not a koredit loadout file\n"},

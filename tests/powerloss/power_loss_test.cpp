@@ -62,6 +62,10 @@ struct PowerLossCase {
   bool loadoutThere = false;     // an older loadout file that the path replaces
   bool noGameFile = false;       // no kor.exe: the path creates it
   bool linkedDatabase = false;   // WEAP.DB has a second name, so it is written in place
+  // Written in place and longer than a sector: a disk that tears a write
+  // between sectors may leave it part old, part new. The torn disks are
+  // counted and shown, not held to the promise, which is for whole writes.
+  bool inPlaceMayTear = false;
 };
 
 constexpr char kDatabaseLink[] = "WEAP.LNK";
@@ -113,7 +117,7 @@ void Prepare(const PowerLossCase& c, const fs::path& root) {
   if (c.linkedDatabase) fs::create_hard_link(root / "WEAP.DB", root / kDatabaseLink);
   const ProgramTables edited = Edited(c);
   if (c.backupThere || c.path == Path::kRestore) WriteFileBytes(root / kTestBackupName, image);
-  if (c.path == Path::kRestore) {
+  if (c.path == Path::kRestore && !c.noGameFile) {
     std::string changed = ImageWithSlots(image, edited.slots);
     changed[1000] = static_cast<char>(changed[1000] ^ 0x40);
     WriteFileBytes(root / "kor.exe", changed);
@@ -195,12 +199,7 @@ bool SameRecord(const std::string& a, const std::string& b, int slot) {
 }
 
 // A file a step of a save made and had not yet renamed.
-bool IsTemporary(const std::string& name, const DiskState& known) {
-  for (const auto& [file, bytes] : known) {
-    if (IsTemporaryFileOf(name, file)) return true;
-  }
-  return false;
-}
+bool IsTemporary(const std::string& name, const DiskState&) { return IsTemporaryFileName(name); }
 
 // The checks of one path on the disks a cut may leave.
 class DiskChecks {
@@ -233,8 +232,9 @@ class DiskChecks {
       const bool byRecord = name == "kor.exe" && (case_.path == Path::kQuitAndSave || case_.path == Path::kImport);
       if (byRecord && now != nullptr) {
         RecordFaults(now->bytes, faults);
-      } else if ((name == "WEAP.DB" || name == kDatabaseLink) && WritesDatabaseInPlace(case_) && now != nullptr &&
-                 PaddedNew(now->bytes)) {
+      } else if ((((name == "WEAP.DB" || name == kDatabaseLink) && WritesDatabaseInPlace(case_)) ||
+                  (name == kLoadoutName && case_.path == Path::kExport && case_.refuseNewFiles)) &&
+                 now != nullptr && PaddedNew(name == kDatabaseLink ? "WEAP.DB" : name, now->bytes)) {
         // Written in place: the new lines, then zero bytes (which the reader
         // skips) over the rest of the old file, until it is cut.
       } else if (now == nullptr ? old != nullptr
@@ -308,9 +308,9 @@ class DiskChecks {
     return db;
   }
 
-  bool PaddedNew(const std::string& bytes) const {
-    const std::string& made = Find(after_, "WEAP.DB")->bytes;
-    return bytes.size() == Find(before_, "WEAP.DB")->bytes.size() && bytes.size() > made.size() &&
+  bool PaddedNew(const std::string& name, const std::string& bytes) const {
+    const std::string& made = Find(after_, name)->bytes;
+    return bytes.size() == Find(before_, name)->bytes.size() && bytes.size() > made.size() &&
            bytes.compare(0, made.size(), made) == 0 && bytes.find_first_not_of('\0', made.size()) == std::string::npos;
   }
 
@@ -475,6 +475,7 @@ void CheckEveryCut(const PowerLossCase& c, std::size_t tearAt) {
   }
   std::printf("power loss, %-36s %-13s %3zu crash points %6zu disks %6zu distinct %zu broken\n", c.name,
               tearAt == 0 ? "whole writes" : "torn sectors", points.size(), outcomes, verdicts.size(), broken);
+  if (tearAt != kWholeWrites && c.inPlaceMayTear) return;
   EXPECT_EQ(broken, 0u);
   for (const std::string& f : shown) ADD_FAILURE() << f;
 }
@@ -505,6 +506,8 @@ const PowerLossCase kCases[] = {
     {"ImportIntoAFolderWithoutAGameFile", Path::kImport, EditSlotsOnly, false, false, false, true},
     {"ExportNew", Path::kExport, nullptr},
     {"ExportOverAnOlderFile", Path::kExport, EditSlotsOnly, false, false, true},
+    {"ExportOverAnOlderFileInPlace", Path::kExport, EditSlotsOnly, true, false, true, false, false, true},
+    {"RestoreIntoAFolderWithoutAGameFile", Path::kRestore, EditSlotsOnly, false, false, false, true},
     {"KeepUnsavedChanges", Path::kKeepUnsaved, EditSlotsOnly},
     {"KeepUnsavedChangesOverAnEarlierFile", Path::kKeepUnsaved, EditSlotsOnly, false, false, true},
 };

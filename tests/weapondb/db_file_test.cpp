@@ -108,6 +108,7 @@ TEST(ReadWeaponDb, FieldRules) {
       {"highest code of entry 100", "8954,Last\r\n", {{100, "Last"}}},
       {"later line wins", "5192,A\r\n5200,B\r\n", {{15, "B"}}},
       {"name cut to 30", "4576,123456789012345678901234567890XYZ\r\n", {{1, "123456789012345678901234567890"}}},
+      {"a byte-order mark is no part of the first code", "\xEF\xBB\xBF" "4576,Gun\r\n5192,X\r\n", {{1, "Gun"}, {15, "X"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
