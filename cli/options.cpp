@@ -61,7 +61,7 @@ constexpr char kHelpText[] =
     "Q S asks before it writes into any other file, --import refuses to unless\n"
     "--force is given, and --list and --diff say so on their first line.\n"
     "\n"
-    "The terminal must be at least 80 x 25. Ctrl+J works as Ctrl+Enter; Alt+G\n"
+    "The terminal must be at least 80 x 24. Ctrl+J works as Ctrl+Enter; Alt+G\n"
     "and Alt+N may be typed as Esc followed by the letter; anywhere else Esc and\n"
     "a key typed together are the two keys.\n"
     "\n"

@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "fileio/replace_file.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "tests/app/save_faults.h"
 #include "tests/writepaths/write_paths.h"
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fileio/failure_text.h"
-#include "game/load_tables.h"
+#include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
