@@ -14,6 +14,7 @@
 #include "loadoutfile/loadout_text.h"
 #include "loadoutfile/slot_lines.h"
 #include "tui/line_input.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -25,11 +26,12 @@ constexpr std::size_t kLoadoutFileLimit = 1 << 20;
 // file's name is their UTF-8. A name that is not plain ASCII starts the
 // field empty rather than shown as something else.
 std::optional<std::string> AskFileName(Console& console, const ProgramTables& t, int row, std::string_view question) {
-  Screen& s = console.screen;
-  MoveCursor(s, row, 1);
-  WriteText(s, std::string(kScreenCols, ' '));
-  MoveCursor(s, row, 1);
-  WriteText(s, question);
+  KeptText asked(console, [row](Screen& s) {
+    MoveCursor(s, row, 1);
+    WriteText(s, std::string(kScreenCols, ' '));
+    MoveCursor(s, row, 1);
+  });
+  asked.Write(question);
   std::string start = DefaultLoadoutFileName(t.files.image);
   if (std::any_of(start.begin(), start.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     start.clear();

@@ -17,6 +17,7 @@
 #include "tui/failure.h"
 #include "tui/keyboard.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 
 #ifndef KOREDIT_VERSION
 #define KOREDIT_VERSION "0"
@@ -72,34 +73,46 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
                                             s.databaseBackup})};
 }
 
-// Writes text in rows of 80 columns or fewer, each broken before a word
-// that would not fit, from the start of a row.
-void WriteWords(Screen& s, std::string_view text) {
+// Text in rows of 80 columns or fewer, each broken before a word that
+// would not fit.
+std::vector<std::string> WordRows(std::string_view text) {
+  std::vector<std::string> rows;
   std::string row;
   std::size_t from = 0;
   while (from <= text.size()) {
     const std::size_t end = std::min(text.find(' ', from), text.size());
     const std::string_view word = text.substr(from, end - from);
     if (!row.empty() && row.size() + 1 + word.size() > static_cast<std::size_t>(kScreenCols)) {
-      WriteLine(s, row);
+      rows.push_back(row);
       row.clear();
     }
     if (!row.empty()) row += ' ';
     row += word;
     from = end + 1;
   }
-  WriteLine(s, row);
+  rows.push_back(row);
+  return rows;
+}
+
+// The rows written from the start of a row, in what stays on the screen or
+// on the screen itself.
+void WriteWords(KeptText& s, std::string_view text) {
+  for (const std::string& row : WordRows(text)) s.WriteLine(row);
+}
+void WriteWords(Screen& s, std::string_view text) {
+  for (const std::string& row : WordRows(text)) WriteLine(s, row);
 }
 
 // Before the first write in a run into a game file that cannot be the
 // game's program: true when the save may go on. A save that would write
-// nothing into it asks nothing.
-bool WriteIntoGameFileAgreed(Console& console, ProgramTables& t, const SavePlan& plan) {
+// nothing into it asks nothing. The question stays in asked, on the screen
+// over what follows it.
+bool WriteIntoGameFileAgreed(Console& console, KeptText& asked, ProgramTables& t, const SavePlan& plan) {
   if (plan.doubt.empty() || plan.WritesNoSlots() || t.doubtfulWriteAgreed) return true;
   // The reason under the confirmation, and the choice on a row of its own
   // as the menu's confirmations stand.
-  WriteWords(console.screen, plan.doubt + ":");
-  WriteLine(console.screen, "S=Save anyway, Anything else goes to main menu.");
+  WriteWords(asked, plan.doubt + ":");
+  asked.WriteLine("S=Save anyway, Anything else goes to main menu.");
   if (ReadChoice(console) != 'S') return false;
   t.doubtfulWriteAgreed = true;
   return true;
@@ -164,28 +177,33 @@ void QuitAndSave(Console& console, ProgramTables& t) {
     AfterFailure(console, t.files.image, e);
     return;
   }
-  if (!WriteIntoGameFileAgreed(console, t, plan)) return;
+  KeptText asked(console);
+  if (!WriteIntoGameFileAgreed(console, asked, t, plan)) return;
   if (SavedAsPlanned(console, t, plan)) EndNormally(t);
 }
 
 void RunMainMenu(Console& console, ProgramTables& t) {
-  // Notes stand from row 12 until the next key: at the first menu of the
-  // run what start-up found, after R what it did.
+  // Notes stand from the note row until the next key: at the first menu of
+  // the run what start-up found, after R what it did.
   std::vector<std::string> notes = t.startNotes;
   // What W or L said, until the next key.
   std::vector<std::string> fileNote;
-  for (;;) {
-    DrawMenuWithCount(console.screen, t);
+  const auto draw = [&](Screen& s) {
+    DrawMenuWithCount(s, t);
     if (!notes.empty()) {
       // One under the other; the confirmations of Esc and Q go over them.
-      for (const std::string& note : notes) WriteWords(console.screen, note);
-      MoveCursor(console.screen, LayoutOf(console.screen).menu.noteRow, 1);
+      for (const std::string& note : notes) WriteWords(s, note);
+      MoveCursor(s, LayoutOf(s).menu.noteRow, 1);
     }
     if (!fileNote.empty()) {
-      const MenuLayout& at = LayoutOf(console.screen).menu;
-      WriteRows(console.screen, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
-      MoveCursor(console.screen, at.noteRow, 1);
+      const MenuLayout& at = LayoutOf(s).menu;
+      WriteRows(s, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
+      MoveCursor(s, at.noteRow, 1);
     }
+  };
+  const ShownPart menu(console, draw);
+  for (;;) {
+    draw(console.screen);
     const std::uint8_t choice = ReadChoice(console);
     if (!notes.empty() || !fileNote.empty()) {
       notes.clear();
@@ -196,15 +214,19 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case '?':
         ShowHelp(console, t, "the menu");
         break;
-      case 27:
-        WriteLine(console.screen, "Q=quit, Anything else goes to main menu.");
-        if (const int count = UnsavedSlotCount(t); count > 0) WriteLine(console.screen, LostLine(t, count));
+      case 27: {
+        KeptText asked(console);
+        asked.WriteLine("Q=quit, Anything else goes to main menu.");
+        if (const int count = UnsavedSlotCount(t); count > 0) asked.WriteLine(LostLine(t, count));
         if (ReadChoice(console) == 'Q') QuitAndAbort(console, t);
         break;
-      case 'Q':
-        WriteLine(console.screen, "S=Quit and Save, Anything else goes to main menu.");
+      }
+      case 'Q': {
+        KeptText asked(console);
+        asked.WriteLine("S=Quit and Save, Anything else goes to main menu.");
         if (ReadChoice(console) == 'S') QuitAndSave(console, t);
         break;
+      }
       case 'R': {
         const SlotChanges changes = RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
         CommitSlotChanges(t.slots, t.history, changes);

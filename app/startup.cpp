@@ -9,6 +9,7 @@
 #include "tui/colours.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
+#include "tui/shown_parts.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {
@@ -31,6 +32,8 @@ void ShowHelp(Console& console, ProgramTables& t, const std::string& backTo) {
   try {
     ShowReadme(console, t.readme, t.files.readme, InstalledHelpText());
   } catch (const FileError& e) {
+    // The message stands on the screen the viewer cleared.
+    const ShownPart cleared(console, [](Screen& s) { ClearScreen(s); });
     ReportFailure(console, FailureMessage(e), backTo);
   }
 }

@@ -1,5 +1,6 @@
-// The benchmarks' way of running the real program: koredit started in an
-// 80 x 25 pseudo-terminal with a fixed environment, the clock they time it by.
+// The benchmarks' way of running the real program: koredit started in a
+// pseudo-terminal (80 x 25 unless told) with a fixed environment, the clock
+// they time it by.
 #pragma once
 
 #include <pty.h>
@@ -29,9 +30,10 @@ struct Child {
   double startMs = 0;
 };
 
-// Starts argv[0] with argv and env on a new pseudo-terminal of 80 x 25;
+// Starts argv[0] with argv and env on a new pseudo-terminal of cols x rows;
 // on a failure says so as who and ends the benchmark.
-inline Child StartInPty(const char* who, std::vector<std::string> argv, std::vector<std::string> env) {
+inline Child StartInPty(const char* who, std::vector<std::string> argv, std::vector<std::string> env,
+                        unsigned short cols = 80, unsigned short rows = 25) {
   std::vector<char*> argp;
   std::vector<char*> envp;
   for (std::string& a : argv) argp.push_back(a.data());
@@ -39,8 +41,8 @@ inline Child StartInPty(const char* who, std::vector<std::string> argv, std::vec
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = rows;
+  size.ws_col = cols;
   Child c;
   int slave = -1;
   const auto fail = [who](const char* call) {

@@ -1,10 +1,11 @@
-// koredit's performance figures: the built program runs in an 80 x 25
-// pseudo-terminal on a fresh copy of the demo folder and goes through a
-// fixed session. For each step it reports the bytes sent to the terminal
-// next to the number of screen cells the step changed; then the time from
-// start to the first full frame against a bare curses program, and the peak
-// memory of both. The cells come from replaying the same keys in-process on
-// the program's own screens. A missed target is reported, not an error.
+// koredit's performance figures: the built program runs in a pseudo-terminal
+// of 80 x 25, then of 80 x 24 and of 120 x 40 (the screen centred), on a
+// fresh copy of the demo folder and goes through a fixed session. For each
+// step it reports the bytes sent to the terminal next to the number of
+// screen cells the step changed; then the time from start to the first full
+// frame in 80 x 25 against a bare curses program, and the peak memory of
+// both. The cells come from replaying the same keys in-process on the
+// program's own screens. A missed target is reported, not an error.
 //
 // Usage: koredit_bench KOREDIT BARE_NCURSES DEMO_FOLDER [RUNS]
 #include <poll.h>
@@ -72,10 +73,25 @@ const Key kCtrlJKey{"\n", key::kCtrlEnter};
 const Key kEscKey{"\x1b", key::kEsc};
 const Key kCtrlZKey{"\x1a", key::kCtrlZ};
 const Key kCtrlYKey{"\x19", key::kCtrlY};
-// A press of the left button on slot row 5 (screen row 9), and the wheel.
-const Key kClickRow5{"\x1b[<0;20;9M", InputKind::MousePress, 9, 20};
-const Key kWheelUp{"\x1b[<64;20;9M", InputKind::WheelUp, 9, 20};
-const Key kWheelDown{"\x1b[<65;20;9M", InputKind::WheelDown, 9, 20};
+// The pseudo-terminal's size, and where the program's screen stands in it.
+struct Window {
+  const char* name;
+  unsigned short cols;
+  unsigned short rows;
+  int screenRows;  // the rows of the screen drawn in it
+  int top() const { return (rows - screenRows) / 2; }
+  int left() const { return (cols - 80) / 2; }
+};
+
+constexpr Window kWindows[] = {{"80 x 25", 80, 25, 25}, {"80 x 24", 80, 24, 24}, {"120 x 40", 120, 40, 25}};
+
+// A mouse report at the screen's row and col, as the terminal sends it
+// from where the screen stands in the window.
+Key MouseAt(const Window& w, int button, InputKind kind, int row, int col) {
+  return Key{"\x1b[<" + std::to_string(button) + ";" + std::to_string(col + w.left()) + ";" +
+                 std::to_string(row + w.top()) + "M",
+             kind, row, col};
+}
 
 constexpr const char* kRenamedTo = "Big Gun";
 
@@ -96,8 +112,12 @@ std::vector<Key> Typed(const std::vector<Key>& before, const char* text, const s
   return keys;
 }
 
-// The measured session; the first step is the start-up itself.
-std::vector<Step> Session() {
+// The measured session; the first step is the start-up itself. A press of
+// the left button on slot row 5 (screen row 9), and the wheel.
+std::vector<Step> Session(const Window& w) {
+  const Key kClickRow5 = MouseAt(w, 0, InputKind::MousePress, 9, 20);
+  const Key kWheelUp = MouseAt(w, 64, InputKind::WheelUp, 9, 20);
+  const Key kWheelDown = MouseAt(w, 65, InputKind::WheelDown, 9, 20);
   return {
       {"start-up, main menu drawn", {}, false},
       {"Enter: into the editor", {kEnterKey}, false},
@@ -167,7 +187,7 @@ void CopyDemoFolder(const fs::path& demo, const fs::path& to) {
     fs::copy_file(demo / name, to / name, fs::copy_options::overwrite_existing);
 }
 
-std::vector<StepCells> ReplayCells(const std::vector<Step>& session, const fs::path& folder) {
+std::vector<StepCells> ReplayCells(const std::vector<Step>& session, const fs::path& folder, int screenRows) {
   RecordingTerminal terminal;
   std::size_t keyCount = 0;
   for (const Step& step : session)
@@ -181,6 +201,7 @@ std::vector<StepCells> ReplayCells(const std::vector<Step>& session, const fs::p
   auto tables = std::make_unique<ProgramTables>();
   try {
     Console console(terminal);
+    SetScreenRows(console.screen, screenRows);
     StartUp(console, *tables);
     RunMainMenu(console, *tables);
   } catch (const ScriptExhausted&) {
@@ -224,7 +245,9 @@ std::vector<std::string> ChildEnvironment() {
   return env;
 }
 
-Child Launch(const std::vector<std::string>& argv) { return StartInPty("koredit_bench", argv, ChildEnvironment()); }
+Child Launch(const std::vector<std::string>& argv, const Window& w = kWindows[0]) {
+  return StartInPty("koredit_bench", argv, ChildEnvironment(), w.cols, w.rows);
+}
 
 // Reads until the output has paused for quietMs (or the program has gone),
 // waiting up to firstByteMs for the first byte.
@@ -316,9 +339,10 @@ struct SessionRun {
   bool asPlanned = false;
 };
 
-SessionRun RunSession(const std::string& koredit, const std::vector<Step>& session, const fs::path& folder) {
+SessionRun RunSession(const std::string& koredit, const std::vector<Step>& session, const fs::path& folder,
+                      const Window& w) {
   SessionRun run;
-  Child c = Launch({koredit, folder.string()});
+  Child c = Launch({koredit, folder.string()}, w);
   for (const Step& step : session) {
     if (step.keys.empty()) {
       run.bytes.push_back(ReadOutput(c.master, kStartUpFirstByteMs, kQuietMs).bytes);
@@ -389,6 +413,55 @@ Timing Summarise(const std::vector<StartUpRun>& runs) {
 
 std::string Verdict(bool pass, const std::string& missBy) { return pass ? "PASS" : "MISS by " + missBy; }
 
+// One window's session: its steps, the cells they change, two measured runs.
+struct SessionFigures {
+  Window window;
+  std::vector<Step> session;
+  std::vector<StepCells> cells;
+  SessionRun first;
+  SessionRun second;
+};
+
+void PrintSession(const SessionFigures& f) {
+  const std::vector<Step>& session = f.session;
+  std::printf("koredit in a pseudo-terminal of %s, TERM=xterm-256color, LC_ALL=C.UTF-8\n\n", f.window.name);
+  std::printf("%-34s %5s %6s %6s %7s %9s  %s\n", "step", "keys", "frames", "cells", "bytes", "target", "result");
+  bool steady = true;
+  for (std::size_t i = 0; i < session.size(); ++i) {
+    const Step& step = session[i];
+    const std::size_t bytes = f.first.bytes[i];
+    steady = steady && bytes == f.second.bytes[i];
+    std::size_t limit = 0;
+    bool pass = false;
+    std::string target;
+    std::size_t over = 0;
+    if (step.sameAs != nullptr) {
+      const auto same = std::find_if(session.begin(), session.end(), [&](const Step& s) { return s.name == step.sameAs; });
+      limit = f.first.bytes[static_cast<std::size_t>(same - session.begin())];
+      pass = bytes == limit;
+      target = "= " + std::to_string(limit);
+      over = bytes > limit ? bytes - limit : limit - bytes;
+    } else if (step.cursorMove) {
+      limit = kCursorMoveLimit;
+      pass = bytes <= limit;
+      target = "<= " + std::to_string(limit);
+    } else {
+      limit = static_cast<std::size_t>(16 * f.cells[i].cells + 64 * std::max(1, f.cells[i].frames));
+      pass = bytes <= limit;
+      target = "<= " + std::to_string(limit);
+    }
+    if (step.sameAs == nullptr) over = bytes - limit;
+    std::printf("%-34s %5zu %6d %6d %7zu %9s  %s\n", step.name.c_str(), step.keys.size(), f.cells[i].frames,
+                f.cells[i].cells, bytes, target.c_str(), Verdict(pass, std::to_string(over) + " bytes").c_str());
+  }
+  std::printf("(target: a cursor move in at most 50 bytes; an undo or a redo what its key sends; otherwise\n"
+              " 16 bytes a changed cell plus 64 a frame)\n");
+  if (!steady) std::printf("note: the bytes differed between two runs of the session\n");
+  if (!f.first.asPlanned || !f.second.asPlanned)
+    std::printf("note: the session went astray (no normal end, or the rename did not reach WEAP.DB)\n");
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -414,14 +487,17 @@ int main(int argc, char** argv) {
     return p;
   };
 
-  const std::vector<Step> session = Session();
-  const std::vector<StepCells> cells = ReplayCells(session, freshFolder());
-
-  // Once to warm the caches, then the measured session twice: the bytes
-  // must not differ between runs.
-  RunSession(koredit, session, freshFolder());
-  const SessionRun first = RunSession(koredit, session, freshFolder());
-  const SessionRun second = RunSession(koredit, session, freshFolder());
+  // In each window: once to warm the caches, then the measured session
+  // twice, whose bytes must not differ between runs.
+  std::vector<SessionFigures> figures;
+  for (const Window& w : kWindows) {
+    SessionFigures f{w, Session(w), {}, {}, {}};
+    f.cells = ReplayCells(f.session, freshFolder(), w.screenRows);
+    RunSession(koredit, f.session, freshFolder(), w);
+    f.first = RunSession(koredit, f.session, freshFolder(), w);
+    f.second = RunSession(koredit, f.session, freshFolder(), w);
+    figures.push_back(std::move(f));
+  }
 
   std::vector<StartUpRun> korRuns;
   std::vector<StartUpRun> bareRuns;
@@ -433,46 +509,12 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(root);
 
-  std::printf("koredit in an 80 x 25 pseudo-terminal, TERM=xterm-256color, LC_ALL=C.UTF-8\n\n");
-  std::printf("%-34s %5s %6s %6s %7s %9s  %s\n", "step", "keys", "frames", "cells", "bytes", "target", "result");
-  bool steady = true;
-  for (std::size_t i = 0; i < session.size(); ++i) {
-    const Step& step = session[i];
-    const std::size_t bytes = first.bytes[i];
-    steady = steady && bytes == second.bytes[i];
-    std::size_t limit = 0;
-    bool pass = false;
-    std::string target;
-    std::size_t over = 0;
-    if (step.sameAs != nullptr) {
-      const auto same = std::find_if(session.begin(), session.end(), [&](const Step& s) { return s.name == step.sameAs; });
-      limit = first.bytes[static_cast<std::size_t>(same - session.begin())];
-      pass = bytes == limit;
-      target = "= " + std::to_string(limit);
-      over = bytes > limit ? bytes - limit : limit - bytes;
-    } else if (step.cursorMove) {
-      limit = kCursorMoveLimit;
-      pass = bytes <= limit;
-      target = "<= " + std::to_string(limit);
-    } else {
-      limit = static_cast<std::size_t>(16 * cells[i].cells + 64 * std::max(1, cells[i].frames));
-      pass = bytes <= limit;
-      target = "<= " + std::to_string(limit);
-    }
-    if (step.sameAs == nullptr) over = bytes - limit;
-    std::printf("%-34s %5zu %6d %6d %7zu %9s  %s\n", step.name.c_str(), step.keys.size(), cells[i].frames,
-                cells[i].cells, bytes, target.c_str(), Verdict(pass, std::to_string(over) + " bytes").c_str());
-  }
-  std::printf("(target: a cursor move in at most 50 bytes; an undo or a redo what its key sends; otherwise\n"
-              " 16 bytes a changed cell plus 64 a frame)\n");
-  if (!steady) std::printf("note: the bytes differed between two runs of the session\n");
-  if (!first.asPlanned || !second.asPlanned)
-    std::printf("note: the session went astray (no normal end, or the rename did not reach WEAP.DB)\n");
+  for (const SessionFigures& f : figures) PrintSession(f);
 
   const Timing kor = Summarise(korRuns);
   const Timing base = Summarise(bareRuns);
   const double ratio = kor.median / base.median;
-  std::printf("\nstart to the first full frame, median of %d runs (min - max)\n", runs);
+  std::printf("start to the first full frame, median of %d runs (min - max)\n", runs);
   std::printf("  %-26s %7.2f ms  (%.2f - %.2f)\n", "koredit", kor.median, kor.low, kor.high);
   std::printf("  %-26s %7.2f ms  (%.2f - %.2f)\n", "bare ncurses", base.median, base.low, base.high);
   char missBy[32];
@@ -482,7 +524,9 @@ int main(int argc, char** argv) {
   if (!kor.allEnded || !base.allEnded) std::printf("note: a timed run drew nothing or did not end normally\n");
 
   std::printf("\npeak memory (max RSS)\n");
-  std::printf("  %-26s %7ld KiB\n", "koredit, whole session", std::max(first.end.maxRssKiB, second.end.maxRssKiB));
+  const SessionFigures& standard = figures.front();
+  std::printf("  %-26s %7ld KiB\n", "koredit, whole session",
+              std::max(standard.first.end.maxRssKiB, standard.second.end.maxRssKiB));
   std::printf("  %-26s %7.0f KiB  (median of the timed runs)\n", "koredit, start-up only", kor.medianRssKiB);
   std::printf("  %-26s %7.0f KiB  (median of the timed runs)\n", "bare ncurses", base.medianRssKiB);
   return 0;

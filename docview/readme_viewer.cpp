@@ -12,6 +12,7 @@
 #include "fileio/system_calls.h"
 #include "tui/colours.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -102,9 +103,19 @@ void ShowLines(Console& console, ReadmeTables& tables, std::vector<std::string> 
   const auto count = static_cast<int>(read.size() + 1);
   read = {};
 
-  const CellRect& window = LayoutOf(screen).viewer.window;
-  WkOpenWindow(screen, tables.kit, window.left, window.top, window.right, window.bottom, kNoFrame, colour::kViewerWindow,
-               "", tables.saveArea, kWindowNumber);
+  // The window where the screen's layout puts it; after a change of size it
+  // opens again there on a cleared screen, and the list follows it.
+  const auto open = [&tables](Screen& s) {
+    const CellRect& window = LayoutOf(s).viewer.window;
+    WkOpenWindow(s, tables.kit, window.left, window.top, window.right, window.bottom, kNoFrame,
+                 colour::kViewerWindow, "", tables.saveArea, kWindowNumber);
+  };
+  open(screen);
+  const ShownPart shown(console, [&](Screen& s) {
+    WkCloseWindow(s, tables.kit, kWindowNumber);
+    ClearScreen(s);
+    open(s);
+  });
   WkViewList(console, tables.kit, kWindowNumber, 0, kBarColour, count, tables.lines);
   WkCloseWindow(screen, tables.kit, kWindowNumber);
 }

@@ -4,6 +4,7 @@
 
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -116,8 +117,10 @@ void DrawScrollBar(Screen& screen, const ListView& v) {
   PutCell(screen, v.area.top + 1, col, Cell{kArrowUp, arrows});
   for (int row = v.area.top + 2; row <= v.area.bottom - 2; ++row) PutCell(screen, row, col, Cell{kTrack, track});
   PutCell(screen, v.area.bottom - 1, col, Cell{kArrowDown, arrows});
-  // A list of one entry has nowhere to move: its thumb stays on the first track row.
-  const int offset = v.last == 0 ? 2 : 2 + v.current * (h - 3) / v.last;
+  // The thumb goes over the track's rows, from the first at entry 0 to the
+  // last at the last entry; a list of one entry has nowhere to move, so its
+  // thumb stays on the first.
+  const int offset = v.last == 0 ? 2 : 2 + v.current * (h - 5) / v.last;
   PutCell(screen, v.area.top + offset, col, Cell{kThumb, track});
 }
 
@@ -127,6 +130,12 @@ void BringCurrentIntoPage(ListView& v) {
   const int h = v.area.Height();
   while (v.current < v.top) v.top -= h;
   while (v.current > v.top + h - 1) v.top += h;
+}
+
+// The page holding current in a text area of another height.
+void FitIntoArea(ListView& v, const Rect& area) {
+  v.area = area;
+  v.top = v.current - v.current % area.Height();
 }
 
 // Pressing and then releasing the left button over this cell ends the list.
@@ -175,12 +184,17 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
 
   ListView v{area, w.colour, static_cast<std::uint8_t>(barColour), count - 1};
   v.current = std::clamp(current, 0, v.last);
-  const int h = area.Height();
   Screen& screen = console.screen;
 
   BringCurrentIntoPage(v);
   DrawPage(screen, v, table);
   DrawScrollBar(screen, v);
+  // A change of size may have opened the window again with another height.
+  const ShownPart shown(console, [&](Screen& s) {
+    FitIntoArea(v, TextArea(w));
+    DrawPage(s, v, table);
+    DrawScrollBar(s, v);
+  });
 
   MouseReporting mouse(console);
   bool pressedOnCloseCell = false;
@@ -207,6 +221,7 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
     }
     if (k == key::kEsc) break;
 
+    const int h = v.area.Height();
     switch (k) {
       case key::kHome: v.current = 0; break;
       case key::kEnd: v.current = v.last; break;
@@ -216,8 +231,6 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
     }
     v.current = std::clamp(v.current, 0, v.last);
     BringCurrentIntoPage(v);
-    // The page is drawn anew even when it stays: the thumb may have stood
-    // on the text area's last row, outside the track the bar redraws.
     DrawPage(screen, v, table);
     DrawScrollBar(screen, v);
   }

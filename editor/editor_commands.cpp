@@ -11,6 +11,7 @@
 #include "tui/keyboard.h"
 #include "tui/mouse.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -310,13 +311,23 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
                   tables.state, tables, {}};
   MouseReporting mouse(console);
   ClickTracker clicks;
+  // What W or L said, shown under the help block until the next full redraw.
+  std::vector<std::string> shownNote;
+  const auto draw = [&](Screen& s) {
+    DrawEditorScreen(s, tables);
+    const EditorLayout& at = LayoutOf(s).editor;
+    WriteRows(s, at.loadoutFileRow, at.loadoutFileLastRow, shownNote);
+  };
+  const ShownPart shown(console, [&](Screen& s) {
+    draw(s);
+    DrawCursorMarker(s, tables.state);
+  });
   Then then = Then::kFullRedraw;
   while (then != Then::kLeave) {
     if (then == Then::kFullRedraw) {
-      DrawEditorScreen(console.screen, tables);
-      const EditorLayout& at = LayoutOf(console.screen).editor;
-      WriteRows(console.screen, at.loadoutFileRow, at.loadoutFileLastRow, editing.note);
+      shownNote = std::move(editing.note);
       editing.note.clear();
+      draw(console.screen);
     }
     DrawCursorMarker(console.screen, tables.state);
     const InputEvent event = WaitInput(console);

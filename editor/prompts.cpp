@@ -6,6 +6,7 @@
 #include "editor/number_answer.h"
 #include "tui/line_input.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -19,31 +20,35 @@ enum class AfterAnswer { kStayOnRow, kNextRow };
 // Prints prompt and "? " at the output position and reads a line until it is
 // empty (nullopt) or one number within lowest..highest. Any other line is
 // answered with "Redo from start" on a row of its own and asked again on the
-// row below.
-std::optional<int> ReadNumberAnswer(Console& console, std::string_view prompt, int lowest, int highest,
-                                    AfterAnswer after) {
+// row below. What it writes stays in asked, which a change of size writes
+// again.
+std::optional<int> ReadNumberAnswer(Console& console, KeptText& asked, std::string_view prompt, int lowest,
+                                    int highest, AfterAnswer after) {
   Screen& screen = console.screen;
   for (;;) {
-    WriteText(screen, prompt);
-    WriteText(screen, "? ");
+    asked.Write(prompt);
+    asked.Write("? ");
     const std::string line = ReadTypedLine(console);
-    if (after == AfterAnswer::kNextRow) WriteLine(screen);
+    asked.Keep(line);
+    if (after == AfterAnswer::kNextRow) asked.WriteLine();
     const NumberAnswer answer = ParseNumberAnswer(line, lowest, highest);
     if (answer.kind == AnswerKind::kEmpty) return std::nullopt;
     if (answer.kind == AnswerKind::kValue) return answer.value;
-    if (screen.col != 1 || screen.pendingWrap) WriteLine(screen);
-    WriteLine(screen, "Redo from start");
+    if (screen.col != 1 || screen.pendingWrap) asked.WriteLine();
+    asked.WriteLine("Redo from start");
   }
 }
 
 // R's and S's question: the bottom rows blanked, the question on its row,
 // the answer after it.
 std::optional<int> AskOnClearedRows(Console& console, std::string_view question, int lowest, int highest) {
-  const EditorLayout& at = LayoutOf(console.screen).editor;
-  ClearRowsFrom(console.screen, at.clearFromRow);
-  MoveCursor(console.screen, at.numberPromptRow, 1);
-  WriteText(console.screen, question);
-  return ReadNumberAnswer(console, "", lowest, highest, AfterAnswer::kNextRow);
+  KeptText asked(console, [](Screen& s) {
+    const EditorLayout& at = LayoutOf(s).editor;
+    ClearRowsFrom(s, at.clearFromRow);
+    MoveCursor(s, at.numberPromptRow, 1);
+  });
+  asked.Write(question);
+  return ReadNumberAnswer(console, asked, "", lowest, highest, AfterAnswer::kNextRow);
 }
 
 }  // namespace
@@ -56,9 +61,9 @@ void ClearRowsFrom(Screen& screen, int firstRow) {
 }
 
 std::optional<std::int16_t> PromptWeaponCode(Console& console) {
-  MoveCursor(console.screen, LayoutOf(console.screen).editor.codePromptRow, 1);
+  KeptText asked(console, [](Screen& s) { MoveCursor(s, LayoutOf(s).editor.codePromptRow, 1); });
   const std::optional<int> code =
-      ReadNumberAnswer(console, "Enter Number:", kInt16Lowest, kInt16Highest, AfterAnswer::kStayOnRow);
+      ReadNumberAnswer(console, asked, "Enter Number:", kInt16Lowest, kInt16Highest, AfterAnswer::kStayOnRow);
   if (!code) return std::nullopt;
   return static_cast<std::int16_t>(*code);
 }

@@ -14,6 +14,7 @@
 #include "tui/line_field.h"
 #include "tui/mouse.h"
 #include "tui/screen_layout.h"
+#include "tui/shown_parts.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -42,7 +43,7 @@ enum class Refresh { None, Page, Leave };
 // The list in its layout: rows entries a page, itemCount entries in pageCount
 // pages.
 struct Geometry {
-  const PickerLayout& at;
+  const PickerLayout* at = nullptr;
   int rows = 0;
   int itemCount = 0;
   int pageCount = 0;
@@ -69,7 +70,7 @@ int DivideRoundingUp(int a, int b) {
 Geometry OpenGeometry(const Screen& screen, const PickerState& s) {
   const PickerLayout& at = LayoutOf(screen).picker;
   const int rows = at.ListRows();
-  return Geometry{at, rows, s.itemCount, DivideRoundingUp(s.itemCount, rows)};
+  return Geometry{&at, rows, s.itemCount, DivideRoundingUp(s.itemCount, rows)};
 }
 
 int PageOf(const Geometry& g, int index) { return DivideRoundingUp(index, g.rows); }
@@ -112,11 +113,11 @@ void PageStep(Picker& p) {
   // Rounded to the nearest row, ties to even: entry 16 of 32 sits on list row 10.
   int m = static_cast<int>(std::nearbyint(static_cast<double>(p.cur) / static_cast<double>(g.itemCount) * g.rows));
   if (m == 0) m = 1;
-  WriteTextAt(screen, p.markerRow, g.at.TrackCol(), std::string(1, kTrack));
-  p.markerRow = g.at.FirstListRow() + m - 1;
-  WriteTextAt(screen, p.markerRow, g.at.TrackCol(), std::string(1, kMarker));
+  WriteTextAt(screen, p.markerRow, g.at->TrackCol(), std::string(1, kTrack));
+  p.markerRow = g.at->FirstListRow() + m - 1;
+  WriteTextAt(screen, p.markerRow, g.at->TrackCol(), std::string(1, kMarker));
 
-  const auto lineWidth = static_cast<std::size_t>(g.at.frame.Width() - 2);
+  const auto lineWidth = static_cast<std::size_t>(g.at->frame.Width() - 2);
   const int first = FirstOnPage(g, p.cur);
   for (int k = 1; k <= g.rows; ++k) {
     const int idx = first + k - 1;
@@ -132,12 +133,12 @@ void ShowStep(Picker& p) {
   const int first = FirstOnPage(g, p.cur);
   for (int k = 1; k <= g.rows; ++k) {
     colour::Use(screen, first + k - 1 == p.cur ? colour::kHighlight : colour::kListRow);
-    WriteTextAt(screen, g.at.FirstListRow() + k - 1, g.at.frame.left + 1, p.lines[static_cast<std::size_t>(k)]);
+    WriteTextAt(screen, g.at->FirstListRow() + k - 1, g.at->frame.left + 1, p.lines[static_cast<std::size_t>(k)]);
   }
   colour::Use(screen, colour::kNormal);
-  const CellRect& box = g.at.helpBox;
+  const CellRect& box = g.at->helpBox;
   DrawDoubleBox(screen, box.top, box.left, box.bottom, box.right);
-  WriteTextAt(screen, g.at.HelpTextRow(), g.at.HelpTextCol(), kHelpText);
+  WriteTextAt(screen, g.at->HelpTextRow(), g.at->HelpTextCol(), kHelpText);
 }
 
 void Mark(WeaponDbEntry& entry, const char* name) {
@@ -148,12 +149,18 @@ void Mark(WeaponDbEntry& entry, const char* name) {
 void Rename(Picker& p) {
   Screen& screen = p.console.screen;
   WeaponDbEntry& entry = p.db[static_cast<std::size_t>(p.cur)];
-  const PickerLayout& at = p.g.at;
   std::string text = entry.name;
-  MoveCursor(screen, at.renameRow, at.renameCol);
-  colour::Use(screen, colour::kRenameField);
-  EditLineField(p.console, text);  // Enter, Up and Down all just end the edit
+  const auto start = [&p](Screen& s) {
+    MoveCursor(s, p.g.at->renameRow, p.g.at->renameCol);
+    colour::Use(s, colour::kRenameField);
+  };
+  start(screen);
+  {
+    const ShownPart field(p.console, start);
+    EditLineField(p.console, text);  // Enter, Up and Down all just end the edit
+  }
 
+  const PickerLayout& at = *p.g.at;
   colour::Use(screen, colour::kNormal);
   MoveCursor(screen, at.renameRow, at.renameCol);
   ShowCursor(screen, false);
@@ -240,8 +247,8 @@ Refresh ActOnMouse(Picker& p, const InputEvent& e) {
     case InputKind::WheelDown: return ActOnKey(p, key::kDown);
     case InputKind::MousePress: {
       const Geometry& g = p.g;
-      const int k = e.row - g.at.FirstListRow() + 1;
-      if (k < 1 || k > g.rows || e.col <= g.at.frame.left || e.col >= g.at.frame.right) return Refresh::None;
+      const int k = e.row - g.at->FirstListRow() + 1;
+      if (k < 1 || k > g.rows || e.col <= g.at->frame.left || e.col >= g.at->frame.right) return Refresh::None;
       const int idx = FirstOnPage(g, p.cur) + k - 1;
       if (idx > g.itemCount) return Refresh::None;
       if (idx == p.cur) return ActOnKey(p, key::kEnter);
@@ -255,12 +262,23 @@ Refresh ActOnMouse(Picker& p, const InputEvent& e) {
 }  // namespace
 
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db) {
-  Picker p{console, state, lines, db, OpenGeometry(console.screen, state)};
-  if (lines.size() <= static_cast<std::size_t>(p.g.rows)) lines.resize(static_cast<std::size_t>(p.g.rows) + 1);
-  DrawFrame(console.screen, p.g.at);
-  p.markerRow = p.g.at.FirstListRow();
+  Picker p{console, state, lines, db, {}};
+  // The list in the screen's layout, its page the one of the highlighted
+  // entry; drawn again so after a change of size.
+  const auto open = [&p](Screen& s) {
+    p.g = OpenGeometry(s, p.state);
+    if (p.lines.size() <= static_cast<std::size_t>(p.g.rows)) p.lines.resize(static_cast<std::size_t>(p.g.rows) + 1);
+    DrawFrame(s, *p.g.at);
+    p.markerRow = p.g.at->FirstListRow();
+  };
+  open(console.screen);
   // A slot can hold a weapon beyond the list; open on the nearest end.
   p.cur = std::clamp<int>(state.currentIndex, 1, std::max(1, p.g.itemCount));
+  const ShownPart shown(console, [&](Screen& s) {
+    open(s);
+    PageStep(p);
+    ShowStep(p);
+  });
 
   MouseReporting mouse(console);
   Refresh refresh = Refresh::Page;

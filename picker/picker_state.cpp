@@ -7,7 +7,7 @@ namespace koredit {
 void InitPickerState(PickerState& s, PickerLines& lines) {
   s.itemCount = kPickerItemCount;
   s.currentIndex = 1;
-  lines.assign(static_cast<std::size_t>(LayoutFor(kScreenSize).picker.ListRows() + 1), std::string());
+  lines.assign(static_cast<std::size_t>(kMostPickerRows + 1), std::string());
 }
 
 }  // namespace koredit

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "terminal/cell_look.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_session.h"
+#include "tui/screen_layout.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -201,6 +203,20 @@ LiveTerminal gLive;
 
 void RestoreAtExit() { RestoreTerminal(); }
 
+bool IsMouse(const InputEvent& e) {
+  return e.kind == InputKind::MousePress || e.kind == InputKind::MouseRelease || e.kind == InputKind::WheelUp ||
+         e.kind == InputKind::WheelDown;
+}
+
+// The size of the largest screen layout that fits a terminal of height
+// rows and width columns; nothing when even the smallest does not.
+std::optional<ScreenSize> ScreenSizeFor(int height, int width) {
+  std::optional<ScreenSize> fits;
+  for (const ScreenLayout& layout : kScreenLayouts)
+    if (layout.size.rows <= height && layout.size.cols <= width) fits = layout.size;
+  return fits;
+}
+
 class NcursesTerminal final : public Terminal {
  public:
   NcursesTerminal(KeyDecoder decoder, ColourDepth depth, bool utf8, bool shapes, bool xtermModes, std::string pasteOn)
@@ -240,10 +256,13 @@ class NcursesTerminal final : public Terminal {
     for (;;) {
       HandleSignals();
       if (session::TakeInterrupt()) return Break();
+      // The program draws its screen anew in the size that fits now
+      // before it reads on.
+      if (!tooSmall_ && haveLast_ && last_.size != size_) return InputEvent{InputKind::Resize, 0, size_.rows, size_.cols};
       InputEvent e;
       while (TakeEvent(decoder_, e)) {
         if (e.kind == InputKind::Break) return Break();
-        if (e.kind != InputKind::Key && (e.row > kScreenRows || e.col > kScreenCols)) continue;
+        if (IsMouse(e) && !OntoScreen(e)) continue;
         return e;
       }
       CatchUp();
@@ -289,13 +308,20 @@ class NcursesTerminal final : public Terminal {
     ClearInput(decoder_);
   }
 
-  // Measures the terminal and shows everything anew: the last screen, or
-  // the note that the terminal is too small.
+  // Measures the terminal and shows everything anew: the last screen (once
+  // the program has drawn it in the size that fits, centred in a larger
+  // terminal), or the note that the terminal is too small.
   void Remeasure() {
     winsize ws{};
     if (::ioctl(kOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
       resize_term(ws.ws_row, ws.ws_col);
-    tooSmall_ = LINES < kScreenRows || COLS < kScreenCols;
+    const std::optional<ScreenSize> fits = ScreenSizeFor(LINES, COLS);
+    tooSmall_ = !fits;
+    if (fits) {
+      size_ = *fits;
+      top_ = (LINES - size_.rows) / 2;
+      left_ = (COLS - size_.cols) / 2;
+    }
     shownValid_ = false;
     cursor_ = CursorLook::Unknown;
     wattrset(stdscr, A_NORMAL);
@@ -303,7 +329,7 @@ class NcursesTerminal final : public Terminal {
     clearok(curscr, TRUE);
     if (tooSmall_ || !endNote_.empty()) {
       ShowTooSmall();
-    } else if (haveLast_) {
+    } else if (haveLast_ && last_.size == size_) {
       Draw(last_);
     } else {
       wnoutrefresh(stdscr);
@@ -312,7 +338,7 @@ class NcursesTerminal final : public Terminal {
   }
 
   void CatchUp() {
-    if (behind_ && !tooSmall_) Draw(last_);
+    if (behind_ && !tooSmall_ && last_.size == size_) Draw(last_);
     behind_ = false;
     if (bellDue_) beep();
     bellDue_ = false;
@@ -395,6 +421,14 @@ class NcursesTerminal final : public Terminal {
     Remeasure();
   }
 
+  // A mouse report at the screen's cell under the pointer; false when the
+  // pointer is off the screen.
+  bool OntoScreen(InputEvent& e) const {
+    e.row -= top_;
+    e.col -= left_;
+    return e.row >= 1 && e.row <= size_.rows && e.col >= 1 && e.col <= size_.cols;
+  }
+
   bool ReadyToRead(int timeoutMs) {
     pollfd fd{kInFd, POLLIN, 0};
     return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
@@ -447,7 +481,7 @@ class NcursesTerminal final : public Terminal {
   }
 
   void Draw(const Screen& screen) {
-    for (int row = 1; row <= kScreenRows; ++row) {
+    for (int row = 1; row <= screen.size.rows; ++row) {
       for (int col = 1; col <= kScreenCols; ++col) {
         const auto i = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
         const Cell cell = screen.cells[i];
@@ -463,7 +497,7 @@ class NcursesTerminal final : public Terminal {
     if (want == CursorLook::Hidden) {
       curs_set(0);
     } else {
-      wmove(stdscr, screen.row - 1, screen.col - 1);
+      wmove(stdscr, top_ + screen.row - 1, left_ + screen.col - 1);
       // Where the terminal cannot take a shape, "very visible" stands for
       // the tall insert cursor.
       curs_set(shapes_ || want == CursorLook::Underline ? 1 : 2);
@@ -484,9 +518,9 @@ class NcursesTerminal final : public Terminal {
       const wchar_t text[2] = {wide_[cell.ch], 0};
       cchar_t cc{};
       setcchar(&cc, text, attrs, static_cast<short>(look.pair), nullptr);
-      mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+      mvwadd_wch(stdscr, top_ + row - 1, left_ + col - 1, &cc);
     } else {
-      mvwaddch(stdscr, row - 1, col - 1, narrow_[cell.ch] | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
+      mvwaddch(stdscr, top_ + row - 1, left_ + col - 1, narrow_[cell.ch] | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
     }
   }
 
@@ -496,7 +530,9 @@ class NcursesTerminal final : public Terminal {
       ShowNote(endNote_);
       return;
     }
-    std::string note = "koredit needs a terminal of 80 x 25; this one is " + std::to_string(COLS) + " x " +
+    const ScreenSize least = kScreenLayouts.front().size;
+    std::string note = "koredit needs a terminal of " + std::to_string(least.cols) + " x " +
+                       std::to_string(least.rows) + "; this one is " + std::to_string(COLS) + " x " +
                        std::to_string(LINES) + ". Make it larger, or press Ctrl+C to quit.";
     if (BreakKeeper* keeper = breakKeeper(); keeper != nullptr) {
       if (const std::string outlook = keeper->Outlook(); !outlook.empty()) note += " " + outlook;
@@ -537,9 +573,12 @@ class NcursesTerminal final : public Terminal {
   bool haveLast_ = false;
   bool behind_ = false;   // last_ is not on the terminal yet
   bool bellDue_ = false;  // a tone is to sound with it
-  std::array<Cell, kScreenRows * kScreenCols> shown_{};
+  std::array<Cell, kMostScreenRows * kScreenCols> shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
+  ScreenSize size_ = kScreenLayouts.back().size;  // the size the program is to draw in
+  int top_ = 0;   // the terminal rows above the screen
+  int left_ = 0;  // the terminal columns left of it
   std::string endNote_;  // the break's note, once a break there kept the work
   CursorLook cursor_ = CursorLook::Unknown;
 };
@@ -559,9 +598,9 @@ ColourDepth SetUpColours() {
     init_pair(static_cast<short>(pair), static_cast<short>(pair % base), static_cast<short>(pair / base));
   // Every cell drawn names its pair, so pair 0 can be the terminal's own
   // colours: the reset that ends each frame then needs no colour of its
-  // own. What curses blanks (the note that the terminal is too small, the
-  // cells beyond 80 x 25) stays light grey on black through the background.
-  if (use_default_colors() == OK) wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(LookOfAttr(0x07, depth).pair)));
+  // own, and what curses blanks (the note that the terminal is too small,
+  // the cells around the screen in a larger terminal) keeps them too.
+  use_default_colors();
   return depth;
 }
 

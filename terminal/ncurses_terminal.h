@@ -1,8 +1,11 @@
 // The real terminal: the ncursesw backend that shows the in-memory screen
-// (only the cells that changed), reads the keyboard and the mouse from the
-// terminal's bytes, and gives the terminal back as it was on every way out,
-// the termination and crash signals included. This header is the part main
-// uses; the colour and glyph maps it shows cells with are in tui/cell_look.
+// (only the cells that changed) in the largest screen size that fits the
+// terminal, centred in a larger one, asks the program for that size as it
+// changes, reads the keyboard and the mouse from the terminal's bytes (a
+// mouse report as the screen's cell under the pointer), and gives the
+// terminal back as it was on every way out, the termination and crash
+// signals included. This header is the part main uses; the colour and glyph
+// maps it shows cells with are in tui/cell_look.
 //
 // Order of use: TerminalProblem (before any file is touched); then
 // StartNcursesTerminal; at every end RestoreTerminal (idempotent), then any

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "terminal/key_decoder.h"
 #include "tui/terminal.h"
@@ -32,6 +33,8 @@ class ScriptedTerminal : public Terminal {
     for (; *text != 0; ++text) events.push_back(InputEvent{InputKind::Key, static_cast<KeyCode>(static_cast<unsigned char>(*text)), 0, 0});
   }
   void Push(InputEvent event) { events.push_back(event); }
+  // The terminal changed to show a screen of rows rows.
+  void Resize(int rows) { events.push_back(InputEvent{InputKind::Resize, 0, rows, kScreenCols}); }
   // A mouse event at row, col, read at timeMs.
   void Mouse(InputKind kind, int row, int col, std::int64_t timeMs = 0) {
     InputEvent e{kind, 0, row, col};
@@ -50,11 +53,14 @@ class ScriptedTerminal : public Terminal {
   void Present(const Screen& screen) override {
     ++presents;
     lastShown = screen;
+    if (resized) afterResize.push_back(screen);
+    resized = false;
   }
   InputEvent NextInput() override {
     if (events.empty()) throw ScriptExhausted();
     InputEvent e = events.front();
     events.pop_front();
+    resized = e.kind == InputKind::Resize;
     return e;
   }
   bool TakeBreak() override {
@@ -73,6 +79,16 @@ class ScriptedTerminal : public Terminal {
   int flushes = 0;
   bool mouseOn = false;
   Screen lastShown;
+  // The screen shown first after each Resize.
+  std::vector<Screen> afterResize;
+  bool resized = false;
 };
+
+// The same cells, output position, colours and cursor.
+inline bool SameScreen(const Screen& a, const Screen& b) {
+  return a.size == b.size && a.cells == b.cells && a.row == b.row && a.col == b.col && a.fg == b.fg && a.bg == b.bg &&
+         a.cursorVisible == b.cursorVisible && (!a.cursorVisible || (a.cursorFirstScan == b.cursorFirstScan &&
+                                                                     a.cursorLastScan == b.cursorLastScan));
+}
 
 }  // namespace koredit

@@ -14,7 +14,7 @@ void DrawDoubleBox(Screen& screen, int top, int left, int bottom, int right) {
     // scrolls the screen.
     const int from = std::max(left, 1);
     const int to = std::min(right, kScreenCols);
-    if (r < 1 || r > kScreenRows || from > to) return;
+    if (r < 1 || r > screen.size.rows || from > to) return;
     std::string text(1, first);
     text.append(inner, fill);
     text.push_back(last);
@@ -23,7 +23,7 @@ void DrawDoubleBox(Screen& screen, int top, int left, int bottom, int right) {
                                                     static_cast<std::size_t>(to - from + 1)));
   };
   row(top, '\xC9', '\xCD', '\xBB');
-  for (int r = std::max(top + 1, 1); r <= std::min(bottom - 1, kScreenRows); ++r) row(r, '\xBA', ' ', '\xBA');
+  for (int r = std::max(top + 1, 1); r <= std::min(bottom - 1, screen.size.rows); ++r) row(r, '\xBA', ' ', '\xBA');
   row(bottom, '\xC8', '\xCD', '\xBC');
 }
 

@@ -1,24 +1,25 @@
 #include "tui/failure.h"
 
 #include "tui/keyboard.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
 
-void WriteMessageAndPrompt(Console& console, const std::string& message, const char* prompt) {
-  Screen& s = console.screen;
-  WriteLine(s, message);
-  WriteText(s, prompt);
+void WriteMessageAndPrompt(KeptText& shown, const std::string& message, const std::string& prompt) {
+  shown.WriteLine(message);
+  shown.Write(prompt);
 }
 
 }  // namespace
 
 void EndWithFailure(Console& console, const std::string& message, const std::string& detail) {
+  KeptText shown(console);
   if (!detail.empty()) {
-    WriteLine(console.screen, message);
-    WriteMessageAndPrompt(console, detail, "Hit any key to return to system");
+    shown.WriteLine(message);
+    WriteMessageAndPrompt(shown, detail, "Hit any key to return to system");
   } else {
-    WriteMessageAndPrompt(console, message, "Hit any key to return to system");
+    WriteMessageAndPrompt(shown, message, "Hit any key to return to system");
   }
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it).
@@ -26,6 +27,7 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
     for (;;) {
       console.terminal.Present(console.screen);
       const InputEvent event = console.terminal.NextInput();
+      if (event.kind == InputKind::Resize) ChangeScreenSize(console, ScreenSize{event.col, event.row});
       if (event.kind == InputKind::Key || event.kind == InputKind::Break) break;
     }
   } catch (const ProgramExit& end) {
@@ -35,14 +37,16 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
 }
 
 AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message) {
-  WriteLine(console.screen, message);
-  WriteLine(console.screen, "Q=quit without saving, Anything else goes to main menu.");
+  KeptText shown(console);
+  shown.WriteLine(message);
+  shown.WriteLine("Q=quit without saving, Anything else goes to main menu.");
   const std::uint8_t choice = ReadMenuChar(console);
   return choice == 'Q' || choice == 'q' ? AfterFailedSave::kQuit : AfterFailedSave::kBackToMenu;
 }
 
 void ReportFailure(Console& console, const std::string& message, const std::string& backTo) {
-  WriteMessageAndPrompt(console, message, ("Hit any key to return to " + backTo).c_str());
+  KeptText shown(console);
+  WriteMessageAndPrompt(shown, message, "Hit any key to return to " + backTo);
   WaitKey(console);
 }
 

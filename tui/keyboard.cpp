@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tui/failure.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -41,17 +42,22 @@ namespace {
 
 // The next event as the screen reading it sees it: an Alt key typed as Esc
 // and a key that the screen does not act on comes apart into the two.
+// A change of the terminal's size draws the screen again in the new layout
+// and is not seen by the screen waiting.
 InputEvent NextEvent(Console& console, std::span<const KeyCode> altKeys) {
-  if (console.terminal.TakeBreak()) EndOnBreak(console);
-  console.terminal.Present(console.screen);
   InputEvent event;
-  if (console.keyAfterEsc) {
-    event = *console.keyAfterEsc;
-    console.keyAfterEsc.reset();
-  } else {
-    event = console.terminal.NextInput();
-  }
-  if (event.kind == InputKind::Break) EndOnBreak(console);
+  do {
+    if (console.terminal.TakeBreak()) EndOnBreak(console);
+    console.terminal.Present(console.screen);
+    if (console.keyAfterEsc) {
+      event = *console.keyAfterEsc;
+      console.keyAfterEsc.reset();
+    } else {
+      event = console.terminal.NextInput();
+    }
+    if (event.kind == InputKind::Break) EndOnBreak(console);
+    if (event.kind == InputKind::Resize) ChangeScreenSize(console, ScreenSize{event.col, event.row});
+  } while (event.kind == InputKind::Resize);
   if (event.kind == InputKind::Key && event.afterEsc != 0 &&
       std::find(altKeys.begin(), altKeys.end(), event.key) == altKeys.end()) {
     InputEvent second = event;

@@ -7,7 +7,9 @@
 // is the two keys, Esc and then the other, so that an Esc typed just ahead
 // of a key is never lost with it. A paste is text only for the fields that
 // take it (WaitKeyOrPaste); everywhere else it is dropped whole, with the
-// tone, as is a typed character that is no key.
+// tone, as is a typed character that is no key. A change of the terminal's
+// size is never seen by the screen waiting: the screen is made that size and
+// every open part of it drawn again (tui/shown_parts), then the wait goes on.
 #pragma once
 
 #include <span>

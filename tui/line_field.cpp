@@ -4,6 +4,7 @@
 
 #include "tui/keyboard.h"
 #include "tui/keys.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -180,6 +181,12 @@ void ChangeField(Console& console, Field& f, KeyCode k) {
 
 LineFieldExit EditLineField(Console& console, std::string& text) {
   Field f{text, text, static_cast<int>(text.size()), console.screen.row, console.screen.col};
+  // Drawn again from the output position the parts under it leave.
+  const ShownPart shown(console, [&](Screen& s) {
+    f.row = s.row;
+    f.col = s.col;
+    Show(s, f, console.insertMode);
+  });
   for (;;) {
     Show(console.screen, f, console.insertMode);
     const InputEvent event = WaitKeyOrPaste(console);

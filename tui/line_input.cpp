@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/keyboard.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -11,13 +12,26 @@ enum class EscKey { kIgnored, kGivesUp };
 
 std::optional<std::string> ReadLine(Console& console, std::string text, EscKey esc) {
   Screen& screen = console.screen;
-  if (screen.pendingWrap) WriteLine(screen);  // the text starts where the next character would go
-  const int row = screen.row;
-  const int startCol = screen.col;
-  // Column 80 stays free for the cursor, so the echo never wraps or scrolls.
-  const std::size_t room = startCol < kScreenCols ? static_cast<std::size_t>(kScreenCols - startCol) : 0;
+  int row = 0;
+  int startCol = 0;
+  std::size_t room = 0;
+  // The line starts where the next character would go; column 80 stays
+  // free for the cursor, so the echo never wraps or scrolls.
+  const auto start = [&](Screen& s) {
+    if (s.pendingWrap) WriteLine(s);
+    row = s.row;
+    startCol = s.col;
+    room = startCol < kScreenCols ? static_cast<std::size_t>(kScreenCols - startCol) : 0;
+  };
+  start(screen);
   if (text.size() > room) text.resize(room);
   WriteText(screen, text);
+  const ShownPart shown(console, [&](Screen& s) {
+    start(s);
+    WriteText(s, text);
+    SetCursorShape(s, 6, 7);
+    ShowCursor(s, true);
+  });
   SetCursorShape(screen, 6, 7);
   ShowCursor(screen, true);
   for (;;) {

@@ -14,7 +14,8 @@ namespace koredit {
 // Reads until Enter and returns the characters typed (code page 437 codes 32
 // to 255; other keys are ignored) or pasted. The line stays on its row: a
 // character that would go beyond column 79 sounds the tone instead, once for
-// a paste. Returns with the
+// a paste. A change of the screen's size shows the line again, as typed so
+// far, where the parts under it leave the output position. Returns with the
 // output position after the text and the cursor hidden; no line break.
 std::string ReadTypedLine(Console& console);
 

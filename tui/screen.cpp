@@ -9,17 +9,22 @@ Cell& At(Screen& s, int row, int col) {
   return s.cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
 }
 
+bool OnScreen(const Screen& s, int row, int col) { return row >= 1 && row <= s.size.rows && col >= 1 && col <= kScreenCols; }
+
+auto EndOfRows(Screen& s) { return s.cells.begin() + s.size.rows * kScreenCols; }
+
 void ScrollUp(Screen& s) {
-  std::copy(s.cells.begin() + kScreenCols, s.cells.end(), s.cells.begin());
+  const auto end = EndOfRows(s);
+  std::copy(s.cells.begin() + kScreenCols, end, s.cells.begin());
   const Cell blank{' ', CurrentAttr(s)};
-  std::fill(s.cells.end() - kScreenCols, s.cells.end(), blank);
+  std::fill(end - kScreenCols, end, blank);
 }
 
 void NewLine(Screen& s) {
   s.pendingWrap = false;
   s.col = 1;
-  if (s.row >= kScreenRows) {
-    s.row = kScreenRows;
+  if (s.row >= s.size.rows) {
+    s.row = s.size.rows;
     ScrollUp(s);
   } else {
     ++s.row;
@@ -28,15 +33,21 @@ void NewLine(Screen& s) {
 
 }  // namespace
 
+void SetScreenRows(Screen& s, int rows) {
+  s.size.rows = std::clamp(rows, 1, kMostScreenRows);
+  s.cells.fill(Cell{});
+  ClearScreen(s);
+}
+
 void ClearScreen(Screen& s) {
-  s.cells.fill(Cell{' ', CurrentAttr(s)});
+  std::fill(s.cells.begin(), EndOfRows(s), Cell{' ', CurrentAttr(s)});
   s.row = 1;
   s.col = 1;
   s.pendingWrap = false;
 }
 
 void MoveCursor(Screen& s, int row, int col) {
-  s.row = std::clamp(row, 1, kScreenRows);
+  s.row = std::clamp(row, 1, s.size.rows);
   s.col = std::clamp(col, 1, kScreenCols);
   s.pendingWrap = false;
 }
@@ -87,12 +98,12 @@ void WriteRows(Screen& s, int first, int last, const std::vector<std::string>& l
 }
 
 Cell ReadCell(const Screen& s, int row, int col) {
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return Cell{};
+  if (!OnScreen(s, row, col)) return Cell{};
   return s.cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
 }
 
 void PutCell(Screen& s, int row, int col, Cell cell) {
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return;
+  if (!OnScreen(s, row, col)) return;
   At(s, row, col) = cell;
 }
 

@@ -1,7 +1,7 @@
-// The in-memory 80 x 25 text screen: cells of a code page 437 byte and a
-// colour attribute, the output position, the current colours and the text
-// cursor. Every routine of the program draws here and nowhere else; the
-// terminal backend shows it.
+// The in-memory text screen, 80 columns of 24 or 25 rows: its size, cells of
+// a code page 437 byte and a colour attribute, the output position, the
+// current colours and the text cursor. Every routine of the program draws
+// here and nowhere else; the terminal backend shows it.
 #pragma once
 
 #include <array>
@@ -12,8 +12,14 @@
 
 namespace koredit {
 
-constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
+constexpr int kMostScreenRows = 25;  // the tallest screen
+
+struct ScreenSize {
+  int cols = 0;
+  int rows = 0;
+  bool operator==(const ScreenSize&) const = default;
+};
 
 // Colour attribute: background * 16 + foreground, PC palette numbers.
 constexpr std::uint8_t Attr(int fg, int bg) {
@@ -27,7 +33,10 @@ struct Cell {
 };
 
 struct Screen {
-  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  // Row r, column c at (r - 1) * kScreenCols + (c - 1); the rows below the
+  // screen's size stay blank.
+  std::array<Cell, kMostScreenRows * kScreenCols> cells{};
+  ScreenSize size{kScreenCols, kMostScreenRows};
   int row = 1;  // output position, 1-based
   int col = 1;
   // Set after a character went into column 80: the next character starts a
@@ -40,6 +49,8 @@ struct Screen {
   int cursorLastScan = 7;
 };
 
+// Makes the screen rows tall (clamped to 1..kMostScreenRows) and clears it.
+void SetScreenRows(Screen& screen, int rows);
 void ClearScreen(Screen& screen);
 void MoveCursor(Screen& screen, int row, int col);
 void SetColours(Screen& screen, int fg, int bg);
@@ -59,7 +70,8 @@ Cell ReadCell(const Screen& screen, int row, int col);
 // Puts one cell directly (no cursor movement, clipped to the screen).
 void PutCell(Screen& screen, int row, int col, Cell cell);
 
-// The characters of one row, columns 1 to 80, as code page 437 bytes.
+// The characters of one row, columns 1 to 80, as code page 437 bytes (blanks
+// for a row off the screen).
 std::string RowText(const Screen& screen, int row);
 
 }  // namespace koredit

@@ -4,19 +4,12 @@
 // geometry from here, for drawing, for the mouse and for paging alike.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "tui/screen.h"
 
 namespace koredit {
-
-struct ScreenSize {
-  int cols = 0;
-  int rows = 0;
-  bool operator==(const ScreenSize&) const = default;
-};
-
-inline constexpr ScreenSize kScreenSize{kScreenCols, kScreenRows};
 
 // A rectangle of cells, its edges included.
 struct CellRect {
@@ -117,8 +110,52 @@ struct ScreenLayout {
   ViewerLayout viewer;
 };
 
-// Every layout, the smallest screen first.
-inline constexpr std::array<ScreenLayout, 1> kScreenLayouts{{
+// Every layout, the smallest screen first. At 80 x 24 the menu and the
+// editor stand as at 80 x 25 (the editor's tallest helicopter ends on row
+// 22, its prompts ask on rows 23 and 24), but for the editor's note of a
+// loadout file, which has two rows as the menu's has; the weapon list gives
+// up one entry of its page, its frame, help box and rename field one row
+// higher; the viewer's window gives up its last text row.
+inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
+    {
+        .size = {80, 24},
+        .menu = {.titleRow = 1,
+                 .creditRow = 2,
+                 .upperRuleRow = 3,
+                 .firstChoiceRow = 4,
+                 .middleRuleRow = 9,
+                 .promptRow = 10,
+                 .lowerRuleRow = 11,
+                 .noteRow = 12,
+                 .loadoutFileKeysRow = 19,
+                 .loadoutFileRow = 21,
+                 .loadoutFileLastRow = 22,
+                 .unsavedCountRow = 23},
+        .editor = {.titleRow = 1,
+                   .titleRuleRow = 2,
+                   .headingRow = 3,
+                   .headingRuleRow = 4,
+                   .firstSlotRow = 5,
+                   .columns = {.number = 1,
+                               .leftBar = 5,
+                               .code = 6,
+                               .rounds = 18,
+                               .shotsHeading = 30,
+                               .shots = 33,
+                               .rightBar = 44,
+                               .description = 45},
+                   .codePromptRow = 24,
+                   .numberPromptRow = 23,
+                   .clearFromRow = 20,
+                   .loadoutFileRow = 23,
+                   .loadoutFileLastRow = 24},
+        .picker = {.frame = {.top = 2, .left = 4, .bottom = 23, .right = 43},
+                   .helpBox = {.top = 22, .left = 45, .bottom = 24, .right = 80},
+                   .renameRow = 24,
+                   .renameCol = 5,
+                   .renameClearWidth = 60},
+        .viewer = {.window = {.top = 1, .left = 1, .bottom = 23, .right = 79}},
+    },
     {
         .size = {80, 25},
         .menu = {.titleRow = 1,
@@ -170,7 +207,21 @@ constexpr const ScreenLayout& LayoutFor(ScreenSize size) {
   return *chosen;
 }
 
-// The layout of the screen drawn on, which is always 80 x 25 for now.
-inline const ScreenLayout& LayoutOf(const Screen&) { return LayoutFor(kScreenSize); }
+// The layout of the screen drawn on, by its size.
+inline const ScreenLayout& LayoutOf(const Screen& screen) { return LayoutFor(screen.size); }
+
+// The most entries a page of the weapon list holds, in any layout.
+constexpr int kMostPickerRows = [] {
+  int most = 0;
+  for (const ScreenLayout& layout : kScreenLayouts) most = std::max(most, layout.picker.ListRows());
+  return most;
+}();
+
+// Every layout fits the in-memory screen.
+static_assert([] {
+  for (const ScreenLayout& layout : kScreenLayouts)
+    if (layout.size.rows > kMostScreenRows || layout.size.cols != kScreenCols) return false;
+  return true;
+}());
 
 }  // namespace koredit

@@ -20,6 +20,7 @@ enum class InputKind {
   WheelUp,      // the wheel turned away from the user, the pointer at row, col
   WheelDown,    // the wheel turned towards the user
   Paste,        // text pasted in the terminal, in text
+  Resize,       // the terminal shows a screen of row rows and col columns from now on
 };
 
 struct InputEvent {
@@ -64,7 +65,8 @@ constexpr std::size_t kPasteKept = 256;
 class Terminal {
  public:
   virtual ~Terminal() = default;
-  // Shows the screen as it is now; called each time the program waits.
+  // Shows the screen as it is now; called each time the program waits. A
+  // screen of another size than the last Resize asked for is not shown.
   virtual void Present(const Screen& screen) = 0;
   // Blocks until the next input event.
   virtual InputEvent NextInput() = 0;

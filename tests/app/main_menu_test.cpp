@@ -107,6 +107,15 @@ TEST_F(MainMenu, DrawsElevenRowsAndAsksOnRow12) {
   EXPECT_EQ(s.col, 1);
   EXPECT_EQ(ReadCell(s, 25, 80).attr, Attr(15, 1));
   EXPECT_FALSE(s.cursorVisible);
+
+  // At 80 x 24 on the same rows, cell for cell.
+  Screen shorter;
+  SetColours(shorter, 15, 1);
+  SetScreenRows(shorter, 24);
+  DrawMainMenu(shorter);
+  for (int row = 1; row <= 24; ++row)
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(ReadCell(shorter, row, col), ReadCell(s, row, col)) << row << "," << col;
+  EXPECT_EQ(shorter.row, 12);
 }
 
 TEST_F(MainMenu, EscQuitLeavesTheGameFileAndRewritesTheDatabase) {
@@ -726,6 +735,78 @@ TEST_F(MainMenu, TheQuestionIsAskedUntilItIsAnsweredS) {
     EXPECT_EQ(e.status, 0);
   }
   EXPECT_EQ(Read("kor.exe").substr(237610, 5), "\x6C\x13\xB0\x04\x0A");
+}
+
+// At 80 x 24 the menu stands on the rows it has at 80 x 25. A change of
+// size at the menu, in a confirmation, at the question before writing into
+// a file that is no game program and at the choice after a failed save
+// shows what the same keys at the new size from the start show there, and
+// the keys after it are answered as without the change.
+TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOtherSize) {
+  std::string notDos = image_;
+  notDos.replace(0, 2, "ZZ");
+  struct Case {
+    const char* where;
+    std::vector<KeyCode> before;
+    bool readOnly;  // the save fails
+    const char* rowAsked;  // a row of the screen at the change
+    KeyCode back = 'x';    // the key that goes back to the menu after it
+  };
+  const Case cases[] = {
+      {"the menu", {}, false, "Enter Choice: [Esc/Q/R/Enter]"},
+      {"Esc's confirmation", {key::kEsc}, false, "Q=quit, Anything else goes to main menu."},
+      {"Q's confirmation", {'Q'}, false, "S=Quit and Save, Anything else goes to main menu."},
+      {"the question", {'R', 'Q', 'S'}, false, "S=Save anyway, Anything else goes to main menu."},
+      {"the failed save", {'R', 'Q', 'S', 'S'}, true, "Q=quit without saving, Anything else goes to main menu."},
+      {"W's file name", {'W', key::kBackspace, 'X'}, false, "Write the loadout to: kor.exe.loadout.txX", key::kEsc},
+  };
+  const auto shownAt = [&](int rows, const Case& c, bool resize) {
+    Write("kor.exe", notDos);
+    ProgramTables t;
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    SetScreenRows(console.screen, rows);
+    StartUp(console, t);
+    if (c.readOnly) {
+      ::close(t.image.fd);
+      t.image.fd = ::open("kor.exe", O_RDONLY);
+      t.image.canWrite = false;
+    }
+    for (KeyCode k : c.before) terminal.Keys({k});
+    if (resize) terminal.Resize(rows == 25 ? 24 : 25);
+    terminal.Keys({c.back});
+    const std::optional<ProgramExit> end = RunToTheEnd(console, t);
+    EXPECT_FALSE(end.has_value());
+    EXPECT_EQ(RowText(console.screen, 12), std::string(80, ' ')) << "back at the menu";
+    EXPECT_EQ(Read("kor.exe"), notDos);
+    return resize ? terminal.afterResize.at(0) : Screen{};
+  };
+  for (const Case& c : cases) {
+    for (const auto& [from, to] : {std::pair{25, 24}, std::pair{24, 25}}) {
+      SCOPED_TRACE(std::string(c.where) + " from " + std::to_string(from));
+      Write("kor.exe", notDos);
+      ProgramTables t;
+      ScriptedTerminal terminal;
+      Console console(terminal);
+      SetScreenRows(console.screen, to);
+      StartUp(console, t);
+      if (c.readOnly) {
+        ::close(t.image.fd);
+        t.image.fd = ::open("kor.exe", O_RDONLY);
+        t.image.canWrite = false;
+      }
+      for (KeyCode k : c.before) terminal.Keys({k});
+      EXPECT_FALSE(RunToTheEnd(console, t).has_value());
+      const Screen reference = terminal.lastShown;
+      bool asked = false;
+      for (int row = 1; row <= to; ++row) asked = asked || RowText(reference, row) == Padded(c.rowAsked);
+      EXPECT_TRUE(asked) << "not at the place meant";
+
+      const Screen shown = shownAt(from, c, true);
+      EXPECT_TRUE(SameScreen(shown, reference));
+      for (int row = 1; row <= to; ++row) EXPECT_EQ(RowText(shown, row), RowText(reference, row)) << row;
+    }
+  }
 }
 
 TEST_F(MainMenu, GameFileThatIsAFolderEndsAtStartUp) {

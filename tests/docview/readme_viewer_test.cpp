@@ -78,14 +78,17 @@ TEST_F(ReadmeViewer, ThreeLineFileShowsOnRowsTwoToFourAndNoKeyMovesThePage) {
     EXPECT_EQ(ReadCell(Shown(i), 2, 1), (Cell{'a', 31}));
     EXPECT_EQ(RowText(Shown(i), 25), std::string(80, ' '));
   }
-  // The thumb goes between row 3 (entry 0) and row 24 (entry 3, the last)
-  // and leaves nothing behind.
+  // The thumb goes between the track's first row, 3 (entry 0), and its
+  // last, 22 (entry 3, the last), above the down arrow, and leaves nothing
+  // behind.
   const int entryAtWait[] = {0, 0, 3, 0, 3, 3, 3, 3};
   for (std::size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const bool atEnd = entryAtWait[i] == 3;
     EXPECT_EQ(ReadCell(Shown(i), 3, 79), atEnd ? (Cell{177, 3}) : (Cell{219, 3}));
-    EXPECT_EQ(ReadCell(Shown(i), 24, 79), atEnd ? (Cell{219, 3}) : (Cell{' ', 31}));
+    EXPECT_EQ(ReadCell(Shown(i), 22, 79), atEnd ? (Cell{219, 3}) : (Cell{177, 3}));
+    EXPECT_EQ(ReadCell(Shown(i), 23, 79), (Cell{25, 48}));
+    EXPECT_EQ(ReadCell(Shown(i), 24, 79), (Cell{' ', 31}));
   }
 
   // Esc gives back the cleared screen, with 15 on 1 in force.
@@ -112,6 +115,72 @@ TEST_F(ReadmeViewer, FiftyLineFilePagesAtMultiplesOfTheHeight) {
   ExpectPage(Shown(4), page1);  // Home
   ExpectPage(Shown(5), page3);  // End
   ExpectPage(Shown(6), page2);  // PgUp from entry 50 is entry 26
+}
+
+// At 80 x 24 the window is rows 1 to 23: pages of 23 entries, the bar's
+// arrows on rows 2 and 22, the thumb on the track between them; row 24
+// stays blank.
+TEST_F(ReadmeViewer, AtEightyByTwentyFourPagesAreTwentyThreeLinesAndTheThumbStaysOnItsTrack) {
+  SetScreenRows(console_.screen, 24);
+  WriteFile(NumberedLines(50));
+  Show({key::kPgDn, key::kPgDn, key::kPgDn, key::kHome, key::kEnd, key::kPgUp, key::kEsc});
+  const auto page = [](int first, int last) {
+    std::vector<std::string> rows;
+    for (int i = first; i <= last; ++i) rows.push_back(i == 0 ? "" : "line " + std::to_string(i));
+    return rows;
+  };
+  const struct {
+    std::vector<std::string> rows;
+    int thumbRow;  // 1 + 2 + current * 18 / 50
+  } frames[] = {
+      {page(0, 22), 3},   // current 0
+      {page(23, 45), 11},  // 23
+      {page(46, 50), 19},  // 46
+      {page(46, 50), 21},  // 50: the track's last row, above the down arrow
+      {page(0, 22), 3},   // Home
+      {page(46, 50), 21},  // End
+      {page(23, 45), 12},  // PgUp: 27
+  };
+  ASSERT_EQ(terminal_.shown.size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const Screen& s = Shown(i);
+    for (int row = 1; row <= 23; ++row) {
+      const std::size_t k = static_cast<std::size_t>(row - 1);
+      const std::string text = k < frames[i].rows.size() ? frames[i].rows[k] : "";
+      EXPECT_EQ(TextOf(s, row), text + std::string(78 - text.size(), ' ')) << "row " << row;
+    }
+    EXPECT_EQ(ReadCell(s, 2, 79), (Cell{24, 48}));
+    EXPECT_EQ(ReadCell(s, 22, 79), (Cell{25, 48}));
+    for (int row = 3; row <= 21; ++row)
+      EXPECT_EQ(ReadCell(s, row, 79).ch, row == frames[i].thumbRow ? 219 : 177) << "row " << row;
+    EXPECT_EQ(ReadCell(s, 23, 79), (Cell{' ', 31}));
+    EXPECT_EQ(RowText(s, 24), std::string(80, ' '));
+  }
+}
+
+// A change of size while the viewer shows keeps the entry it stands on and
+// shows that entry's page in the new window, the thumb on its track.
+TEST_F(ReadmeViewer, AChangeOfSizeShowsThePageOfTheSameEntryInTheNewWindow) {
+  WriteFile(NumberedLines(50));
+  terminal_.Keys({key::kPgDn});  // entry 24 of 50, at a page of 24
+  terminal_.Resize(24);
+  terminal_.Resize(25);
+  terminal_.Keys({key::kPgDn, key::kEsc});
+  ShowReadme(console_, tables_, path_);
+  ASSERT_EQ(terminal_.afterResize.size(), 2u);
+  const Screen& short_ = terminal_.afterResize[0];
+  EXPECT_EQ(short_.size, (ScreenSize{80, 24}));
+  EXPECT_EQ(TextOf(short_, 1).substr(0, 8), "line 23 ");  // the page of 23 to 45
+  EXPECT_EQ(TextOf(short_, 23).substr(0, 8), "line 45 ");
+  EXPECT_EQ(ReadCell(short_, 11, 79).ch, 219);  // 1 + 2 + 24 * 18 / 50
+  EXPECT_EQ(ReadCell(short_, 22, 79), (Cell{25, 48}));
+  const Screen& tall = terminal_.afterResize[1];
+  EXPECT_EQ(TextOf(tall, 1).substr(0, 8), "line 24 ");
+  EXPECT_EQ(TextOf(tall, 24).substr(0, 8), "line 47 ");
+  EXPECT_EQ(ReadCell(tall, 12, 79).ch, 219);  // 1 + 2 + 24 * 19 / 50
+  EXPECT_EQ(TextOf(terminal_.shown.back(), 1).substr(0, 8), "line 48 ");  // PgDn goes on from entry 24
+  EXPECT_FALSE(tables_.kit.windows[1].open);
 }
 
 TEST_F(ReadmeViewer, LongLinesAreCutAtTheWindowsEdge) {

@@ -25,7 +25,7 @@ struct RecordingTerminal : ScriptedTerminal {
 
 // Every cell different, so a misplaced or missing cell shows.
 void FillDistinctive(Screen& s) {
-  for (int row = 1; row <= kScreenRows; ++row)
+  for (int row = 1; row <= kMostScreenRows; ++row)
     for (int col = 1; col <= kScreenCols; ++col)
       PutCell(s, row, col, Cell{static_cast<std::uint8_t>(33 + (row * 7 + col) % 90), static_cast<std::uint8_t>(row * 16 + col % 16)});
 }
@@ -132,7 +132,7 @@ TEST_F(WindowKitTest, InitFreesEveryWindow) {
 
 class ViewListTest : public WindowKitTest {
  protected:
-  void Open() { ASSERT_TRUE(WkOpenWindow(console.screen, kit, 1, 1, 79, 24, 0, 31, "", save, 1)); }
+  void Open(int bottom = 24) { ASSERT_TRUE(WkOpenWindow(console.screen, kit, 1, 1, 79, bottom, 0, 31, "", save, 1)); }
   bool View(int count) { return WkViewList(console, kit, 1, current, 3, count, table); }
   RecordingTerminal terminal;
   Console console{terminal};
@@ -140,11 +140,11 @@ class ViewListTest : public WindowKitTest {
   int current = 0;
 };
 
-// The row of the scroll bar's thumb on a window of rows 1 to 24, bar in
-// column 79; -1 for more than one.
+// The row of the scroll bar's thumb on a window from row 1, bar in column
+// 79; -1 for more than one.
 int ThumbRow(const Screen& s) {
   int found = 0;
-  for (int row = 1; row <= 24; ++row)
+  for (int row = 1; row <= kMostScreenRows; ++row)
     if (ReadCell(s, row, 79).ch == 219) found = found == 0 ? row : -1;
   return found;
 }
@@ -162,27 +162,41 @@ TEST_F(ViewListTest, RejectsAWindowNotOpenAndACountOutsideTheTable) {
   EXPECT_NE(opened.cells, before.cells);
 }
 
-TEST_F(ViewListTest, ScrollBarCellsAndTheThumbRowsOfTheFormula) {
-  Open();
-  // last = 50: the thumb stands 2 + current * 21 / 50 rows below row 1.
-  terminal.Keys({key::kPgDn, key::kPgDn, key::kEnd, key::kHome, key::kEsc});
-  EXPECT_TRUE(View(51));
-  ASSERT_EQ(terminal.shown.size(), 5u);
+// The window of the README viewer at 80 x 25 (rows 1 to 24) and at 80 x 24
+// (rows 1 to 23): the thumb stands 2 + current * (height - 5) / last rows
+// below row 1, from the track's first row to its last, never on an arrow
+// or below the down arrow.
+TEST_F(ViewListTest, ScrollBarCellsAndTheThumbOnItsTrackInEitherHeight) {
+  struct Case {
+    int bottom;
+    std::vector<int> thumbRows;  // at 0, after PgDn, PgDn, End (50), Home
+  };
+  const Case cases[] = {
+      {24, {3, 12, 21, 22, 3}},  // current 0, 24, 48, 50, 0: 2 + c * 19 / 50
+      {23, {3, 11, 19, 21, 3}},  // current 0, 23, 46, 50, 0: 2 + c * 18 / 50
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bottom);
+    WkInit(kit);
+    console.screen = Screen{};
+    terminal.shown.clear();
+    Open(c.bottom);
+    terminal.Keys({key::kPgDn, key::kPgDn, key::kEnd, key::kHome, key::kEsc});
+    EXPECT_TRUE(View(51));
+    ASSERT_EQ(terminal.shown.size(), 5u);
 
-  const Screen& first = terminal.shown[0];
-  EXPECT_EQ(ReadCell(first, 2, 79), (Cell{24, 48}));
-  EXPECT_EQ(ReadCell(first, 23, 79), (Cell{25, 48}));
-  EXPECT_EQ(ReadCell(first, 3, 79), (Cell{219, 3}));
-  for (int row = 4; row <= 22; ++row) EXPECT_EQ(ReadCell(first, row, 79), (Cell{177, 3})) << row;
-  EXPECT_EQ(ReadCell(first, 1, 79), (Cell{' ', 31}));
-  EXPECT_EQ(ReadCell(first, 24, 79), (Cell{' ', 31}));
-
-  EXPECT_EQ(ThumbRow(terminal.shown[0]), 3);   // current 0
-  EXPECT_EQ(ThumbRow(terminal.shown[1]), 13);  // current 24: 2 + 504 / 50 = 12
-  EXPECT_EQ(ThumbRow(terminal.shown[2]), 23);  // current 48: over the down arrow
-  EXPECT_EQ(ThumbRow(terminal.shown[3]), 24);  // current 50: the last row
-  EXPECT_EQ(ThumbRow(terminal.shown[4]), 3);   // Home: no thumb left behind on row 24
-  EXPECT_EQ(ReadCell(terminal.shown[3], 23, 79), (Cell{25, 48}));
+    const Screen& first = terminal.shown[0];
+    EXPECT_EQ(ReadCell(first, 2, 79), (Cell{24, 48}));
+    EXPECT_EQ(ReadCell(first, c.bottom - 1, 79), (Cell{25, 48}));
+    EXPECT_EQ(ReadCell(first, 3, 79), (Cell{219, 3}));
+    for (int row = 4; row <= c.bottom - 2; ++row) EXPECT_EQ(ReadCell(first, row, 79), (Cell{177, 3})) << row;
+    EXPECT_EQ(ReadCell(first, 1, 79), (Cell{' ', 31}));
+    EXPECT_EQ(ReadCell(first, c.bottom, 79), (Cell{' ', 31}));
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(ThumbRow(terminal.shown[i]), c.thumbRows[i]) << "frame " << i;
+      EXPECT_EQ(ReadCell(terminal.shown[i], c.bottom - 1, 79), (Cell{25, 48})) << "frame " << i;
+    }
+  }
 }
 
 TEST_F(ViewListTest, OneEntryPutsTheThumbOnTheFirstTrackRow) {
@@ -201,7 +215,7 @@ TEST_F(ViewListTest, StartsOnThePageOfTheCurrentEntry) {
   View(60);
   EXPECT_EQ(RowText(terminal.shown[0], 1).substr(0, 8), "entry 24");
   EXPECT_EQ(RowText(terminal.shown[1], 7).substr(0, 8), "entry 6 ");
-  EXPECT_EQ(ThumbRow(terminal.shown[1]), 5);  // current 6: 2 + 6 * 21 / 59 = 4 rows below row 1
+  EXPECT_EQ(ThumbRow(terminal.shown[1]), 4);  // current 6: 2 + 6 * 19 / 59 = 3 rows below row 1
 }
 
 TEST_F(ViewListTest, LeftClickOnTheTopLeftCellEndsTheListAndOtherClicksDoNothing) {
@@ -218,7 +232,7 @@ TEST_F(ViewListTest, LeftClickOnTheTopLeftCellEndsTheListAndOtherClicksDoNothing
   View(51);
   // The clicks that missed left the list open, and the PgDn after them took effect.
   ASSERT_EQ(terminal.shown.size(), 9u);
-  EXPECT_EQ(ThumbRow(terminal.shown.back()), 13);
+  EXPECT_EQ(ThumbRow(terminal.shown.back()), 12);
   EXPECT_TRUE(terminal.events.empty());
   for (bool on : terminal.mouseAtWait) EXPECT_TRUE(on);
   EXPECT_FALSE(terminal.mouseOn);

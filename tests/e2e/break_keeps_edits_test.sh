@@ -1,7 +1,7 @@
 # A break (Ctrl+C or SIGINT) with a slot change not saved keeps it as a
 # hang-up does, in kor.exe.unsaved.txt, on every screen: the editor, a
 # prompt, the weapon list, the viewer, the menu, and the note that the
-# terminal is too small (at 80 x 24). The break's screen says where it went
+# terminal is too small (at 80 x 23). The break's screen says where it went
 # before the key that ends the run; kor.exe and WEAP.DB stay as they were,
 # the status is 1 and the terminal is given back. With nothing unsaved a
 # break writes nothing.
@@ -47,8 +47,8 @@ reach_menu() {
   wait_for "Enter Choice"
 }
 reach_size_note() {
-  resize_window 80 24
-  wait_for "this one is 80 x 24."
+  resize_window 80 23
+  wait_for "this one is 80 x 23."
   screen_words | grep -qF "press Ctrl+C to quit. Ctrl+C keeps your 1 slot change in $NAME." ||
     fail "the note does not say what Ctrl+C does with the change"
 }
@@ -96,7 +96,7 @@ for screen in menu size_note; do
   start_koredit_watched
   wait_for "Enter Choice"
   if [ "$screen" = size_note ]; then
-    resize_window 80 24
+    resize_window 80 23
     wait_for "press Ctrl+C to quit."
     ! screen_words | grep -qF "Ctrl+C keeps" || fail "the note speaks of changes there are none of"
   fi

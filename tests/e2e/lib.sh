@@ -1,5 +1,6 @@
 # Shared steps of the end-to-end runs: a fresh game folder, koredit started
-# in its own tmux server at 80 x 25, keys sent, the screen and files read.
+# in its own tmux server at 80 x 25 (or WINDOW_COLS x WINDOW_ROWS), keys
+# sent, the screen and files read.
 # Usage from a test: source lib.sh "$@"   (args: koredit make_demo_folder source_dir)
 set -euo pipefail
 
@@ -10,6 +11,9 @@ WORK=$(mktemp -d)
 GAME=$WORK/game
 # The server's socket lives in the run's own folder, so it goes with it.
 SOCKET=$WORK/tmux.sock
+# The size of the window koredit starts in.
+WINDOW_COLS=${WINDOW_COLS:-80}
+WINDOW_ROWS=${WINDOW_ROWS:-25}
 TMUX_CMD=(tmux -S "$SOCKET" -f /dev/null)
 # The checks written in Python import kor_image from here.
 export PYTHONPATH="$SOURCE_DIR/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
@@ -43,7 +47,7 @@ make_game() {
 start_koredit() {
   local term=${1:-xterm-256color}
   SCREEN_BEFORE_KEYS=""
-  "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
+  "${TMUX_CMD[@]}" new-session -d -s e2e -x "$WINDOW_COLS" -y "$WINDOW_ROWS" \
     "stty -g > '$WORK/stty.before'; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 '$KOREDIT' '$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
 }
@@ -235,7 +239,7 @@ print $out ($signal ? "signal $signal" : "exit $status"); close $out;
 exit($signal ? 128 + $signal : $status);
 PL
   rm -f "$WORK/pid" "$WORK/ending"
-  "${TMUX_CMD[@]}" new-session -d -s e2e -x 80 -y 25 \
+  "${TMUX_CMD[@]}" new-session -d -s e2e -x "$WINDOW_COLS" -y "$WINDOW_ROWS" \
     "stty -g > '$WORK/stty.before'; ulimit -c 0; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 perl '$WORK/watch.pl' '$WORK/ending' '$WORK/pid' $launch'$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
 }

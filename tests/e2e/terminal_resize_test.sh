@@ -1,14 +1,14 @@
 # The window shrunk to 40 x 10 on each screen shows the size koredit needs;
 # grown back to 80 x 25 it shows the screen exactly as before (every cell,
 # its colours and the cursor), and the screen goes on working. (Other
-# sizes, and the ends while the note shows: terminal_size_test.sh.)
+# sizes, and the ends while the note shows: terminal_size_note_test.sh.)
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Shrinks the window, waits for the note, grows it back and compares.
 shrink_and_grow() {
   screen_cells > "$WORK/before"
   resize_window 40 10
-  wait_for "koredit needs a terminal of 80 x 25;"
+  wait_for "koredit needs a terminal of 80 x 24;"
   wait_for "this one is 40 x 10."
   resize_window 80 25
   wait_for_cells "$WORK/before"

@@ -626,5 +626,65 @@ TEST_F(EditorMouse, MouseReportsAreAskedForWhileTheEditorRuns) {
   EXPECT_EQ(console.mouseScreens, 0);
 }
 
+// A change of size in the editor, in the weapon list over it, in the list's
+// rename field and in a prompt shows what the same keys at the new size from
+// the start show at that point; the keys after it work on, and the tables
+// end as without the change.
+TEST_F(EditorCommands, AChangeOfSizeAnywhereInTheEditorShowsTheSameScreenInTheOtherSize) {
+  using namespace key;
+  struct Case {
+    const char* where;
+    std::vector<KeyCode> before;
+    std::vector<KeyCode> after;  // ending in the editor's Esc
+  };
+  const Case cases[] = {
+      {"the editor", {kPlus, kDown, kDown}, {kRight, kEsc}},
+      {"the weapon list", {kPlus, kEnter, kEnd, kUp}, {kUp, kEnter, kEsc}},
+      {"the rename field", {kEnter, kDown, kCtrlEnter, 'A', 'b'}, {'c', kEnter, kEsc, kEsc}},
+      {"a prompt", {kDown, 'r', '1'}, {'2', kEnter, kEsc}},
+  };
+  Screen unmarked;  // the marks of full redraws go elsewhere here
+  terminal_.target = &unmarked;
+  const auto start = [&](int rows) {
+    tables_.db = WeaponDb{};
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    InitPickerState(tables_.picker, tables_.pickerLines);
+    terminal_.Restart();
+    terminal_.afterResize.clear();
+    SetScreenRows(console_.screen, rows);
+  };
+  const auto push = [&](const std::vector<KeyCode>& keys) {
+    for (KeyCode k : keys) terminal_.Keys({k});
+  };
+  for (const Case& c : cases) {
+    for (const auto& [from, to] : {std::pair{25, 24}, std::pair{24, 25}}) {
+      SCOPED_TRACE(std::string(c.where) + " from " + std::to_string(from));
+      start(to);
+      push(c.before);
+      EXPECT_THROW(RunLoadoutEditor(console_, tables_.view), ScriptExhausted);
+      const Screen reference = terminal_.lastShown;
+      start(to);
+      push(c.before);
+      push(c.after);
+      RunLoadoutEditor(console_, tables_.view);
+      const SlotTable slotsWithout = tables_.slots;
+      const WeaponDb dbWithout = tables_.db;
+
+      start(from);
+      push(c.before);
+      terminal_.Resize(to);
+      push(c.after);
+      RunLoadoutEditor(console_, tables_.view);
+      EXPECT_TRUE(terminal_.events.empty());
+      ASSERT_EQ(terminal_.afterResize.size(), 1u);
+      const Screen& shown = terminal_.afterResize[0];
+      EXPECT_TRUE(SameScreen(shown, reference));
+      for (int row = 1; row <= to; ++row) EXPECT_EQ(RowText(shown, row), RowText(reference, row)) << row;
+      EXPECT_EQ(tables_.slots, slotsWithout);
+      for (int i = 1; i <= 32; ++i) EXPECT_EQ(tables_.db[static_cast<std::size_t>(i)].name, dbWithout[static_cast<std::size_t>(i)].name) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace koredit

@@ -87,7 +87,7 @@ class EditorScreen : public ::testing::Test {
 
   // rows from row 1 on; the rest of the screen must be blank.
   void ExpectScreen(const std::vector<std::string>& rows) {
-    for (int row = 1; row <= kScreenRows; ++row) {
+    for (int row = 1; row <= kMostScreenRows; ++row) {
       const std::string expected =
           row <= static_cast<int>(rows.size()) ? Glyphs(rows[static_cast<std::size_t>(row - 1)]) : std::string(80, ' ');
       EXPECT_EQ(RowText(screen_, row), expected) << "row " << row;
@@ -210,6 +210,31 @@ TEST_F(EditorScreen, OspreyWithTheLastEntryAndAHalfwayCode) {
       },
       kHelp,
   }));
+}
+
+// At 80 x 24 each helicopter stands on the same rows as at 80 x 25 (above),
+// cell for cell: the 25-row screen's last row holds nothing, and the Black
+// Hawk's help block ends on row 22, the prompts' rows 23 and 24 free.
+TEST_F(EditorScreen, AtEightyByTwentyFourEachHelicopterStandsAsAtTwentyFive) {
+  const struct {
+    int helicopter;
+    int lastHelpRow;
+  } cases[] = {{1, 20}, {2, 22}, {3, 18}, {4, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.helicopter);
+    SetScreenRows(screen_, 25);
+    Draw(c.helicopter);
+    const Screen tall = screen_;
+    SetScreenRows(screen_, 24);
+    Draw(c.helicopter);
+    EXPECT_EQ(screen_.size, (ScreenSize{80, 24}));
+    for (int row = 1; row <= 24; ++row)
+      for (int col = 1; col <= 80; ++col) ASSERT_EQ(ReadCell(screen_, row, col), ReadCell(tall, row, col)) << row << "," << col;
+    EXPECT_EQ(RowText(tall, 25), std::string(80, ' '));
+    EXPECT_EQ(RowText(screen_, c.lastHelpRow), kRule);
+    EXPECT_EQ(RowText(screen_, c.lastHelpRow - 3), Glyphs(kHelp[1]));
+    for (int row = c.lastHelpRow + 1; row <= 24; ++row) EXPECT_EQ(RowText(screen_, row), std::string(80, ' ')) << row;
+  }
 }
 
 TEST_F(EditorScreen, MarkerMovesAndTheOldNumberGoesBackToNormal) {

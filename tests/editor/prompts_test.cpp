@@ -6,6 +6,7 @@
 
 #include "editor/editor_screen.h"
 #include "tests/scripted_terminal.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
@@ -134,6 +135,81 @@ TEST_F(Prompts, WeaponCodeAsksAgainWithItsWholeQuestion) {
   EXPECT_EQ(console_.screen.row, 25);
 }
 
+// At 80 x 24 the prompts ask on the same rows; the screen scrolls at its
+// own last row, so a refusal of F10's answer on row 24 scrolls twice and R's
+// once, and the question is asked again on row 24 each time.
+TEST_F(Prompts, AtEightyByTwentyFourTheRefusalAndTheQuestionAgainShow) {
+  struct Case {
+    Prompt prompt;
+    const char* asked;
+    const char* again;
+  };
+  const Case cases[] = {
+      {kCode, "Enter Number:? 1,2", "Enter Number:? 7"},
+      {kRounds, "Enter Number of rounds (0 - 32767?):? 1,2", "? 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    SetScreenRows(console_.screen, 24);
+    ShowEditor(2, 1);
+    const Screen before = console_.screen;
+    EXPECT_EQ(Answer(c.prompt, "1,2\r7\r"), 7);
+    EXPECT_EQ(Shown(22), Padded(c.asked));
+    EXPECT_EQ(Shown(23), Padded("Redo from start"));
+    EXPECT_EQ(Shown(24), Padded(c.again));
+    EXPECT_EQ(Shown(25), std::string(80, ' ')) << "off the screen";
+    const int scrolled = c.prompt == kCode ? 2 : 1;
+    EXPECT_EQ(Shown(1), RowText(before, 1 + scrolled));
+    EXPECT_EQ(console_.screen.row, 24);
+  }
+}
+
+// A change of size while a prompt reads shows what a prompt asked at the new
+// size from the start would show at that point (the typed text, a refusal
+// and the question again included), and the answer is the same.
+TEST_F(Prompts, AChangeOfSizeWhileAskingShowsTheSamePromptInTheOtherSize) {
+  struct Case {
+    Prompt prompt;
+    const char* typedBefore;
+    const char* typedAfter;
+    int answer;
+  };
+  const Case cases[] = {
+      {kCode, "51", "92\r", 5192},
+      {kCode, "1,2\r7", "7\r", 77},
+      {kRounds, "12", "3\r", 123},
+      {kRounds, "1,2\r8", "\r", 8},
+      {kShots, "x,y\r", "9\r", 9},
+  };
+  // The editor under the prompt, as its command loop shows it.
+  const ShownPart editor(console_, [this](Screen& s) {
+    DrawEditorScreen(s, tables_.view);
+    DrawCursorMarker(s, tables_.state);
+  });
+  for (const Case& c : cases) {
+    for (const auto& [from, to] : {std::pair{25, 24}, std::pair{24, 25}}) {
+      SCOPED_TRACE(std::string(c.typedBefore) + " from " + std::to_string(from));
+      // Asked at the size it changes to, up to the change.
+      SetScreenRows(console_.screen, to);
+      ShowEditor(2, 1);
+      terminal_.Type(c.typedBefore);
+      EXPECT_THROW(c.prompt(console_), ScriptExhausted);
+      const Screen reference = terminal_.lastShown;
+
+      terminal_.afterResize.clear();
+      SetScreenRows(console_.screen, from);
+      ShowEditor(2, 1);
+      terminal_.Type(c.typedBefore);
+      terminal_.Resize(to);
+      terminal_.Type(c.typedAfter);
+      EXPECT_EQ(c.prompt(console_), c.answer);
+      ASSERT_EQ(terminal_.afterResize.size(), 1u);
+      EXPECT_TRUE(SameScreen(terminal_.afterResize[0], reference));
+      for (int row = 1; row <= to; ++row) EXPECT_EQ(RowText(terminal_.afterResize[0], row), RowText(reference, row)) << row;
+    }
+  }
+}
+
 TEST_F(Prompts, NumbersOutsideTheFieldAreRefused) {
   const std::tuple<Prompt, const char*, int> cases[] = {
       {kShots, "256\r255\r", 255},          {kShots, "-1\r0\r", 0},
@@ -165,7 +241,7 @@ TEST(ClearRowsFrom, BlanksThatRowAndEveryRowBelowInTheCurrentColours) {
   Screen s;
   SetColours(s, 15, 1);
   ClearScreen(s);
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= kMostScreenRows; ++row) {
     MoveCursor(s, row, 1);
     WriteText(s, std::string(80, 'x'));
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,54 @@ TEST_F(Picker, DrawsTheFramedFirstPageAndTheHelpBox) {
   EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{3});
   for (auto [row, col] : std::initializer_list<std::pair<int, int>>{{23, 45}, {23, 80}, {24, 46}, {24, 79}, {25, 80}}) EXPECT_EQ(AttrAt(row, col), Attr(15, 1)) << row << "," << col;
   EXPECT_FALSE(Shown().cursorVisible);
+}
+
+// At 80 x 24 the page holds 20 entries: the frame's bottom on row 23, the
+// help box on rows 22 to 24 beside it.
+TEST_F(Picker, AtEightyByTwentyFourTheFrameEndsOnRow23WithAPageOfTwenty) {
+  SetScreenRows(console_.screen, 24);
+  Pick(1, {kEsc});
+  EXPECT_EQ(Row(2), Padded(kBlank3 + "\xC9" + Repeat('\xCD', 38) + "\xCB\xB8"));
+  EXPECT_EQ(Row(3), Padded(FrameRow(Entry(1, "Side Winder"), '\xEC')));
+  EXPECT_EQ(Row(17), Padded(FrameRow(Entry(15, "HellFire"), '\xB3')));
+  EXPECT_EQ(Row(21), Padded(FrameRow(Entry(19, "Unknown Item"), '\xB3')));
+  EXPECT_EQ(Row(22), FrameRow(Entry(20, "Unknown Item"), '\xB3') + "\xC9" + Repeat('\xCD', 34) + "\xBB");
+  EXPECT_EQ(Row(23), kBlank3 + "\xC8" + Repeat('\xCD', 38) + "\xCA\xBE" + "\xBA" + "Ctrl-Enter=Edit DB Name\xBATab=Toggle" + "\xBA");
+  EXPECT_EQ(Row(24), Repeat(' ', 44) + "\xC8" + Repeat('\xCD', 34) + "\xBC");
+  EXPECT_EQ(Row(25), Repeat(' ', 80)) << "off the screen";
+}
+
+// Over the whole list at 24 rows: pages of 1 to 20 and 21 to 32, the
+// highlight on its entry's row of the page that holds it, the marker in
+// proportion, each key as at 25 rows with a page of 20.
+TEST_F(Picker, AtTwentyFourRowsEveryEntryAndKeyKeepsPageHighlightAndMarkerTogether) {
+  SetScreenRows(console_.screen, 24);
+  for (int start = 1; start <= 32; ++start) {
+    Pick(start, {kEsc});
+    const int firstOnPage = start <= 20 ? 1 : 21;
+    EXPECT_EQ(HighlightedRows(Shown()), std::vector<int>{3 + start - firstOnPage}) << start;
+    EXPECT_EQ(Row(3).substr(4, 5), "[" + Number3(firstOnPage) + "]") << start;
+    const int m = std::max(1, static_cast<int>(std::nearbyint(start * 20.0 / 32.0)));
+    EXPECT_EQ(MarkerRows(), std::vector<int>{2 + m}) << start;
+  }
+  const struct {
+    int start;
+    std::vector<KeyCode> keys;
+    int chosen;
+  } cases[] = {
+      {5, {kPgDn}, 25},         {5, {kPgDn, kPgDn}, 25}, {5, {kPgDn, kPgUp}, 5}, {15, {kPgDn}, 32},
+      {25, {kPgUp}, 5},         {3, {kEnd}, 32},         {30, {kHome}, 1},       {20, {kDown}, 21},
+      {21, {kUp}, 20},          {30, {kLeft}, 6},        {30, {kRight}, 12},     {32, {kDown}, 32},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyCode> keys = c.keys;
+    keys.push_back(kEnter);
+    Pick(c.start, keys);
+    EXPECT_EQ(state_.currentIndex, c.chosen) << "from " << c.start;
+    const int row = 3 + (c.chosen - 1) % 20;
+    EXPECT_EQ(HighlightedRows(terminal_.shown.back()), std::vector<int>{row}) << "from " << c.start;
+    EXPECT_EQ(RowText(terminal_.shown.back(), row).substr(4, 5), "[" + Number3(c.chosen) + "]");
+  }
 }
 
 TEST_F(Picker, SecondPageEndsInBlankRowsInListColours) {

@@ -47,6 +47,7 @@ std::string Describe(const InputEvent& e) {
     case InputKind::WheelUp: return "U " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::WheelDown: return "D " + std::to_string(e.row) + " " + std::to_string(e.col);
     case InputKind::Paste: return "T " + e.text + (e.pasteCut ? " cut" : "");
+    case InputKind::Resize: return "Z " + std::to_string(e.row) + " " + std::to_string(e.col);
   }
   return "?";
 }
@@ -202,6 +203,10 @@ int EchoEvents(int reports) {
       terminal->Present(s);
       const InputEvent e = terminal->NextInput();
       Report(reports, Describe(e));
+      if (e.kind == InputKind::Resize) {
+        SetScreenRows(s, e.row);
+        WriteText(s, "Hello \xCD\xCD");
+      }
       if (e.kind != InputKind::Key) continue;
       if (e.key == 'q') break;
       if (e.key == 's') std::raise(SIGSEGV);
@@ -303,7 +308,7 @@ TEST(NcursesTerminal, ATooSmallTerminalShowsTheSizeNeededAndDropsKeysUntilLargeE
   ASSERT_EQ(child.NextReport(), "ready");
   ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
   child.Resize(20, 60);
-  std::size_t mark = child.WaitForOutput("koredit needs a terminal of 80 x 25; this one is 60 x 20");
+  std::size_t mark = child.WaitForOutput("koredit needs a terminal of 80 x 24; this one is 60 x 20");
   ASSERT_NE(mark, std::string::npos) << testing::PrintToString(child.output);
   child.Send("z");
   child.Resize(30, 100);
@@ -326,8 +331,8 @@ TEST(NcursesTerminal, ABreakWhileTheTerminalIsTooSmallEndsTheProgramAtOnce) {
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(child.NextReport(), "ready");
     ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
-    child.Resize(24, 80);
-    const std::size_t mark = child.WaitForOutput("this one is 80 x 24. Make it larger, or");
+    child.Resize(23, 80);
+    const std::size_t mark = child.WaitForOutput("this one is 80 x 23. Make it larger, or");
     ASSERT_NE(mark, std::string::npos) << testing::PrintToString(child.output);
     ASSERT_NE(child.WaitForOutput("press Ctrl+C to quit.", mark), std::string::npos);
     if (bySignal) {
@@ -398,12 +403,55 @@ int MouseEvents(int reports) {
       std::raise(SIGSEGV);
     } else if (e.kind == InputKind::Key && e.key == 'q') {
       break;
+    } else if (e.kind == InputKind::Resize) {
+      SetScreenRows(s, e.row);
+      WriteText(s, "Hello");
+      Report(reports, Describe(e));
     } else {
       Report(reports, Describe(e) + (e.kind == InputKind::Key ? "" : " at " + std::to_string(e.timeMs)));
     }
   }
   RestoreTerminal();
   return 0;
+}
+
+// The program is asked for a screen of the size that fits: 24 rows at 80 x
+// 24, 25 in anything larger, where the screen stands centred and a mouse
+// report names the screen's cell under the pointer; one beside the screen
+// is dropped.
+TEST(NcursesTerminal, TheScreenTakesTheSizeThatFitsCentredWithTheMouseOnItsCells) {
+  PtyChild child("xterm-256color", MouseEvents);
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.NextReport(), "ready");
+  ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+  child.Send("m");
+  ASSERT_EQ(child.NextReport(), "on");
+
+  child.Resize(24, 80);
+  ASSERT_EQ(child.NextReport(), "Z 24 80");
+  child.Send("\x1b[<0;80;24M");
+  EXPECT_EQ(child.NextReport().substr(0, 9), "P 24 80 a");
+
+  const std::size_t mark = child.output.size();
+  child.Resize(40, 120);
+  ASSERT_EQ(child.NextReport(), "Z 25 80");
+  // Rows 8 to 32 and columns 21 to 100 of the terminal.
+  const std::size_t at = child.WaitForOutput("\x1b[8;21H", mark);
+  ASSERT_NE(at, std::string::npos) << testing::PrintToString(child.output.substr(mark));
+  EXPECT_NE(child.WaitForOutput("Hello", at), std::string::npos);
+  child.Send("\x1b[<0;20;8M\x1b[<0;21;33M\x1b[<0;101;32M\x1b[<0;21;8M");
+  EXPECT_EQ(child.NextReport().substr(0, 7), "P 1 1 a");
+  child.Send("\x1b[<65;100;32M");
+  EXPECT_EQ(child.NextReport().substr(0, 9), "D 25 80 a");
+
+  // Back to 80 x 25: the same size of screen, so no new one is asked for,
+  // and the screen is at the top left again.
+  child.Resize(25, 80);
+  ASSERT_NE(child.WaitForOutput("Hello", at + 5), std::string::npos);
+  child.Send("\x1b[<0;1;1M");
+  EXPECT_EQ(child.NextReport().substr(0, 7), "P 1 1 a");
+  child.Send("q");
+  EXPECT_TRUE(WIFEXITED(child.WaitExit()));
 }
 
 TEST(NcursesTerminal, MouseReportsAreAskedForWhereTerminfoHasAMouseAndSwitchedOffOnEveryWayOut) {

@@ -73,7 +73,7 @@ TEST(Screen, ClearUsesTheCurrentColoursAndHomesTheCursor) {
   ClearScreen(s);
   EXPECT_EQ(s.row, 1);
   EXPECT_EQ(s.col, 1);
-  for (int r = 1; r <= kScreenRows; ++r) EXPECT_EQ(ReadCell(s, r, 80), (Cell{' ', 0x1F}));
+  for (int r = 1; r <= kMostScreenRows; ++r) EXPECT_EQ(ReadCell(s, r, 80), (Cell{' ', 0x1F}));
 }
 
 TEST(Screen, OutOfRangeCellsAreClippedAndReadAsBlank) {

@@ -1,0 +1,10 @@
+# The terminal types koredit is tried on (xterm-256color screen tmux-256color) at 80 x 24:
+# every screen shows what it needs on its 24 rows.
+WINDOW_ROWS=24
+source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/session_at_24.sh"
+
+for term in xterm-256color screen tmux-256color; do
+  session_at_24 "$term"
+done
+echo "terminal types at 80 x 24 (xterm-256color screen tmux-256color) end-to-end: passed"
