@@ -183,6 +183,46 @@ TEST_F(ReadmeViewer, AChangeOfSizeShowsThePageOfTheSameEntryInTheNewWindow) {
   EXPECT_FALSE(tables_.kit.windows[1].open);
 }
 
+// The page after the keys is the same whether the window changed size
+// before them (the keys page in the new window) or after them and back.
+TEST_F(ReadmeViewer, ChangesOfSizeBeforeOrAfterTheKeysShowThePageTheKeysReachInThatWindow) {
+  WriteFile(NumberedLines(80));
+  const auto lastAfter = [&](int rows, const std::vector<InputEvent>& events) {
+    SetScreenRows(console_.screen, rows);
+    terminal_.shown.clear();
+    for (const InputEvent& e : events) terminal_.Push(e);
+    terminal_.Keys({key::kEsc});
+    ShowReadme(console_, tables_, path_);
+    EXPECT_TRUE(terminal_.events.empty());
+    return terminal_.shown.back();
+  };
+  const auto resize = [](int rows) { return InputEvent{InputKind::Resize, 0, rows, kScreenCols}; };
+  const auto press = [](KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; };
+  const std::vector<std::vector<KeyCode>> keyRuns = {
+      {key::kPgDn}, {key::kPgDn, key::kPgDn}, {key::kPgDn, key::kDown, key::kPgDn}, {key::kEnd}, {key::kEnd, key::kPgUp}};
+  for (const auto& keys : keyRuns) {
+    std::vector<InputEvent> moves;
+    for (KeyCode k : keys) moves.push_back(press(k));
+    for (const auto& [from, to] : {std::pair{25, 24}, std::pair{24, 25}}) {
+      SCOPED_TRACE("from " + std::to_string(from) + ", keys " + std::to_string(keys.size()) + " starting " + std::to_string(keys[0]));
+      const Screen atFrom = lastAfter(from, moves);
+      const Screen atTo = lastAfter(to, moves);
+
+      std::vector<InputEvent> before = {resize(to)};
+      before.insert(before.end(), moves.begin(), moves.end());
+      const Screen resizedFirst = lastAfter(from, before);
+      EXPECT_EQ(resizedFirst.size.rows, to);
+      for (int row = 1; row <= to; ++row) EXPECT_EQ(RowText(resizedFirst, row), RowText(atTo, row)) << row;
+
+      std::vector<InputEvent> after = moves;
+      after.push_back(resize(to));
+      after.push_back(resize(from));
+      const Screen resizedAfter = lastAfter(from, after);
+      for (int row = 1; row <= from; ++row) EXPECT_EQ(RowText(resizedAfter, row), RowText(atFrom, row)) << row;
+    }
+  }
+}
+
 TEST_F(ReadmeViewer, LongLinesAreCutAtTheWindowsEdge) {
   std::string longLine;
   for (int i = 0; i < 10; ++i) longLine += "0123456789";

@@ -11,13 +11,19 @@ wait_row() {
   fail "row $1 never held: $2"
 }
 
+# resized COLS ROWS : the window made that size, and koredit done drawing in
+# it. The window alone is no sign: tmux shows the old screen cut or
+# uncovered at once, and may tell koredit of the change only later, after
+# keys sent meanwhile. koredit reads the wake of the change's signal.
+resized() { taken resize_window "$1" "$2"; }
+
 # The window at 24 rows, then at 25 again, where it must look as before.
 to_24_and_back() {
   screen_cells > "$WORK/at25"
-  resize_window 80 24
-  for ((i = 0; i < 100; i++)); do [ "$(screen_text | wc -l)" = 24 ] && break; sleep 0.1; done
+  resized 80 24
+  [ "$(screen_text | wc -l)" = 24 ] || fail "the window is not 24 rows high"
   "$@"
-  resize_window 80 25
+  resized 80 25
   wait_for_cells "$WORK/at25"
 }
 
@@ -56,11 +62,11 @@ to_24_and_back picker_at_24
 keys C-j
 type_text "Ab"
 wait_for "Ab"
-resize_window 80 24
+resized 80 24
 wait_row 24 "Ab"
 type_text "c"
 wait_row 24 "Abc"
-resize_window 80 25
+resized 80 25
 wait_row 25 "Abc"
 keys Enter
 wait_for "[ 22] Abc"

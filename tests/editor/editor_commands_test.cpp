@@ -686,5 +686,47 @@ TEST_F(EditorCommands, AChangeOfSizeAnywhereInTheEditorShowsTheSameScreenInTheOt
   }
 }
 
+// Changes of size before, among and after the keys that move the marker
+// leave it where the keys alone put it, and the screen as they leave it.
+TEST_F(EditorCommands, ChangesOfSizeInAnyOrderWithTheKeysLeaveTheMarkerWhereTheKeysPutIt) {
+  using namespace key;
+  const auto resize = [](int rows) { return InputEvent{InputKind::Resize, 0, rows, kScreenCols}; };
+  const auto press = [](KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; };
+  const std::vector<InputEvent> moves = {press(kPlus), press(kDown), press(kDown), press(kRight)};
+  const std::vector<std::vector<InputEvent>> orders = {
+      {resize(24), moves[0], moves[1], moves[2], moves[3], resize(25)},
+      {moves[0], moves[1], moves[2], moves[3], resize(24), resize(25)},
+      {moves[0], resize(24), moves[1], moves[2], resize(25), moves[3]},
+      {resize(24), resize(25), moves[0], moves[1], moves[2], moves[3]},
+  };
+  Screen unmarked;
+  terminal_.target = &unmarked;
+  const auto run = [&](const std::vector<InputEvent>& events) {
+    ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
+    tables_.state = EditorState{};
+    terminal_.Restart();
+    terminal_.afterResize.clear();
+    SetScreenRows(console_.screen, 25);
+    for (const InputEvent& e : events) terminal_.Push(e);
+    EXPECT_THROW(RunLoadoutEditor(console_, tables_.view), ScriptExhausted);
+  };
+  run(moves);
+  const Screen reference = terminal_.lastShown;
+  const EditorState state = tables_.state;
+  const SlotTable slots = tables_.slots;
+  ASSERT_EQ(state.helicopter, 2);
+  ASSERT_EQ(state.cursorRow, 3);
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    SCOPED_TRACE(i);
+    run(orders[i]);
+    EXPECT_EQ(terminal_.afterResize.size(), 2u);
+    EXPECT_EQ(tables_.state.helicopter, state.helicopter);
+    EXPECT_EQ(tables_.state.cursorRow, state.cursorRow);
+    EXPECT_EQ(tables_.slots, slots);
+    EXPECT_TRUE(SameScreen(terminal_.lastShown, reference));
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(terminal_.lastShown, row), RowText(reference, row)) << row;
+  }
+}
+
 }  // namespace
 }  // namespace koredit

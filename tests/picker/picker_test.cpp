@@ -44,6 +44,9 @@ std::string FrameRow(const std::string& line, char track) { return kBlank3 + "\x
 
 std::string Padded(const std::string& text) { return text + Repeat(' ', 80 - static_cast<int>(text.size())); }
 
+InputEvent Key(KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; }
+InputEvent Resized(int rows) { return InputEvent{InputKind::Resize, 0, rows, 80}; }
+
 class Picker : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,6 +168,52 @@ TEST_F(Picker, AtTwentyFourRowsEveryEntryAndKeyKeepsPageHighlightAndMarkerTogeth
     const int row = 3 + (c.chosen - 1) % 20;
     EXPECT_EQ(HighlightedRows(terminal_.shown.back()), std::vector<int>{row}) << "from " << c.start;
     EXPECT_EQ(RowText(terminal_.shown.back(), row).substr(4, 5), "[" + Number3(c.chosen) + "]");
+  }
+}
+
+// Changes of size among the keys, in either order: every screen shown has
+// the page of the highlighted entry in its own layout (pages of 21 at 25
+// rows, of 20 at 24), that entry alone highlighted, and each key pages as
+// it does in the layout current when it is read.
+TEST_F(Picker, AChangeOfSizeBeforeOrAfterTheKeysShowsThePageOfTheHighlight) {
+  const struct {
+    const char* order;
+    std::vector<InputEvent> events;
+    int chosen;
+  } cases[] = {
+      {"24, PgDn, 25", {Resized(24), Key(kPgDn), Resized(25)}, 21},
+      {"PgDn, 24, 25", {Key(kPgDn), Resized(24), Resized(25)}, 22},
+      {"24, 25, PgDn", {Resized(24), Resized(25), Key(kPgDn)}, 22},
+      {"24, PgDn", {Resized(24), Key(kPgDn)}, 21},
+      {"PgDn, 24", {Key(kPgDn), Resized(24)}, 22},
+      {"24, PgDn, 25, PgUp", {Resized(24), Key(kPgDn), Resized(25), Key(kPgUp)}, 21},
+      {"PgDn, 24, PgUp, 25", {Key(kPgDn), Resized(24), Key(kPgUp), Resized(25)}, 2},
+      {"24, End, 25, PgUp", {Resized(24), Key(kEnd), Resized(25), Key(kPgUp)}, 11},
+      {"End, 24, PgUp, 25, PgDn", {Key(kEnd), Resized(24), Key(kPgUp), Resized(25), Key(kPgDn)}, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    SetScreenRows(console_.screen, 25);
+    terminal_.shown.clear();
+    terminal_.afterResize.clear();
+    for (const InputEvent& e : c.events) terminal_.Push(e);
+    Pick(1, {kEnter});
+    EXPECT_EQ(state_.currentIndex, c.chosen);
+    std::size_t resizes = 0;
+    for (const InputEvent& e : c.events) resizes += e.kind == InputKind::Resize ? 1 : 0;
+    EXPECT_EQ(terminal_.afterResize.size(), resizes);
+    for (const Screen& s : terminal_.shown) {
+      const int rows = s.size.rows == 24 ? 20 : 21;
+      const std::vector<int> highlighted = HighlightedRows(s);
+      ASSERT_EQ(highlighted.size(), 1u) << "at " << s.size.rows << " rows";
+      const int first = std::stoi(RowText(s, 3).substr(5, 3));
+      const int entry = std::stoi(RowText(s, highlighted[0]).substr(5, 3));
+      EXPECT_EQ(first, (entry - 1) / rows * rows + 1) << "entry " << entry << " at " << s.size.rows << " rows";
+      EXPECT_EQ(highlighted[0], 3 + entry - first);
+    }
+    const Screen& last = terminal_.shown.back();
+    const int rows = last.size.rows == 24 ? 20 : 21;
+    EXPECT_EQ(HighlightedRows(last), std::vector<int>{3 + (c.chosen - 1) % rows});
   }
 }
 
@@ -361,7 +410,6 @@ InputEvent Press(int row, int col, std::int64_t timeMs = 0) {
 }
 const InputEvent kWheelUp{InputKind::WheelUp, 0, 10, 10};
 const InputEvent kWheelDown{InputKind::WheelDown, 0, 10, 10};
-InputEvent Key(KeyCode k) { return InputEvent{InputKind::Key, k, 0, 0}; }
 
 class PickerMouse : public Picker {
  protected:
