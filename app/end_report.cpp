@@ -22,7 +22,9 @@ std::string EndSummary(const WrittenFiles& f) {
       line += f.noBackupWhy.empty() ? " (no backup)" : " (no backup: " + f.noBackupWhy + ")";
     }
   }
-  return line + "; " + PrintableName(f.database) + " saved";
+  line += "; " + PrintableName(f.database);
+  if (!f.databaseWritten) return line + " left as it was";
+  return line + " saved" + (f.databaseBackup.empty() ? " (no backup)" : " (backup: " + PrintableName(f.databaseBackup) + ")");
 }
 
 std::string NotSavedReason(const std::string& file, const FileError& error) {

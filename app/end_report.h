@@ -19,15 +19,18 @@ struct WrittenFiles {
   std::string noBackupWhy{};  // without a backup: why, when there is a reason to say
   bool lengthened = false;  // the save lengthened the game file ...
   std::uint64_t lengthenedFrom = 0;  // ... from this length
+  bool databaseWritten = false;
+  std::string databaseBackup{};  // the database's backup's name, when there is one
 };
 
-// "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved",
-// "kor.exe: 1 slot written (no backup); WEAP.DB saved",
+// "kor.exe: 3 slots written (backup: kor.exe.orig); WEAP.DB saved (backup:
+// WEAP.DB.orig)", "kor.exe left as it was; WEAP.DB saved (no backup)",
+// "kor.exe: 1 slot written (no backup); WEAP.DB left as it was",
 // "kor.exe: 1 slot written (no backup: kor.exe.orig is not a backup: it is a
 // symbolic link); WEAP.DB saved",
 // "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes
 // (no backup); WEAP.DB saved" (an empty game file saved as it read),
-// "kor.exe left as it was; WEAP.DB saved".
+// "kor.exe left as it was; WEAP.DB left as it was".
 std::string EndSummary(const WrittenFiles& files);
 
 // "WEAP.DB was not saved: Permission denied": the file named once; a failure

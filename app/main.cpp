@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   switch (options.verb) {
     case Verb::kHelp:
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
+      std::printf("%s%s\n%s", kAbout, kUsage, kHelp);
       return 0;
     case Verb::kVersion:
       std::printf("koredit %s\n", KOREDIT_VERSION);
@@ -61,8 +60,10 @@ int main(int argc, char** argv) {
   ProgramExit end;
   ProgramTables tables;
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
+  UnsavedSlotKeeper keeper(tables, TodaysDate());
   try {
     auto terminal = StartNcursesTerminal();
+    terminal->SetBreakKeeper(&keeper);
     Console console(*terminal);
     StartUp(console, tables);
     RunMainMenu(console, tables);
@@ -74,16 +75,17 @@ int main(int argc, char** argv) {
     end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }
   RestoreTerminal();
-  // A hang-up or SIGTERM drops no slot change (FinishRun keeps them beside
-  // the game file, under its lock). The ending signals are held off until
-  // all is said, so one raised again here ends the process only once the
-  // old mask is back.
+  // A hang-up, SIGTERM or a break drops no slot change (FinishRun keeps them
+  // beside the game file, under its lock; a break has kept them already,
+  // before its screen said where they went). The ending signals are held
+  // off until all is said, so one raised again here ends the process only
+  // once the old mask is back.
   sigset_t ending;
   sigemptyset(&ending);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
-  const RunEnd finish = FinishRun(end, tables, TodaysDate());
+  const RunEnd finish = FinishRun(end, tables, keeper);
   for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
   if (!finish.reportLine.empty()) std::printf("koredit: %s\n", finish.reportLine.c_str());
   std::fflush(nullptr);

@@ -7,6 +7,7 @@
 
 #include "app/end_report.h"
 #include "app/loadout_file_keys.h"
+#include "app/unsaved_loadout.h"
 #include "base/text.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_commands.h"
@@ -54,6 +55,10 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
     run.backup = report.BackupThere();
     run.noBackupWhy = report.notABackup;
   }
+  if (report.database == DatabaseSaved::kWritten) {
+    t.saved.databaseWritten = true;
+    t.saved.databaseBackup = report.DatabaseBackupThere();
+  }
   if (!report.failure) return true;
   AfterFailure(console, report.failure->file, report.failure->error);
   return false;
@@ -64,26 +69,38 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
   const RunSaves& s = t.saved;
   throw ProgramExit{0, {}, 0,
                     EndSummary(WrittenFiles{t.files.image, s.SlotCount(), s.backup, t.files.database, s.noBackupWhy,
-                                            s.lengthened, s.lengthenedFrom})};
+                                            s.lengthened, s.lengthenedFrom, s.databaseWritten,
+                                            s.databaseBackup})};
 }
 
-// Writes text in rows of 80 columns or fewer, each broken before a word
-// that would not fit, from the start of a row.
-void WriteWords(KeptText& s, std::string_view text) {
+// Text in rows of 80 columns or fewer, each broken before a word that
+// would not fit.
+std::vector<std::string> WordRows(std::string_view text) {
+  std::vector<std::string> rows;
   std::string row;
   std::size_t from = 0;
   while (from <= text.size()) {
     const std::size_t end = std::min(text.find(' ', from), text.size());
     const std::string_view word = text.substr(from, end - from);
     if (!row.empty() && row.size() + 1 + word.size() > static_cast<std::size_t>(kScreenCols)) {
-      s.WriteLine(row);
+      rows.push_back(row);
       row.clear();
     }
     if (!row.empty()) row += ' ';
     row += word;
     from = end + 1;
   }
-  s.WriteLine(row);
+  rows.push_back(row);
+  return rows;
+}
+
+// The rows written from the start of a row, in what stays on the screen or
+// on the screen itself.
+void WriteWords(KeptText& s, std::string_view text) {
+  for (const std::string& row : WordRows(text)) s.WriteLine(row);
+}
+void WriteWords(Screen& s, std::string_view text) {
+  for (const std::string& row : WordRows(text)) WriteLine(s, row);
 }
 
 // Before the first write in a run into a game file that cannot be the
@@ -99,6 +116,34 @@ bool WriteIntoGameFileAgreed(Console& console, KeptText& asked, ProgramTables& t
   if (ReadChoice(console) != 'S') return false;
   t.doubtfulWriteAgreed = true;
   return true;
+}
+
+// The menu, and on a row of its own that the menu leaves blank how many
+// slots hold changes not yet saved; the output position stays on the note
+// row.
+void DrawMenuWithCount(Screen& s, const ProgramTables& t) {
+  DrawMainMenu(s);
+  const int count = UnsavedSlotCount(t);
+  if (count == 0) return;
+  const MenuLayout& at = LayoutOf(s).menu;
+  WriteTextAt(s, at.unsavedCountRow, 1,
+              count == 1 ? "1 slot changed; Q S saves it, Esc Q drops it"
+                         : std::to_string(count) + " slots changed; Q S saves them, Esc Q drops them");
+  MoveCursor(s, at.noteRow, 1);
+}
+
+// Under the confirmation of Esc: what Q there gives up.
+std::string LostLine(const ProgramTables& t, int count) {
+  return (count == 1 ? std::string("The 1 slot changed will be lost; ")
+                     : "The " + std::to_string(count) + " slots changed will be lost; ") +
+         t.files.image + " stays as it is.";
+}
+
+// What R did, and the way back from it.
+std::string RestoredLine(int changed) {
+  if (changed == 0) return "R: every slot holds its built-in default already; nothing changed.";
+  return "R set all forty slots to the built-in defaults (" + std::to_string(changed) +
+         " changed" + "); Ctrl+Z in the editor takes it back.";
 }
 
 }  // namespace
@@ -121,7 +166,7 @@ void DrawMainMenu(Screen& s) {
 }
 
 void QuitAndAbort(Console& console, ProgramTables& t) {
-  if (SavedAsPlanned(console, t, PlanSave(t, {.database = &t.db}))) EndNormally(t);
+  if (SavedAsPlanned(console, t, PlanSave(t, {.database = &t.db, .keep = t.keepOriginal}))) EndNormally(t);
 }
 
 void QuitAndSave(Console& console, ProgramTables& t) {
@@ -138,17 +183,17 @@ void QuitAndSave(Console& console, ProgramTables& t) {
 }
 
 void RunMainMenu(Console& console, ProgramTables& t) {
-  // An earlier run's unsaved changes are told of until the first key.
-  bool note = !t.unsavedNote.empty();
+  // Notes stand from the note row until the next key: at the first menu of
+  // the run what start-up found, after R what it did.
+  std::vector<std::string> notes = t.startNotes;
   // What W or L said, until the next key.
   std::vector<std::string> fileNote;
   const auto draw = [&](Screen& s) {
-    DrawMainMenu(s);
-    if (note) {
-      // The confirmations of Esc and Q go over it.
-      const int row = LayoutOf(s).menu.noteRow;
-      WriteTextAt(s, row, 1, t.unsavedNote);
-      MoveCursor(s, row, 1);
+    DrawMenuWithCount(s, t);
+    if (!notes.empty()) {
+      // One under the other; the confirmations of Esc and Q go over them.
+      for (const std::string& note : notes) WriteWords(s, note);
+      MoveCursor(s, LayoutOf(s).menu.noteRow, 1);
     }
     if (!fileNote.empty()) {
       const MenuLayout& at = LayoutOf(s).menu;
@@ -160,10 +205,10 @@ void RunMainMenu(Console& console, ProgramTables& t) {
   for (;;) {
     draw(console.screen);
     const std::uint8_t choice = ReadChoice(console);
-    if (note || !fileNote.empty()) {
-      note = false;
+    if (!notes.empty() || !fileNote.empty()) {
+      notes.clear();
       fileNote.clear();
-      DrawMainMenu(console.screen);
+      DrawMenuWithCount(console.screen, t);
     }
     switch (choice) {
       case '?':
@@ -172,6 +217,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case 27: {
         KeptText asked(console);
         asked.WriteLine("Q=quit, Anything else goes to main menu.");
+        if (const int count = UnsavedSlotCount(t); count > 0) asked.WriteLine(LostLine(t, count));
         if (ReadChoice(console) == 'Q') QuitAndAbort(console, t);
         break;
       }
@@ -181,9 +227,12 @@ void RunMainMenu(Console& console, ProgramTables& t) {
         if (ReadChoice(console) == 'S') QuitAndSave(console, t);
         break;
       }
-      case 'R':
-        CommitSlotChanges(t.slots, t.history, RestoreDefaults(t.slots, t.defaults, 1, kSlotCount));
+      case 'R': {
+        const SlotChanges changes = RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
+        CommitSlotChanges(t.slots, t.history, changes);
+        notes.push_back(RestoredLine(static_cast<int>(changes.size())));
         break;
+      }
       case 'W':
         fileNote = WriteLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow).note;
         break;

@@ -2,16 +2,14 @@
 
 #include <csignal>
 
-#include "app/unsaved_loadout.h"
 #include "base/text.h"
 #include "game/game_image.h"
 
 namespace koredit {
 
-RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, const std::string& date) {
-  std::string kept;
-  if ((end.signal == SIGHUP || end.signal == SIGTERM) && HasUnsavedSlotChanges(tables))
-    kept = KeepUnsavedLoadout(tables, date);
+RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper) {
+  if (end.signal == SIGHUP || end.signal == SIGTERM) keeper.Keep();
+  const std::string kept = keeper.Said();
   CloseGameImage(tables.image);
   RunEnd finish;
   // The message may name a file: it is printed escaped.

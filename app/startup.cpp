@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
+#include "game/save_outlook.h"
 #include "tui/colours.h"
 #include "tui/failure.h"
 #include "tui/keyboard.h"
@@ -57,7 +58,9 @@ void StartUp(Console& console, ProgramTables& t) {
   }
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;
-  t.unsavedNote = UnsavedLoadoutNote(t.files.folder.fd(), t.files.image);
+  t.startNotes = SaveWarnings(t, t.keepOriginal);
+  if (std::string unsaved = UnsavedLoadoutNote(t.files.folder.fd(), t.files.image); !unsaved.empty())
+    t.startNotes.push_back(std::move(unsaved));
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);
   CheckBreak(console);

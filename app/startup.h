@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
@@ -23,6 +24,8 @@ struct RunSaves {
   std::uint64_t lengthenedFrom = 0;          // ... from this length
   std::string backup;       // the backup beside the game file, made or found, as the last save that wrote reported it
   std::string noBackupWhy;  // with none: why, when there is a reason to say
+  bool databaseWritten = false;  // a save wrote WEAP.DB ...
+  std::string databaseBackup;    // ... and the backup beside it, as that save reported it
   int SlotCount() const;
 };
 
@@ -41,8 +44,10 @@ struct ProgramTables : GameTables {
   std::optional<SlotTable> slotsOnDisk;
   // What the saves of the run did to the game file, from their reports.
   RunSaves saved;
-  // Shown on the first menu of the run: an earlier run's unsaved changes.
-  std::string unsavedNote;
+  // Shown on the first menu of the run until its first key, one under the
+  // other from the note row: what stands in the way of a save, then an
+  // earlier run's unsaved changes.
+  std::vector<std::string> startNotes;
 };
 
 // The editor's view of the tables; its ? key opens the README viewer.

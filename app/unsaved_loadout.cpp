@@ -54,15 +54,11 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666) & ~mask;
 }
 
-}  // namespace
-
-bool HasUnsavedSlotChanges(const ProgramTables& t) { return t.slotsOnDisk && *t.slotsOnDisk != t.slots; }
-
-std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
+// Keeps the loadout; the reason when it could not be kept, else empty.
+std::string KeepLoadoutFile(const ProgramTables& t, const std::string& date) {
   const std::string name = UnsavedLoadoutName(t.files.image);
   std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, date);
   text.insert(text.find('\n') + 1, std::string(kUnsavedLoadoutMark) + name + "\n");
-  const std::string notKept = "the unsaved slot changes were not kept: ";
   try {
     const int folder = t.files.folder.fd();
     FileIdentity earlier;
@@ -78,12 +74,61 @@ std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) 
         ReplaceFile(folder, name, text, name, ReplaceRules{WriteInPlace::kNever, &earlier, LinkAtName::kRefuse});
         break;
       case Entry::kOther:
-        return notKept + PrintableName(name) + " is there and is not a file koredit kept";
+        return PrintableName(name) + " is there and is not a file koredit kept";
     }
   } catch (const FileError& e) {
-    return notKept + FailureMessage(e);
+    return FailureMessage(e);
   }
+  return {};
+}
+
+std::string KeptLine(const std::string& name, const std::string& failure) {
+  if (!failure.empty()) return "the unsaved slot changes were not kept: " + failure;
   return "the unsaved slot changes are in " + PrintableName(name) + "; apply them with: " + ImportCommand(name);
+}
+
+// "Your 3 slot changes", "Your 1 slot change".
+std::string YourChanges(int count) {
+  return "Your " + std::to_string(count) + (count == 1 ? " slot change" : " slot changes");
+}
+
+}  // namespace
+
+bool HasUnsavedSlotChanges(const ProgramTables& t) { return t.slotsOnDisk && *t.slotsOnDisk != t.slots; }
+
+int UnsavedSlotCount(const ProgramTables& t) {
+  if (!t.slotsOnDisk) return 0;
+  int n = 0;
+  for (int i = 1; i <= kSlotCount; ++i) n += (*t.slotsOnDisk)[static_cast<std::size_t>(i)] == t.slots[static_cast<std::size_t>(i)] ? 0 : 1;
+  return n;
+}
+
+std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
+  return KeptLine(UnsavedLoadoutName(t.files.image), KeepLoadoutFile(t, date));
+}
+
+std::string UnsavedSlotKeeper::Outlook() const {
+  if (done_ || !HasUnsavedSlotChanges(tables_)) return {};
+  const int count = UnsavedSlotCount(tables_);
+  return "Ctrl+C keeps your " + std::to_string(count) + (count == 1 ? " slot change" : " slot changes") + " in " +
+         PrintableName(UnsavedLoadoutName(tables_.files.image)) + ".";
+}
+
+const std::string& UnsavedSlotKeeper::Keep() {
+  if (done_ || !HasUnsavedSlotChanges(tables_)) return said_;
+  done_ = true;
+  const int count = UnsavedSlotCount(tables_);
+  const std::string name = UnsavedLoadoutName(tables_.files.image);
+  const std::string failure = KeepLoadoutFile(tables_, date_);
+  said_ = KeptLine(name, failure);
+  screen_ = failure.empty() ? YourChanges(count) + (count == 1 ? " is" : " are") + " kept in " + PrintableName(name) + "."
+                            : YourChanges(count) + " could not be kept: " + failure + ".";
+  return said_;
+}
+
+std::string UnsavedSlotKeeper::KeepForBreak() {
+  Keep();
+  return screen_;
 }
 
 std::string UnsavedLoadoutNote(int folder, const std::string& imageName) {

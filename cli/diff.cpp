@@ -40,8 +40,13 @@ int RunDiff(const FileArgument& against, std::istream& in, std::ostream& out, st
   CloseGameImage(tables.image);
   const std::optional<SlotTable> other = Other(against, tables, in, err);
   if (!other) return 1;
+  // Each line reads as the change that made the game file what it is: the
+  // base first, the game file second, as the first line says.
+  const std::string base =
+      against.path == kAgainstDefaults ? "defaults" : against.path == "-" ? "standard input" : against.shown;
+  out << base << " -> " << tables.files.image << "\n";
   PrintGameFileDoubt(tables, out);
-  PrintChanges(DiffSlotTables(tables.slots, *other), tables, out);
+  PrintChanges(DiffSlotTables(*other, tables.slots), tables, out);
   return 0;
 }
 

@@ -5,6 +5,24 @@
 #include "loadout/slot_edits.h"
 
 namespace koredit {
+namespace {
+
+// Whether the import kept the original, and if not, why not; empty when it
+// wrote no record.
+std::string BackupLine(const SaveReport& report, const GameTables& t) {
+  const std::string& backup = report.backupName;
+  switch (report.backup) {
+    case BackupKept::kNoneNeeded: return {};
+    case BackupKept::kMade: return "kept the original as " + PrintableName(backup);
+    case BackupKept::kFoundEarlier: return "no backup made: " + PrintableName(backup) + " is there already";
+    case BackupKept::kNoneWanted: return "no backup made (--no-backup)";
+    case BackupKept::kNonePossible: return "no backup made: " + PrintableName(t.files.image) + " was empty";
+    case BackupKept::kNotABackup: return "(no backup: " + report.notABackup + ")";
+  }
+  return {};
+}
+
+}  // namespace
 
 int RunImport(const FileArgument& file, DryRun dryRun, KeepOriginal keep, Force force, std::istream& in,
               std::ostream& out, std::ostream& err) {
@@ -63,7 +81,11 @@ int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal k
   CloseGameImage(tables.image);
   PrintGameFileDoubt(tables, out);
   PrintChanges(plan.changes, tables, out);
-  if (report.backup == BackupKept::kNotABackup) out << "(no backup: " << report.notABackup << ")\n";
+  if (dryRun == DryRun::kYes) {
+    out << "nothing written (dry run)\n";
+  } else if (const std::string line = BackupLine(report, tables); !line.empty()) {
+    out << line << "\n";
+  }
   return 0;
 }
 

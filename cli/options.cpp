@@ -5,8 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "game/game_check.h"
-#include "game/game_layout.h"
 
 namespace koredit {
 
@@ -20,98 +18,25 @@ const char kUsage[] =
     "       koredit --restore [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
 
-namespace {
+// --help prints kAbout, kUsage, then this: one screen of 24 rows at most
+// (a line for each verb and option), the rest in the man page.
+const char kAbout[] = "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n";
 
-// --help prints kUsage, then this, {least} standing for the least length of
-// a game file.
-constexpr char kHelpText[] =
-    "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n"
-    "\n"
-    "koredit works on the game folder DIR, or on the current folder when no\n"
-    "DIR is given. The folder must hold WEAP.DB (the weapon names); kor.exe is\n"
-    "created empty when missing; the ? key shows README.DOC, or the help text\n"
-    "installed with koredit when the folder has none. The three names are\n"
-    "found in any case, as DOS finds them (KOR.EXE, Weap.Db).\n"
-    "\n"
-    "Main menu keys:\n"
-    "  Enter   edit the helicopters' slots\n"
-    "  R       restore all slots to the built-in defaults (in memory)\n"
-    "  ?       view README.DOC (in the loadout editor too)\n"
-    "  Esc Q   quit without writing kor.exe (WEAP.DB is saved)\n"
-    "  Q S     write the forty slots into kor.exe, save WEAP.DB and quit\n"
-    "  W / L   write the slots to a loadout file / load one (in the editor too)\n"
-    "\n"
-    "Loadout editor keys for undo:\n"
-    "  Ctrl+Z  undo the last change to the slots (the main menu's R too)\n"
-    "  Ctrl+Y  redo the last change undone\n"
-    "\n"
-    "The mouse, where the terminal reports it: in the loadout editor a click on\n"
-    "a slot row moves the marker there and a double click opens the weapon\n"
-    "list for it; in the list a click highlights an entry and a click on the\n"
-    "highlighted one chooses it; the wheel moves the marker or the highlight\n"
-    "and pages the README viewer.\n"
-    "\n"
-    "Files: kor.exe is written only on Q then S, and only in its slot area,\n"
-    "in one write; WEAP.DB is replaced on both exits. Before the first save that\n"
-    "changes kor.exe, a copy of it as it was is kept as kor.exe.orig; it is\n"
-    "never replaced, and --restore puts it back.\n"
-    "\n"
-    "kor.exe should be the game's program: a DOS program (its first two bytes\n"
-    "MZ or ZM) of {least} bytes or more, long enough to hold the slot records.\n"
-    "Q S asks before it writes into any other file, --import refuses to unless\n"
-    "--force is given, and --list and --diff say so on their first line.\n"
-    "\n"
-    "The terminal must be at least 80 x 24. Ctrl+J works as Ctrl+Enter; Alt+G\n"
-    "and Alt+N may be typed as Esc followed by the letter; anywhere else Esc and\n"
-    "a key typed together are the two keys.\n"
-    "\n"
-    "Loadout files are plain text, one section a helicopter:\n"
-    "  # koredit loadout 1\n"
-    "  [Apache]\n"
-    "  1   weapon 10    rounds 1200    shots 10   # 30 mm Chain Gun (Apache)\n"
-    "  2   empty\n"
-    "  3   code -3100   rounds 5       shots 0    # not in the weapon table\n"
-    "A file may name only some slots, and a slot line only some of its fields\n"
-    "(4 rounds 12); the rest stay as they are. A weapon may be named by its\n"
-    "WEAP.DB name: weapon \"Stinger\".\n"
-    "\n"
-    "Exit status: 0 after a normal quit or a verb done, 1 after a failure or\n"
-    "when the terminal cannot be used, 2 for a wrong command line.\n"
-    "\n"
-    "Options:\n"
-    "  --list            print the forty slots as a table\n"
-    "  --export FILE     write the slots as a loadout file (- for standard\n"
-    "                    output)\n"
-    "  --import FILE     write a loadout file's slots into kor.exe as Q S does\n"
-    "                    (- for standard input); print the slots it changes\n"
-    "  --names           with --export: write weapon \"NAME\" for weapon N\n"
-    "  --set SLOT-LINE   write one slot as --import does, the helicopter first:\n"
-    "                    --set \"Apache 3 rounds 16\"; may be repeated\n"
-    "  --dry-run         with --import or --set: print the changes, write nothing\n"
-    "  --diff            print the slots that differ from the defaults, or\n"
-    "  --against FILE    from a loadout file or another game file such as\n"
-    "                    kor.exe.orig\n"
-    "  --force           with --import or --set: write into a kor.exe that is\n"
-    "                    not a DOS program of {least} bytes or more\n"
-    "  --no-backup       save without keeping kor.exe.orig\n"
-    "  --restore         put kor.exe.orig back over kor.exe; print the slots\n"
-    "                    that change\n"
-    "  -h, --help        show this help and exit\n"
-    "  -V, --version     show the version and exit\n"
-    "The verbs need no terminal and never write WEAP.DB.\n";
-
-std::string WithNumbers(std::string text) {
-  const std::string_view least = "{least}";
-  for (std::size_t at = text.find(least); at != std::string::npos; at = text.find(least, at))
-    text.replace(at, least.size(), GroupedDigits(kGameImageLeastSize));
-  return text;
-}
-
-const std::string kHelpWithNumbers = WithNumbers(kHelpText);
-
-}  // namespace
-
-const char* const kHelp = kHelpWithNumbers.c_str();
+const char kHelp[] =
+    "koredit alone is the full-screen editor of the game folder DIR (default: here).\n"
+    "  --list           print the forty slots as a table\n"
+    "  --export FILE    write the slots as a loadout file (- for standard output)\n"
+    "  --import FILE    write a loadout file's slots into kor.exe as Q S does\n"
+    "  --set SLOT-LINE  write one slot as --import does, the helicopter first\n"
+    "  --diff           print the changes from the defaults (or --against FILE)\n"
+    "  --restore        put the originals back (kor.exe.orig, WEAP.DB.orig)\n"
+    "  --dry-run        with --import or --set: print the changes, write nothing\n"
+    "  --force          write into a kor.exe that is no game program (--import/--set)\n"
+    "  --no-backup      save without keeping the originals\n"
+    "  --names          with --export: write weapon \"NAME\" for weapon N\n"
+    "In the editor: Enter edits, Q S saves and quits, Esc Q quits without saving the\n"
+    "slots, Ctrl+Z / Ctrl+Y undo / redo, W / L write / load a loadout file, ? help.\n"
+    "See man koredit for the keys, the files, the loadout format and examples.\n";
 
 namespace {
 

@@ -34,8 +34,10 @@ struct ParsedOptions {
 // The arguments after the program's name.
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
-// The usage lines, and the rest of the help, which follows them.
+// What koredit is, the usage lines and the rest of the help, which --help
+// prints in this order, a blank line between them.
+extern const char kAbout[];
 extern const char kUsage[];
-extern const char* const kHelp;
+extern const char kHelp[];
 
 }  // namespace koredit

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "base/cp437.h"
 #include "base/text.h"
+#include "cli/verb_io.h"
 #include "fileio/failure_text.h"
 #include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/slot_lines.h"
+#include "weapondb/db_file.h"
 
 namespace koredit {
 namespace {
@@ -23,6 +26,27 @@ std::string OutsideLine(const RestoreReport& r) {
   return line;
 }
 
+// The weapons' names the slots are shown with: the database as the restore
+// left it; none (each weapon then unknown) when it cannot be read.
+WeaponDb NamesForLines(const std::string& database) {
+  WeaponDb db{};
+  try {
+    LoadWeaponDb(db, AT_FDCWD, database);
+  } catch (const FileError&) {
+    db = WeaponDb{};
+  } catch (const DbFormatError&) {
+    db = WeaponDb{};
+  }
+  return db;
+}
+
+// A weapon's name as the list shows it, "(none)" for an entry not there.
+std::string NameText(const WeaponDbEntry& entry) {
+  if (entry.present == 0) return "(none)";
+  std::string name = entry.name.substr(0, entry.name.find('\0'));
+  return Cp437ToUtf8(TrimBoth(name));
+}
+
 }  // namespace
 
 int RunRestore(std::ostream& out, std::ostream& err) {
@@ -33,21 +57,35 @@ int RunRestore(std::ostream& out, std::ostream& err) {
     err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
-  const std::string gameFile = PrintableName(r.gameFile);
-  const std::string backup = PrintableName(r.backup);
-  if (r.wasTheSame) {
-    out << gameFile << " is the same as " << backup << ": nothing to restore\n";
+  if (r.backupThere) {
+    const std::string gameFile = PrintableName(r.gameFile);
+    const std::string backup = PrintableName(r.backup);
+    if (r.wasTheSame) {
+      out << gameFile << " is the same as " << backup << ": nothing to restore\n";
+    } else if (r.gameFileWasMissing) {
+      out << "restored " << gameFile << " from " << backup << " (" << gameFile << " was missing)\n";
+    } else {
+      // Named as --diff names them: what the restore changes each from, and to.
+      const HelicopterNames names = BuiltInHelicopterNames();
+      const WeaponDb db = NamesForLines(r.database.database);
+      for (const SlotChange& c : r.slots)
+        out << SlotLabel(names, c.slot) << ": " << NamedRecord(c.before, db) << " -> " << NamedRecord(c.after, db)
+            << "\n";
+      if (r.bytesOutsideDiffering > 0) out << OutsideLine(r) << "\n";
+      out << "restored " << gameFile << " from " << backup << "\n";
+    }
+  }
+  const DatabaseRestore& d = r.database;
+  if (!d.backupThere) return 0;
+  const std::string database = PrintableName(d.database);
+  const std::string databaseBackup = PrintableName(d.backup);
+  if (d.wasTheSame) {
+    out << database << " is the same as " << databaseBackup << ": nothing to restore\n";
     return 0;
   }
-  if (r.gameFileWasMissing) {
-    out << "restored " << gameFile << " from " << backup << " (" << gameFile << " was missing)\n";
-    return 0;
-  }
-  const HelicopterNames names = BuiltInHelicopterNames();
-  for (const SlotChange& c : r.slots)
-    out << SlotLabel(names, c.slot) << ": " << RecordText(c.before) << " -> " << RecordText(c.after) << "\n";
-  if (r.bytesOutsideDiffering > 0) out << OutsideLine(r) << "\n";
-  out << "restored " << gameFile << " from " << backup << "\n";
+  for (const WeaponNameChange& c : d.names)
+    out << "weapon " << c.weapon << ": " << NameText(c.before) << " -> " << NameText(c.after) << "\n";
+  out << "restored " << database << " from " << databaseBackup << "\n";
   return 0;
 }
 

@@ -15,16 +15,16 @@
 namespace koredit {
 namespace {
 
-std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db) {
-  return RecordText(record) + " (" + Cp437ToUtf8(TrimBoth(SlotWeaponText(record.code, db))) + ")";
-}
-
 std::string ChangeLine(const SlotChange& change, const GameTables& tables) {
   return SlotLabel(tables.names, change.slot) + ": " + NamedRecord(change.before, tables.db) + " -> " +
          NamedRecord(change.after, tables.db);
 }
 
 }  // namespace
+
+std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db) {
+  return RecordText(record) + " (" + Cp437ToUtf8(TrimBoth(SlotWeaponText(record.code, db))) + ")";
+}
 
 bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err) {
   try {

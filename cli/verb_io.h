@@ -40,6 +40,8 @@ constexpr std::size_t kComparedGameFileMostBytes = 16 * kMegabyte;
 std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t limit, std::istream& in,
                                         std::ostream& err);
 
+// "5192 8 1 (HellFire)": the record and its weapon as the editor names it.
+std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db);
 // One line a change, or "no differences": "Apache 3: 5192 8 1 (HellFire)
 // -> 5148 8 1 (TOW)", the records' weapons named as the editor names them.
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out);

@@ -102,6 +102,7 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kListXattr: return "flistxattr";
     case FileCallKind::kGetXattr: return "fgetxattr";
     case FileCallKind::kSetXattr: return "fsetxattr";
+    case FileCallKind::kAccess: return "faccessat";
   }
   return "?";
 }
@@ -264,6 +265,13 @@ void Closedir(DIR* folder) { ::closedir(folder); }
 int Unlinkat(int folder, const char* path) {
   if (gHook == nullptr) return ::unlinkat(folder, path, 0);
   return Hooked({.kind = FileCallKind::kUnlink, .file = path, .folder = folder}, -1, [&](std::size_t) { return ::unlinkat(folder, path, 0); });
+}
+
+int Faccessat(int folder, const char* path, int mode) {
+  const int flags = AT_EACCESS;
+  if (gHook == nullptr) return ::faccessat(folder, path, mode, flags);
+  return Hooked({.kind = FileCallKind::kAccess, .file = path, .folder = folder, .offset = mode}, -1,
+                [&](std::size_t) { return ::faccessat(folder, path, mode, flags); });
 }
 
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {

@@ -44,6 +44,7 @@ enum class FileCallKind : std::uint8_t {
   kListXattr,
   kGetXattr,
   kSetXattr,
+  kAccess,
 };
 
 // "open", "pwrite", ...
@@ -124,6 +125,9 @@ DIR* Opendirat(int folder);
 dirent* Readdir(DIR* folder, std::string_view path);
 void Closedir(DIR* folder);
 int Unlinkat(int folder, const char* path);
+// Whether path in folder may be opened with mode (W_OK, ...), by the
+// process's effective ids, its links followed.
+int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
 ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file);
 ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file);

@@ -15,6 +15,7 @@
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
+#include "game/database_backup.h"
 #include "weapondb/db_file.h"
 
 namespace koredit {
@@ -139,6 +140,21 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std:
   return BackupKept::kMade;
 }
 
+// Before WEAP.DB is written: its original kept when there is none, unless
+// none is wanted. Throws FileError (naming the backup).
+BackupKept KeepDatabaseBackup(const GameFiles& files, KeepOriginal keep) {
+  const int folder = files.folder.fd();
+  if (keep == KeepOriginal::kNo)
+    return DatabaseOriginalThere(folder, files.database) ? BackupKept::kFoundEarlier : BackupKept::kNoneWanted;
+  switch (KeepOriginalDatabase(folder, files.database, files.databaseFile)) {
+    case DatabaseOriginal::kMade: return BackupKept::kMade;
+    case DatabaseOriginal::kFoundEarlier: return BackupKept::kFoundEarlier;
+    case DatabaseOriginal::kNotABackup:
+    case DatabaseOriginal::kNothingToKeep: break;
+  }
+  return BackupKept::kNonePossible;
+}
+
 // The slot part of a save, into report; throws FileError.
 void SaveSlots(const GameFolder& folder, const SavePlan& plan, SaveReport& report) {
   const GameImage& image = folder.image;
@@ -237,6 +253,15 @@ SavePlan PlanSave(const GameFolder& folder, const SaveRequest& request) {
   plan.database = request.database;
   plan.keep = request.keep;
   plan.doubt = GameFileDoubtText(folder.files.image, folder.gameCheck);
+  if (request.database != nullptr) {
+    // One that cannot be looked at is written, and fails there if it must.
+    try {
+      plan.writesDatabase =
+          !DatabaseBytesOnDisk(folder.files.folder.fd(), folder.files.database, FormatWeaponDb(*request.database));
+    } catch (const FileError&) {
+      plan.writesDatabase = true;
+    }
+  }
   if (request.slots == nullptr) return plan;
   plan.slots = *request.slots;
   plan.onDisk = ReadSlotArea(folder.image);
@@ -256,9 +281,11 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
       return report;
     }
   }
-  if (plan.database != nullptr) {
+  report.databaseBackupName = DatabaseBackupName(folder.files.database);
+  if (plan.database != nullptr && plan.writesDatabase) {
     try {
       GameFiles& files = folder.files;
+      report.databaseBackup = KeepDatabaseBackup(files, plan.keep);
       SaveWeaponDb(*plan.database, files.folder.fd(), files.database, files.databaseFile);
       report.database = DatabaseSaved::kWritten;
     } catch (const FileError& e) {
@@ -278,7 +305,26 @@ RestoreReport RestoreFromBackup() {
   RestoreReport report;
   report.gameFile = folder.files.image;
   report.backup = BackupName(report.gameFile);
+  report.database.database = folder.files.database;
+  report.database.backup = DatabaseBackupName(folder.files.database);
   const int where = folder.files.folder.fd();
+  // Whether the database has an original to put back, known before any
+  // file is written; anything else of its backup's name is refused, as the
+  // game file's is.
+  const DatabaseBackupThere databaseBackup = FindDatabaseBackup(where, folder.files.database);
+  if (databaseBackup == DatabaseBackupThere::kNotABackup)
+    throw FileError(kErrorNotABackup, report.database.backup,
+                    PrintableName(report.database.backup) + " is not a backup of " +
+                        PrintableName(folder.files.database) + "; nothing restored");
+  const bool databaseOriginal = databaseBackup == DatabaseBackupThere::kOriginal;
+  // Both originals are read before either file is written.
+  if (databaseOriginal) {
+    report.database = PlanDatabaseRestore(where, folder.files.database);
+    if (!report.database.backupThere)
+      throw FileError(kErrorNotABackup, report.database.backup,
+                      PrintableName(report.database.backup) + " could not be read as " +
+                          PrintableName(folder.files.database) + "'s original; nothing restored");
+  }
   bool missing = false;
   try {
     OpenGameFile(folder, GameFileAccess::kReadLocked);
@@ -295,39 +341,49 @@ RestoreReport RestoreFromBackup() {
     if (!missing && sys::Fstat(image.fd, &now, image.name) != 0) throw FileError(errno, image.name);
     const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now);
     backupFd = found.fd;
-    // Without a backup there is nothing to do.
-    if (found.state == BackupFound::State::kNone) throw FileError(ENOENT, report.backup);
+    // Without a backup there is nothing to do, but for the database's (when
+    // no entry of the game file's backup's name is there at all).
+    struct stat entry {};
+    const bool backupNameFree =
+        sys::Fstatat(where, report.backup.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))
+      throw FileError(ENOENT, report.backup);
     if (found.state == BackupFound::State::kNotABackup)
       throw FileError(kErrorNotABackup, report.backup, NotABackupText(report.backup, found) + "; nothing restored");
-    const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
-    if (backupSize > kGameFileCopyMostBytes)
-      throw FileError(kErrorTooLarge, report.backup,
-                      report.backup + " is larger than 16 MB, the most koredit puts back; nothing restored");
-    const std::string original = ReadStart(found.fd, backupSize, kGameFileCopyMostBytes, report.backup);
-    if (original.size() != backupSize) throw FileError(kErrorReadBackMismatch, report.backup);
-    sys::Close(std::exchange(backupFd, -1), report.backup);
-    report.backupSize = backupSize;
-    if (missing) {
-      // Under no lock, as there is no file to hold it on: the new file
-      // never takes the place of one made meanwhile.
-      RemoveLeftovers(folder.files);
-      CreateFileSafely(where, report.gameFile, original, report.gameFile, found.st.st_mode);
-      report.gameFileWasMissing = true;
-      return report;
+    report.backupThere = found.state == BackupFound::State::kOriginal;
+    if (report.backupThere) {
+      const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
+      if (backupSize > kGameFileCopyMostBytes)
+        throw FileError(kErrorTooLarge, report.backup,
+                        report.backup + " is larger than 16 MB, the most koredit puts back; nothing restored");
+      const std::string original = ReadStart(found.fd, backupSize, kGameFileCopyMostBytes, report.backup);
+      if (original.size() != backupSize) throw FileError(kErrorReadBackMismatch, report.backup);
+      sys::Close(std::exchange(backupFd, -1), report.backup);
+      report.backupSize = backupSize;
+      if (missing) {
+        // Under no lock, as there is no file to hold it on: the new file
+        // never takes the place of one made meanwhile.
+        RemoveLeftovers(folder.files);
+        CreateFileSafely(where, report.gameFile, original, report.gameFile, found.st.st_mode);
+        report.gameFileWasMissing = true;
+      } else {
+        // Read no further than the backup goes: what lies beyond it goes.
+        const std::string current =
+            ReadStart(image.fd, static_cast<std::uint64_t>(now.st_size), backupSize, image.name);
+        report.gameFileSize = static_cast<std::uint64_t>(now.st_size);
+        if (report.gameFileSize == backupSize && current == original) {
+          report.wasTheSame = true;
+        } else {
+          report.slots = DifferingRecords(current, original);
+          report.bytesOutsideDiffering = DifferingOutside(current, report.gameFileSize, original);
+          RemoveLeftovers(folder.files);
+          // The file replaced is the one read and locked, or none.
+          const FileIdentity locked = IdentityOf(now);
+          ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
+        }
+      }
     }
-    // Read no further than the backup goes: what lies beyond it goes.
-    const std::string current = ReadStart(image.fd, static_cast<std::uint64_t>(now.st_size), backupSize, image.name);
-    report.gameFileSize = static_cast<std::uint64_t>(now.st_size);
-    if (report.gameFileSize == backupSize && current == original) {
-      report.wasTheSame = true;
-    } else {
-      report.slots = DifferingRecords(current, original);
-      report.bytesOutsideDiffering = DifferingOutside(current, report.gameFileSize, original);
-      RemoveLeftovers(folder.files);
-      // The file replaced is the one read and locked, or none.
-      const FileIdentity locked = IdentityOf(now);
-      ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
-    }
+    if (databaseOriginal) CarryOutDatabaseRestore(where, report.database);
   } catch (const FileError&) {
     if (backupFd >= 0) sys::Close(backupFd, report.backup);
     CloseGameImage(folder.image);

@@ -23,6 +23,7 @@
 #include "fileio/file_error.h"
 #include "game/game_check.h"
 #include "game/game_files.h"
+#include "game/database_backup.h"
 #include "game/game_image.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
@@ -83,6 +84,10 @@ struct SavePlan {
   // Why the game file cannot be the game's program ("kor.exe is not a DOS
   // program of 237,813 bytes or more (it is 5,000 bytes)"); empty when it can.
   std::string doubt;
+  // The names asked for are not the bytes WEAP.DB holds: it is to be
+  // written (and its original kept first). A database whose bytes would not
+  // change is not written, nor backed up.
+  bool writesDatabase = false;
 
   // True when the game file is left as it is: no slots asked for, or their
   // records stand on disk already, the whole area there.
@@ -112,7 +117,10 @@ enum class BackupKept {
   kNotABackup,
 };
 
-enum class DatabaseSaved { kUnchanged, kWritten };
+enum class DatabaseSaved {
+  kUnchanged,  // not asked for, or its bytes on disk were those asked for: not written
+  kWritten,
+};
 
 struct SaveFailure {
   std::string file;  // the file not saved, as found: the game file (its backup's failure too) or WEAP.DB
@@ -129,19 +137,30 @@ struct SaveReport {
   // kNotABackup: why ("kor.exe.orig is not a backup: it is a symbolic link"), escaped for printing.
   std::string notABackup;
   DatabaseSaved database = DatabaseSaved::kUnchanged;
+  // WEAP.DB's original, kept as WEAP.DB.orig before the first write that
+  // changes it, as the game file's is (kNoneNeeded: the database not written).
+  BackupKept databaseBackup = BackupKept::kNoneNeeded;
+  std::string databaseBackupName;  // as found: the database's name with ".orig"
   std::optional<SaveFailure> failure;  // the step that failed (none after it was tried); none when all was done
 
   // The backup beside the game file, made or found; empty when there is none.
   std::string BackupThere() const {
     return backup == BackupKept::kMade || backup == BackupKept::kFoundEarlier ? backupName : std::string();
   }
+  // The same for the database's.
+  std::string DatabaseBackupThere() const {
+    return databaseBackup == BackupKept::kMade || databaseBackup == BackupKept::kFoundEarlier ? databaseBackupName
+                                                                                               : std::string();
+  }
 };
 
 // Carries out plan, in order: the game file's name checked to lead still to
 // the file opened, the backup (before the first save that writes into a
 // game file that is not empty, unless plan.keep says none), the slot area
-// in one write (nothing when the records stand on disk already), then
-// WEAP.DB replaced. A failure stops it there: the report says what was done
+// in one write (nothing when the records stand on disk already), then, when
+// its bytes change, WEAP.DB's original kept (unless plan.keep says none; a
+// backup that cannot be made is a failed save of WEAP.DB) and WEAP.DB
+// replaced. A failure stops it there: the report says what was done
 // before and what failed, and every file is whole, old or new.
 SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan);
 
@@ -152,6 +171,7 @@ void GiveUpSave(GameFolder& folder);
 struct RestoreReport {
   std::string gameFile;  // the names as found
   std::string backup;
+  bool backupThere = true;  // false: only the database had a backup to put back
   bool wasTheSame = false;  // the game file held the backup's bytes: nothing written
   bool gameFileWasMissing = false;  // the backup put back as the game file, which was not there
   // Each slot whose record changes, from the game file's record to the
@@ -160,17 +180,21 @@ struct RestoreReport {
   std::uint64_t bytesOutsideDiffering = 0;  // outside the slot records, a byte past the shorter file's end counted
   std::uint64_t gameFileSize = 0;
   std::uint64_t backupSize = 0;
+  DatabaseRestore database;  // WEAP.DB put back from WEAP.DB.orig, when that is there
 };
 
-// Puts the current folder's backup back over its game file: the backup
-// found (only the original, by the rules above, at most
-// kGameFileCopyMostBytes) and read, the game file opened locked (a second
-// koredit refused), read as far as the backup goes and compared, then
-// replaced whole by a new file renamed over it (a link stays a link, the
-// file it leads to replaced beside it), the name checked to lead still to
-// the file locked. A game file that is missing gets the backup as a new
-// file. Throws FileError (kErrorNotABackup for a file of the backup's name
-// that is no original, what() saying why); nothing written then.
+// Puts back each of the current folder's files whose backup is there and
+// differs, under the game file's lock (a second koredit refused): the game
+// file's backup found (only the original, by the rules above, at most
+// kGameFileCopyMostBytes) and read, the game file opened locked, read as far
+// as the backup goes and compared, then replaced whole by a new file renamed
+// over it (a link stays a link, the file it leads to replaced beside it),
+// the name checked to lead still to the file locked; a game file that is
+// missing gets the backup as a new file. Then WEAP.DB from its original the
+// same way. With neither backup there, the failure to find the game file's
+// is thrown. Throws FileError (kErrorNotABackup for a file of the backup's
+// name that is no original, what() saying why); the file it names is as it
+// was, the game file already put back stays so.
 RestoreReport RestoreFromBackup();
 
 }  // namespace koredit

@@ -46,7 +46,7 @@ void PutBack(const GameImage& image, const SlotAreaOnDisk& before) {
 // The open descriptor of a file that may be written: read-write, else
 // write-only, else read-only, created empty when missing.
 // A missing one is made with O_EXCL, which never follows a link.
-int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made) {
+int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made, int& refusal) {
   int fd = OpenWithoutBlocking(folder, name, O_RDWR);
   if (fd < 0 && errno == ENOENT) {
     const int created = sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -66,6 +66,7 @@ int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canW
     fd = OpenWithoutBlocking(folder, name, O_WRONLY);
     canRead = false;
     if (fd < 0 && IsRefusal(errno)) {
+      refusal = errno;
       fd = OpenWithoutBlocking(folder, name, O_RDONLY);
       canRead = true;
       canWrite = false;
@@ -115,7 +116,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   bool canRead = true;
   bool canWrite = false;
   bool created = false;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created)
+  int refusal = 0;
+  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created, refusal)
                                                              : OpenWithoutBlocking(image.folder, name, O_RDONLY);
   if (fd < 0) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
@@ -134,6 +136,7 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   image.canRead = canRead;
   image.canWrite = canWrite;
   image.created = created;
+  image.writeRefusal = canWrite || access != GameFileAccess::kReadWriteLocked ? 0 : refusal != 0 ? refusal : EACCES;
 }
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {
@@ -160,7 +163,7 @@ SlotTable SlotTableOfArea(const SlotAreaOnDisk& area) {
 }
 
 void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAreaOnDisk& before) {
-  if (!image.canWrite) throw FileError(EACCES, image.name);
+  if (!image.canWrite) throw FileError(image.writeRefusal != 0 ? image.writeRefusal : EACCES, image.name);
   // The unused bytes between the groups go back as they were read.
   SlotArea area = before.bytes;
   for (int i = 1; i <= kSlotCount; ++i) EncodeSlot(slots[static_cast<std::size_t>(i)], area.data() + AreaOffset(i));

@@ -29,6 +29,9 @@ struct GameImage {
   bool canRead = false;
   bool canWrite = false;
   bool created = false;  // missing, and created empty by the open for saving
+  // Why a file opened for saving could not be opened to write: the system's
+  // error (EROFS for a read-only file system), what a save then reports.
+  int writeRefusal = 0;
 };
 
 enum class GameFileAccess {

@@ -327,7 +327,7 @@ class NcursesTerminal final : public Terminal {
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
     clearok(curscr, TRUE);
-    if (tooSmall_) {
+    if (tooSmall_ || !endNote_.empty()) {
       ShowTooSmall();
     } else if (haveLast_ && last_.size == size_) {
       Draw(last_);
@@ -369,14 +369,36 @@ class NcursesTerminal final : public Terminal {
   }
 
   // A break, Ctrl+C or SIGINT. While the note that the terminal is too
-  // small shows, nothing else can be seen or answered, so it ends the
-  // program at once, as the break's message and its key would.
+  // small shows, nothing else can be seen or answered, so the note itself
+  // becomes the break's screen: the work not saved is kept first, the note
+  // says where it went, and a key ends the program as the break's key
+  // would. With nothing to keep it ends at once.
   InputEvent Break() {
     if (tooSmall_) {
       FlushInput();
+      BreakKeeper* keeper = breakKeeper();
+      const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
+      if (!kept.empty()) {
+        endNote_ = "*Break* " + kept + " Hit any key to return to system";
+        ShowNote(endNote_);
+        WaitForAnyKey();
+      }
       throw ProgramExit{kExitFailure, "*Break*"};
     }
     return InputEvent{InputKind::Break, 0, 0, 0};
+  }
+
+  // Until a key, a break or the end of the input; an ending signal still
+  // ends the run by it.
+  void WaitForAnyKey() {
+    for (;;) {
+      HandleSignals();
+      if (session::TakeInterrupt()) return;
+      InputEvent e;
+      while (TakeEvent(decoder_, e))
+        if (e.kind == InputKind::Key || e.kind == InputKind::Break) return;
+      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
+    }
   }
 
   // Stops the program as Ctrl+Z would in a shell, the terminal given back
@@ -502,12 +524,25 @@ class NcursesTerminal final : public Terminal {
     }
   }
 
+  // The size needed, and what a break would do with the work not saved.
   void ShowTooSmall() {
+    if (!endNote_.empty()) {
+      ShowNote(endNote_);
+      return;
+    }
     const ScreenSize least = kScreenLayouts.front().size;
-    const std::string note = "koredit needs a terminal of " + std::to_string(least.cols) + " x " +
-                             std::to_string(least.rows) + "; this one is " + std::to_string(COLS) + " x " +
-                             std::to_string(LINES) + ". Make it larger, or press Ctrl+C to quit.";
-    // Word-wrapped to the width there is.
+    std::string note = "koredit needs a terminal of " + std::to_string(least.cols) + " x " +
+                       std::to_string(least.rows) + "; this one is " + std::to_string(COLS) + " x " +
+                       std::to_string(LINES) + ". Make it larger, or press Ctrl+C to quit.";
+    if (BreakKeeper* keeper = breakKeeper(); keeper != nullptr) {
+      if (const std::string outlook = keeper->Outlook(); !outlook.empty()) note += " " + outlook;
+    }
+    ShowNote(note);
+  }
+
+  // Word-wrapped to the width there is, from the top left of a blank window.
+  void ShowNote(const std::string& note) {
+    werase(stdscr);
     int row = 0;
     std::size_t pos = 0;
     const auto width = static_cast<std::size_t>(COLS > 0 ? COLS : 1);
@@ -544,6 +579,7 @@ class NcursesTerminal final : public Terminal {
   ScreenSize size_ = kScreenLayouts.back().size;  // the size the program is to draw in
   int top_ = 0;   // the terminal rows above the screen
   int left_ = 0;  // the terminal columns left of it
+  std::string endNote_;  // the break's note, once a break there kept the work
   CursorLook cursor_ = CursorLook::Unknown;
 };
 

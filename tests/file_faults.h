@@ -84,6 +84,7 @@ struct FaultPlan {
 };
 
 inline constexpr char kKnownBackupName[] = "kor.exe.orig";
+inline constexpr char kKnownDatabaseBackupName[] = "WEAP.DB.orig";
 
 // The name the user knows the file of a call by (a temporary file goes by
 // the name of the file it stands in for), "" for a folder synced after a
@@ -93,6 +94,7 @@ inline std::string KnownFile(const LoggedCall& c) {
   if (c.kind == FileCallKind::kOpen && c.file == ".") return "the game folder";  // opened once, at start-up
   const std::string base = std::filesystem::path(c.file).filename().string();
   if (base.rfind(kKnownBackupName, 0) == 0) return kKnownBackupName;
+  if (base.rfind(kKnownDatabaseBackupName, 0) == 0) return kKnownDatabaseBackupName;
   for (const std::string name : {"kor.exe", "WEAP.DB", "README.DOC"}) {
     if (base.compare(0, name.size(), name) == 0) return name;
   }
@@ -103,9 +105,13 @@ inline std::string KnownFile(const LoggedCall& c) {
 // check in front of a step, the folder synced after the rename, a system
 // that cannot sync. A fault in reading the game folder must be reported;
 // in an exit, so must one in storing or replacing a file, in syncing it, or
-// in closing the saved file.
-inline bool MustBeReported(const LoggedCall& c, const Fault& f, bool exit) {
+// in closing the saved file (one written to before: writtenBefore). A
+// database backup there already is only looked at: one that cannot be read
+// is no backup, and stops nothing.
+inline bool MustBeReported(const LoggedCall& c, const Fault& f, bool exit, bool writtenBefore = true,
+                           bool databaseBackupThere = false) {
   const std::string file = KnownFile(c);
+  if (file == kKnownDatabaseBackupName && databaseBackupThere) return false;
   // A folder that may not be read keeps the exact names, and is opened
   // only to name its files in.
   if (c.kind == FileCallKind::kOpendir) return f.error != EACCES;
@@ -115,7 +121,7 @@ inline bool MustBeReported(const LoggedCall& c, const Fault& f, bool exit) {
   if (f.shortWrite) return f.thenError != 0;
   // The lock of a temporary file only keeps a clean-up off it.
   if (c.kind == FileCallKind::kFlock) return false;
-  if (file == kKnownBackupName) {
+  if (file == kKnownBackupName || file == kKnownDatabaseBackupName) {
     // Every step of making the backup counts, but for finding no backup
     // there and closing the copy read back.
     switch (c.kind) {
@@ -138,7 +144,7 @@ inline bool MustBeReported(const LoggedCall& c, const Fault& f, bool exit) {
     case FileCallKind::kFsync:
       return f.error != EROFS;
     case FileCallKind::kClose:
-      return file == "WEAP.DB";
+      return file == "WEAP.DB" && writtenBefore;
     default:
       return false;
   }

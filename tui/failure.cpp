@@ -13,9 +13,14 @@ void WriteMessageAndPrompt(KeptText& shown, const std::string& message, const st
 
 }  // namespace
 
-void EndWithFailure(Console& console, const std::string& message) {
+void EndWithFailure(Console& console, const std::string& message, const std::string& detail) {
   KeptText shown(console);
-  WriteMessageAndPrompt(shown, message, "Hit any key to return to system");
+  if (!detail.empty()) {
+    shown.WriteLine(message);
+    WriteMessageAndPrompt(shown, detail, "Hit any key to return to system");
+  } else {
+    WriteMessageAndPrompt(shown, message, "Hit any key to return to system");
+  }
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it).
   try {

@@ -11,9 +11,11 @@
 
 namespace koredit {
 
-// Writes the message at the output position, then on a new line "Hit any key
-// to return to system"; after one key ends the program with a failure status.
-[[noreturn]] void EndWithFailure(Console& console, const std::string& message);
+// Writes the message at the output position, then on a new line the detail
+// when there is one (it is shown only, not carried by the end), then "Hit
+// any key to return to system"; after one key ends the program with a
+// failure status.
+[[noreturn]] void EndWithFailure(Console& console, const std::string& message, const std::string& detail = {});
 // Writes the message, then "Hit any key to return to " and backTo ("the
 // editor"), and returns after one key.
 void ReportFailure(Console& console, const std::string& message, const std::string& backTo);

@@ -1,6 +1,7 @@
 #include "tui/keyboard.h"
 
 #include <algorithm>
+#include <string>
 
 #include "tui/failure.h"
 #include "tui/shown_parts.h"
@@ -8,9 +9,13 @@
 namespace koredit {
 namespace {
 
+// The work not saved is kept before the break screen is drawn, so that
+// the screen says where it went, or that it could not be kept.
 [[noreturn]] void EndOnBreak(Console& console) {
   console.terminal.FlushInput();
-  EndWithFailure(console, "*Break*");
+  BreakKeeper* keeper = console.terminal.breakKeeper();
+  const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
+  EndWithFailure(console, "*Break*", kept);
 }
 
 }  // namespace

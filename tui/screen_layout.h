@@ -23,10 +23,11 @@ struct CellRect {
 };
 
 // The main menu's lines from column 1, then the row under them where the
-// note of an earlier run's unsaved changes stands, and over it the
+// notes stand (what start-up found, what R did), and over them the
 // confirmations of Esc and Q with what follows them; apart, further down,
 // the lines of the loadout files' keys, and under them the row of their
-// field and the rows of what they say.
+// field and the rows of what they say; under those a row for the count of
+// slots not yet saved, which nothing else uses.
 struct MenuLayout {
   int titleRow = 0;
   int creditRow = 0;
@@ -39,6 +40,7 @@ struct MenuLayout {
   int loadoutFileKeysRow = 0;  // W, then L on the row below
   int loadoutFileRow = 0;
   int loadoutFileLastRow = 0;
+  int unsavedCountRow = 0;
 };
 
 // The columns of the editor's slot table: its headings and its rows.
@@ -127,7 +129,8 @@ inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
                  .noteRow = 12,
                  .loadoutFileKeysRow = 19,
                  .loadoutFileRow = 21,
-                 .loadoutFileLastRow = 22},
+                 .loadoutFileLastRow = 22,
+                 .unsavedCountRow = 23},
         .editor = {.titleRow = 1,
                    .titleRuleRow = 2,
                    .headingRow = 3,
@@ -165,7 +168,8 @@ inline constexpr std::array<ScreenLayout, 2> kScreenLayouts{{
                  .noteRow = 12,
                  .loadoutFileKeysRow = 19,
                  .loadoutFileRow = 21,
-                 .loadoutFileLastRow = 22},
+                 .loadoutFileLastRow = 22,
+                 .unsavedCountRow = 23},
         .editor = {.titleRow = 1,
                    .titleRuleRow = 2,
                    .headingRow = 3,

@@ -42,6 +42,22 @@ struct InputEvent {
   bool pasteCut = false;
 };
 
+// What a break would lose, and the keeping of it: set by the program once
+// its tables are loaded, read by the break screen and by a backend that
+// shows notes of its own (the note that the terminal is too small).
+class BreakKeeper {
+ public:
+  virtual ~BreakKeeper() = default;
+  // What a break would do with the work not saved ("Ctrl+C keeps your 3
+  // slot changes in kor.exe.unsaved.txt."); empty while everything is saved.
+  virtual std::string Outlook() const = 0;
+  // Keeps the work not saved, before the break ends the run, and says where
+  // it went or why it could not be kept ("Your 3 slot changes are kept in
+  // kor.exe.unsaved.txt."); empty when everything was saved. Done once: a
+  // second call writes nothing and gives the same answer.
+  virtual std::string KeepForBreak() = 0;
+};
+
 // A paste keeps this many characters: more than any field of the program
 // takes, so that a huge paste costs no memory.
 constexpr std::size_t kPasteKept = 256;
@@ -61,6 +77,12 @@ class Terminal {
   virtual void SetMouseReporting(bool on) = 0;
   // Drops keys typed ahead (after a break).
   virtual void FlushInput() = 0;
+
+  void SetBreakKeeper(BreakKeeper* keeper) { breakKeeper_ = keeper; }
+  BreakKeeper* breakKeeper() const { return breakKeeper_; }
+
+ private:
+  BreakKeeper* breakKeeper_ = nullptr;
 };
 
 }  // namespace koredit

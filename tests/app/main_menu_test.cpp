@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "loadout/defaults.h"
+#include "loadout/slot_edits.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
@@ -132,6 +134,80 @@ TEST_F(MainMenu, ConfirmationsTakeOnlyTheirLetterAndGoBackOtherwise) {
   EXPECT_THROW(Run(), ScriptExhausted);
   EXPECT_EQ(RowText(terminal_.lastShown, 12), std::string(80, ' '));
   EXPECT_EQ(Read("kor.exe"), image_);
+}
+
+// While slots hold changes not saved, row 23 counts them; the Esc
+// confirmation says what Q there gives up; R says what it did and how to
+// take it back, until the next key.
+TEST_F(MainMenu, ShowsWhatIsUnsavedAndWhatRDid) {
+  WaitingScreens terminal;
+  Console console(terminal);
+  StartUp(console, tables_);
+  const int restored = static_cast<int>(DiffSlotTables(tables_.slots, [&] {
+                                          SlotTable d{};
+                                          for (int i = 1; i <= kSlotCount; ++i) d[static_cast<std::size_t>(i)] = DefaultSlot(tables_.defaults, i);
+                                          return d;
+                                        }()).size());
+  ASSERT_GT(restored, 1);
+  const std::string n = std::to_string(restored);
+  terminal.Keys({'x', 'R', 'x', key::kEsc, 'x', 'R'});
+  EXPECT_FALSE(RunToTheEnd(console, tables_).has_value());
+  const std::vector<Screen>& w = terminal.waits;
+  ASSERT_EQ(w.size(), 7u);
+  const std::string blank(80, ' ');
+  EXPECT_EQ(RowText(w[1], 23), blank) << "nothing unsaved yet";
+  const std::string did = "R set all forty slots to the built-in defaults (" + n + " changed); Ctrl+Z in the editor takes it back.";
+  EXPECT_EQ(RowText(w[2], 12) + RowText(w[2], 13), Padded(did.substr(0, did.rfind(' ', 80))) +
+                                                       Padded(did.substr(did.rfind(' ', 80) + 1)));
+  EXPECT_EQ(RowText(w[2], 23), Padded(n + " slots changed; Q S saves them, Esc Q drops them"));
+  EXPECT_EQ(w[2].row, 12) << "the output position stays under the menu";
+  EXPECT_EQ(RowText(w[3], 12), blank) << "the note stays until the next key only";
+  EXPECT_EQ(RowText(w[3], 23), Padded(n + " slots changed; Q S saves them, Esc Q drops them"));
+  EXPECT_EQ(RowText(w[4], 12), Padded("Q=quit, Anything else goes to main menu."));
+  EXPECT_EQ(RowText(w[4], 13), Padded("The " + n + " slots changed will be lost; kor.exe stays as it is."));
+  EXPECT_EQ(RowText(w[6], 12), Padded("R: every slot holds its built-in default already; nothing changed."));
+
+  // One slot, and none: the Esc confirmation alone, row 23 blank.
+  tables_.slots = *tables_.slotsOnDisk;
+  tables_.slots[2].rounds = 99;
+  WaitingScreens again;
+  again.Keys({key::kEsc, 'x'});
+  Console second(again);
+  try {
+    RunMainMenu(second, tables_);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(RowText(again.waits[0], 23), Padded("1 slot changed; Q S saves it, Esc Q drops it"));
+  EXPECT_EQ(RowText(again.waits[1], 13), Padded("The 1 slot changed will be lost; kor.exe stays as it is."));
+  tables_.slots = *tables_.slotsOnDisk;
+  WaitingScreens none;
+  none.Keys({key::kEsc, 'x'});
+  Console third(none);
+  try {
+    RunMainMenu(third, tables_);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(RowText(none.waits[0], 23), blank);
+  EXPECT_EQ(RowText(none.waits[1], 13), blank);
+}
+
+// The notes of start-up stand one under the other from row 12, each from
+// the start of a row, until the first key.
+TEST_F(MainMenu, StartNotesStandOneUnderTheOtherUntilTheFirstKey) {
+  Write("kor.exe", image_.substr(0, 5000));
+  Write("kor.exe.unsaved.txt", "# koredit loadout 1\n");
+  WaitingScreens terminal;
+  Console console(terminal);
+  StartUp(console, tables_);
+  terminal.Keys({'x', 'x'});
+  RunToTheEnd(console, tables_);
+  ASSERT_GE(terminal.waits.size(), 2u);
+  const Screen& first = terminal.waits[0];
+  EXPECT_EQ(RowText(first, 12), Padded("kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes): Q S"));
+  EXPECT_EQ(RowText(first, 13), Padded("asks before it writes into it."));
+  EXPECT_EQ(RowText(first, 14), Padded("Unsaved edits are in kor.exe.unsaved.txt: koredit --import kor.exe.unsaved.txt"));
+  EXPECT_EQ(first.row, 12);
+  for (int row = 12; row <= 14; ++row) EXPECT_EQ(RowText(terminal.waits[1], row), std::string(80, ' ')) << row;
 }
 
 TEST_F(MainMenu, RestoreThenQuitAndSaveWritesTheDefaults) {
@@ -276,8 +352,11 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
       EXPECT_EQ(end->status, kExitFailure);
       EXPECT_EQ(end->message, c.reason);
       EXPECT_EQ(end->report, "");
-      EXPECT_EQ(RowText(console.screen, 13), Padded(c.message));
-      EXPECT_EQ(RowText(console.screen, 14), Padded("Q=quit without saving, Anything else goes to main menu."));
+      // Under the confirmation, and after Esc under the line saying what
+      // Esc Q gives up.
+      const int row = c.first == key::kEsc ? 14 : 13;
+      EXPECT_EQ(RowText(console.screen, row), Padded(c.message));
+      EXPECT_EQ(RowText(console.screen, row + 1), Padded("Q=quit without saving, Anything else goes to main menu."));
     } else {
       EXPECT_FALSE(end.has_value());
       bool asked = false;
@@ -297,30 +376,37 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     const char* backupThere = nullptr;  // what is at the backup's name: nullptr for nothing
     const char* report;
     bool emptyGameFile = false;
+    bool renamed = false;  // a weapon renamed before the keys
   };
   const Case cases[] = {
       {.name = "Esc Q", .keys = {'R', key::kEsc, 'Q'}, .keep = KeepOriginal::kYes,
-       .report = "kor.exe left as it was; WEAP.DB saved"},
+       .report = "kor.exe left as it was; WEAP.DB left as it was"},
       {.name = "Q S unchanged", .keys = {'Q', 'S'}, .keep = KeepOriginal::kYes,
-       .report = "kor.exe left as it was; WEAP.DB saved"},
+       .report = "kor.exe left as it was; WEAP.DB left as it was"},
       {.name = "R Q S", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
-       .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
       {.name = "one slot, no backup", .keys = {key::kEnter, key::kDelete, key::kEsc, 'Q', 'S'},
-       .keep = KeepOriginal::kNo, .report = "kor.exe: 1 slot written (no backup); WEAP.DB saved"},
+       .keep = KeepOriginal::kNo, .report = "kor.exe: 1 slot written (no backup); WEAP.DB left as it was"},
       {.name = "no backup made, one there", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kNo,
-       .backupThere = "original", .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved"},
+       .backupThere = "original", .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
       // Only what the save did is told: a link is no backup, and none is made.
       {.name = "a dangling link at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "link",
-       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB saved"},
+       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB left as it was"},
       {.name = "a text file at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "text",
        .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
-                 "bytes or more (it is 17 bytes)); WEAP.DB saved"},
+                 "bytes or more (it is 17 bytes)); WEAP.DB left as it was"},
       // An empty game file agreed to: every record written, the file grown.
       {.name = "an empty game file", .keys = {'Q', 'S', 'S'}, .keep = KeepOriginal::kYes,
-       .report = "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB saved",
+       .report = "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB left as it was",
        .emptyGameFile = true},
+      {.name = "a rename, Esc Q", .keys = {key::kEsc, 'Q'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe left as it was; WEAP.DB saved (backup: WEAP.DB.orig)", .renamed = true},
+      {.name = "a rename and R, Q S", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (backup: WEAP.DB.orig)", .renamed = true},
+      {.name = "a rename, no backup", .keys = {key::kEsc, 'Q'}, .keep = KeepOriginal::kNo,
+       .report = "kor.exe left as it was; WEAP.DB saved (no backup)", .renamed = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,6 +425,7 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     ProgramExit end;
     try {
       StartUp(console, t);
+      if (c.renamed) t.db[15].name.replace(0, 8, "OOPSFire");
       RunMainMenu(console, t);
     } catch (const ProgramExit& e) {
       end = e;
@@ -347,6 +434,13 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(end.report, c.report);
+    // The original of a database written is kept, and only then.
+    const bool kept = c.renamed && c.keep == KeepOriginal::kYes;
+    EXPECT_EQ(fs::exists("WEAP.DB.orig"), kept);
+    if (kept) {
+      EXPECT_EQ(Read("WEAP.DB.orig"), "5192,HellFire\r\n");
+    }
+    EXPECT_EQ(Read("WEAP.DB") == "5192,HellFire\r\n", !c.renamed) << "WEAP.DB written with no name changed";
   }
 }
 
@@ -367,7 +461,8 @@ TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   } catch (const ProgramExit& e) {
     report = e.report;
   }
-  EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved");
+  // The database was gone: written anew, with no original to keep.
+  EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (no backup)");
 }
 
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
@@ -450,14 +545,16 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   terminal_.Keys({'R', 'Q', 'S'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved");
+  // The database is written in its own order, so its original is kept too.
+  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
   EXPECT_EQ(Read("weap.db"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db"}));
+  EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db", "weap.db.orig"}));
+  EXPECT_EQ(Read("weap.db.orig"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
 }
 
 // A file of the folder that another one took the place of while the menu

@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What each way a run ends keeps, says and raises.
-TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpOrSigterm) {
+// A break keeps them itself, before its screen is drawn; the end then says
+// what it kept.
+TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
   const std::string kept =
       "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
   const std::string written = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved";
@@ -26,6 +28,7 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpOrSigterm) {
     bool slotsChanged;
     std::vector<std::string> errorLines;
     std::string reportLine;
+    bool breakKept = false;  // a break's screen asked the keeper first
   };
   const Case cases[] = {
       {.name = "a normal end", .end = {0, "", 0, written}, .slotsChanged = false, .errorLines = {}, .reportLine = written},
@@ -39,6 +42,10 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpOrSigterm) {
        .reportLine = ""},
       {.name = "a signal end with a message", .end = {128 + SIGTERM, "*Break*", SIGTERM}, .slotsChanged = true,
        .errorLines = {"*Break*", kept}, .reportLine = ""},
+      {.name = "a break that kept them", .end = {kExitFailure, "*Break*"}, .slotsChanged = true,
+       .errorLines = {"*Break*", kept}, .reportLine = "", .breakKept = true},
+      {.name = "a break with none to keep", .end = {kExitFailure, "*Break*"}, .slotsChanged = false,
+       .errorLines = {"*Break*"}, .reportLine = "", .breakKept = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,8 +56,10 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpOrSigterm) {
     ProgramTables tables;
     StartUp(console, tables);
     if (c.slotsChanged) EditSlots(tables.slots);
+    UnsavedSlotKeeper keeper(tables, "2026-12-23");
+    if (c.breakKept) keeper.KeepForBreak();
 
-    const RunEnd finish = FinishRun(c.end, tables, "2026-12-23");
+    const RunEnd finish = FinishRun(c.end, tables, keeper);
     EXPECT_EQ(finish.errorLines, c.errorLines);
     EXPECT_EQ(finish.reportLine, c.reportLine);
     EXPECT_EQ(finish.signal, c.end.signal);

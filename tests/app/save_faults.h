@@ -87,6 +87,7 @@ inline const std::set<std::string>& GameFolderNames() {
 }
 
 inline constexpr char kTestBackupName[] = "kor.exe.orig";
+inline constexpr char kTestDatabaseBackupName[] = "WEAP.DB.orig";
 
 class ScopedFileCallHook {
  public:

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,68 @@ TEST_F(UnsavedLoadout, IsKeptBesideTheGameFileWithoutTakingAnotherFilesPlace) {
         EXPECT_EQ(ReadFileBytes(kName), before);
       }
     }
+  }
+}
+
+// A break on the menu keeps the changes before its screen is drawn, and the
+// screen says where they went, or why they could not be kept; with nothing
+// unsaved it writes nothing. Asked again (at the end of the run), the
+// keeper writes nothing more.
+TEST_F(UnsavedLoadout, ABreakKeepsThemAndItsScreenSaysWhere) {
+  struct Case {
+    const char* name;
+    int changes;
+    bool folderInTheWay;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"one change", 1, false, "Your 1 slot change is kept in kor.exe.unsaved.txt."},
+      {"three", 3, false, "Your 3 slot changes are kept in kor.exe.unsaved.txt."},
+      {"a folder of that name", 2, true,
+       "Your 2 slot changes could not be kept: kor.exe.unsaved.txt is there and is not a file koredit kept."},
+      {"nothing unsaved", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(kName);
+    if (c.folderInTheWay) fs::create_directory(kName);
+    tables_.slots = *tables_.slotsOnDisk;
+    for (int i = 1; i <= c.changes; ++i) tables_.slots[static_cast<std::size_t>(i)].rounds = 7777;
+    UnsavedSlotKeeper keeper(tables_, "2026-12-23");
+    ScriptedTerminal terminal;
+    terminal.SetBreakKeeper(&keeper);
+    terminal.Push(InputEvent{InputKind::Break});
+    terminal.Keys({'x'});
+    Console console(terminal);
+    try {
+      RunMainMenu(console, tables_);
+      ADD_FAILURE() << "the break did not end the run";
+    } catch (const ProgramExit& end) {
+      EXPECT_EQ(end.status, kExitFailure);
+      EXPECT_EQ(end.message, "*Break*");
+    }
+    // From the menu's output position: "*Break*" on a row of its own, then
+    // the sentence (a long one wraps where the row is full), then the key.
+    std::string shown = RowText(terminal.lastShown, 12);
+    EXPECT_EQ(shown, "*Break*" + std::string(73, ' '));
+    shown.clear();
+    for (int row = 13; row <= 16; ++row) shown += RowText(terminal.lastShown, row);
+    const std::string hit = "Hit any key to return to system";
+    if (*c.said != 0) {
+      EXPECT_EQ(shown.substr(0, std::strlen(c.said)), c.said);
+      const std::size_t next = (std::strlen(c.said) + 79) / 80 * 80;
+      EXPECT_EQ(shown.substr(next, hit.size()), hit);
+    } else {
+      EXPECT_EQ(shown.substr(0, hit.size()), hit);
+    }
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(kName)), c.changes > 0 && !c.folderInTheWay);
+    if (c.changes > 0 && !c.folderInTheWay) {
+      EXPECT_EQ(SlotsInFile(), tables_.slots);
+      fs::remove(kName);
+      EXPECT_EQ(keeper.Keep(), keeper.Said());
+      EXPECT_FALSE(fs::exists(kName)) << "kept twice";
+    }
+    EXPECT_EQ(keeper.Said().empty(), c.changes == 0);
   }
 }
 

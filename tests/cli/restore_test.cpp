@@ -26,9 +26,13 @@ class RestoreTest : public ::testing::Test {
     original_.assign(237813, '\0');
     for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>(i * 13 + 5);
     original_.replace(0, 2, "MZ");
+    // The original's Apache 3 a HellFire, its Osprey 9 empty.
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(LoadoutSlot{5192, 8, 1}, record);
+    original_.replace(static_cast<std::size_t>(SlotPosition(3)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+    original_.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, std::string(kSlotRecordSize, '\0'));
     changed_ = original_;
     // Apache 3 and Osprey 9 edited, and one byte of the program patched.
-    unsigned char record[kSlotRecordSize];
     EncodeSlot(LoadoutSlot{5148, 8, 1}, record);
     changed_.replace(static_cast<std::size_t>(SlotPosition(3)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
     EncodeSlot(LoadoutSlot{-1, -2, 255}, record);
@@ -52,16 +56,20 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
   WriteFileBytes("KOR.EXE", changed_);
   fs::permissions("KOR.EXE", static_cast<fs::perms>(0604));
   WriteFileBytes("KOR.EXE.orig", original_);
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5148,TOW\r\n");
   const VerbOutput r = Restore();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "Apache 3: 5148 8 1 -> " + RecordsOf(original_, 3) + "\n" + "Osprey 9: -1 -2 255 -> " +
-                       RecordsOf(original_, 40) + "\n" + "1 byte outside the slot records differs\n" +
-                       "restored KOR.EXE from KOR.EXE.orig\n");
+  // Each slot named as --diff names it: what the restore changes it from,
+  // and to.
+  EXPECT_EQ(r.out, "Apache 3: 5148 8 1 (TOW) -> 5192 8 1 (HellFire)\n"
+                   "Osprey 9: -1 -2 255 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB) -> 0 0 0 "
+                   "(\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB)\n"
+                   "1 byte outside the slot records differs\nrestored KOR.EXE from KOR.EXE.orig\n");
   EXPECT_EQ(ReadFileBytes("KOR.EXE"), original_);
   EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "the backup stays";
   EXPECT_EQ(fs::status("KOR.EXE").permissions(), static_cast<fs::perms>(0604));
-  EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig"}));
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "WEAP.DB"}));
 
   const VerbOutput again = Restore();
   EXPECT_EQ(again.status, 0);
@@ -173,10 +181,54 @@ TEST_F(RestoreTest, OnlyTheSlotsThatChangeAreListed) {
   WriteFileBytes("kor.exe", backup.substr(0, 1000));
   const VerbOutput r = Restore();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Apache 2: 0 0 0 -> 5148 8 1\n"
+  EXPECT_EQ(r.out, "Apache 2: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> "
+                   "5148 8 1 (- Unknown Item - [14])\n"
                    "236613 bytes outside the slot records differ (kor.exe has 1000 bytes, kor.exe.orig 237813)\n"
                    "restored kor.exe from kor.exe.orig\n");
   EXPECT_TRUE(ReadFileBytes("kor.exe") == backup);
+}
+
+// Each file whose backup is there and differs is put back; the names that
+// change are said as the slots are, a line each.
+TEST_F(RestoreTest, PutsBackTheDatabaseToo) {
+  const std::string original = "5192,HellFire\r\n5236,Stinger\r\n";
+  struct Case {
+    const char* name;
+    bool gameBackup;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"both backups", true,
+       "Apache 3: 5148 8 1 (- Unknown Item - [14]) -> 5192 8 1 (HellFire)\n"
+       "Osprey 9: -1 -2 255 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB) -> 0 0 0 "
+       "(\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB)\n"
+       "1 byte outside the slot records differs\nrestored KOR.EXE from KOR.EXE.orig\n"
+       "weapon 16: OOPS -> Stinger\nweapon 17: Side Winder -> (none)\nrestored WEAP.DB from WEAP.DB.orig\n"},
+      {"the database's alone", false,
+       "weapon 16: OOPS -> Stinger\nweapon 17: Side Winder -> (none)\nrestored WEAP.DB from WEAP.DB.orig\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("KOR.EXE.orig");
+    WriteFileBytes("KOR.EXE", changed_);
+    if (c.gameBackup) WriteFileBytes("KOR.EXE.orig", original_);
+    WriteFileBytes("WEAP.DB.orig", original);
+    WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5236,OOPS\r\n5280,Side Winder\r\n");
+    const VerbOutput r = Restore();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), original);
+    EXPECT_EQ(ReadFileBytes("KOR.EXE"), c.gameBackup ? original_ : changed_);
+    const VerbOutput again = Restore();
+    EXPECT_EQ(again.out, std::string(c.gameBackup ? "KOR.EXE is the same as KOR.EXE.orig: nothing to restore\n" : "") +
+                             "WEAP.DB is the same as WEAP.DB.orig: nothing to restore\n");
+  }
+  // Neither backup: the game file's is not found.
+  fs::remove("KOR.EXE.orig");
+  fs::remove("WEAP.DB.orig");
+  const VerbOutput none = Restore();
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "koredit: File not found: KOR.EXE.orig\n");
 }
 
 }  // namespace

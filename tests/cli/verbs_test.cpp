@@ -119,18 +119,32 @@ TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
   WriteFileBytes("a.txt", text);
   const VerbOutput dry = Import("a.txt", DryRun::kYes);
   EXPECT_EQ(dry.status, 0) << dry.err;
-  EXPECT_EQ(dry.out, "Apache 3: 5192 8 1 (HellFire) -> 5148 16 2 (TOW)\n");
+  const std::string change = "Apache 3: 5192 8 1 (HellFire) -> 5148 16 2 (TOW)\n";
+  EXPECT_EQ(dry.out, change + "nothing written (dry run)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_) << "--dry-run wrote";
   EXPECT_FALSE(fs::exists("kor.exe.orig"));
 
   const VerbOutput imported = Import("a.txt");
   EXPECT_EQ(imported.status, 0) << imported.err;
-  EXPECT_EQ(imported.out, dry.out);
+  EXPECT_EQ(imported.out, change + "kept the original as kor.exe.orig\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(3, LoadoutSlot{5148, 16, 2}));
   EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
-  EXPECT_EQ(Diff("a.txt").out, "no differences\n");
+  EXPECT_EQ(Diff("a.txt").out, "a.txt -> kor.exe\nno differences\n");
   EXPECT_EQ(Import("a.txt").out, "no differences\n");
+
+  // Later imports find the backup there; --no-backup makes none.
+  text.replace(text.find("3 weapon 14 rounds 16 shots 2\n"), 29, "3 weapon 14 rounds 17 shots 2\n");
+  WriteFileBytes("a.txt", text);
+  EXPECT_EQ(Import("a.txt").out, "Apache 3: 5148 16 2 (TOW) -> 5148 17 2 (TOW)\nno backup made: kor.exe.orig is there already\n");
+  fs::remove("kor.exe.orig");
+  WriteFileBytes("kor.exe", image_);
+  const VerbOutput none = RunVerbInto([](std::ostream& out, std::ostream& err) {
+    std::istringstream in;
+    return RunImport(File("a.txt"), DryRun::kNo, KeepOriginal::kNo, Force::kNo, in, out, err);
+  });
+  EXPECT_EQ(none.out, "Apache 3: 5192 8 1 (HellFire) -> 5148 17 2 (TOW)\nno backup made (--no-backup)\n");
+  EXPECT_FALSE(fs::exists("kor.exe.orig"));
 }
 
 TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
@@ -187,7 +201,8 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
 
   const VerbOutput o = Import("-", DryRun::kNo, osprey);
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> -3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n");
+  EXPECT_EQ(o.out, "Osprey 9: 0 0 0 (\u00AB\u00AB\u00AB\u2500\u2500\u2500 Null Item [Don't Edit] \u2500\u2500\u2500\u00BB\u00BB\u00BB) -> -3100 5 0 (\u00AB\u00AB\u00AB Unknown Item [problem?] \u00BB\u00BB\u00BB)\n"
+                   "kept the original as kor.exe.orig\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(40, LoadoutSlot{-3100, 5, 0}));
 }
 
@@ -203,7 +218,7 @@ TEST_F(Verbs, SetWritesTheSlotsItNamesAsImportDoes) {
 
   const VerbOutput dry = Set(two, DryRun::kYes);
   EXPECT_EQ(dry.status, 0) << dry.err;
-  EXPECT_EQ(dry.out, changes);
+  EXPECT_EQ(dry.out, changes + "nothing written (dry run)\n");
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe"}));
 
   const VerbOutput badOfThree = Set({two[0], "Osprey 1 rounds 1 shots 300", two[1]});
@@ -214,7 +229,7 @@ TEST_F(Verbs, SetWritesTheSlotsItNamesAsImportDoes) {
 
   const VerbOutput set = Set(two);
   EXPECT_EQ(set.status, 0) << set.err;
-  EXPECT_EQ(set.out, changes);
+  EXPECT_EQ(set.out, changes + "kept the original as kor.exe.orig\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), updated);
   EXPECT_EQ(ReadFileBytes("kor.exe.orig"), image_);
   EXPECT_EQ(Set(two).out, "no differences\n");
@@ -270,19 +285,25 @@ TEST_F(Verbs, ImportAndRestoreWriteNoGameFilePutInThePlaceOfTheOneRead) {
   }
 }
 
+// Each line reads as the change that made the game file what it is: the
+// base (the defaults, a loadout file, another game file) first, the game
+// file second, as the first line says.
 TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
-  EXPECT_EQ(Diff("defaults").out, "no differences\n");
+  EXPECT_EQ(Diff("defaults").out, "defaults -> kor.exe\nno differences\n");
   WriteFileBytes("kor.exe", ImageWith(10, LoadoutSlot{4576, 1500, 9}));
+  const std::string change = "Black Hawk 1: 4576 1500 5 (- Unknown Item - [1]) -> 4576 1500 9 (- Unknown Item - [1])\n";
   const VerbOutput defaults = Diff("defaults");
   EXPECT_EQ(defaults.status, 0);
-  EXPECT_EQ(defaults.out, "Black Hawk 1: 4576 1500 9 (- Unknown Item - [1]) -> 4576 1500 5 (- Unknown Item - [1])\n");
+  EXPECT_EQ(defaults.out, "defaults -> kor.exe\n" + change);
 
   // A game file, the backup say, is read as one; a partial loadout file
   // compares only the slots it names.
   WriteFileBytes("kor.exe.orig", image_);
-  EXPECT_EQ(Diff("kor.exe.orig").out, defaults.out);
+  EXPECT_EQ(Diff("kor.exe.orig").out, "kor.exe.orig -> kor.exe\n" + change);
   WriteFileBytes("part.txt", "# koredit loadout 1\n[Apache]\n1 weapon 10 rounds 1200 shots 10\n");
-  EXPECT_EQ(Diff("part.txt").out, "no differences\n");
+  EXPECT_EQ(Diff("part.txt").out, "part.txt -> kor.exe\nno differences\n");
+  WriteFileBytes("black.txt", "# koredit loadout 1\n[Black Hawk]\n1 code 4576 rounds 1500 shots 5\n");
+  EXPECT_EQ(Diff("black.txt").out, "black.txt -> kor.exe\n" + change);
 
   WriteFileBytes("short.bin", "MZ not a loadout");
   const VerbOutput neither = Diff("short.bin");
@@ -328,12 +349,13 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
       EXPECT_EQ(ReadFileBytes("kor.exe"), *image);
       const VerbOutput dry = Import("-", DryRun::kYes, osprey);
       EXPECT_EQ(dry.status, 0) << dry.err;
-      EXPECT_EQ(dry.out, reason + "\n" + change);
+      EXPECT_EQ(dry.out, reason + "\n" + change + "nothing written (dry run)\n");
     }
 
     const VerbOutput forced = Import("-", DryRun::kNo, osprey, Force::kYes);
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(forced.out, reason + "\n" + change);
+    EXPECT_EQ(forced.out, reason + "\n" + change +
+                              (image ? "kept the original as kor.exe.orig\n" : "no backup made: kor.exe was empty\n"));
     const std::string now = ReadFileBytes("kor.exe");
     ASSERT_EQ(now.size(), std::max<std::size_t>(image.value_or("").size(), 237813));
     EXPECT_EQ(now.substr(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize), Record(LoadoutSlot{-3100, 5, 0}));
@@ -346,7 +368,7 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
   const VerbOutput list = RunVerbInto(RunList);
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out.substr(0, reason.size() + 11), reason + "helicopter ");
-  EXPECT_EQ(Diff("defaults").out, reason + "no differences\n");
+  EXPECT_EQ(Diff("defaults").out, "defaults -> kor.exe\n" + reason + "no differences\n");
 }
 
 }  // namespace

@@ -338,6 +338,30 @@ TEST_F(ReadmeViewer, AHugeFileIsReadUpToTheByteLimit) {
   ExpectPage(Shown(1), lastPage);
 }
 
+// The note comes only when something was left out: a file of exactly the
+// byte limit is shown whole, one byte more is cut there.
+TEST_F(ReadmeViewer, AFileOfExactlyTheByteLimitIsShownWholeWithoutTheNote) {
+  // Lines of 1,024 bytes, CR LF included, well under the line limit.
+  std::string text;
+  for (std::size_t i = 0; text.size() < kReadmeMostBytes; ++i)
+    text += "line " + std::to_string(i) + std::string(1024 - 2 - 5 - std::to_string(i).size(), '.') + "\r\n";
+  ASSERT_EQ(text.size(), kReadmeMostBytes);
+  const std::string lastLine = "line 4095" + std::string(78 - 9, '.');
+  for (const bool oneMore : {false, true}) {
+    SCOPED_TRACE(oneMore ? "one byte more" : "exactly the limit");
+    WriteFile(oneMore ? text + "x" : text);
+    Show({key::kEnd, key::kEsc});
+    bool note = false;
+    bool last = false;
+    for (int row = 1; row <= 24; ++row) {
+      note = note || TextOf(Shown(1), row).rfind(kReadmeCutNote, 0) == 0;
+      last = last || TextOf(Shown(1), row) == lastLine;
+    }
+    EXPECT_EQ(note, oneMore);
+    EXPECT_TRUE(last) << "the file's last line is not on the last page";
+  }
+}
+
 struct SplitCase {
   const char* bytes;
   std::size_t size;

@@ -1,7 +1,8 @@
 # Shared steps of the runs that kill the real binary with SIGKILL at
 # different moments of Q S: after each kill WEAP.DB is the old file or the
 # new one, kor.exe differs from the original only in whole slot records,
-# written in order, and only once kor.exe.orig holds the original. Usage
+# written in order, and only once kor.exe.orig holds the original (and
+# WEAP.DB is new only once WEAP.DB.orig holds its). Usage
 # from a test: source crash_save.sh "$@", then crash_runs FIRST LAST.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -79,8 +80,14 @@ for game in games:
         problems.append('kor.exe.orig is not the original')
     if written > 0 and not backup:
         problems.append('slot records written before the backup was made')
+    # So is WEAP.DB's, before WEAP.DB is replaced.
+    database_backup = os.path.exists(game + '/WEAP.DB.orig')
+    if database_backup and read(game + '/WEAP.DB.orig') != old_db:
+        problems.append('WEAP.DB.orig is not the original')
+    if db == new_db and not database_backup:
+        problems.append('WEAP.DB replaced before its backup was made')
     for name in os.listdir(game):
-        if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'README.DOC') and \
+        if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'WEAP.DB.orig', 'README.DOC') and \
                 not re.fullmatch(r'\.koredit-tmp-[A-Za-z0-9]{6}', name):
             problems.append('unexpected file ' + name)
     if problems:

@@ -62,8 +62,8 @@ cmp -s "$GAME/KOR.EXE" "$WORK/first.save" && fail "the second save wrote nothing
 "$KOREDIT" --restore "$GAME" </dev/null >"$WORK/out" 2>"$WORK/err" || fail "--restore failed: $(cat "$WORK/err")"
 [ -s "$WORK/err" ] && fail "--restore wrote on standard error: $(cat "$WORK/err")"
 diff - "$WORK/out" <<'OUT' || fail "--restore said other changes"
-Apache 1: 5016 1200 10 -> 4972 1200 10
-Apache 3: 0 0 0 -> 5192 8 1
+Apache 1: 5016 1200 10 (20 mm Chain Gun (KOR)) -> 4972 1200 10 (30 mm Chain Gun (Apache))
+Apache 3: 0 0 0 («««─── Null Item [Don't Edit] ───»»») -> 5192 8 1 (HellFire)
 restored KOR.EXE from KOR.EXE.orig
 OUT
 cmp -s "$GAME/KOR.EXE" "$WORK/kor.orig" || fail "--restore did not bring KOR.EXE back"

@@ -7,12 +7,18 @@ source "$(dirname "$0")/lib.sh" "$@"
 make_game
 run 0 --list game
 head -1 "$WORK/out" | grep -q "^helicopter  slot" || fail "--list of the demo folder: $(head -1 "$WORK/out")"
-rm "$GAME/kor.exe"
+rm "$GAME/kor.exe" "$GAME/README.DOC"
 
+# A folder holding only WEAP.DB: the menu says so at start, until a key.
 start_koredit
 wait_for "Enter Choice"
 [ -f "$GAME/kor.exe" ] && [ ! -s "$GAME/kor.exe" ] || fail "kor.exe was not created empty"
+[ "$(screen_text | sed -n '12,13p')" = "kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit
+created it, as the folder held no game file): Q S asks before it writes into it." ] ||
+  fail "the note at start: $(screen_text | sed -n '12,13p')"
 keys R
+wait_for "R set all forty slots"
+screen_text | grep -qF "kor.exe is not a DOS program" && fail "the note stayed after a key"
 keys Q
 wait_for "S=Quit and Save, Anything else goes to main menu."
 keys s
@@ -27,6 +33,18 @@ screen_text | grep -qF "S=Save anyway" && fail "the question is still shown"
 quit_without_saving
 expect_clean_end
 [ ! -s "$GAME/kor.exe" ] || fail "kor.exe written after Esc Q"
+end_run
+
+# A 5,000-byte text file named KOR.EXE: the same note, with its reason.
+make_game
+rm "$GAME/kor.exe"
+head -c 5000 /dev/zero | tr '\0' 'x' >"$GAME/KOR.EXE"
+start_koredit
+wait_for "Enter Choice"
+[ "$(screen_text | sed -n '12,13p')" = "KOR.EXE is not a DOS program of 237,813 bytes or more (it is 5,000 bytes): Q S
+asks before it writes into it." ] || fail "the note for KOR.EXE: $(screen_text | sed -n '12,13p')"
+quit_without_saving
+expect_clean_end
 end_run
 
 # --import into a folder without kor.exe: refused, and the folder as it was;

@@ -38,13 +38,15 @@ PY
 run 0 --import a.txt --dry-run game
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "--dry-run wrote kor.exe"
 [ -e "$GAME/kor.exe.orig" ] && fail "--dry-run made a backup"
-cp "$WORK/out" "$WORK/dry"
+[ "$(tail -1 "$WORK/out")" = "nothing written (dry run)" ] || fail "--dry-run's last line: $(tail -1 "$WORK/out")"
+head -n -1 "$WORK/out" >"$WORK/dry"
 
 run 0 --import a.txt game
-cmp -s "$WORK/out" "$WORK/dry" || fail "--import said other changes than --dry-run"
+head -n -1 "$WORK/out" | cmp -s - "$WORK/dry" || fail "--import said other changes than --dry-run"
 diff - "$WORK/out" <<'OUT' || fail "--import said other changes"
 Apache 2: 0 0 0 («««─── Null Item [Don't Edit] ───»»») -> -3100 5 0 (««« Unknown Item [problem?] »»»)
 Black Hawk 4: 5148 8 1 (TOW) -> 5236 16 1 (Stinger)
+kept the original as kor.exe.orig
 OUT
 cmp -s "$GAME/kor.exe.orig" "$WORK/kor.orig" || fail "--import kept no backup of the original"
 python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "--import did not change exactly the two slots"
@@ -58,12 +60,19 @@ allowed = set(range(slot_position(2), slot_position(2) + 5)) | set(range(slot_po
 assert len(new) == len(old) and set(changed) <= allowed, changed
 PY
 
+# --diff reads as the change that made the game file: the base first.
 run 0 --diff --against a.txt game
-diff - "$WORK/out" <<<"no differences" || fail "--diff against the imported file"
+diff - "$WORK/out" <<<"a.txt -> kor.exe
+no differences" || fail "--diff against the imported file"
 run 0 --diff game
-grep -c . "$WORK/out" | grep -qx 2 || fail "--diff against the defaults: $(cat "$WORK/out")"
+diff - "$WORK/out" <<'OUT' || fail "--diff against the defaults"
+defaults -> kor.exe
+Apache 2: 0 0 0 («««─── Null Item [Don't Edit] ───»»») -> -3100 5 0 (««« Unknown Item [problem?] »»»)
+Black Hawk 4: 5148 8 1 (TOW) -> 5236 16 1 (Stinger)
+OUT
 run 0 --diff --against=game/kor.exe.orig game
-grep -q "^Black Hawk 4: 5236 16 1 (Stinger) -> 5148 8 1 (TOW)$" "$WORK/out" || fail "--diff against the backup"
+[ "$(head -1 "$WORK/out")" = "game/kor.exe.orig -> kor.exe" ] || fail "--diff against the backup: $(head -1 "$WORK/out")"
+grep -q "^Black Hawk 4: 5148 8 1 (TOW) -> 5236 16 1 (Stinger)$" "$WORK/out" || fail "--diff against the backup"
 
 # A file with mistakes changes nothing and names each line and column.
 printf '# koredit loadout 1\n[Apache]\n3 weapon 15 rounds 8 shots 300\n[Chinook]\n' >"$WORK/bad.txt"

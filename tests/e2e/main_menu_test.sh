@@ -25,21 +25,26 @@ usage_error "empty folder name" ""
 rm -rf "$WORK/empty" "$WORK/out" "$WORK/err"
 
 # The line a normal end leaves on standard output, once the terminal is back.
+# The line may be longer than the window: its wrapped rows are joined.
 expect_summary() {
-  screen_text | grep -qxF "koredit: $1" || fail "no 'koredit: $1' after the end"
+  "${TMUX_CMD[@]}" capture-pane -p -J -t e2e | grep -qxF "koredit: $1" || fail "no 'koredit: $1' after the end"
 }
 
-# 1. Esc Q: nothing written to kor.exe, WEAP.DB rewritten with the same lines.
+# 1. Esc Q: nothing written to kor.exe, and WEAP.DB, whose bytes would not
+#    change, is not written either (its time stays as it was).
 start_at_menu xterm-256color
+touch -d '2001-01-01 00:00' "$GAME/WEAP.DB"
 screen_text | grep -qF "[Enter] = Edit Helicopters" || fail "menu row missing"
 keys Escape
 wait_for "Q=quit, Anything else goes to main menu."
 keys q
 wait_exit
 expect_clean_end
-expect_summary "kor.exe left as it was; WEAP.DB saved"
+expect_summary "kor.exe left as it was; WEAP.DB left as it was"
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
 cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB lines changed after Esc Q"
+[ "$(stat -c %Y "$GAME/WEAP.DB")" = "$(date -d '2001-01-01 00:00' +%s)" ] || fail "WEAP.DB written after Esc Q"
+[ -e "$GAME/WEAP.DB.orig" ] && fail "a backup of an unchanged WEAP.DB"
 end_run
 
 # 2. R Q S on a kor.exe whose slot records are zeroed: the result equals the
@@ -68,7 +73,7 @@ wait_for "S=Quit and Save, Anything else goes to main menu."
 keys s
 wait_exit
 expect_clean_end
-expect_summary "kor.exe: 29 slots written (backup: kor.exe.orig); WEAP.DB saved"  # 11 defaults are empty
+expect_summary "kor.exe: 29 slots written (backup: kor.exe.orig); WEAP.DB left as it was"  # 11 defaults are empty
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "R Q S did not write exactly the defaults"
 end_run
 

@@ -7,8 +7,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # A folder where nothing may be written, its WEAP.DB and kor.exe read-only
 # too (run as an ordinary user: root may write anywhere). Esc Q fails on
-# WEAP.DB, Q S on kor.exe; the words of the failure are the file layer's,
-# the reason names the file.
+# WEAP.DB when it has something to write (here its lines stand in another
+# order than koredit writes them), Q S on kor.exe; the words of the failure
+# are the file layer's, the reason names the file. (With nothing to write,
+# Esc Q ends well there: see read_only_folder.)
 if [ "$(id -u)" = 0 ]; then
   LAUNCH_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod 755 "$WORK"
@@ -16,6 +18,7 @@ fi
 while IFS='|' read -r first second file; do
   make_game
   zero_slot_records
+  tac "$GAME/WEAP.DB" >"$WORK/weap.reversed" && cat "$WORK/weap.reversed" >"$GAME/WEAP.DB"
   chmod 444 "$GAME/WEAP.DB" "$GAME/kor.exe"
   chmod 555 "$GAME"
   record_files

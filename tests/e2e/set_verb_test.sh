@@ -9,7 +9,8 @@ make_game
 run 0 --set "Black Hawk 4 weapon 16 rounds 16" --set "KOR 5 rounds 99" --dry-run game
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "--dry-run wrote kor.exe"
 [ -e "$GAME/kor.exe.orig" ] && fail "--dry-run made a backup"
-cp "$WORK/out" "$WORK/dry"
+[ "$(tail -n 1 "$WORK/out")" = "nothing written (dry run)" ] || fail "--dry-run's last line: $(tail -n 1 "$WORK/out")"
+head -n -1 "$WORK/out" >"$WORK/dry"
 
 # One bad setting of three: its number and column, and nothing written.
 run 1 --set "Apache 3 weapon \"Stinger\"" --set "Osprey 1 shots 300" --set "KOR 5 rounds 99" game
@@ -21,7 +22,8 @@ grep -qx 'koredit: --set 1:17: no weapon in WEAP.DB is named "sting" (names like
   || fail "a name that is no weapon's: $(cat "$WORK/err")"
 
 run 0 --set "Black Hawk 4 weapon 16 rounds 16" --set "KOR 5 rounds 99" game
-cmp -s "$WORK/out" "$WORK/dry" || fail "--set said other changes than --dry-run"
+head -n -1 "$WORK/out" | cmp -s - "$WORK/dry" || fail "--set said other changes than --dry-run"
+[ "$(tail -n 1 "$WORK/out")" = "kept the original as kor.exe.orig" ] || fail "--set's last line: $(tail -n 1 "$WORK/out")"
 cmp -s "$GAME/kor.exe.orig" "$WORK/kor.orig" || fail "--set kept no backup of the original"
 python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "--set did not change exactly what it named"
 import sys

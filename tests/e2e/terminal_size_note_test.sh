@@ -52,9 +52,9 @@ assert_nothing_written
 end_run
 
 # At 80 x 23 the note says how to get out, and a break, by Ctrl+C or by
-# SIGINT, ends koredit at once, as a break does: "*Break*" on standard error,
-# status 1, the terminal given back and nothing written, an edit in the
-# editor included.
+# SIGINT, with nothing unsaved ends koredit at once, as a break does:
+# "*Break*" on standard error, status 1, the terminal given back and nothing
+# written. (With a slot change unsaved, see break_keeps_edits.)
 for how in C-c INT; do
   make_game
   record_files
@@ -62,8 +62,6 @@ for how in C-c INT; do
   wait_for "Enter Choice"
   keys Enter
   wait_for "Helicopter:[1] Apache"
-  keys Right
-  wait_for " 1  │5016 "
   resize_window 80 23
   wait_for "koredit needs a terminal of 80 x 24; this one is 80 x 23. Make it larger, or"
   wait_for "press Ctrl+C to quit."

@@ -231,6 +231,58 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
   }
 }
 
+// WEAP.DB is written only when its bytes change, and then its original is
+// kept first, as the game file's is.
+TEST_F(GameFolderSave, TheDatabaseIsWrittenOnlyWhenItChangesItsOriginalKeptFirst) {
+  struct Case {
+    const char* name;
+    bool rename;
+    bool backupBefore;
+    KeepOriginal keep;
+    DatabaseSaved database;
+    BackupKept backup;
+    const char* backupThere;
+  };
+  const Case cases[] = {
+      {"no name changed", false, false, KeepOriginal::kYes, DatabaseSaved::kUnchanged, BackupKept::kNoneNeeded, ""},
+      {"a rename, with a new backup", true, false, KeepOriginal::kYes, DatabaseSaved::kWritten, BackupKept::kMade,
+       "WEAP.DB.orig"},
+      {"a rename, an earlier backup there", true, true, KeepOriginal::kYes, DatabaseSaved::kWritten,
+       BackupKept::kFoundEarlier, "WEAP.DB.orig"},
+      {"a rename, no backup wanted", true, false, KeepOriginal::kNo, DatabaseSaved::kWritten, BackupKept::kNoneWanted, ""},
+  };
+  const std::string earlier = "4576,an earlier name\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    GameTables t;
+    WriteFileBytes("kor.exe", original_);
+    WeaponDb db{};
+    ParseWeaponDb(kDatabase, db);
+    WriteFileBytes("WEAP.DB", FormatWeaponDb(db));  // as koredit writes it
+    if (c.backupBefore) WriteFileBytes("WEAP.DB.orig", earlier);
+    LoadTables(t, GameFileAccess::kReadWriteLocked);
+    if (c.rename) t.db[15].name = FitField("OOPS", kWeaponNameWidth);
+    const SavePlan plan = PlanSave(t, {.database = &t.db, .keep = c.keep});
+    EXPECT_EQ(plan.writesDatabase, c.rename);
+    const SaveReport report = CarryOutSave(t, plan);
+    CloseGameImage(t.image);
+    EXPECT_FALSE(report.failure.has_value());
+    EXPECT_EQ(report.database, c.database);
+    EXPECT_EQ(report.databaseBackup, c.backup);
+    EXPECT_EQ(report.DatabaseBackupThere(), c.backupThere);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), FormatWeaponDb(c.rename ? t.db : db));
+    if (c.backupBefore) {
+      EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), earlier);
+    } else {
+      EXPECT_EQ(fs::exists("WEAP.DB.orig"), c.backup == BackupKept::kMade);
+      if (c.backup == BackupKept::kMade) {
+        EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), FormatWeaponDb(db));
+      }
+    }
+  }
+}
+
 // A failure stops the save where it comes: what was done before it stays
 // done and is reported, and nothing after it is tried.
 TEST_F(GameFolderSave, AFailureIsReportedWithWhatWasDoneBeforeIt) {

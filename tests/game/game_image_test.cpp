@@ -217,6 +217,36 @@ TEST_F(GameFileOnDisk, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
   EXPECT_EQ(Read("kor.exe"), Pattern(237813));
 }
 
+// The save names the error the system gave when the file could not be
+// opened to write (a read-only file system, a program running from it).
+TEST_F(GameFileOnDisk, TheRefusedSaveNamesTheSystemsOwnError) {
+  const std::pair<int, const char*> cases[] = {
+      {EROFS, "Path/File access error: kor.exe (Read-only file system)"},
+      {ETXTBSY, "Permission denied: kor.exe (Text file busy)"},
+  };
+  for (const auto& [error, message] : cases) {
+    SCOPED_TRACE(message);
+    Write("kor.exe", Pattern(237813));
+    const int refused = error;
+    FileCallHook hook{[refused](const FileCall& c) {
+                        const bool writes = (c.offset & O_ACCMODE) != O_RDONLY;
+                        return c.kind == FileCallKind::kOpen && c.file == "kor.exe" && writes ? FileCallFault{refused}
+                                                                                               : FileCallFault{};
+                      },
+                      {}};
+    GameImage image;
+    FileCallHook* previous = SetFileCallHook(&hook);
+    OpenGameImage(image, GameFileAccess::kReadWriteLocked);
+    SetFileCallHook(previous);
+    EXPECT_TRUE(image.canRead);
+    EXPECT_FALSE(image.canWrite);
+    SlotTable slots{};
+    EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots, ReadSlotArea(image)); }), message);
+    CloseGameImage(image);
+    EXPECT_EQ(Read("kor.exe"), Pattern(237813));
+  }
+}
+
 // Its unused bytes cannot be read, so they are not written either: each
 // helicopter's records go out in a write of their own.
 TEST_F(GameFileOnDisk, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {

@@ -38,6 +38,12 @@ TEST(SlotHistory, UndoAndRedoGiveBackTheTableOfEachStep) {
       {"redo only what was undone", {Change(3, 4576), Undo(), Redo(), Undo(), Undo(false), Redo()}, {{3, 4576}}},
       {"a new change drops the redo", {Change(3, 4576), Change(5, 4620), Undo(), Change(40, 4664), Redo(false)},
        {{3, 4576}, {40, 4664}}},
+      // The step replaced is gone for good: undo takes back the new change,
+      // then the one before it, and redo never brings the replaced one back.
+      {"a replaced step stays dropped",
+       {Change(3, 4576), Change(5, 4620), Undo(), Change(40, 4664), Undo(), Undo(), Undo(false), Redo(), Redo(),
+        Redo(false)},
+       {{3, 4576}, {40, 4664}}},
       {"a list that changes nothing is no step", {Change(3, 4576), NoChange(), Undo(), Undo(false)}, {}},
       {"nothing to redo at first", {Redo(false), Undo(false), Change(1, 4576)}, {{1, 4576}}},
   };

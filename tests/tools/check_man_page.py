@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that the man page says everything koredit --help says.
+"""Checks that koredit --help fits a terminal of 80 x 24 and that the man page
+says everything it says.
 
 Usage: check_man_page.py KOREDIT MAN_PAGE
 
-Every line of the help (apart from the "Options:" heading) must appear in the
+The help must be at most 24 lines of at most 80 columns. Every line of it
+(apart from the one that points to the man page itself) must appear in the
 man page's text, with whitespace collapsed, and the page's header must carry
 the version that --version prints.
 """
@@ -53,11 +55,15 @@ def main():
         text, header = man_text(f.read())
 
     problems = []
+    lines = help_text.splitlines()
+    if len(lines) > 24:
+        problems.append(f"--help is {len(lines)} lines, more than a terminal of 24 rows shows")
+    problems += [f"wider than 80 columns: {line}" for line in lines if len(line) > 80]
     if not header or len(header) < 4 or header[3] != version:
         problems.append(f"the page's header names {header[3] if header and len(header) > 3 else 'no version'}, --version prints {version}")
     for line in help_text.splitlines():
         line = " ".join(line.replace("Usage:", "").split())
-        if not line or line == "Options:":
+        if not line or line.startswith("See man koredit"):
             continue
         if line not in text:
             problems.append(f"missing from the man page: {line}")

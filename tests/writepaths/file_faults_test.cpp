@@ -85,7 +85,11 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     if (fault.text == nullptr || file.empty()) {
       EXPECT_FALSE(failed) << "a call the run can do without was reported";
     }
-    if (MustBeReported(call, fault, true)) {
+    const std::vector<LoggedCall>& calls = reference_.calls;
+    const auto at = std::find_if(calls.begin(), calls.end(), [&](const LoggedCall& c) { return &c == &call; });
+    const bool writtenBefore =
+        std::any_of(calls.begin(), at, [&](const LoggedCall& c) { return StoresBytes(c.kind) && KnownFile(c) == file; });
+    if (MustBeReported(call, fault, true, writtenBefore, path.databaseBackupThere)) {
       EXPECT_TRUE(failed) << "the failure went unreported";
     }
     if (!failed) {
@@ -126,10 +130,25 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
   }
 
   // A verb or a hang-up: the failure in one line, or all the work done.
-  void CheckVerb(const WritePath& path, const FaultRun& r) const {
+  void CheckVerb(const WritePath& path, const LoggedCall& call, const FaultRun& r) const {
+    // The database's backup seen as not there is no backup to put back: the
+    // restore leaves WEAP.DB as it was and does the rest.
+    const bool databaseBackupUnseen = path.kind == PathKind::kRestore && KnownFile(call) == kKnownDatabaseBackupName &&
+                                      call.kind == FileCallKind::kLstat;
+    if (r.result.status == 0 && databaseBackupUnseen) {
+      FolderFiles expected = reference_.files;
+      expected["WEAP.DB"] = reference_.before.at("WEAP.DB");
+      EXPECT_TRUE(r.files == expected) << Differences(expected, r.files);
+      return;
+    }
     if (r.result.status == 0) {
       EXPECT_TRUE(r.files == reference_.files) << "a run that failed said it was done: " << Differences(reference_.files, r.files);
-      EXPECT_EQ(r.result.out, reference_.result.out);
+      // A restore names the weapons of its lines from WEAP.DB: one that
+      // cannot be read leaves them unknown, and the restore goes on.
+      const bool namesUnread = path.kind == PathKind::kRestore && KnownFile(call) == "WEAP.DB";
+      if (!namesUnread) {
+        EXPECT_EQ(r.result.out, reference_.result.out);
+      }
       EXPECT_EQ(r.result.err, reference_.result.err);
       return;
     }
@@ -147,7 +166,12 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     const std::string doubt = path.noGameFile ? said.substr(0, said.find('\n') + 1) : "";
     EXPECT_TRUE(r.result.out.empty() || r.result.out == doubt) << "changes said for a run that failed: " << r.result.out;
     if (path.kind == PathKind::kRestore) {
-      EXPECT_TRUE(r.files == reference_.before) << "a restore that failed wrote: " << Differences(reference_.before, r.files);
+      // Of a restore of both files, the game file goes back first: a failure
+      // in putting WEAP.DB back leaves the game file restored.
+      FolderFiles expected = reference_.before;
+      if (path.databaseBackupThere && KnownFile(call) == "WEAP.DB" && r.files.at("kor.exe") == reference_.files.at("kor.exe"))
+        expected["kor.exe"] = reference_.files.at("kor.exe");
+      EXPECT_TRUE(r.files == expected) << "a restore that failed wrote: " << Differences(expected, r.files);
     }
   }
 
@@ -170,7 +194,7 @@ TEST_P(FileFaults, EveryCallFailingInTurn) {
     if (IsExit(path.kind)) {
       CheckExit(path, fault, call, r);
     } else {
-      CheckVerb(path, r);
+      CheckVerb(path, call, r);
     }
   }
 }

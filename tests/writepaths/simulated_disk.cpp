@@ -174,6 +174,7 @@ void DiskRecording::After(const FileCall& c) {
     case FileCallKind::kReaddir:
     case FileCallKind::kListXattr:
     case FileCallKind::kGetXattr:
+    case FileCallKind::kAccess:
     // Extended attributes and the owner are not part of a disk here: what
     // is checked is names, bytes and modes.
     case FileCallKind::kSetXattr:

@@ -27,17 +27,22 @@ const WritePath kWritePaths[] = {
     {.name = "QuitAndSave", .kind = PathKind::kQuitAndSave, .edit = EditAndLengthen},
     {.name = "QuitAndSaveAfterABackup", .kind = PathKind::kQuitAndSave, .edit = EditAndLengthen, .backupThere = true},
     // No new file can be made beside WEAP.DB, so it is written over in place
-    // (a save that needs a backup fails there; kept earlier, none is needed).
+    // (a save that needs a backup fails there; kept earlier, none is
+    // needed, of kor.exe nor of WEAP.DB).
     {.name = "QuitAndSaveInPlaceShorter", .kind = PathKind::kQuitAndSave, .edit = EditAndShorten,
-     .refuseNewFiles = true, .backupThere = true},
+     .refuseNewFiles = true, .backupThere = true, .databaseBackupThere = true},
     {.name = "QuitAndSaveInPlaceLonger", .kind = PathKind::kQuitAndSave, .edit = EditAndLengthen,
-     .refuseNewFiles = true, .backupThere = true},
+     .refuseNewFiles = true, .backupThere = true, .databaseBackupThere = true},
     {.name = "QuitAndAbort", .kind = PathKind::kQuitAndAbort, .edit = EditAndShorten},
-    {.name = "QuitAndAbortInPlaceShorter", .kind = PathKind::kQuitAndAbort, .edit = EditAndShorten, .refuseNewFiles = true},
-    {.name = "QuitAndAbortInPlaceLonger", .kind = PathKind::kQuitAndAbort, .edit = EditAndLengthen, .refuseNewFiles = true},
+    {.name = "QuitAndAbortInPlaceShorter", .kind = PathKind::kQuitAndAbort, .edit = EditAndShorten, .refuseNewFiles = true,
+     .databaseBackupThere = true},
+    {.name = "QuitAndAbortInPlaceLonger", .kind = PathKind::kQuitAndAbort, .edit = EditAndLengthen, .refuseNewFiles = true,
+     .databaseBackupThere = true},
     {.name = "QuitAndAbortWithALinkedDatabase", .kind = PathKind::kQuitAndAbort, .edit = EditAndShorten,
      .linkedDatabase = true},
     {.name = "Restore", .kind = PathKind::kRestore, .edit = EditSlotsOnly},
+    // Both originals put back: the database renamed since its was kept.
+    {.name = "RestoreWithTheDatabase", .kind = PathKind::kRestore, .edit = EditAndShorten, .databaseBackupThere = true},
     // The backup is put back as the game file, which is missing.
     {.name = "RestoreIntoAFolderWithoutAGameFile", .kind = PathKind::kRestore, .edit = EditSlotsOnly, .noGameFile = true},
     {.name = "Import", .kind = PathKind::kImport, .edit = EditSlotsOnly},
@@ -165,6 +170,8 @@ void SetUpFolder(const WritePath& path) {
   if (path.linkedDatabase) fs::create_hard_link("WEAP.DB", kDatabaseLink);
   const ProgramTables edited = EditedTables(path);
   if (path.backupThere) WriteFileBytes(kTestBackupName, EarlierBackup());
+  if (path.databaseBackupThere) WriteFileBytes(kTestDatabaseBackupName, kTestDatabase);
+  if (path.kind == PathKind::kRestore && path.databaseBackupThere) WriteFileBytes("WEAP.DB", FormatWeaponDb(edited.db));
   switch (path.kind) {
     case PathKind::kRestore: {
       WriteFileBytes(kTestBackupName, image);
@@ -247,13 +254,19 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
   const ProgramTables edited = EditedTables(path);
   FolderFiles expected = before;
   if (!path.backupThere && !path.noGameFile && WritesRecords(path.kind)) expected[kTestBackupName] = image;
+  // Both exits write WEAP.DB here (its lines come out in another order, or
+  // renamed), so its original is kept first.
+  if (IsExit(path.kind) && !path.databaseBackupThere) expected[kTestDatabaseBackupName] = kTestDatabase;
   switch (path.kind) {
     case PathKind::kQuitAndSave:
       expected["kor.exe"] = ImageWithSlots(image, edited.slots);
       expected["WEAP.DB"] = FormatWeaponDb(edited.db);
       break;
     case PathKind::kQuitAndAbort: expected["WEAP.DB"] = FormatWeaponDb(edited.db); break;
-    case PathKind::kRestore: expected["kor.exe"] = image; break;
+    case PathKind::kRestore:
+      expected["kor.exe"] = image;
+      if (path.databaseBackupThere) expected["WEAP.DB"] = kTestDatabase;
+      break;
     case PathKind::kImport:
       // A game file made empty has no bytes but the records written.
       expected["kor.exe"] = ImageWithSlots(path.noGameFile ? std::string(kGameImageLeastSize, '\0') : image, edited.slots);
@@ -403,6 +416,12 @@ std::vector<std::string> OldOrNew::Faults(const FolderFiles& now, const StopLeew
   if (backupMade && recordsChanged && Find(now, kTestBackupName) == nullptr)
     faults.push_back("slot records written, and no kor.exe.orig");
   const std::string* database = Find(now, "WEAP.DB");
+  // And WEAP.DB's before it is replaced or written over.
+  const bool databaseBackupMade =
+      Find(before_, kTestDatabaseBackupName) == nullptr && Find(after_, kTestDatabaseBackupName) != nullptr;
+  if (databaseBackupMade && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
+      Find(now, kTestDatabaseBackupName) == nullptr)
+    faults.push_back("WEAP.DB written, and no WEAP.DB.orig");
   if (path_.kind == PathKind::kQuitAndSave && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
       (image == nullptr || *image != *Find(after_, "kor.exe")))
     faults.push_back("WEAP.DB replaced before kor.exe's records were all on disk");

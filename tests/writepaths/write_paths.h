@@ -41,6 +41,7 @@ struct WritePath {
   // are counted and shown, not held to the promise, which is for whole
   // writes.
   bool inPlaceMayTear = false;
+  bool databaseBackupThere = false;  // a WEAP.DB.orig from an earlier save, which stays as it is
 };
 
 std::span<const WritePath> WritePaths();

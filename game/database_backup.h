@@ -1,0 +1,77 @@
+// WEAP.DB's original and its way back. A save writes the database only when
+// the bytes it would write differ from those on disk, and before the first
+// write that changes it keeps the file as it is then beside it, named after
+// it as found with ".orig" added (WEAP.DB.orig): made once, read back,
+// never replaced. Which file of that name is the original: only a regular
+// file (never a link), on the database's file system, not the database
+// itself under another name, that reads as a weapons database. --restore puts it back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/folder.h"
+#include "weapondb/weapon_db.h"
+
+namespace koredit {
+
+std::string DatabaseBackupName(const std::string& database);
+
+// True when the file of name in folder holds exactly bytes; one that is not
+// there holds none. Throws FileError naming it.
+bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view bytes);
+
+enum class DatabaseOriginal {
+  kMade,          // kept now, before the first write that changes the database
+  kFoundEarlier,  // kept by an earlier save, left as it is
+  kNotABackup,    // something of its name that is no original: left as it is, none made
+  kNothingToKeep, // the database is gone from the folder: there is no original to keep
+};
+
+// Keeps the original when there is none yet: the bytes of the database of
+// name in folder as they are now (the file must still be file, the one
+// read at start-up), as a new file with its mode, flushed, put in place and
+// read back. Throws FileError naming the backup (or the database, when its
+// name leads to another file now); on failure no backup and no temporary
+// file is left.
+DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file);
+
+enum class DatabaseBackupThere { kNone, kOriginal, kNotABackup };
+// What the backup's name beside the database holds. Throws FileError only
+// for a failure to look at the name itself.
+DatabaseBackupThere FindDatabaseBackup(int folder, const std::string& name);
+// True when it holds the database's original.
+bool DatabaseOriginalThere(int folder, const std::string& name);
+
+struct WeaponNameChange {
+  int weapon = 0;  // 1 to 100
+  WeaponDbEntry before;
+  WeaponDbEntry after;
+};
+
+struct DatabaseRestore {
+  std::string database;  // the names as found
+  std::string backup;
+  bool backupThere = false;  // an original of the database is there
+  bool wasTheSame = false;   // the database held the backup's bytes: nothing written
+  std::vector<WeaponNameChange> names;  // each entry that differs, from the database's to the backup's
+  bool databaseThere = false;  // WEAP.DB was there to be read, as file read
+  FileIdentity read;
+  std::string original;  // the backup's bytes
+};
+
+// The first half of RestoreDatabase: both files read and compared, nothing
+// written. Throws FileError.
+DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name);
+// The second: the original put back as planned (nothing when it is not
+// there or is the same). Throws FileError.
+void CarryOutDatabaseRestore(int folder, const DatabaseRestore& plan);
+
+// Puts the original back over the database of name in folder when it is
+// there and differs: a new file renamed over it (written in place where a
+// new file could not take its place whole, as a save does). Throws
+// FileError; the database is whole, old or new.
+DatabaseRestore RestoreDatabase(int folder, const std::string& name);
+
+}  // namespace koredit

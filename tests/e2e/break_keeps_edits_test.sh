@@ -1,0 +1,113 @@
+# A break (Ctrl+C or SIGINT) with a slot change not saved keeps it as a
+# hang-up does, in kor.exe.unsaved.txt, on every screen: the editor, a
+# prompt, the weapon list, the viewer, the menu, and the note that the
+# terminal is too small (at 80 x 23). The break's screen says where it went
+# before the key that ends the run; kor.exe and WEAP.DB stay as they were,
+# the status is 1 and the terminal is given back. With nothing unsaved a
+# break writes nothing.
+source "$(dirname "$0")/lib.sh" "$@"
+
+NAME=kor.exe.unsaved.txt
+
+# Every key here is followed by a wait for what it does: no pause after it.
+keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
+type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
+KEPT="Your 1 slot change is kept in $NAME."
+
+# The window's words, its rows joined: the note wraps at a word, the break
+# screen where a row is full.
+screen_words() { screen_text | tr '\n' ' ' | tr -s ' '; }
+wait_for_words() {
+  for ((i = 0; i < 100; i++)); do
+    if screen_words | grep -qF -- "$1" || screen_joined | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+
+# Each screen reached from the editor, after one change there (Right on the
+# Apache's first slot).
+reach_editor() { :; }
+reach_prompt() {
+  keys r
+  wait_for "Enter Number of rounds (0 - 32767?):?"
+  type_text 12
+  wait_for "? 12"
+}
+reach_picker() {
+  keys Enter
+  wait_for "Ctrl-Enter=Edit DB Name"
+}
+reach_viewer() {
+  keys '?'
+  wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
+}
+reach_menu() {
+  keys Escape
+  wait_for "Enter Choice"
+}
+reach_size_note() {
+  resize_window 80 23
+  wait_for "this one is 80 x 23."
+  screen_words | grep -qF "press Ctrl+C to quit. Ctrl+C keeps your 1 slot change in $NAME." ||
+    fail "the note does not say what Ctrl+C does with the change"
+}
+
+while read -r screen how; do
+  what="a break ($how) at the $screen"
+  make_game
+  start_koredit_watched
+  wait_for "Enter Choice"
+  keys Enter
+  wait_for "Helicopter:[1] Apache"
+  keys Right
+  wait_for " 1  │5016 "
+  "reach_$screen"
+  if [ "$how" = INT ]; then send_signal INT; else keys C-c; fi
+  wait_for_words "Hit any key to return to system"
+  screen_words | grep -qF "$KEPT" || screen_joined | grep -qF "$KEPT" || fail "$what: the screen does not say where the change went"
+  [ -f "$GAME/$NAME" ] || fail "$what: no $NAME before the key"
+  keys x
+  wait_exit
+  expect_ending "exit 1"
+  assert_terminal_restored
+  [ "$(cat "$WORK/stderr")" = "koredit: *Break*
+koredit: the unsaved slot changes are in $NAME; apply them with: koredit --import $NAME" ] ||
+    fail "$what: stderr: $(cat "$WORK/stderr")"
+  cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "$what: kor.exe written"
+  cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "$what: WEAP.DB written"
+  (cd "$GAME" && "$KOREDIT" --import "$NAME" --dry-run </dev/null >"$WORK/out" 2>"$WORK/err") || fail "$what: --import: $(cat "$WORK/err")"
+  grep -c '^Apache 1: ' "$WORK/out" | grep -qx 1 || fail "$what: the kept file: $(cat "$WORK/out")"
+  [ "$(grep -c ' -> ' "$WORK/out")" = 1 ] || fail "$what: the kept file: $(cat "$WORK/out")"
+  end_run
+done <<'CASES'
+editor C-c
+prompt INT
+picker C-c
+viewer INT
+menu C-c
+size_note C-c
+CASES
+
+# Nothing unsaved: the break writes nothing, at the menu and at the note.
+for screen in menu size_note; do
+  make_game
+  record_files
+  start_koredit_watched
+  wait_for "Enter Choice"
+  if [ "$screen" = size_note ]; then
+    resize_window 80 23
+    wait_for "press Ctrl+C to quit."
+    ! screen_words | grep -qF "Ctrl+C keeps" || fail "the note speaks of changes there are none of"
+  fi
+  keys C-c
+  [ "$screen" = size_note ] || { wait_for "Hit any key to return to system"; keys x; }
+  wait_exit
+  expect_ending "exit 1"
+  grep -qxF "koredit: *Break*" "$WORK/stderr" || fail "no change, $screen: stderr: $(cat "$WORK/stderr")"
+  ! grep -qF unsaved "$WORK/stderr" || fail "no change, $screen: stderr: $(cat "$WORK/stderr")"
+  assert_terminal_restored
+  assert_nothing_written
+  end_run
+done
+echo "break keeps edits end-to-end: passed"

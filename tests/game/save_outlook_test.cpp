@@ -1,0 +1,110 @@
+// What start-up says stands in the way of a save: each refusal the system
+// may give, made by failing the file calls that would meet it.
+#include "game/save_outlook.h"
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileio/system_calls.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Refusals {
+  int gameFile = 0;  // opening kor.exe to write fails so
+  int database = 0;  // WEAP.DB may not be written, so
+  int folder = 0;    // no new file may be made in the folder, so
+};
+
+struct Case {
+  const char* name;
+  Refusals refusals;
+  std::string image;  // kor.exe's bytes
+  bool backupThere;
+  KeepOriginal keep;
+  std::vector<std::string> warnings;
+};
+
+std::vector<std::string> WarningsOf(const Case& c) {
+  TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+  WriteFileBytes("kor.exe", c.image);
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+  if (c.backupThere) {
+    WriteFileBytes("kor.exe.orig", c.image);
+    WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\n");
+  }
+  const Refusals r = c.refusals;
+  FileCallHook hook{[r](const FileCall& call) {
+                      if (call.kind == FileCallKind::kOpen && call.file == "kor.exe" && (call.offset & O_ACCMODE) != O_RDONLY)
+                        return FileCallFault{r.gameFile};
+                      if (call.kind == FileCallKind::kAccess && call.file == "WEAP.DB") return FileCallFault{r.database};
+                      if (call.kind == FileCallKind::kAccess && call.file == ".") return FileCallFault{r.folder};
+                      return FileCallFault{};
+                    },
+                    {}};
+  GameTables tables;
+  FileCallHook* previous = SetFileCallHook(&hook);
+  LoadTables(tables, GameFileAccess::kReadWriteLocked);
+  const std::vector<std::string> warnings = SaveWarnings(tables, c.keep);
+  SetFileCallHook(previous);
+  CloseGameImage(tables.image);
+  return warnings;
+}
+
+TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
+  std::string game(237813, 'x');
+  game.replace(0, 2, "MZ");
+  const std::string viewOnly = ": loadouts can be viewed and exported, not saved.";
+  const Case cases[] = {
+      {"nothing in the way", {}, game, false, KeepOriginal::kYes, {}},
+      {"a read-only file system", {EROFS, EROFS, EROFS}, game, false, KeepOriginal::kYes,
+       {"This folder is read-only (Read-only file system)" + viewOnly}},
+      {"the game file may not be written", {EACCES, 0, 0}, game, false, KeepOriginal::kYes,
+       {"kor.exe may not be written (Permission denied)" + viewOnly}},
+      {"nor the database", {EACCES, EACCES, EACCES}, game, false, KeepOriginal::kYes,
+       {"kor.exe and WEAP.DB may not be written (Permission denied)" + viewOnly}},
+      {"the database alone", {0, EACCES, 0}, game, false, KeepOriginal::kYes,
+       {"WEAP.DB may not be written (Permission denied): weapon renames cannot be saved."}},
+      {"no new file for the backups", {0, 0, EACCES}, game, false, KeepOriginal::kYes,
+       {"This folder refuses new files (Permission denied), so kor.exe.orig and WEAP.DB.orig cannot be made: Q S "
+        "cannot save, nor either exit a rename (koredit --no-backup saves without them)."}},
+      {"the backups there already", {0, 0, EACCES}, game, true, KeepOriginal::kYes, {}},
+      {"no backup wanted", {0, 0, EACCES}, game, false, KeepOriginal::kNo, {}},
+      {"a game file of 5,000 bytes", {}, game.substr(0, 5000), false, KeepOriginal::kYes,
+       {"kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes): Q S asks before it writes "
+        "into it."}},
+      {"a game file that is no DOS program", {}, "x" + game.substr(1), false, KeepOriginal::kYes,
+       {"kor.exe is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does): Q S asks "
+        "before it writes into it."}},
+      {"both", {0, EACCES, 0}, "", false, KeepOriginal::kYes,
+       {"WEAP.DB may not be written (Permission denied): weapon renames cannot be saved.",
+        "kor.exe is not a DOS program of 237,813 bytes or more (it is empty): Q S asks before it writes into it."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WarningsOf(c), c.warnings);
+  }
+}
+
+// A folder holding only WEAP.DB: the game file koredit created says so.
+TEST(SaveWarnings, AGameFileCreatedEmptyIsToldOf) {
+  TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+  GameTables tables;
+  LoadTables(tables, GameFileAccess::kReadWriteLocked);
+  EXPECT_EQ(SaveWarnings(tables, KeepOriginal::kYes),
+            std::vector<std::string>{"kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit "
+                                     "created it, as the folder held no game file): Q S asks before it writes into it."});
+  CloseGameImage(tables.image);
+}
+
+}  // namespace
+}  // namespace koredit
