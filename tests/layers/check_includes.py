@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every layer includes only itself and the layers in its DEPENDS.
 
-Usage: check_includes.py LAYER_TABLE SOURCE_DIR [README]
+Usage: check_includes.py LAYER_TABLE SOURCE_DIR [ARCHITECTURE]
 
 LAYER_TABLE is the table the build writes from its koredit_layer() and
 koredit_program() calls, one row a line:
@@ -12,8 +12,8 @@ of the same name, else the only library of its folder. Each of its #include line
 file of the project (as the compiler finds it: beside the file, then from
 SOURCE_DIR) must name a file of its own row or of a row in its DEPENDS; each
 row in DEPENDS must be included somewhere in the row's files, so that the
-table lists what a layer uses and nothing more. With README, the "May
-include" column of its Architecture table must give, for each folder (or
+table lists what a layer uses and nothing more. With ARCHITECTURE (docs/architecture.md), the "May
+include" column of its table must give, for each folder (or
 file) it names, the folders that the table lets it include.
 """
 import pathlib
@@ -21,7 +21,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
-SECTION = "## Architecture"
+SECTION = "# Architecture"
 CELL_NAME = re.compile(r"`([^`]+)`")
 
 

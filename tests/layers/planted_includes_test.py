@@ -59,7 +59,7 @@ def readme_allowing_tui_to_loadout(readme):
 
 
 def run_check(copy):
-    return subprocess.run([sys.executable, str(CHECK), str(copy / "layer_table.txt"), str(copy), str(copy / "README.md")],
+    return subprocess.run([sys.executable, str(CHECK), str(copy / "layer_table.txt"), str(copy), str(copy / "architecture.md")],
                           capture_output=True, text=True)
 
 
@@ -71,7 +71,7 @@ def fresh_copy(table, source, into):
         folders |= {w.rsplit("/", 1)[0] for w in words[3:words.index("DEPENDS")]}
     for folder in folders:
         shutil.copytree(source / folder, copy / folder)
-    shutil.copy(source / "README.md", copy / "README.md")
+    shutil.copy(source / "docs" / "architecture.md", copy / "architecture.md")
     shutil.copy(table, copy / "layer_table.txt")
     return copy
 
@@ -85,8 +85,8 @@ def main(argv):
     cases += [("a DEPENDS the layer does not use",
                lambda copy: plant_depends(copy / "layer_table.txt", "koredit_loadout", "koredit_tui"),
                "koredit_loadout: DEPENDS on koredit_tui but includes nothing of it"),
-              ("a README that allows what the table does not",
-               lambda copy: readme_allowing_tui_to_loadout(copy / "README.md"),
+              ("an architecture table that allows what the layer table does not",
+               lambda copy: readme_allowing_tui_to_loadout(copy / "architecture.md"),
                "loadout may include tui by its architecture table, nothing by the layer table")]
     failures = []
     for name, plant, said in cases:
