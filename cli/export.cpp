@@ -22,17 +22,6 @@
 namespace koredit {
 namespace {
 
-// The game's own file that the open file target is, if it is one: a
-// descriptor such as /dev/stdout may lead to one as well as a name.
-std::optional<std::string> GameFileAt(const struct stat& target, const GameTables& tables) {
-  for (const std::string& name : {tables.files.image, BackupName(tables.files.image), tables.files.database, tables.files.readme}) {
-    struct stat st {};
-    if (sys::Fstatat(tables.files.folder.fd(), name.c_str(), &st, 0) == 0 && IdentityOf(st) == IdentityOf(target))
-      return name;
-  }
-  return std::nullopt;
-}
-
 // The descriptor a name such as /dev/stdout or /dev/fd/3 stands for: that
 // open file is written to, as it is, where opening the name anew would
 // start it over (a file the shell redirected to) or fail (a pipe).
@@ -94,7 +83,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     if (const std::optional<int> fd = DescriptorNamed(file.path)) {
       struct stat st {};
       if (sys::Fstat(*fd, &st, file.shown) != 0) throw FileError(errno, file.shown);
-      if (const std::optional<std::string> game = GameFileAt(st, tables))
+      if (const std::optional<std::string> game = OwnFileOf(tables.files, st))
         return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
       WriteAll(*fd, text.data(), text.size(), file.shown);
       return 0;
@@ -113,7 +102,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     const auto closeOpened = [&] {
       if (opened >= 0) sys::Close(opened, file.shown);
     };
-    if (const std::optional<std::string> game = opened >= 0 ? GameFileAt(st, tables) : std::nullopt) {
+    if (const std::optional<std::string> game = opened >= 0 ? OwnFileOf(tables.files, st) : std::nullopt) {
       closeOpened();
       return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
     }

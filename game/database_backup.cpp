@@ -57,8 +57,6 @@ BackupFound FindBackup(int folder, const std::string& backup, const struct stat*
 
 }  // namespace
 
-std::string DatabaseBackupName(const std::string& database) { return database + ".orig"; }
-
 bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view bytes) {
   struct stat st {};
   if (sys::Fstatat(folder, name.c_str(), &st, 0) != 0) {
@@ -72,7 +70,7 @@ bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view b
 DatabaseBackupThere FindDatabaseBackup(int folder, const std::string& name) {
   struct stat st {};
   const bool databaseThere = sys::Fstatat(folder, name.c_str(), &st, 0) == 0;
-  switch (FindBackup(folder, DatabaseBackupName(name), databaseThere ? &st : nullptr).state) {
+  switch (FindBackup(folder, BackupName(name), databaseThere ? &st : nullptr).state) {
     case BackupFound::State::kNone: return DatabaseBackupThere::kNone;
     case BackupFound::State::kOriginal: return DatabaseBackupThere::kOriginal;
     case BackupFound::State::kNotABackup: break;
@@ -85,7 +83,7 @@ bool DatabaseOriginalThere(int folder, const std::string& name) {
 }
 
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file) {
-  const std::string backup = DatabaseBackupName(name);
+  const std::string backup = BackupName(name);
   struct stat st {};
   std::string original;
   const int fd = OpenWithoutBlocking(folder, name, O_RDONLY);
@@ -140,7 +138,7 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
 DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name) {
   DatabaseRestore r;
   r.database = name;
-  r.backup = DatabaseBackupName(name);
+  r.backup = BackupName(name);
   struct stat st {};
   std::string now;
   r.databaseThere = true;

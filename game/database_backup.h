@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "fileio/folder.h"
+#include "game/game_files.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {
-
-std::string DatabaseBackupName(const std::string& database);
 
 // True when the file of name in folder holds exactly bytes; one that is not
 // there holds none. Throws FileError naming it.

@@ -44,6 +44,8 @@ std::optional<std::vector<std::string>> ListFolder(int fd) {
 
 }  // namespace
 
+std::string BackupName(const std::string& fileName) { return fileName + ".orig"; }
+
 std::string FindDosName(const std::vector<std::string>& entries, const std::string& name) {
   if (std::find(entries.begin(), entries.end(), name) != entries.end()) return name;
   std::vector<std::string> matches;

@@ -31,6 +31,10 @@ struct GameFiles {
   std::vector<std::string> leftovers;
 };
 
+// The backup's name of the game file or the database: its name, as found,
+// with ".orig" added.
+std::string BackupName(const std::string& fileName);
+
 // Of the folder's entries, the one that answers to name: the entry of that
 // exact name; else the only one equal to it without regard to ASCII case;
 // else name itself (a file that is not there). Several such entries and no

@@ -90,6 +90,9 @@ BackupFound FindBackup(int folder, const std::string& backup, const struct stat*
   return found;
 }
 
+// "16 MB": the most koredit copies of a game file, as its messages say it.
+std::string CopyBoundText() { return std::to_string(kGameFileCopyMostBytes / (1024 * 1024)) + " MB"; }
+
 // "kor.exe.orig is not a backup: it is a symbolic link".
 std::string NotABackupText(const std::string& backup, const BackupFound& found) {
   return PrintableName(backup) + " is not a backup: " + found.reason;
@@ -115,7 +118,7 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std:
   }
   if (static_cast<std::uint64_t>(st.st_size) > kGameFileCopyMostBytes)
     throw FileError(kErrorTooLarge, backup,
-                    image.name + " is larger than 16 MB, the most koredit copies for its backup " + backup);
+                    image.name + " is larger than " + CopyBoundText() + ", the most koredit copies for its backup " + backup);
 
   std::string original(static_cast<std::size_t>(st.st_size), '\0');
   if (ReadAt(image.fd, original.data(), original.size(), 0, backup) != original.size())
@@ -246,8 +249,6 @@ void LoadTables(GameTables& t, GameFileAccess access, const std::function<void(L
   LoadDefaults(t.names, t.defaults);
 }
 
-std::string BackupName(const std::string& gameFile) { return gameFile + ".orig"; }
-
 SavePlan PlanSave(const GameFolder& folder, const SaveRequest& request) {
   SavePlan plan;
   plan.database = request.database;
@@ -281,7 +282,7 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
       return report;
     }
   }
-  report.databaseBackupName = DatabaseBackupName(folder.files.database);
+  report.databaseBackupName = BackupName(folder.files.database);
   if (plan.database != nullptr && plan.writesDatabase) {
     try {
       GameFiles& files = folder.files;
@@ -306,7 +307,7 @@ RestoreReport RestoreFromBackup() {
   report.gameFile = folder.files.image;
   report.backup = BackupName(report.gameFile);
   report.database.database = folder.files.database;
-  report.database.backup = DatabaseBackupName(folder.files.database);
+  report.database.backup = BackupName(folder.files.database);
   const int where = folder.files.folder.fd();
   // Whether the database has an original to put back, known before any
   // file is written; anything else of its backup's name is refused, as the
@@ -355,7 +356,7 @@ RestoreReport RestoreFromBackup() {
       const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
       if (backupSize > kGameFileCopyMostBytes)
         throw FileError(kErrorTooLarge, report.backup,
-                        report.backup + " is larger than 16 MB, the most koredit puts back; nothing restored");
+                        report.backup + " is larger than " + CopyBoundText() + ", the most koredit puts back; nothing restored");
       const std::string original = ReadStart(found.fd, backupSize, kGameFileCopyMostBytes, report.backup);
       if (original.size() != backupSize) throw FileError(kErrorReadBackMismatch, report.backup);
       sys::Close(std::exchange(backupFd, -1), report.backup);

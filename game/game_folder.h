@@ -58,9 +58,6 @@ enum class LoadStep { kDatabaseRead, kGameFileOpened, kSlotsRead };
 // CloseGameImage(tables.image).
 void LoadTables(GameTables& tables, GameFileAccess access, const std::function<void(LoadStep)>& afterStep = {});
 
-// The backup's name: the game file's, as found, with ".orig" added.
-std::string BackupName(const std::string& gameFile);
-
 // The most of a game file koredit copies for its backup, or reads of a
 // backup to put it back (the game's is 237,813 bytes).
 constexpr std::uint64_t kGameFileCopyMostBytes = 16 * 1024 * 1024;

@@ -16,11 +16,13 @@ namespace koredit {
 std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path) {
   struct stat target {};
   if (sys::Stat(path.c_str(), &target) != 0) return std::nullopt;
+  return OwnFileOf(files, target);
+}
+
+std::optional<std::string> OwnFileOf(const GameFiles& files, const struct stat& target) {
   for (const std::string& name : {files.image, BackupName(files.image), files.database, files.readme}) {
     struct stat own {};
-    if (sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && own.st_dev == target.st_dev &&
-        own.st_ino == target.st_ino)
-      return name;
+    if (sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && IdentityOf(own) == IdentityOf(target)) return name;
   }
   return std::nullopt;
 }

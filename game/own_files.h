@@ -6,6 +6,8 @@
 // for its backup.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -16,6 +18,9 @@ namespace koredit {
 // The name, as found, of the folder's own file that path (from the current
 // folder) leads to, if it leads to one.
 std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path);
+// The same for the file of status target (an open descriptor's, which may
+// lead to one as well as a name).
+std::optional<std::string> OwnFileOf(const GameFiles& files, const struct stat& target);
 
 // Whether path (from the current folder) lies in the game folder under a
 // name, in any case, that its own files or their backups may have

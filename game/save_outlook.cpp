@@ -54,17 +54,17 @@ std::vector<std::string> SaveWarnings(const GameTables& t, KeepOriginal keep) {
     // beside it.
     if (const int refusal = WriteRefusal(folder, "."); refusal != 0) {
       const bool image = !t.image.created && t.gameCheck.size > 0 && !Exists(folder, BackupName(t.files.image));
-      const bool database = databaseRefusal == 0 && !Exists(folder, DatabaseBackupName(t.files.database));
+      const bool database = databaseRefusal == 0 && !Exists(folder, BackupName(t.files.database));
       const std::string start = "This folder refuses new files" + Said(refusal) + ", so ";
       if (image && database) {
-        warnings.push_back(start + BackupName(t.files.image) + " and " + DatabaseBackupName(t.files.database) +
+        warnings.push_back(start + BackupName(t.files.image) + " and " + BackupName(t.files.database) +
                            " cannot be made: Q S cannot save, nor either exit a rename (koredit --no-backup saves "
                            "without them).");
       } else if (image) {
         warnings.push_back(start + BackupName(t.files.image) +
                            " cannot be made: Q S cannot save (koredit --no-backup saves without it).");
       } else if (database) {
-        warnings.push_back(start + DatabaseBackupName(t.files.database) +
+        warnings.push_back(start + BackupName(t.files.database) +
                            " cannot be made: a rename cannot be saved (koredit --no-backup saves without it).");
       }
     }
