@@ -12,6 +12,7 @@
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
 #include "game/game_files.h"
+#include "loadout/slot_edits.h"
 #include "loadoutfile/loadout_text.h"
 
 namespace koredit {
@@ -97,10 +98,7 @@ std::string YourChanges(int count) {
 bool HasUnsavedSlotChanges(const ProgramTables& t) { return t.slotsOnDisk && *t.slotsOnDisk != t.slots; }
 
 int UnsavedSlotCount(const ProgramTables& t) {
-  if (!t.slotsOnDisk) return 0;
-  int n = 0;
-  for (int i = 1; i <= kSlotCount; ++i) n += (*t.slotsOnDisk)[static_cast<std::size_t>(i)] == t.slots[static_cast<std::size_t>(i)] ? 0 : 1;
-  return n;
+  return t.slotsOnDisk ? static_cast<int>(DiffSlotTables(*t.slotsOnDisk, t.slots).size()) : 0;
 }
 
 std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
