@@ -1,13 +1,12 @@
 #include "app/loadout_file_keys.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <optional>
 
 #include "base/cp437.h"
 #include "base/today.h"
 #include "fileio/failure_text.h"
+#include "fileio/native_types.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "game/own_files.h"

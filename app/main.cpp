@@ -1,9 +1,15 @@
 // koredit's entry: the command line, the terminal brought up and always
 // given back, and the run from start-up to one of the ways out.
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#else
 #include <signal.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -17,7 +23,11 @@
 #include "cli/options.h"
 #include "cli/run_verb.h"
 #include "ending/program_exit.h"
+#ifdef _WIN32
+#include "terminal/console_terminal.h"
+#else
 #include "terminal/ncurses_terminal.h"
+#endif
 
 using namespace koredit;
 
@@ -25,13 +35,37 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
+// The arguments as UTF-8, the program's own encoding of names: on Windows
+// from the UTF-16 command line, whatever the console's code page.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide != nullptr) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+      const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+      ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+      argument.resize(std::strlen(argument.c_str()));
+      arguments.push_back(argument);
+    }
+    ::LocalFree(wide);
+    return arguments;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A write past the file-size limit fails (EFBIG, a full disk to the
   // saves) instead of ending the process half-way through it.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
-  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+#endif
+  const ParsedOptions parsed = ParseOptions(Arguments(argc, argv));
   if (!parsed.options) {
     std::fprintf(stderr, "koredit: %s\n%s", PrintableName(parsed.error).c_str(), kUsage);
     return kExitUsage;
@@ -62,7 +96,11 @@ int main(int argc, char** argv) {
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
   UnsavedSlotKeeper keeper(tables, TodaysDate());
   try {
+#ifdef _WIN32
+    auto terminal = StartConsoleTerminal();
+#else
     auto terminal = StartNcursesTerminal();
+#endif
     terminal->SetBreakKeeper(&keeper);
     Console console(*terminal);
     StartUp(console, tables);
@@ -80,6 +118,16 @@ int main(int argc, char** argv) {
   // before its screen said where they went). The ending signals are held
   // off until all is said, so one raised again here ends the process only
   // once the old mask is back.
+#ifdef _WIN32
+  // The console's control handler holds a closing window open until the
+  // run has kept what it must; the status is all a Windows process ends with.
+  const RunEnd finish = FinishRun(end, tables, keeper);
+  for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
+  if (!finish.reportLine.empty()) std::printf("koredit: %s\n", finish.reportLine.c_str());
+  std::fflush(nullptr);
+  HoldOwnWindow();
+  return finish.status;
+#else
   sigset_t ending;
   sigemptyset(&ending);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
@@ -95,4 +143,5 @@ int main(int argc, char** argv) {
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return finish.status;
+#endif
 }

@@ -8,7 +8,7 @@
 namespace koredit {
 
 RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper) {
-  if (end.signal == SIGHUP || end.signal == SIGTERM) keeper.Keep();
+  if (end.signal == kHangUpSignal || end.signal == SIGTERM) keeper.Keep();
   const std::string kept = keeper.Said();
   CloseGameImage(tables.image);
   RunEnd finish;

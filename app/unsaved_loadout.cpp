@@ -1,8 +1,5 @@
 #include "app/unsaved_loadout.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string_view>
 
@@ -33,7 +30,7 @@ Entry EntryOf(int folder, const std::string& name, const std::string& imageName,
     throw FileError(errno, name);
   }
   std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
-  struct stat st {};
+  FileStatus st {};
   if (sys::Fstat(fd, &st, name) != 0 || !S_ISREG(st.st_mode)) {
     sys::Close(fd, name);
     return Entry::kOther;
@@ -50,8 +47,7 @@ Entry EntryOf(int folder, const std::string& name, const std::string& imageName,
 }
 
 mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  const mode_t mask = sys::CreationMask();
   return static_cast<mode_t>(0666) & ~mask;
 }
 
@@ -131,7 +127,7 @@ std::string UnsavedSlotKeeper::KeepForBreak() {
 
 std::string UnsavedLoadoutNote(int folder, const std::string& imageName) {
   const std::string name = UnsavedLoadoutName(imageName);
-  struct stat st {};
+  FileStatus st {};
   if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return {};
   return "Unsaved edits are in " + PrintableName(name) + ": " + ImportCommand(name);
 }

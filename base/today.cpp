@@ -1,7 +1,5 @@
 #include "base/today.h"
 
-#include <time.h>
-
 #include <ctime>
 
 namespace koredit {
@@ -10,7 +8,12 @@ std::string TodaysDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   char text[16] = "";
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+#ifdef _WIN32
+  const bool known = ::localtime_s(&local, &now) == 0;
+#else
+  const bool known = ::localtime_r(&now, &local) != nullptr;
+#endif
+  if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
 }
 

@@ -1,8 +1,5 @@
 #include "cli/export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +37,7 @@ std::optional<int> DescriptorNamed(const std::string& path) {
 
 // A terminal, a pipe or a device: written to as it is, as `cat > FILE`
 // would. opened is the name opened for its place only (O_PATH).
-void WriteToDevice(int opened, const struct stat& st, const std::string& path, const std::string& text,
+void WriteToDevice(int opened, const FileStatus& st, const std::string& path, const std::string& text,
                    const std::string& name) {
   // Opened anew through the descriptor already held, so that the name is
   // not looked up a second time.
@@ -48,7 +45,7 @@ void WriteToDevice(int opened, const struct stat& st, const std::string& path, c
   int fd = sys::Open(self.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = sys::Open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw FileError(errno, name);
-  struct stat now {};
+  FileStatus now {};
   try {
     if (sys::Fstat(fd, &now, name) != 0) throw FileError(errno, name);
     if (IdentityOf(now) != IdentityOf(st)) throw ChangedSinceStart(name, false);
@@ -81,7 +78,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
   const std::string ownFile = "; export to a file of its own";
   try {
     if (const std::optional<int> fd = DescriptorNamed(file.path)) {
-      struct stat st {};
+      FileStatus st {};
       if (sys::Fstat(*fd, &st, file.shown) != 0) throw FileError(errno, file.shown);
       if (const std::optional<std::string> game = OwnFileOf(tables.files, st))
         return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
@@ -93,7 +90,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     // The name opened for its place only, its links followed as the system
     // follows them for this user.
     const int opened = OpenWithoutBlocking(folder.fd(), base, O_PATH);
-    struct stat st {};
+    FileStatus st {};
     if (opened >= 0 && sys::Fstat(opened, &st, file.shown) != 0) {
       const int error = errno;
       sys::Close(opened, file.shown);

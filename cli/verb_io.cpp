@@ -1,12 +1,11 @@
 #include "cli/verb_io.h"
 
-#include <fcntl.h>
-
 #include <iterator>
 
 #include "base/cp437.h"
 #include "base/text.h"
 #include "fileio/failure_text.h"
+#include "fileio/native_types.h"
 #include "fileio/posix_file.h"
 #include "loadoutfile/slot_lines.h"
 #include "weapondb/db_file.h"

@@ -1,7 +1,5 @@
 #include "docview/readme_viewer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -47,7 +45,7 @@ std::string ShownLine(std::string_view line) {
 std::string ReadStartOfFile(const std::string& path, bool& more) {
   const int fd = OpenWithoutBlocking(path, O_RDONLY);
   if (fd < 0) throw FileError(errno, path);
-  const struct stat st = StatRegularFile(fd, path);
+  const FileStatus st = StatRegularFile(fd, path);
   std::string data;
   try {
     // One byte beyond the limit tells a longer file from one of exactly that size.

@@ -4,6 +4,7 @@
 // status.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace koredit {
@@ -18,5 +19,14 @@ struct ProgramExit {
 };
 
 constexpr int kExitFailure = 1;
+
+// The signal of a hang-up: the terminal gone, or on Windows (which has no
+// such signal) the console window closed, the user logging off or the
+// system shutting down.
+#ifdef SIGHUP
+constexpr int kHangUpSignal = SIGHUP;
+#else
+constexpr int kHangUpSignal = 1;
+#endif
 
 }  // namespace koredit

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "fileio/native_types.h"
 
 namespace koredit {
 namespace {

@@ -1,6 +1,5 @@
 #include "fileio/folder.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -9,7 +8,7 @@
 
 namespace koredit {
 
-FileIdentity IdentityOf(const struct stat& st) { return FileIdentity{st.st_dev, st.st_ino}; }
+FileIdentity IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
 
 Folder::Folder(Folder&& other) noexcept
     : fd_(std::exchange(other.fd_, AT_FDCWD)), name_(std::move(other.name_)) {}
@@ -42,10 +41,10 @@ FileError ChangedSinceStart(const std::string& name, bool nowALink) {
 }
 
 void CheckLeadsTo(int folder, const std::string& path, const FileIdentity& file, const std::string& name) {
-  struct stat st {};
+  FileStatus st {};
   if (sys::Fstatat(folder, path.c_str(), &st, 0) != 0) throw FileError(errno, name);
   if (IdentityOf(st) == file) return;
-  struct stat link {};
+  FileStatus link {};
   const bool nowALink = sys::Fstatat(folder, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
   throw ChangedSinceStart(name, nowALink);
 }

@@ -4,12 +4,10 @@
 // tell the file koredit read from one put in its place since.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <string>
 
 #include "fileio/file_error.h"
+#include "fileio/native_types.h"
 
 namespace koredit {
 
@@ -19,7 +17,7 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity IdentityOf(const struct stat& st);
+FileIdentity IdentityOf(const FileStatus& st);
 
 // An open folder, closed with its owner; the empty one is the current
 // folder (AT_FDCWD), which needs no closing.

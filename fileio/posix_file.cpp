@@ -1,8 +1,5 @@
 #include "fileio/posix_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,8 +17,8 @@ int OpenWithoutBlocking(int folder, const std::string& path, int flags) {
   return fd;
 }
 
-struct stat StatRegularFile(int fd, const std::string& name) {
-  struct stat st {};
+FileStatus StatRegularFile(int fd, const std::string& name) {
+  FileStatus st {};
   const bool known = sys::Fstat(fd, &st, name) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
     const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
@@ -33,10 +30,10 @@ struct stat StatRegularFile(int fd, const std::string& name) {
 
 std::string ReadWholeFile(const std::string& path) { return ReadWholeFile(AT_FDCWD, path); }
 
-std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit, struct stat* status) {
+std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit, FileStatus* status) {
   const int fd = OpenWithoutBlocking(folder, path, O_RDONLY);
   if (fd < 0) throw FileError(errno, path);
-  const struct stat st = StatRegularFile(fd, path);
+  const FileStatus st = StatRegularFile(fd, path);
   if (status != nullptr) *status = st;
   if (static_cast<std::uint64_t>(st.st_size) > limit) {
     sys::Close(fd, path);

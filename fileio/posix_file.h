@@ -8,8 +8,7 @@
 #include <string>
 
 #include "fileio/file_error.h"
-
-struct stat;
+#include "fileio/native_types.h"
 
 namespace koredit {
 
@@ -22,7 +21,7 @@ int OpenWithoutBlocking(int folder, const std::string& path, int flags);
 // The status of fd, which must be a regular file: a failed fstat raises its
 // error, a folder EISDIR, anything else kErrorNotRegular; fd is closed
 // before the FileError is thrown.
-struct stat StatRegularFile(int fd, const std::string& name);
+FileStatus StatRegularFile(int fd, const std::string& name);
 constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
 
 // Reads the whole file; throws FileError.
@@ -31,7 +30,7 @@ std::string ReadWholeFile(const std::string& path);
 // longer than limit bytes is refused (kErrorTooLarge) without being read.
 // Throws FileError naming the file by path.
 std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit = kNoSizeLimit,
-                          struct stat* status = nullptr);
+                          FileStatus* status = nullptr);
 // Reads up to size bytes at offset; returns how many were read (fewer at the
 // end of the file). Throws FileError on failure.
 std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset, const std::string& name);

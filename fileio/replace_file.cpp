@@ -1,10 +1,5 @@
 #include "fileio/replace_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,7 +49,7 @@ Place PlaceOf(int folder, const std::string& path, const std::string& name) {
 
 // Where the file behind fd lies, as the system itself names it: the place
 // is taken only when its name there still leads to that very file.
-std::optional<Place> PlaceOfOpenFile(int fd, const struct stat& st, const std::string& name) {
+std::optional<Place> PlaceOfOpenFile(int fd, const FileStatus& st, const std::string& name) {
   std::string path(4096, '\0');
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t n = sys::Readlinkat(AT_FDCWD, self.c_str(), path.data(), path.size());
@@ -66,7 +61,7 @@ std::optional<Place> PlaceOfOpenFile(int fd, const struct stat& st, const std::s
   } catch (const FileError&) {
     return std::nullopt;
   }
-  struct stat there {};
+  FileStatus there {};
   if (sys::Fstatat(p.fd, p.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(there) != IdentityOf(st))
     return std::nullopt;
   return p;
@@ -75,13 +70,12 @@ std::optional<Place> PlaceOfOpenFile(int fd, const struct stat& st, const std::s
 bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 bool IsLinkAt(int folder, const std::string& base) {
-  struct stat st {};
+  FileStatus st {};
   return sys::Fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  const mode_t mask = sys::CreationMask();
   return mask;
 }
 
@@ -96,8 +90,8 @@ void SetMode(int fd, mode_t mode, const std::string& name) {
 
 // Gives the new file fd the old one's owner and group; false when they
 // cannot both be given.
-bool GiveOwner(int fd, const struct stat& old, const std::string& name) {
-  if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return true;
+bool GiveOwner(int fd, const FileStatus& old, const std::string& name) {
+  if (old.st_uid == sys::EffectiveUserId() && old.st_gid == sys::EffectiveGroupId()) return true;
   return sys::Fchown(fd, old.st_uid, old.st_gid, name) == 0;
 }
 
@@ -149,7 +143,7 @@ struct OldFile {
   int fd = -1;
   bool canRead = false;
   bool canWrite = false;
-  struct stat st {};
+  FileStatus st {};
 };
 
 // Opens base in folder; a link at the name is followed only with follow
@@ -180,7 +174,7 @@ OldFile OpenOldFile(int folder, const std::string& base, const std::string& name
   f.st = StatRegularFile(f.fd, name);
   // The superuser passes every permission check: a file without a single
   // write bit is read-only for it all the same.
-  if (::geteuid() == 0 && (f.st.st_mode & 0222) == 0) {
+  if (sys::EffectiveUserId() == 0 && (f.st.st_mode & 0222) == 0) {
     sys::Close(f.fd, name);
     throw FileError(kErrorNoWritePermission, name);
   }
@@ -239,7 +233,7 @@ int MakeTemporaryIn(int folder, std::string& temp, const std::string& name) {
       sys::Close(fd, name);
       continue;
     }
-    struct stat st {};
+    FileStatus st {};
     if (sys::Fstat(fd, &st, name) != 0) {
       const int err = errno;
       sys::Close(fd, name);
@@ -261,7 +255,7 @@ int MakeTemporaryIn(int folder, std::string& temp, const std::string& name) {
 template <typename Prepare>
 FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, std::string_view bytes,
                            const std::string& name, Prepare prepare, bool replace) {
-  struct stat st {};
+  FileStatus st {};
   try {
     if (sys::Fstat(fd, &st, name) != 0) throw FileError(errno, name);
     WriteAll(fd, bytes.data(), bytes.size(), name);
@@ -275,9 +269,9 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
   // A second descriptor keeps the temporary file locked against a clean-up
   // until it has its place (a lock lasts while any descriptor of the open
   // file does); the first is closed, and checked, before the rename.
-  const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int lockHolder = sys::Duplicate(fd);
   const auto release = [&] {
-    if (lockHolder >= 0) ::close(lockHolder);
+    if (lockHolder >= 0) sys::CloseDuplicate(lockHolder);
   };
   if (sys::Close(fd, name) != 0 && errno != EINTR) {
     const int err = errno;
@@ -415,9 +409,9 @@ bool IsTemporaryFileName(std::string_view entry) {
 
 std::vector<std::string> TemporaryFilesIn(int folder) {
   std::vector<std::string> found;
-  DIR* listing = sys::Opendirat(folder);
+  FolderListing* listing = sys::Opendirat(folder);
   if (listing == nullptr) return found;
-  while (const dirent* entry = sys::Readdir(listing, ".")) {
+  while (const FolderEntry* entry = sys::Readdir(listing, ".")) {
     if (IsTemporaryFileName(entry->d_name)) found.emplace_back(entry->d_name);
   }
   sys::Closedir(listing);
@@ -428,14 +422,14 @@ void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const Lef
   if (!IsTemporaryFileName(entry)) return;
   const int fd = OpenWithoutBlocking(folder, entry, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return;
-  struct stat st {};
-  bool leftover = sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  FileStatus st {};
+  bool leftover = sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys::EffectiveUserId() && st.st_nlink == 1;
   if (leftover && sys::Flock(fd, LOCK_EX | LOCK_NB, entry) != 0) {
     // Locked: a koredit is writing it. Where no lock can be taken at all,
     // only an old one is a leftover.
     leftover = errno != EWOULDBLOCK && st.st_mtime + kUnlockableLeftoverAge < ::time(nullptr);
   }
-  struct stat there {};
+  FileStatus there {};
   if (leftover && !(take && take(fd, entry)) &&
       sys::Fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOf(there) == IdentityOf(st))
     sys::Unlinkat(folder, entry.c_str());

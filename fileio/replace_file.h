@@ -16,14 +16,13 @@
 // user's own regular files.
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fileio/folder.h"
+#include "fileio/native_types.h"
 
 namespace koredit {
 

@@ -1,18 +1,11 @@
 #include "fileio/system_calls.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
-#include <sys/random.h>
-#include <sys/xattr.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
 #include <cstring>
+
+#include "fileio/native_calls.h"
 
 namespace koredit {
 namespace {
@@ -46,16 +39,14 @@ Result Hooked(FileCall call, Result failValue, Make make) {
 }
 
 // Fills the six X at the end of pattern with letters and digits, from the
-// system's random source, or from the clock and the process when it has
-// none to give.
+// system's random source, or from the clock when it has none to give.
 void FillUniqueEnd(char* pattern) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static unsigned counter = 0;
   unsigned char noise[6];
-  if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15u);
+  if (!native::RandomBytes(noise, sizeof noise)) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::uint64_t x = static_cast<std::uint64_t>(now) ^ (++counter * 0x9E3779B97F4A7C15u);
     for (unsigned char& b : noise) {
       x = x * 6364136223846793005u + 1442695040888963407u;
       b = static_cast<unsigned char>(x >> 56);
@@ -68,7 +59,7 @@ void FillUniqueEnd(char* pattern) {
 int MakeUniqueFile(int folder, char* pattern) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     FillUniqueEnd(pattern);
-    const int fd = ::openat(folder, pattern, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = native::Openat(folder, pattern, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -118,14 +109,14 @@ FileCallHook* SetFileCallHook(FileCallHook* hook) {
 namespace sys {
 
 int Open(const char* path, int flags, mode_t mode) {
-  if (gHook == nullptr) return ::open(path, flags, mode);
-  return Hooked({.kind = FileCallKind::kOpen, .file = path, .offset = flags}, -1, [&](std::size_t) { return ::open(path, flags, mode); });
+  if (gHook == nullptr) return native::Open(path, flags, mode);
+  return Hooked({.kind = FileCallKind::kOpen, .file = path, .offset = flags}, -1, [&](std::size_t) { return native::Open(path, flags, mode); });
 }
 
 int Openat(int folder, const char* path, int flags, mode_t mode) {
-  if (gHook == nullptr) return ::openat(folder, path, flags, mode);
+  if (gHook == nullptr) return native::Openat(folder, path, flags, mode);
   return Hooked({.kind = FileCallKind::kOpen, .file = path, .folder = folder, .offset = flags}, -1,
-                [&](std::size_t) { return ::openat(folder, path, flags, mode); });
+                [&](std::size_t) { return native::Openat(folder, path, flags, mode); });
 }
 
 int Mkstempat(int folder, char* pattern, std::string_view standsFor) {
@@ -135,13 +126,13 @@ int Mkstempat(int folder, char* pattern, std::string_view standsFor) {
 }
 
 int Close(int fd, std::string_view file) {
-  if (gHook == nullptr) return ::close(fd);
+  if (gHook == nullptr) return native::Close(fd);
   // A close that fails still releases the descriptor, as the system's does.
   FileCall call{.kind = FileCallKind::kClose, .file = file, .fd = fd};
   FileCallFault fault;
   if (gHook->before) fault = gHook->before(call);
   errno = 0;
-  int result = ::close(fd);
+  int result = native::Close(fd);
   int err = errno;
   if (fault.error != 0) {
     result = -1;
@@ -154,148 +145,141 @@ int Close(int fd, std::string_view file) {
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return ::read(fd, buffer, size);
-  return Hooked({.kind = FileCallKind::kRead, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return ::read(fd, buffer, size); });
+  if (gHook == nullptr) return native::Read(fd, buffer, size);
+  return Hooked({.kind = FileCallKind::kRead, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return native::Read(fd, buffer, size); });
 }
 
 ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset, std::string_view file) {
-  if (gHook == nullptr) return ::pread(fd, buffer, size, offset);
+  if (gHook == nullptr) return native::Pread(fd, buffer, size, offset);
   return Hooked({.kind = FileCallKind::kPread, .file = file, .size = size, .fd = fd, .offset = offset}, ssize_t{-1},
-                [&](std::size_t) { return ::pread(fd, buffer, size, offset); });
+                [&](std::size_t) { return native::Pread(fd, buffer, size, offset); });
 }
 
 ssize_t Write(int fd, const void* buffer, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return ::write(fd, buffer, size);
+  if (gHook == nullptr) return native::Write(fd, buffer, size);
   return Hooked({.kind = FileCallKind::kWrite, .file = file, .size = size, .fd = fd, .bytes = buffer}, ssize_t{-1},
-                [&](std::size_t most) { return ::write(fd, buffer, std::min(size, most)); });
+                [&](std::size_t most) { return native::Write(fd, buffer, std::min(size, most)); });
 }
 
 ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset, std::string_view file) {
-  if (gHook == nullptr) return ::pwrite(fd, buffer, size, offset);
+  if (gHook == nullptr) return native::Pwrite(fd, buffer, size, offset);
   return Hooked({.kind = FileCallKind::kPwrite, .file = file, .size = size, .fd = fd, .bytes = buffer, .offset = offset},
                 ssize_t{-1},
-                [&](std::size_t most) { return ::pwrite(fd, buffer, std::min(size, most), offset); });
+                [&](std::size_t most) { return native::Pwrite(fd, buffer, std::min(size, most), offset); });
 }
 
 int Fsync(int fd, std::string_view file) {
-  if (gHook == nullptr) return ::fsync(fd);
-  return Hooked({.kind = FileCallKind::kFsync, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fsync(fd); });
+  if (gHook == nullptr) return native::Fsync(fd);
+  return Hooked({.kind = FileCallKind::kFsync, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::Fsync(fd); });
 }
 
 int Ftruncate(int fd, off_t length, std::string_view file) {
-  if (gHook == nullptr) return ::ftruncate(fd, length);
-  return Hooked({.kind = FileCallKind::kFtruncate, .file = file, .fd = fd, .offset = length}, -1, [&](std::size_t) { return ::ftruncate(fd, length); });
+  if (gHook == nullptr) return native::Ftruncate(fd, length);
+  return Hooked({.kind = FileCallKind::kFtruncate, .file = file, .fd = fd, .offset = length}, -1, [&](std::size_t) { return native::Ftruncate(fd, length); });
 }
 
-int Fstat(int fd, struct stat* st, std::string_view file) {
-  if (gHook == nullptr) return ::fstat(fd, st);
-  return Hooked({.kind = FileCallKind::kFstat, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fstat(fd, st); });
+int Fstat(int fd, FileStatus* st, std::string_view file) {
+  if (gHook == nullptr) return native::Fstat(fd, st);
+  return Hooked({.kind = FileCallKind::kFstat, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::Fstat(fd, st); });
 }
 
-int Stat(const char* path, struct stat* st) {
-  if (gHook == nullptr) return ::stat(path, st);
-  return Hooked({.kind = FileCallKind::kStat, .file = path}, -1, [&](std::size_t) { return ::stat(path, st); });
+int Stat(const char* path, FileStatus* st) {
+  if (gHook == nullptr) return native::Stat(path, st);
+  return Hooked({.kind = FileCallKind::kStat, .file = path}, -1, [&](std::size_t) { return native::Stat(path, st); });
 }
 
-int Fstatat(int folder, const char* path, struct stat* st, int flags) {
-  if (gHook == nullptr) return ::fstatat(folder, path, st, flags);
+int Fstatat(int folder, const char* path, FileStatus* st, int flags) {
+  if (gHook == nullptr) return native::Fstatat(folder, path, st, flags);
   const FileCallKind kind = (flags & AT_SYMLINK_NOFOLLOW) != 0 ? FileCallKind::kLstat : FileCallKind::kStat;
-  return Hooked({.kind = kind, .file = path, .folder = folder}, -1, [&](std::size_t) { return ::fstatat(folder, path, st, flags); });
+  return Hooked({.kind = kind, .file = path, .folder = folder}, -1, [&](std::size_t) { return native::Fstatat(folder, path, st, flags); });
 }
 
 int Fcntl(int fd, int command, int argument, std::string_view file) {
-  if (gHook == nullptr) return ::fcntl(fd, command, argument);
-  return Hooked({.kind = FileCallKind::kFcntl, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fcntl(fd, command, argument); });
+  if (gHook == nullptr) return native::Fcntl(fd, command, argument);
+  return Hooked({.kind = FileCallKind::kFcntl, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::Fcntl(fd, command, argument); });
 }
 
 int Flock(int fd, int operation, std::string_view file) {
-  if (gHook == nullptr) return ::flock(fd, operation);
-  return Hooked({.kind = FileCallKind::kFlock, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::flock(fd, operation); });
+  if (gHook == nullptr) return native::Flock(fd, operation);
+  return Hooked({.kind = FileCallKind::kFlock, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::Flock(fd, operation); });
 }
 
 int Fchmod(int fd, mode_t mode, std::string_view file) {
-  if (gHook == nullptr) return ::fchmod(fd, mode);
-  return Hooked({.kind = FileCallKind::kFchmod, .file = file, .fd = fd, .offset = mode}, -1, [&](std::size_t) { return ::fchmod(fd, mode); });
+  if (gHook == nullptr) return native::Fchmod(fd, mode);
+  return Hooked({.kind = FileCallKind::kFchmod, .file = file, .fd = fd, .offset = mode}, -1, [&](std::size_t) { return native::Fchmod(fd, mode); });
 }
 
 int Fchown(int fd, uid_t owner, gid_t group, std::string_view file) {
-  if (gHook == nullptr) return ::fchown(fd, owner, group);
-  return Hooked({.kind = FileCallKind::kFchown, .file = file, .fd = fd}, -1, [&](std::size_t) { return ::fchown(fd, owner, group); });
+  if (gHook == nullptr) return native::Fchown(fd, owner, group);
+  return Hooked({.kind = FileCallKind::kFchown, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::Fchown(fd, owner, group); });
 }
 
 int Renameat(int folder, const char* from, const char* to) {
-  if (gHook == nullptr) return ::renameat(folder, from, folder, to);
+  if (gHook == nullptr) return native::Renameat(folder, from, to);
   return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1,
-                [&](std::size_t) { return ::renameat(folder, from, folder, to); });
+                [&](std::size_t) { return native::Renameat(folder, from, to); });
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
-  const auto rename = [&](std::size_t) {
-    const int rc = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
-    return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::renameat(folder, from, folder, to) : rc;
-  };
-  if (gHook == nullptr) return rename(0);
-  return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1, rename);
+  if (gHook == nullptr) return native::RenameatNoReplace(folder, from, to);
+  return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1,
+                [&](std::size_t) { return native::RenameatNoReplace(folder, from, to); });
 }
 
-DIR* Opendirat(int folder) {
-  const auto open = [&](std::size_t) -> DIR* {
-    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    DIR* listing = ::fdopendir(fd);
-    if (listing == nullptr) {
-      const int err = errno;
-      ::close(fd);
-      errno = err;
-    }
-    return listing;
-  };
-  if (gHook == nullptr) return open(0);
-  return Hooked({.kind = FileCallKind::kOpendir, .file = ".", .folder = folder}, static_cast<DIR*>(nullptr), open);
+FolderListing* Opendirat(int folder) {
+  if (gHook == nullptr) return native::Opendirat(folder);
+  return Hooked({.kind = FileCallKind::kOpendir, .file = ".", .folder = folder}, static_cast<FolderListing*>(nullptr),
+                [&](std::size_t) { return native::Opendirat(folder); });
 }
 
-dirent* Readdir(DIR* folder, std::string_view path) {
+FolderEntry* Readdir(FolderListing* folder, std::string_view path) {
   errno = 0;
-  if (gHook == nullptr) return ::readdir(folder);
-  return Hooked({.kind = FileCallKind::kReaddir, .file = path}, static_cast<dirent*>(nullptr), [&](std::size_t) { return ::readdir(folder); });
+  if (gHook == nullptr) return native::Readdir(folder);
+  return Hooked({.kind = FileCallKind::kReaddir, .file = path}, static_cast<FolderEntry*>(nullptr),
+                [&](std::size_t) { return native::Readdir(folder); });
 }
 
-void Closedir(DIR* folder) { ::closedir(folder); }
+void Closedir(FolderListing* folder) { native::Closedir(folder); }
 
 int Unlinkat(int folder, const char* path) {
-  if (gHook == nullptr) return ::unlinkat(folder, path, 0);
-  return Hooked({.kind = FileCallKind::kUnlink, .file = path, .folder = folder}, -1, [&](std::size_t) { return ::unlinkat(folder, path, 0); });
+  if (gHook == nullptr) return native::Unlinkat(folder, path);
+  return Hooked({.kind = FileCallKind::kUnlink, .file = path, .folder = folder}, -1, [&](std::size_t) { return native::Unlinkat(folder, path); });
 }
 
 int Faccessat(int folder, const char* path, int mode) {
-  const int flags = AT_EACCESS;
-  if (gHook == nullptr) return ::faccessat(folder, path, mode, flags);
+  if (gHook == nullptr) return native::Faccessat(folder, path, mode);
   return Hooked({.kind = FileCallKind::kAccess, .file = path, .folder = folder, .offset = mode}, -1,
-                [&](std::size_t) { return ::faccessat(folder, path, mode, flags); });
+                [&](std::size_t) { return native::Faccessat(folder, path, mode); });
 }
 
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {
-  if (gHook == nullptr) return ::readlinkat(folder, path, buffer, size);
+  if (gHook == nullptr) return native::Readlinkat(folder, path, buffer, size);
   return Hooked({.kind = FileCallKind::kReadlink, .file = path, .folder = folder}, ssize_t{-1},
-                [&](std::size_t) { return ::readlinkat(folder, path, buffer, size); });
+                [&](std::size_t) { return native::Readlinkat(folder, path, buffer, size); });
 }
 
 ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return ::flistxattr(fd, list, size);
-  return Hooked({.kind = FileCallKind::kListXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return ::flistxattr(fd, list, size); });
+  if (gHook == nullptr) return native::Flistxattr(fd, list, size);
+  return Hooked({.kind = FileCallKind::kListXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return native::Flistxattr(fd, list, size); });
 }
 
 ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return ::fgetxattr(fd, attribute, value, size);
+  if (gHook == nullptr) return native::Fgetxattr(fd, attribute, value, size);
   return Hooked({.kind = FileCallKind::kGetXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1},
-                [&](std::size_t) { return ::fgetxattr(fd, attribute, value, size); });
+                [&](std::size_t) { return native::Fgetxattr(fd, attribute, value, size); });
 }
 
 int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return ::fsetxattr(fd, attribute, value, size, 0);
+  if (gHook == nullptr) return native::Fsetxattr(fd, attribute, value, size);
   return Hooked({.kind = FileCallKind::kSetXattr, .file = file, .size = size, .fd = fd, .bytes = value}, -1,
-                [&](std::size_t) { return ::fsetxattr(fd, attribute, value, size, 0); });
+                [&](std::size_t) { return native::Fsetxattr(fd, attribute, value, size); });
 }
+
+uid_t EffectiveUserId() { return native::EffectiveUserId(); }
+gid_t EffectiveGroupId() { return native::EffectiveGroupId(); }
+mode_t CreationMask() { return native::CreationMask(); }
+int Duplicate(int fd) { return native::Duplicate(fd); }
+void CloseDuplicate(int fd) { native::Close(fd); }
 
 }  // namespace sys
 }  // namespace koredit

@@ -7,15 +7,12 @@
 // between two steps, or to record every change a run makes to the disk.
 #pragma once
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+
+#include "fileio/native_types.h"
 
 namespace koredit {
 
@@ -106,10 +103,10 @@ ssize_t Write(int fd, const void* buffer, std::size_t size, std::string_view fil
 ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset, std::string_view file);
 int Fsync(int fd, std::string_view file);
 int Ftruncate(int fd, off_t length, std::string_view file);
-int Fstat(int fd, struct stat* st, std::string_view file);
-int Stat(const char* path, struct stat* st);
+int Fstat(int fd, FileStatus* st, std::string_view file);
+int Stat(const char* path, FileStatus* st);
 // flags 0 or AT_SYMLINK_NOFOLLOW.
-int Fstatat(int folder, const char* path, struct stat* st, int flags);
+int Fstatat(int folder, const char* path, FileStatus* st, int flags);
 int Fcntl(int fd, int command, int argument, std::string_view file);
 int Flock(int fd, int operation, std::string_view file);
 int Fchmod(int fd, mode_t mode, std::string_view file);
@@ -120,10 +117,10 @@ int Renameat(int folder, const char* from, const char* to);
 // system that cannot promise that, a plain rename.
 int RenameatNoReplace(int folder, const char* from, const char* to);
 // The entries of folder, read through a descriptor of its own.
-DIR* Opendirat(int folder);
+FolderListing* Opendirat(int folder);
 // The next entry, or nullptr at the end (errno 0) or on a failure.
-dirent* Readdir(DIR* folder, std::string_view path);
-void Closedir(DIR* folder);
+FolderEntry* Readdir(FolderListing* folder, std::string_view path);
+void Closedir(FolderListing* folder);
 int Unlinkat(int folder, const char* path);
 // Whether path in folder may be opened with mode (W_OK, ...), by the
 // process's effective ids, its links followed.
@@ -132,6 +129,15 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
 ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file);
 ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file);
 int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file);
+
+// Not file calls, and so never hooked: the process's own ids and file
+// creation mask, and a second descriptor of an open file, which holds its
+// lock as long as any of them is open.
+uid_t EffectiveUserId();
+gid_t EffectiveGroupId();
+mode_t CreationMask();
+int Duplicate(int fd);
+void CloseDuplicate(int fd);
 
 }  // namespace sys
 }  // namespace koredit

@@ -6,9 +6,6 @@
 #include <iterator>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "base/text.h"
 #include "fileio/file_error.h"
 #include "fileio/posix_file.h"
@@ -24,14 +21,14 @@ constexpr std::string_view kLoadoutLineStart = "# koredit loadout ";
 
 // The names in the folder; nullopt when it may not be read.
 std::optional<std::vector<std::string>> ListFolder(int fd) {
-  DIR* folder = sys::Opendirat(fd);
+  FolderListing* folder = sys::Opendirat(fd);
   if (folder == nullptr) {
     if (errno == EACCES) return std::nullopt;
     throw FileError(errno, kFolderName);
   }
   std::vector<std::string> names;
   for (;;) {
-    const dirent* entry = sys::Readdir(folder, ".");
+    const FolderEntry* entry = sys::Readdir(folder, ".");
     if (entry == nullptr) {
       const int err = errno;
       sys::Closedir(folder);
@@ -87,7 +84,7 @@ void RemoveLeftovers(const GameFiles& files) {
   const std::string unsaved = UnsavedLoadoutName(files.image);
   const auto finishUnsaved = [&](int fd, const std::string& entry) {
     std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
-    struct stat st {};
+    FileStatus st {};
     try {
       start.resize(ReadAt(fd, start.data(), start.size(), 0, entry));
       if (!KeptAsUnsavedLoadout(start, files.image) || sys::Fstat(fd, &st, entry) != 0 || st.st_size == 0) return false;

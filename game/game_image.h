@@ -6,8 +6,6 @@
 // read or written.
 #pragma once
 
-#include <fcntl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include <array>
 
+#include "fileio/native_types.h"
 #include "game/game_layout.h"
 #include "loadout/slots.h"
 

@@ -6,11 +6,10 @@
 // for its backup.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
+#include "fileio/native_types.h"
 #include "game/game_files.h"
 
 namespace koredit {
@@ -20,7 +19,7 @@ namespace koredit {
 std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path);
 // The same for the file of status target (an open descriptor's, which may
 // lead to one as well as a name).
-std::optional<std::string> OwnFileOf(const GameFiles& files, const struct stat& target);
+std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& target);
 
 // Whether path (from the current folder) lies in the game folder under a
 // name, in any case, that its own files or their backups may have

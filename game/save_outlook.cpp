@@ -1,8 +1,5 @@
 #include "game/save_outlook.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -21,15 +18,15 @@ std::string Said(int error) { return std::string(" (") + std::strerror(error) + 
 // without a single write bit as read-only for it all the same.
 int WriteRefusal(int folder, const std::string& name) {
   if (sys::Faccessat(folder, name.c_str(), W_OK) != 0) return errno == ENOENT ? 0 : errno;
-  struct stat st {};
-  if (::geteuid() == 0 && sys::Fstatat(folder, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
+  FileStatus st {};
+  if (sys::EffectiveUserId() == 0 && sys::Fstatat(folder, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
       (st.st_mode & 0222) == 0)
     return EACCES;
   return 0;
 }
 
 bool Exists(int folder, const std::string& name) {
-  struct stat st {};
+  FileStatus st {};
   return sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 

@@ -2,10 +2,10 @@
 // as a DOS program does ("MZ"), whose slot area holds the built-in defaults
 // and whose other bytes hold a visible pattern, a WEAP.DB naming the default
 // weapons, and README.DOC.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
 
 #include "game/game_image.h"
 #include "loadout/defaults.h"
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  ::mkdir(dir.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
 
   // As short as a game file can be.
   std::string image(kGameImageLeastSize, '\0');

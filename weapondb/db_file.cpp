@@ -1,10 +1,9 @@
 #include "weapondb/db_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 
 #include "base/text.h"
+#include "fileio/native_types.h"
 #include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -244,7 +243,7 @@ std::string FormatWeaponDb(const WeaponDb& db) {
 FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path) {
   const std::string name = BaseName(path);
   std::string bytes;
-  struct stat st {};
+  FileStatus st {};
   try {
     bytes = ReadWholeFile(folder, path, kWeaponDbMostBytes, &st);
   } catch (const FileError& e) {

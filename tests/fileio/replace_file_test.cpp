@@ -31,8 +31,8 @@ constexpr char kOld[] = "4576,Old\r\n";
 constexpr char kNew[] = "4576,New and longer\r\n";
 constexpr uid_t kNobody = 65534;
 
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
+FileStatus StatOf(const std::string& path) {
+  FileStatus st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st;
 }
@@ -110,7 +110,7 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
       notTried += std::string(notTried.empty() ? "" : "; ") + c.what;
       continue;
     }
-    const struct stat before = StatOf("WEAP.DB");
+    const FileStatus before = StatOf("WEAP.DB");
     FileCallHook* previous = SetFileCallHook(c.hook.before ? &c.hook : nullptr);
     const std::string failure = Save(IdentityOf(before));
     SetFileCallHook(previous);

@@ -31,7 +31,7 @@ class DatabaseBackup : public ::testing::Test {
     fs::permissions("WEAP.DB", static_cast<fs::perms>(0640));
   }
   FileIdentity Identity(const std::string& name) const {
-    struct stat st {};
+    FileStatus st {};
     ::stat(name.c_str(), &st);
     return IdentityOf(st);
   }

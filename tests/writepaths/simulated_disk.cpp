@@ -68,7 +68,7 @@ DiskState ReadDisk(const fs::path& root) {
     std::ifstream in(entry.path(), std::ios::binary);
     DiskFile f;
     f.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    struct stat st {};
+    FileStatus st {};
     ::lstat(entry.path().c_str(), &st);
     f.mode = st.st_mode & 07777;
     disk[fs::relative(entry.path(), root).string()] = f;
@@ -89,7 +89,7 @@ DiskRecording::DiskRecording(const fs::path& root) : root_(Canonical(root.string
   if (root_.empty()) throw std::runtime_error("no folder " + root.string());
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    struct stat st {};
+    FileStatus st {};
     if (::lstat(entry.path().c_str(), &st) != 0) continue;
     const auto key = std::make_pair(st.st_dev, st.st_ino);
     auto known = files_.find(key);
@@ -125,7 +125,7 @@ std::string DiskRecording::Relative(const std::string& path) const {
 }
 
 int DiskRecording::FileOfDescriptor(int fd) const {
-  struct stat st {};
+  FileStatus st {};
   if (::fstat(fd, &st) != 0) return -1;
   const auto found = files_.find({st.st_dev, st.st_ino});
   return found == files_.end() ? -1 : found->second;
@@ -135,7 +135,7 @@ FileCallFault DiskRecording::Before(const FileCall& c) {
   const FileCallFault fault = before ? before(c) : FileCallFault{};
   existed_ = false;
   fileBefore_ = -1;
-  struct stat st {};
+  FileStatus st {};
   switch (c.kind) {
     case FileCallKind::kOpen: existed_ = ::lstat(PathOf(c.file, c.folder).c_str(), &st) == 0; break;
     case FileCallKind::kWrite: position_ = ::lseek(c.fd, 0, SEEK_CUR); break;
@@ -184,7 +184,7 @@ void DiskRecording::After(const FileCall& c) {
     case FileCallKind::kMkstemp: {
       const std::string name = Relative(PathOf(c.file, c.folder));
       if (name.empty()) return;
-      struct stat st {};
+      FileStatus st {};
       ::fstat(static_cast<int>(c.result), &st);
       const bool creates = c.kind == FileCallKind::kMkstemp || ((c.offset & O_CREAT) != 0 && !existed_);
       if (creates) {
@@ -227,7 +227,7 @@ void DiskRecording::After(const FileCall& c) {
       return;
     }
     case FileCallKind::kFsync: {
-      struct stat st {};
+      FileStatus st {};
       if (::fstat(c.fd, &st) != 0) return;
       if (S_ISDIR(st.st_mode)) {
         const std::string folder = Canonical("/proc/self/fd/" + std::to_string(c.fd));
