@@ -77,6 +77,12 @@ struct Descriptor {
   bool disk = true;    // a file with positions (not a console or a pipe)
   bool append = false;
   long long position = 0;  // where read and write go next
+  DWORD access = 0;        // what it was opened for
+  bool locked = false;     // holds flock's lock
+  // Its file was replaced by a rename, which Windows allows only once the
+  // file's handles are closed: the handle is gone, and every call but
+  // close fails.
+  bool parked = false;
 };
 
 std::mutex gTableMutex;
@@ -105,11 +111,13 @@ int AddDescriptor(std::shared_ptr<Descriptor> d) {
   return static_cast<int>(gTable.size() - 1);
 }
 
-// The descriptor fd stands for, or nullptr with errno EBADF.
+// The descriptor fd stands for, or nullptr with errno EBADF (for a parked
+// one too).
 std::shared_ptr<Descriptor> Find(int fd) {
   std::lock_guard<std::mutex> hold(gTableMutex);
   AddStandardHandles();
-  if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)]) {
+  if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)] ||
+      gTable[static_cast<std::size_t>(fd)]->parked) {
     errno = EBADF;
     return nullptr;
   }
@@ -257,6 +265,7 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   }
   auto d = std::make_shared<Descriptor>();
   d->handle = h;
+  d->access = AccessOf(flags);
   d->path = FullPath(path);
   d->disk = GetFileType(h) == FILE_TYPE_DISK;
   d->append = (flags & O_APPEND) != 0;
@@ -445,6 +454,118 @@ int WriteSecurity(HANDLE handle, const void* value, std::size_t size) {
   return code == ERROR_SUCCESS ? 0 : Fail(ErrnoOfWindowsError(code));
 }
 
+struct FileId {
+  DWORD volume = 0;
+  ULONGLONG index = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+bool IdOf(HANDLE handle, FileId& id) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+// The rename of POSIX, which replaces a file that is still open: Windows 10
+// has it on NTFS for files opened to share their deletion, as this layer
+// opens every file.
+bool RenameWithPosixSemantics(const std::wstring& source, const std::wstring& target) {
+  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const std::wstring full = FullPath(target);
+  const std::size_t bytes = full.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes + sizeof(wchar_t), 0);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(bytes);
+  std::memcpy(rename->FileName, full.c_str(), bytes + sizeof(wchar_t));
+  // FileRenameInfoEx, which older headers lack.
+  constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+  const BOOL ok = SetFileInformationByHandle(h, kRenameInfoEx, buffer.data(), static_cast<DWORD>(buffer.size()));
+  const DWORD code = GetLastError();
+  CloseHandle(h);
+  SetLastError(code);
+  return ok != FALSE;
+}
+
+// Closes this process's handles of the file at path, so that a rename may
+// replace it where the system will not replace an open file; returns the
+// descriptors parked so.
+std::vector<std::shared_ptr<Descriptor>> ParkDescriptorsOf(const std::wstring& path) {
+  std::vector<std::shared_ptr<Descriptor>> parked;
+  HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return parked;
+  FileId target;
+  const bool known = IdOf(h, target);
+  CloseHandle(h);
+  if (!known) return parked;
+  std::lock_guard<std::mutex> hold(gTableMutex);
+  for (std::size_t i = 3; i < gTable.size(); ++i) {
+    const std::shared_ptr<Descriptor>& d = gTable[i];
+    FileId id;
+    if (!d || d->parked || d->folder || !d->disk || !IdOf(d->handle, id) || !(id == target)) continue;
+    CloseHandle(d->handle);
+    d->handle = INVALID_HANDLE_VALUE;
+    d->parked = true;
+    parked.push_back(d);
+  }
+  return parked;
+}
+
+// Opens the parked descriptors' file again, when the rename they were
+// parked for failed and their path still leads to it, and takes their
+// lock again.
+void Unpark(const std::vector<std::shared_ptr<Descriptor>>& parked, const std::wstring& path) {
+  HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  FileId file;
+  const bool known = h != INVALID_HANDLE_VALUE && IdOf(h, file);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!known) return;
+  for (const std::shared_ptr<Descriptor>& d : parked) {
+    HANDLE again = OpenHandle(path, d->access, OPEN_EXISTING, 0, false);
+    FileId id;
+    if (again == INVALID_HANDLE_VALUE) continue;
+    if (!IdOf(again, id) || !(id == file)) {
+      CloseHandle(again);
+      continue;
+    }
+    if (d->locked) {
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(kLockOffset & 0xFFFFFFFFu);
+      where.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+      if (!LockFileEx(again, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+        CloseHandle(again);
+        continue;
+      }
+    }
+    d->handle = again;
+    d->parked = false;
+  }
+}
+
+// Renames source over target as POSIX does: where the system cannot
+// replace a file that is open, the handles this process holds of it are
+// closed first (their descriptors then fail every call but close, as the
+// file is gone).
+int RenameReplacing(const std::wstring& source, const std::wstring& target) {
+  if (RenameWithPosixSemantics(source, target)) return 0;
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) {
+    const std::vector<std::shared_ptr<Descriptor>> parked = ParkDescriptorsOf(target);
+    if (!parked.empty()) {
+      if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+      code = GetLastError();
+      Unpark(parked, target);
+    }
+  }
+  return Fail(ErrnoOfWindowsError(code));
+}
+
 int WriteAttributes(HANDLE handle, DWORD kept) {
   FILE_BASIC_INFO basic{};
   if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
@@ -488,6 +609,7 @@ int Close(int fd) {
     if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)]) return Fail(EBADF);
     d = std::move(gTable[static_cast<std::size_t>(fd)]);
   }
+  if (d->parked) return 0;
   if (!CloseHandle(d->handle)) return FailWithLastError();
   return 0;
 }
@@ -568,6 +690,7 @@ int Flock(int fd, int operation) {
   where.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
   if ((operation & LOCK_UN) != 0) {
     if (!UnlockFileEx(d->handle, 0, 1, 0, &where)) return FailWithLastError();
+    d->locked = false;
     return 0;
   }
   DWORD how = (operation & LOCK_EX) != 0 ? LOCKFILE_EXCLUSIVE_LOCK : 0;
@@ -576,6 +699,7 @@ int Flock(int fd, int operation) {
     const DWORD code = GetLastError();
     return Fail(code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoOfWindowsError(code));
   }
+  d->locked = true;
   return 0;
 }
 
@@ -607,8 +731,7 @@ int Renameat(int folder, const char* from, const char* to) {
   const std::wstring source = PathIn(folder, from);
   const std::wstring target = PathIn(folder, to);
   if (source.empty() || target.empty()) return -1;
-  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FailWithLastError();
-  return 0;
+  return RenameReplacing(source, target);
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
@@ -766,6 +889,9 @@ int Duplicate(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
   auto copy = std::make_shared<Descriptor>(*d);
+  // The lock is the open file's, which both share; one of them takes it
+  // again if their file is ever opened anew.
+  copy->locked = false;
   if (!DuplicateHandle(GetCurrentProcess(), d->handle, GetCurrentProcess(), &copy->handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return FailWithLastError();
   return AddDescriptor(std::move(copy));
