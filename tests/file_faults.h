@@ -13,6 +13,14 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "fileio/system_calls.h"
 #include "tests/scripted_terminal.h"
 #include "tui/screen.h"
@@ -186,10 +194,18 @@ inline bool WaitedAtMenu(const std::vector<Screen>& waits) {
   return !waits.empty() && RowText(waits.back(), 10).rfind("Enter Choice: [Esc/Q/R/Enter]", 0) == 0;
 }
 
+// The files the process has open: its descriptors on Linux, its handles on
+// Windows.
 inline int OpenDescriptors() {
+#ifdef _WIN32
+  DWORD handles = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles);
+  return static_cast<int>(handles);
+#else
   int n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
+#endif
 }
 
 }  // namespace koredit

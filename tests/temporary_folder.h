@@ -1,4 +1,5 @@
-// A folder of the test's own under /tmp or in memory, removed afterwards
+// A folder of the test's own under /tmp or in memory (on Windows, under the
+// user's temporary folder), removed afterwards
 // (entered for the test when asked), whole-file reads and writes, and the
 // names in a folder.
 #pragma once
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 
@@ -47,12 +49,25 @@ class TemporaryFolder {
   enum class Place { kTmp, kMemory };
 
   explicit TemporaryFolder(Enter enter = Enter::kNo, Place place = Place::kTmp) {
+#ifndef _WIN32
     std::string pattern = "/dev/shm/koredit-test-XXXXXX";
     if (place == Place::kTmp || ::mkdtemp(pattern.data()) == nullptr) {
       pattern = "/tmp/koredit-test-XXXXXX";
       if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
     }
     path_ = pattern;
+#else
+    // Windows has no folder in memory: both are under the user's temporary
+    // folder, named from a random number until one is new.
+    (void)place;
+    std::random_device random;
+    std::error_code error;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("koredit-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+      if (error || attempt == 100) throw std::filesystem::filesystem_error("create_directory", candidate, error);
+    }
+#endif
     if (enter == Enter::kYes) {
       previous_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);

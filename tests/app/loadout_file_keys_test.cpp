@@ -2,14 +2,12 @@
 // over, what they will not load, and what they say.
 #include "app/loadout_file_keys.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "loadout/slot_edits.h"
 #include "tests/app/save_faults.h"
+#include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/keys.h"
@@ -90,8 +88,6 @@ TEST_F(LoadoutFileKeys, LoadsOnlyAWholeFileThatReads) {
   WriteFileBytes("big.txt", "# koredit loadout 1\n" + std::string(2 << 20, '#'));
   EXPECT_EQ(Load("big.txt").note.size(), 1u);
   EXPECT_EQ(Load("big.txt").note.front().rfind("Nothing loaded: ", 0), 0u);
-  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
-  EXPECT_EQ(Load("fifo.txt").note.front().rfind("Nothing loaded: ", 0), 0u) << "a FIFO read, or hung";
   EXPECT_EQ(Load("none.txt").note, std::vector<std::string>{"Nothing loaded: File not found: none.txt"});
 
   std::string bad = "# koredit loadout 1\n[Apache]\n";
@@ -110,6 +106,10 @@ TEST_F(LoadoutFileKeys, LoadsOnlyAWholeFileThatReads) {
   ASSERT_EQ(two.changes.size(), 2u);
   EXPECT_EQ(two.changes.front().slot, 24);
   EXPECT_EQ(two.note, std::vector<std::string>{"Loaded two.txt: 2 slots changed from KOR 2 on; Q S writes them"});
+
+  SKIP_ON_WINDOWS("no FIFOs");
+  ASSERT_EQ(MakeFifo("fifo.txt"), 0);
+  EXPECT_EQ(Load("fifo.txt").note.front().rfind("Nothing loaded: ", 0), 0u) << "a FIFO read, or hung";
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "app/main_menu.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "fileio/native_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
 #include "tests/scripted_terminal.h"
@@ -242,8 +240,8 @@ TEST_F(MainMenu, FailedGameSaveReturnsToTheMenuWithTheEditsKept) {
   Console console(terminal_);
   StartUp(console, tables_);
   // The game file as a read-only file would be opened.
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
   tables_.image.canWrite = false;
   terminal_.Keys({'R', 'Q', 'S', ' ', key::kEsc});
   try {
@@ -267,8 +265,8 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   Console console(terminal_);
   StartUp(console, tables_);
   const SlotTable asRead = tables_.slots;
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
   tables_.image.canWrite = false;
   terminal_.Keys({'R', 'Q', 'S', ' ', key::kEnter, key::kCtrlZ, key::kEsc});
   try {
@@ -279,8 +277,8 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   EXPECT_EQ(terminal_.bells, 0);
 
   // Redone, undone and redone again: the save writes the defaults.
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDWR);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDWR, 0);
   tables_.image.canWrite = true;
   terminal_.Keys({key::kEnter, key::kCtrlY, key::kCtrlZ, key::kCtrlY, key::kEsc, 'Q', 'S'});
   int status = -1;
@@ -329,8 +327,8 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     ProgramTables t;
     StartUp(console, t);
     if (c.failing == Failing::kGameFile) {
-      ::close(t.image.fd);
-      t.image.fd = ::open("kor.exe", O_RDONLY);
+      native::Close(t.image.fd);
+      t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
       t.image.canWrite = false;
     } else {
       fs::remove("WEAP.DB");
@@ -718,14 +716,14 @@ TEST_F(MainMenu, TheQuestionIsAskedUntilItIsAnsweredS) {
 
   // S, and the save fails (the file opened as a read-only one is); the
   // second try writes at once.
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
   tables_.image.canWrite = false;
   terminal_.Keys({'Q', 'S', 'S', ' '});
   EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
   EXPECT_EQ(Read("kor.exe"), notDos);
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDWR);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDWR, 0);
   tables_.image.canWrite = true;
   terminal_.Keys({'Q', 'S'});
   try {
@@ -768,8 +766,8 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
     SetScreenRows(console.screen, rows);
     StartUp(console, t);
     if (c.readOnly) {
-      ::close(t.image.fd);
-      t.image.fd = ::open("kor.exe", O_RDONLY);
+      native::Close(t.image.fd);
+      t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
       t.image.canWrite = false;
     }
     for (KeyCode k : c.before) terminal.Keys({k});
@@ -791,8 +789,8 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
       SetScreenRows(console.screen, to);
       StartUp(console, t);
       if (c.readOnly) {
-        ::close(t.image.fd);
-        t.image.fd = ::open("kor.exe", O_RDONLY);
+        native::Close(t.image.fd);
+        t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
         t.image.canWrite = false;
       }
       for (KeyCode k : c.before) terminal.Keys({k});

@@ -1,7 +1,5 @@
 #include "cli/restore.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "game/game_image.h"
 #include "tests/cli/verb_run.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -138,17 +137,21 @@ TEST_F(RestoreTest, AFalseBackupIsRefusedWithItsReason) {
     const char* why;
   };
   const Case cases[] = {
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {"a link to a file of the original's bytes",
        [](const std::string& o) { WriteFileBytes("secret", o); fs::create_symlink("secret", "kor.exe.orig"); },
        "it is a symbolic link"},
       {"a dangling link", [](const std::string&) { fs::create_symlink("nowhere", "kor.exe.orig"); }, "it is a symbolic link"},
+#endif
       {"a second name of the game file", [](const std::string&) { fs::create_hard_link("kor.exe", "kor.exe.orig"); },
        "it is the game file itself, by a second name"},
       {"a loadout file", [](const std::string&) { WriteFileBytes("kor.exe.orig", "# koredit loadout 1\n[Apache]\n"); },
        "it is not a DOS program of 237,813 bytes or more (it is 29 bytes)"},
       {"an empty file", [](const std::string&) { WriteFileBytes("kor.exe.orig", ""); },
        "it is not a DOS program of 237,813 bytes or more (it is empty)"},
-      {"a FIFO", [](const std::string&) { ASSERT_EQ(::mkfifo("kor.exe.orig", 0600), 0); }, "it is not a regular file"},
+#ifndef _WIN32  // no FIFOs on Windows
+      {"a FIFO", [](const std::string&) { ASSERT_EQ(MakeFifo("kor.exe.orig"), 0); }, "it is not a regular file"},
+#endif
       {"a long file that is no DOS program",
        [](const std::string& o) { WriteFileBytes("kor.exe.orig", "XX" + o.substr(2)); },
        "it is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does)"},

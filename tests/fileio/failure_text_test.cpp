@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "fileio/native_types.h"
+
 namespace koredit {
 namespace {
 

@@ -4,11 +4,11 @@
 // file read is refused, and a link that leads nowhere is never followed.
 #include "fileio/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,10 @@
 #include <set>
 #include <string>
 
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -33,7 +35,7 @@ constexpr uid_t kNobody = 65534;
 
 FileStatus StatOf(const std::string& path) {
   FileStatus st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  EXPECT_EQ(native::Fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << path;
   return st;
 }
 
@@ -59,16 +61,22 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
     std::function<void()> check;
     FileCallHook hook{};
   };
-  const bool root = ::geteuid() == 0;
+  [[maybe_unused]] const bool root = sys::EffectiveUserId() == 0;
   Case cases[] = {
       {.what = "a second link, which sees the new text",
-       .setUp = [] { return ::link("WEAP.DB", "other.db") == 0; },
+       .setUp =
+           [] {
+             std::error_code error;
+             fs::create_hard_link("WEAP.DB", "other.db", error);
+             return !error;
+           },
        .inPlace = true,
        .check =
            [] {
              EXPECT_EQ(ReadFileBytes("other.db"), kNew);
              EXPECT_EQ(StatOf("WEAP.DB").st_nlink, 2u);
            }},
+#ifndef _WIN32  // bits, owners and attributes of POSIX
       {.what = "set-ID and sticky bits, which are dropped",
        .setUp = [] { return ::chmod("WEAP.DB", 07754) == 0; },
        .inPlace = false,
@@ -99,13 +107,14 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
              EXPECT_STREQ(value, "kept");
            }},
+#endif
   };
   std::string notTried;
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& name : NamesIn()) fs::remove(name);
     WriteFileBytes("WEAP.DB", kOld);
-    ASSERT_EQ(::chmod("WEAP.DB", 0644), 0);
+    fs::permissions("WEAP.DB", static_cast<fs::perms>(0644));
     if (!c.setUp()) {
       notTried += std::string(notTried.empty() ? "" : "; ") + c.what;
       continue;
@@ -122,14 +131,16 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
   }
   // Giving files away needs root; a file system may refuse user attributes.
   if (!notTried.empty()) GTEST_SKIP() << "not tried here: " << notTried;
+  SKIP_ON_WINDOWS("set-ID bits, owners and extended attributes");
 }
 
 TEST_F(Replacement, AFileTheUserMayNotWriteIsRefused) {
   WriteFileBytes("WEAP.DB", kOld);
-  ASSERT_EQ(::chmod("WEAP.DB", 0444), 0);
+  fs::permissions("WEAP.DB", static_cast<fs::perms>(0444));
+  const auto mode = StatOf("WEAP.DB").st_mode & 07777;
   EXPECT_EQ(Save(IdentityOfPath("WEAP.DB")), "Permission denied: WEAP.DB");
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kOld);
-  EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, 0444u);
+  EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, mode);
   EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
 }
 
@@ -146,6 +157,7 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
          fs::rename("copy", "WEAP.DB");
        },
        "WEAP.DB changed since koredit started: another file was put in its place"},
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {"swapped for a link to a file elsewhere",
        [] {
          fs::remove("WEAP.DB");
@@ -158,6 +170,7 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
          fs::create_symlink("elsewhere/missing", "WEAP.DB");
        },
        "File not found: WEAP.DB"},
+#endif
       {"removed, which is made anew", [] { fs::remove("WEAP.DB"); }, "no failure"},
   };
   fs::create_directory("elsewhere");
@@ -179,6 +192,8 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
 }
 
 TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
+  SKIP_ON_WINDOWS("a creation mask, and symbolic links made without a privilege");
+#ifndef _WIN32
   const mode_t old = ::umask(027);
   ReplaceFile(folder_.fd(), "new.txt", kNew, "new.txt");
   ::umask(old);
@@ -188,6 +203,7 @@ TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
   fs::create_symlink("made-through-the-link.txt", "dangling.txt");
   EXPECT_EQ(FailureOf([&] { ReplaceFile(folder_.fd(), "dangling.txt", kNew, "dangling.txt"); }), "File not found: dangling.txt");
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"dangling.txt", "new.txt"}));
+#endif
 }
 
 TEST(TemporaryFileNames, OnlyKoreditsOwnPatternIsTaken) {
@@ -218,13 +234,13 @@ TEST(TemporaryFileNames, ALockedTemporaryFileIsNotALeftover) {
   TemporaryFolder here{TemporaryFolder::Enter::kYes};
   WriteFileBytes(".koredit-tmp-inUse1", "being written");
   WriteFileBytes(".koredit-tmp-dead01", "left by a kill");
-  const int held = ::open(".koredit-tmp-inUse1", O_RDONLY | O_CLOEXEC);
+  const int held = native::Open(".koredit-tmp-inUse1", O_RDONLY | O_CLOEXEC, 0);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(native::Flock(held, LOCK_EX | LOCK_NB), 0);
   RemoveLeftoverTemporaryFiles(AT_FDCWD);
   EXPECT_TRUE(fs::exists(".koredit-tmp-inUse1"));
   EXPECT_FALSE(fs::exists(".koredit-tmp-dead01"));
-  ::close(held);
+  native::Close(held);
   RemoveLeftoverTemporaryFiles(AT_FDCWD);
   EXPECT_FALSE(fs::exists(".koredit-tmp-inUse1"));
 }

@@ -4,8 +4,6 @@
 // weapon whose name changes.
 #include "game/database_backup.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "fileio/failure_text.h"
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
@@ -32,7 +31,7 @@ class DatabaseBackup : public ::testing::Test {
   }
   FileIdentity Identity(const std::string& name) const {
     FileStatus st {};
-    ::stat(name.c_str(), &st);
+    native::Stat(name.c_str(), &st);
     return IdentityOf(st);
   }
 

@@ -1,7 +1,5 @@
 #include "game/game_files.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "fileio/system_calls.h"
 #include "game/game_folder.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -63,7 +62,8 @@ TEST_F(GameFolderNames, AMatchThatIsNoFileIsRefusedLikeAnyOther) {
   const auto load = [&] { LoadTables(tables, GameFileAccess::kReadWriteLocked); };
   EXPECT_EQ(FailureOf(load), "Path/File access error: KOR.EXE (Is a directory)");
   fs::remove("KOR.EXE");
-  ASSERT_EQ(::mkfifo("Kor.Exe", 0600), 0);
+  SKIP_ON_WINDOWS("no FIFOs");
+  ASSERT_EQ(MakeFifo("Kor.Exe"), 0);
   EXPECT_EQ(FailureOf(load), "Path/File access error: Kor.Exe (not a regular file)");
   EXPECT_FALSE(fs::exists("kor.exe")) << "a second game file was created";
 }

@@ -3,8 +3,9 @@
 // loading a folder, and what each save does and reports.
 #include "game/game_folder.h"
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
 #include "tests/temporary_folder.h"
@@ -77,16 +79,18 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 // person gives copies of the game's files, not a folder or a link of the
 // temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
-  const bool root = ::geteuid() == 0;
+  const bool root = sys::EffectiveUserId() == 0;
   for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
                            "kor.exe.koredit-v1copy", "kor.exe.orig.koredit-master", "WEAP.DB.koredit-a1B2c3",
                            ".koredit-tmp-toolong", "notes.koredit-tmp-a1B2c3"})
     WriteFileBytes(name, "x");
   fs::create_directory(".koredit-tmp-folder");
+#ifndef _WIN32  // symbolic links need a privilege on Windows, and it has no root
   fs::create_symlink("WEAP.DB", ".koredit-tmp-link00");
   if (root) {
     ASSERT_EQ(::chown(".koredit-tmp-other1", 65534, 65534), 0);  // another user's
   }
+#endif
   const std::set<std::string> before = NamesIn();
 
   LoadTables(tables_, GameFileAccess::kReadOnly);
@@ -476,7 +480,7 @@ TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
     EXPECT_EQ(FailureMessage(report.failure->error), c.message);
     EXPECT_EQ(ReadFileBytes("kor.exe"), original_) << "the file now there was written";
     std::string opened(original_.size(), '\0');
-    ASSERT_EQ(::pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
+    ASSERT_EQ(native::Pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
     EXPECT_EQ(opened, original_) << "the file opened was written";
     EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
     CloseGameImage(tables_.image);
