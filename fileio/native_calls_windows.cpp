@@ -254,6 +254,8 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   // O_EXCL makes a new file where a link is and never follows one.
   const bool follow = (flags & O_NOFOLLOW) == 0 && disposition != CREATE_NEW;
   HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow);
+  const bool made = h != INVALID_HANDLE_VALUE &&
+                    (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // Windows refuses to open a folder for writing as access denied.
@@ -282,6 +284,11 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
       refusal = ELOOP;
     } else if (d->folder && (flags & O_ACCMODE) != O_RDONLY && (flags & O_PATH) == 0) {
       refusal = EISDIR;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 && (flags & O_ACCMODE) != O_RDONLY &&
+               (flags & O_PATH) == 0 && !made) {
+      // Windows refuses to write a read-only file to everyone; Wine lets
+      // its superuser.
+      refusal = EACCES;
     } else if (!d->folder && (flags & O_DIRECTORY) != 0) {
       refusal = ENOTDIR;
     } else if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && !d->folder) {
@@ -834,7 +841,13 @@ int Faccessat(int folder, const char* path, int mode) {
     if (code == ERROR_SHARING_VIOLATION) return 0;
     return Fail(ErrnoOfWindowsError(code));
   }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(h, &info) != FALSE;
   CloseHandle(h);
+  // A read-only file is so for everyone, Wine's superuser too.
+  if (known && (mode & W_OK) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return Fail(EACCES);
   return 0;
 }
 
