@@ -49,10 +49,13 @@ class LoadoutFileKeys : public ::testing::Test {
 TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   WriteFileBytes("kor.exe.orig", TestImage());
   WriteFileBytes("README.DOC", "help\r\n");
-  fs::create_symlink("WEAP.DB", "weapons.txt");
   const std::string image = ReadFileBytes("kor.exe");
-  const std::pair<const char*, const char*> cases[] = {
-      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"weapons.txt", "WEAP.DB"}, {"README.DOC", "README.DOC"}};
+  std::vector<std::pair<const char*, const char*>> cases = {
+      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"README.DOC", "README.DOC"}};
+#ifndef _WIN32  // symbolic links need a privilege on Windows
+  fs::create_symlink("WEAP.DB", "weapons.txt");
+  cases.push_back({"weapons.txt", "WEAP.DB"});
+#endif
   for (const auto& [name, own] : cases) {
     const LoadoutFileResult r = Write(name);
     EXPECT_EQ(r.note, std::vector<std::string>{"Nothing written: " + std::string(name) + " is the game folder's " + own});
