@@ -535,8 +535,13 @@ TEST_F(MainMenu, APasteAtTheMenuIsDroppedWithTheTone) {
 }
 
 TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
-  fs::rename("kor.exe", "KOR.EXE");
-  fs::rename("WEAP.DB", "weap.db");
+  // Made anew under the DOS names: not every system carries out a rename
+  // that changes the case alone.
+  for (const auto& [name, dosName] : {std::pair{"kor.exe", "KOR.EXE"}, std::pair{"WEAP.DB", "weap.db"}}) {
+    const std::string bytes = Read(name);
+    fs::remove(name);
+    Write(dosName, bytes);
+  }
   Write("ReadMe.Doc", "the help of a DOS folder\r\n");
   terminal_.Keys({'?'});
   EXPECT_THROW(Run(), ScriptExhausted);
