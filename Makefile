@@ -3,24 +3,28 @@
 #   make test   set up, build and run every test: the unit and end-to-end
 #               tests, the unit tests again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, a short run of each fuzz target,
-#               and lintian on the Debian package
+#               lintian on the Debian package, and the unit tests built for
+#               Windows and run under wine
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
 #   make bench       the terminal-output, start-up and memory figures
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
+#   make test-windows  the unit tests for Windows alone, under wine
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
-# Each sets up only what it needs (scripts/install-deps.sh build, deb or
-# test): the tests' and the fuzz targets' tools are for make test alone.
+# Each sets up only what it needs (scripts/install-deps.sh build, deb,
+# windows or test): the tests' and the fuzz targets' tools are for make test
+# alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_TEST_BUILD ?= build-windows-tests
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps deps-deb deps-test build build-tests demo demo-reset test test-main test-sanitize test-fuzz \
-        build-sanitize build-fuzz fuzz-long bench install deb clean
+.PHONY: all deps deps-deb deps-test deps-windows build build-tests demo demo-reset test test-main test-sanitize \
+        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb clean
 
 all: build
 
@@ -33,6 +37,9 @@ deps-deb:
 deps-test:
 	@scripts/install-deps.sh test
 
+deps-windows:
+	@scripts/install-deps.sh windows
+
 # A first build leaves the tests out, as their tools may not be there; make
 # test turns them on in the same tree.
 $(BUILD)/CMakeCache.txt:
@@ -40,6 +47,10 @@ $(BUILD)/CMakeCache.txt:
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOREDIT_SANITIZE=ON -DKOREDIT_WERROR=ON
+
+$(WINDOWS_TEST_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=ON
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -58,6 +69,19 @@ build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
+# The Windows tests run in a Wine prefix of their tree's own, made on the
+# first run, with one wineserver kept for it, so that the test programs
+# (and listing their tests as they are built) do not each start one. It is
+# left running: other runs in the prefix may be using it.
+WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all
+
+build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
+	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
+	$(WINE_TEST_ENV) wineserver -p 2>/dev/null || true  # one may be running already
+	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
+	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
+	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests
+
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
 
@@ -67,7 +91,7 @@ demo-reset: build
 	rm -rf $(BUILD)/demo
 	cmake --build $(BUILD) --target demo_folder
 
-test: test-main test-sanitize test-fuzz
+test: test-main test-sanitize test-fuzz test-windows
 
 test-main: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -80,6 +104,9 @@ test-sanitize: build-sanitize
 
 test-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+test-windows: build-windows-tests
+	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -94,4 +121,4 @@ deb: deps-deb build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_TEST_BUILD)

@@ -2,20 +2,23 @@
 # Checks for what one use of koredit's build needs, installs what is missing
 # with apt-get when run as root, and otherwise prints the command to run.
 #
-# Usage: install-deps.sh [build|deb|test]
-#   build  building and running koredit: make demo, make install (the default)
-#   deb    the same, and what makes the Debian package's dependency list: make deb
-#   test   everything make test uses as well: the unit and end-to-end tests
-#          (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
-#          (clang, its libFuzzer runtime, llvm-symbolizer) and lintian for the
-#          package
+# Usage: install-deps.sh [build|deb|windows|test]
+#   build    building and running koredit: make demo, make install (the default)
+#   deb      the same, and what makes the Debian package's dependency list: make deb
+#   windows  cross-compiling koredit.exe and running it and its unit tests on
+#            this machine: MinGW-w64 (its posix thread model), wine, zip for
+#            the package, GoogleTest's sources to build for Windows
+#   test     everything make test uses as well: the unit and end-to-end tests
+#            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
+#            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
+#            package, and the unit tests for Windows under wine
 set -euo pipefail
 
 mode=${1:-build}
 case $mode in
-  build | deb | test) ;;
+  build | deb | windows | test) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (build, deb or test)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (build, deb, windows or test)" >&2
     exit 2
     ;;
 esac
@@ -52,6 +55,18 @@ if [ "$mode" = test ]; then
   }
   fuzzer_runtime || missing+=(libclang-rt-dev)
   have_cmd llvm-symbolizer || missing+=(llvm)
+fi
+
+# The Windows build and its tests under wine (64-bit: wine64).
+if [ "$mode" = windows ] || [ "$mode" = test ]; then
+  have_cmd ninja || missing+=(ninja-build)
+  have_cmd x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+  have_cmd wine || missing+=(wine)
+  have_pkg wine64 || missing+=(wine64)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+fi
+if [ "$mode" = windows ]; then
+  have_cmd zip || missing+=(zip)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -25,6 +25,12 @@ inline int MakeFifo(const char* path, unsigned mode = 0600) {
 #endif
 }
 
+// Why a test that has another program rename a file over the one koredit
+// holds open is skipped: on Windows that rename (MoveFileEx) is refused
+// while the file is open, and only a rename of POSIX semantics, which Wine
+// does not give, goes through.
+inline constexpr char kNoRenameOverAnOpenFile[] = "no rename over a file another program holds open";
+
 }  // namespace koredit
 
 #ifdef _WIN32

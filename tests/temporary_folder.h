@@ -1,7 +1,7 @@
 // A folder of the test's own under /tmp or in memory (on Windows, under the
-// user's temporary folder), removed afterwards
-// (entered for the test when asked), whole-file reads and writes, and the
-// names in a folder.
+// user's temporary folder), removed afterwards (entered for the test when
+// asked), whole-file reads and writes, a file's permissions, and the names
+// in a folder.
 #pragma once
 
 #include <stdlib.h>
@@ -31,6 +31,19 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The permissions of a file, as a save keeps them. On Windows they are the
+// read-only attribute alone: the runtime adds the execute bits from the
+// name's extension.
+inline std::filesystem::perms PermissionsOf(const std::filesystem::path& path) {
+  const std::filesystem::perms perms = std::filesystem::status(path).permissions();
+#ifdef _WIN32
+  using std::filesystem::perms::group_exec, std::filesystem::perms::others_exec, std::filesystem::perms::owner_exec;
+  return perms & ~(owner_exec | group_exec | others_exec);
+#else
+  return perms;
+#endif
 }
 
 // The names of the entries in folder.

@@ -49,10 +49,13 @@ class LoadoutFileKeys : public ::testing::Test {
 TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   WriteFileBytes("kor.exe.orig", TestImage());
   WriteFileBytes("README.DOC", "help\r\n");
-  fs::create_symlink("WEAP.DB", "weapons.txt");
   const std::string image = ReadFileBytes("kor.exe");
-  const std::pair<const char*, const char*> cases[] = {
-      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"weapons.txt", "WEAP.DB"}, {"README.DOC", "README.DOC"}};
+  std::vector<std::pair<const char*, const char*>> cases = {
+      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"README.DOC", "README.DOC"}};
+#ifndef _WIN32  // symbolic links need a privilege on Windows
+  fs::create_symlink("WEAP.DB", "weapons.txt");
+  cases.push_back({"weapons.txt", "WEAP.DB"});
+#endif
   for (const auto& [name, own] : cases) {
     const LoadoutFileResult r = Write(name);
     EXPECT_EQ(r.note, std::vector<std::string>{"Nothing written: " + std::string(name) + " is the game folder's " + own});
@@ -60,11 +63,21 @@ TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   EXPECT_EQ(ReadFileBytes("kor.exe"), image);
   EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
   // Nor a name they or their backups may have, in another case, there or not.
+  // Where a name is found in any case (on Windows), it is one of the files
+  // there, and said to be.
   for (const char* name : {"Kor.Exe", "weap.db.orig", "./readme.doc"}) {
-    EXPECT_EQ(Write(name).note, std::vector<std::string>{"Nothing written: " + std::string(name) +
-                                                          " is a name of the game folder's own files or their backups"});
-    EXPECT_FALSE(fs::exists(name)) << name;
+    std::string own;
+    for (const char* file : {"kor.exe", "README.DOC"}) {
+      if (fs::exists(name) && fs::equivalent(name, file)) own = file;
+    }
+    const std::string why = own.empty() ? " is a name of the game folder's own files or their backups" : " is the game folder's " + own;
+    EXPECT_EQ(Write(name).note, std::vector<std::string>{"Nothing written: " + std::string(name) + why});
+    if (own.empty()) {
+      EXPECT_FALSE(fs::exists(name)) << name;
+    }
   }
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image);
+  EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
 
   EXPECT_EQ(Write("").note, std::vector<std::string>{"Nothing written: no file name"});
   EXPECT_EQ(Write("none/a.txt").note, std::vector<std::string>{"Nothing written: File not found: none/a.txt"});

@@ -14,6 +14,7 @@
 #include "fileio/native_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
+#include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
@@ -388,9 +389,11 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
       {.name = "no backup made, one there", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kNo,
        .backupThere = "original", .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
       // Only what the save did is told: a link is no backup, and none is made.
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {.name = "a dangling link at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "link",
        .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB left as it was"},
+#endif
       {.name = "a text file at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "text",
        .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
@@ -532,8 +535,13 @@ TEST_F(MainMenu, APasteAtTheMenuIsDroppedWithTheTone) {
 }
 
 TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
-  fs::rename("kor.exe", "KOR.EXE");
-  fs::rename("WEAP.DB", "weap.db");
+  // Made anew under the DOS names: not every system carries out a rename
+  // that changes the case alone.
+  for (const auto& [name, dosName] : {std::pair{"kor.exe", "KOR.EXE"}, std::pair{"WEAP.DB", "weap.db"}}) {
+    const std::string bytes = Read(name);
+    fs::remove(name);
+    Write(dosName, bytes);
+  }
   Write("ReadMe.Doc", "the help of a DOS folder\r\n");
   terminal_.Keys({'?'});
   EXPECT_THROW(Run(), ScriptExhausted);
@@ -559,6 +567,7 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
 // waited: the exit that would write it fails with the reason, writes
 // nothing, and keeps every edit.
 TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
+  SKIP_ON_WINDOWS(kNoRenameOverAnOpenFile);
   TemporaryFolder elsewhere;
   const std::string outside = elsewhere / "outside.txt";
   struct Case {

@@ -54,6 +54,7 @@ class RestoreTest : public ::testing::Test {
 TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
   WriteFileBytes("KOR.EXE", changed_);
   fs::permissions("KOR.EXE", static_cast<fs::perms>(0604));
+  const fs::perms permissions = PermissionsOf("KOR.EXE");  // on Windows, what 0604 gives
   WriteFileBytes("KOR.EXE.orig", original_);
   WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5148,TOW\r\n");
   const VerbOutput r = Restore();
@@ -67,7 +68,7 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
                    "1 byte outside the slot records differs\nrestored KOR.EXE from KOR.EXE.orig\n");
   EXPECT_EQ(ReadFileBytes("KOR.EXE"), original_);
   EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "the backup stays";
-  EXPECT_EQ(fs::status("KOR.EXE").permissions(), static_cast<fs::perms>(0604));
+  EXPECT_EQ(PermissionsOf("KOR.EXE"), permissions);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "WEAP.DB"}));
 
   const VerbOutput again = Restore();
@@ -76,6 +77,7 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
 }
 
 TEST_F(RestoreTest, ALinkedGameFileKeepsItsLink) {
+  SKIP_ON_WINDOWS("symbolic links need a privilege");
   fs::create_directory("store");
   WriteFileBytes("store/kor.exe", changed_);
   fs::create_symlink("store/kor.exe", "kor.exe");
@@ -120,11 +122,12 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   // The game file gone is what the backup is for: it is put back.
   fs::remove("kor.exe");
   fs::permissions("kor.exe.orig", static_cast<fs::perms>(0640));
+  const fs::perms permissions = PermissionsOf("kor.exe.orig");
   r = Restore();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "restored kor.exe from kor.exe.orig (kor.exe was missing)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
-  EXPECT_EQ(fs::status("kor.exe").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(PermissionsOf("kor.exe"), permissions);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe", "kor.exe.orig"}));
 }
 

@@ -21,6 +21,7 @@
 #include "loadout/defaults.h"
 #include "fileio/system_calls.h"
 #include "tests/cli/verb_run.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -170,8 +171,14 @@ TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
     const VerbOutput o =
         RunVerbInto([&](std::ostream& out, std::ostream& err) { return RunExport(File(name), "2026-12-23", out, err); });
     EXPECT_EQ(o.status, 1) << name;
-    EXPECT_EQ(o.err, std::string("koredit: ") + name +
-                         " is a name of the game folder's own files or their backups; export to a file of its own\n");
+    // Where a name is found in any case (on Windows), it is one of the
+    // files there, and said to be.
+    std::string own;
+    for (const char* file : {"kor.exe", "WEAP.DB"}) {
+      if (fs::exists(name) && fs::equivalent(name, file)) own = file;
+    }
+    const std::string why = own.empty() ? " is a name of the game folder's own files or their backups" : " is the game folder's " + own;
+    EXPECT_EQ(o.err, std::string("koredit: ") + name + why + "; export to a file of its own\n");
   }
   EXPECT_EQ(NamesIn(), left);
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
@@ -260,6 +267,7 @@ TEST_F(Verbs, SetWritesTheSlotsItNamesAsImportDoes) {
 // its name still leads to the file they read: one put in its place is left
 // as it is.
 TEST_F(Verbs, ImportAndRestoreWriteNoGameFilePutInThePlaceOfTheOneRead) {
+  SKIP_ON_WINDOWS(kNoRenameOverAnOpenFile);
   const std::string osprey = "# koredit loadout 1\n[osprey]\n9 code -3100 rounds 5 shots 0\n";
   const std::string replacement = ImageWith(1, LoadoutSlot{1, 2, 3});
   const std::pair<const char*, std::function<int(std::ostream&, std::ostream&)>> verbs[] = {

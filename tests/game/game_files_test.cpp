@@ -104,12 +104,15 @@ TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
       {"/home/pat/.local/bin/koredit", "/home/pat/.local/share/koredit/README.DOC"},
       {"/opt/koredit-1.0/bin/koredit", "/opt/koredit-1.0/share/koredit/README.DOC"},
   };
-  for (const Case& c : cases) EXPECT_EQ(InstalledHelpTextFor(c.program), c.help) << c.program;
+  // In forward slashes, as on Windows the path's own separator joins the
+  // parts.
+  const auto generic = [](const std::string& path) { return fs::path(path).generic_string(); };
+  for (const Case& c : cases) EXPECT_EQ(generic(InstalledHelpTextFor(c.program)), c.help) << c.program;
 
   const fs::path build = fs::canonical(KOREDIT_BINARY_DIR);
   EXPECT_TRUE(fs::equivalent(InstalledHelpTextFor((build / "koredit").string()), KOREDIT_SOURCE_DIR "/docs/README.DOC"));
   // This test program lies one folder below the build tree's.
-  EXPECT_EQ(InstalledHelpText(), (build / "share/koredit/README.DOC").string());
+  EXPECT_EQ(generic(InstalledHelpText()), (build / "share/koredit/README.DOC").generic_string());
 
   FileCallHook hook{[](const FileCall& call) { return call.kind == FileCallKind::kReadlink ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&hook);

@@ -255,6 +255,7 @@ TEST_F(GameFileOnDisk, TheRefusedSaveNamesTheSystemsOwnError) {
 // Its unused bytes cannot be read, so they are not written either: each
 // helicopter's records go out in a write of their own.
 TEST_F(GameFileOnDisk, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
+  SKIP_ON_WINDOWS("a file cannot be made writable but not readable");
   Write("kor.exe", Pattern(237813));
   fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
@@ -326,6 +327,7 @@ TEST_F(GameFileOnDisk, FilesThatAreNotPlainFilesAreRefused) {
 }
 
 TEST_F(GameFileOnDisk, SymbolicLinkIsFollowedToItsTarget) {
+  SKIP_ON_WINDOWS("symbolic links need a privilege");
   Write("real.exe", Pattern(237813));
   fs::create_symlink("real.exe", "kor.exe");
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);

@@ -115,8 +115,9 @@ DiskRecording::DiskRecording(const fs::path& root) : root_(Canonical(root.string
 
 std::string DiskRecording::FolderPath(int folder) const {
 #ifdef _WIN32
-  const auto found = folders_.find(folder);
-  return found == folders_.end() ? std::string() : found->second;
+  char path[4096];
+  const ssize_t n = native::OpenFilePath(folder, path, sizeof path);
+  return n < 0 ? std::string() : Canonical(std::string(path, static_cast<std::size_t>(n)));
 #else
   return Canonical("/proc/self/fd/" + std::to_string(folder));
 #endif
@@ -135,23 +136,10 @@ void DiskRecording::FollowDescriptor(const FileCall& c) {
 #ifdef _WIN32
   switch (c.kind) {
     case FileCallKind::kOpen:
-    case FileCallKind::kMkstemp: {
-      const int fd = static_cast<int>(c.result);
-      positions_[fd] = 0;
-      FileStatus st {};
-      if (native::Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        folders_[fd] = Canonical(PathOf(c.file, c.folder));
-      } else {
-        folders_.erase(fd);
-      }
-      break;
-    }
+    case FileCallKind::kMkstemp: positions_[static_cast<int>(c.result)] = 0; break;
     case FileCallKind::kRead:
     case FileCallKind::kWrite: positions_[c.fd] += c.result; break;
-    case FileCallKind::kClose:
-      positions_.erase(c.fd);
-      folders_.erase(c.fd);
-      break;
+    case FileCallKind::kClose: positions_.erase(c.fd); break;
     default: break;
   }
 #else

@@ -107,9 +107,9 @@ class DiskRecording {
   std::string Relative(const std::string& path) const;  // "" outside the root
   std::string PathOf(std::string_view file, int folder) const;  // absolute
   int FileOfDescriptor(int fd) const;                   // -1: not a file under the root
-  // Where an open folder is, and where the next write of a descriptor
-  // goes: the system says on Linux; on Windows the recording follows the
-  // calls that open, read, write and close them.
+  // Where an open folder is, as the system says, and where the next write
+  // of a descriptor goes: the system says on Linux; on Windows the
+  // recording follows the calls that open, read, write and close it.
   std::string FolderPath(int folder) const;
   std::int64_t Position(int fd) const;
   void FollowDescriptor(const FileCall& call);
@@ -129,7 +129,6 @@ class DiskRecording {
   int fileBefore_ = -1;
   std::int64_t position_ = 0;
 #ifdef _WIN32
-  std::map<int, std::string> folders_;
   std::map<int, std::int64_t> positions_;
 #endif
 };
