@@ -1,6 +1,8 @@
 // koredit's entry: the command line, the terminal brought up and always
 // given back, and the run from start-up to one of the ways out.
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #else
@@ -57,6 +59,31 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+#ifdef _WIN32
+// The standard streams carry the program's bytes as they are, with no CR
+// put before each line end, so that an export to standard output is the
+// same file as on Linux; a console shows them as UTF-8 (the names koredit
+// prints) for the run and gets its own code page back at the end.
+class StandardStreams {
+ public:
+  StandardStreams() : outputCodePage_(::GetConsoleOutputCP()) {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    if (outputCodePage_ != 0) ::SetConsoleOutputCP(CP_UTF8);
+  }
+  ~StandardStreams() {
+    std::fflush(nullptr);
+    if (outputCodePage_ != 0) ::SetConsoleOutputCP(outputCodePage_);
+  }
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+
+ private:
+  UINT outputCodePage_;  // 0 without a console
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +91,9 @@ int main(int argc, char** argv) {
   // saves) instead of ending the process half-way through it.
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+  const StandardStreams streams;
 #endif
   const ParsedOptions parsed = ParseOptions(Arguments(argc, argv));
   if (!parsed.options) {
