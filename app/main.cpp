@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 #else
 #include <signal.h>
 #endif
@@ -37,27 +36,23 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-// The arguments as UTF-8, the program's own encoding of names: on Windows
-// from the UTF-16 command line, whatever the console's code page.
-std::vector<std::string> Arguments(int argc, char** argv) {
 #ifdef _WIN32
-  int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (wide != nullptr) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) {
-      const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-      std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-      ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-      argument.resize(std::strlen(argument.c_str()));
-      arguments.push_back(argument);
-    }
-    ::LocalFree(wide);
-    return arguments;
+// The arguments as UTF-8, the program's own encoding of names, from the
+// UTF-16 command line, whatever the console's code page.
+std::vector<std::string> Arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), size, nullptr, nullptr);
+    argument.resize(std::strlen(argument.c_str()));
+    arguments.push_back(argument);
   }
-#endif
-  return std::vector<std::string>(argv + 1, argv + argc);
+  return arguments;
 }
+#else
+std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+#endif
 
 #ifdef _WIN32
 // The standard streams carry the program's bytes as they are, with no CR
@@ -86,7 +81,11 @@ class StandardStreams {
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   // A write past the file-size limit fails (EFBIG, a full disk to the
   // saves) instead of ending the process half-way through it.
 #ifdef SIGXFSZ
