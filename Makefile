@@ -6,7 +6,8 @@
 #               and lintian on the Debian package
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
-#   make bench       the terminal-output, start-up and memory figures
+#   make bench       the terminal-output, start-up and memory figures, and
+#                    koredit.exe's start-up and console output under wine
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
@@ -95,8 +96,9 @@ test-fuzz: build-fuzz
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench
 
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
