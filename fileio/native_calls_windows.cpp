@@ -167,11 +167,18 @@ bool IsLink(HANDLE handle) {
   return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsNameSurrogate(tag.ReparseTag);
 }
 
+// Every file is opened to be shared whole, so that a rename or a removal
+// of an open file works as on Linux.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A folder held open may not be renamed or removed meanwhile, so that the
+// path its descriptor keeps names it as long as it is open.
+constexpr DWORD kShareFolder = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 // Opens path; a link at the name is followed unless follow is false, when
 // the link itself is opened. Returns the handle or INVALID_HANDLE_VALUE with
 // GetLastError set.
-HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow) {
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow,
+                  DWORD share = kShareAll) {
   DWORD flags = attributes | FILE_FLAG_BACKUP_SEMANTICS;
   if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
@@ -253,7 +260,8 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   const DWORD attributes = (mode & 0222) == 0 && (flags & O_CREAT) != 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   // O_EXCL makes a new file where a link is and never follows one.
   const bool follow = (flags & O_NOFOLLOW) == 0 && disposition != CREATE_NEW;
-  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow);
+  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow,
+                        (flags & O_DIRECTORY) != 0 ? kShareFolder : kShareAll);
   const bool made = h != INVALID_HANDLE_VALUE &&
                     (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
   if (h == INVALID_HANDLE_VALUE) {
@@ -356,7 +364,7 @@ struct ReparseBuffer {
 
 // What the link at path leads to, as the link names it.
 int LinkTarget(const std::wstring& path, std::string& target) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
   std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
@@ -444,9 +452,9 @@ int WriteSecurity(HANDLE handle, const void* value, std::size_t size) {
   }
   // The right to change the owner is one the handle does not have: a
   // handle of the same open file with it, where the user holds it.
-  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, kShareAll, 0);
   bool withOwner = changer != INVALID_HANDLE_VALUE;
-  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, kShareAll, 0);
   if (changer == INVALID_HANDLE_VALUE) return FailWithLastError();
   DWORD code = ERROR_SUCCESS;
   if (withOwner && (owner != nullptr || group != nullptr)) {
@@ -479,7 +487,7 @@ bool IdOf(HANDLE handle, FileId& id) {
 // has it on NTFS for files opened to share their deletion, as this layer
 // opens every file.
 bool RenameWithPosixSemantics(const std::wstring& source, const std::wstring& target) {
-  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   const std::wstring full = FullPath(target);
