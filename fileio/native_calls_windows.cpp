@@ -606,6 +606,7 @@ struct FolderListing {
   WIN32_FIND_DATAW data{};
   int given = 0;      // "." and ".." first, then the names found
   bool more = false;  // data holds a name not yet given
+  int failure = 0;    // what ended the listing, when not its end
   FolderEntry entry{};
 };
 
@@ -792,15 +793,13 @@ FolderEntry* Readdir(FolderListing* folder) {
   }
   for (;;) {
     if (!folder->more) {
-      errno = 0;
+      errno = folder->failure;
       return nullptr;
     }
     const std::string name = Narrow(folder->data.cFileName, std::wcslen(folder->data.cFileName));
     folder->more = FindNextFileW(folder->find, &folder->data) != 0;
-    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) {
-      // The name in hand is given; the failure ends the listing next.
-      folder->more = false;
-    }
+    // The name in hand is given; a failure ends the listing next.
+    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) folder->failure = ErrnoOfWindowsError(GetLastError());
     if (name == "." || name == ".." || name.size() >= sizeof folder->entry.d_name) continue;
     std::memcpy(folder->entry.d_name, name.c_str(), name.size() + 1);
     return &folder->entry;
