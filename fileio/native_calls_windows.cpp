@@ -647,9 +647,17 @@ ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
 int Fsync(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
-  // A folder's names are the file system's own to keep: NTFS journals
-  // them, and a folder cannot be flushed without being opened for writing.
-  if (d->folder) return 0;
+  if (d->folder) {
+    // A folder is flushed through a handle that may write it; where the
+    // user may not, its names are its file system's to keep (NTFS journals
+    // them).
+    HANDLE writer = CreateFileW(d->path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (writer == INVALID_HANDLE_VALUE) return 0;
+    const BOOL flushed = FlushFileBuffers(writer);
+    const DWORD code = GetLastError();
+    CloseHandle(writer);
+    return flushed ? 0 : Fail(ErrnoOfWindowsError(code));
+  }
   if (!d->disk) return Fail(EINVAL);
   if (!FlushFileBuffers(d->handle)) {
     const DWORD code = GetLastError();
