@@ -4,7 +4,14 @@
 // file read is refused, and a link that leads nowhere is never followed.
 #include "fileio/replace_file.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#undef ReplaceFile  // the Win32 call's name, which is the program's too
+#else
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -111,6 +118,20 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
              EXPECT_STREQ(value, "kept");
            }},
+#else
+      {.what = "the file's attributes (hidden, system), which are copied",
+       .setUp =
+           [] {
+             constexpr DWORD kGiven = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+             return SetFileAttributesW(L"WEAP.DB", kGiven) != 0 && (GetFileAttributesW(L"WEAP.DB") & kGiven) == kGiven;
+           },
+       .inPlace = false,
+       .check =
+           [] {
+             const DWORD attributes = GetFileAttributesW(L"WEAP.DB");
+             EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+             EXPECT_NE(attributes & FILE_ATTRIBUTE_SYSTEM, 0u);
+           }},
 #endif
   };
   std::string notTried;
@@ -135,7 +156,6 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
   }
   // Giving files away needs root; a file system may refuse user attributes.
   if (!notTried.empty()) GTEST_SKIP() << "not tried here: " << notTried;
-  SKIP_ON_WINDOWS("set-ID bits, owners and extended attributes");
 }
 
 TEST_F(Replacement, AFileTheUserMayNotWriteIsRefused) {
