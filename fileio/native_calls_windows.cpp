@@ -167,11 +167,18 @@ bool IsLink(HANDLE handle) {
   return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsNameSurrogate(tag.ReparseTag);
 }
 
+// Every file is opened to be shared whole, so that a rename or a removal
+// of an open file works as on Linux.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A folder held open may not be renamed or removed meanwhile, so that the
+// path its descriptor keeps names it as long as it is open.
+constexpr DWORD kShareFolder = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 // Opens path; a link at the name is followed unless follow is false, when
 // the link itself is opened. Returns the handle or INVALID_HANDLE_VALUE with
 // GetLastError set.
-HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow) {
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow,
+                  DWORD share = kShareAll) {
   DWORD flags = attributes | FILE_FLAG_BACKUP_SEMANTICS;
   if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
@@ -253,7 +260,8 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   const DWORD attributes = (mode & 0222) == 0 && (flags & O_CREAT) != 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   // O_EXCL makes a new file where a link is and never follows one.
   const bool follow = (flags & O_NOFOLLOW) == 0 && disposition != CREATE_NEW;
-  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow);
+  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow,
+                        (flags & O_DIRECTORY) != 0 ? kShareFolder : kShareAll);
   const bool made = h != INVALID_HANDLE_VALUE &&
                     (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
   if (h == INVALID_HANDLE_VALUE) {
@@ -356,7 +364,7 @@ struct ReparseBuffer {
 
 // What the link at path leads to, as the link names it.
 int LinkTarget(const std::wstring& path, std::string& target) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
   std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
@@ -444,9 +452,9 @@ int WriteSecurity(HANDLE handle, const void* value, std::size_t size) {
   }
   // The right to change the owner is one the handle does not have: a
   // handle of the same open file with it, where the user holds it.
-  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, kShareAll, 0);
   bool withOwner = changer != INVALID_HANDLE_VALUE;
-  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, kShareAll, 0);
   if (changer == INVALID_HANDLE_VALUE) return FailWithLastError();
   DWORD code = ERROR_SUCCESS;
   if (withOwner && (owner != nullptr || group != nullptr)) {
@@ -479,7 +487,7 @@ bool IdOf(HANDLE handle, FileId& id) {
 // has it on NTFS for files opened to share their deletion, as this layer
 // opens every file.
 bool RenameWithPosixSemantics(const std::wstring& source, const std::wstring& target) {
-  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   const std::wstring full = FullPath(target);
@@ -598,6 +606,7 @@ struct FolderListing {
   WIN32_FIND_DATAW data{};
   int given = 0;      // "." and ".." first, then the names found
   bool more = false;  // data holds a name not yet given
+  int failure = 0;    // what ended the listing, when not its end
   FolderEntry entry{};
 };
 
@@ -638,9 +647,17 @@ ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
 int Fsync(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
-  // A folder's names are the file system's own to keep: NTFS journals
-  // them, and a folder cannot be flushed without being opened for writing.
-  if (d->folder) return 0;
+  if (d->folder) {
+    // A folder is flushed through a handle that may write it; where the
+    // user may not, its names are its file system's to keep (NTFS journals
+    // them).
+    HANDLE writer = CreateFileW(d->path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (writer == INVALID_HANDLE_VALUE) return 0;
+    const BOOL flushed = FlushFileBuffers(writer);
+    const DWORD code = GetLastError();
+    CloseHandle(writer);
+    return flushed ? 0 : Fail(ErrnoOfWindowsError(code));
+  }
   if (!d->disk) return Fail(EINVAL);
   if (!FlushFileBuffers(d->handle)) {
     const DWORD code = GetLastError();
@@ -784,15 +801,13 @@ FolderEntry* Readdir(FolderListing* folder) {
   }
   for (;;) {
     if (!folder->more) {
-      errno = 0;
+      errno = folder->failure;
       return nullptr;
     }
     const std::string name = Narrow(folder->data.cFileName, std::wcslen(folder->data.cFileName));
     folder->more = FindNextFileW(folder->find, &folder->data) != 0;
-    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) {
-      // The name in hand is given; the failure ends the listing next.
-      folder->more = false;
-    }
+    // The name in hand is given; a failure ends the listing next.
+    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) folder->failure = ErrnoOfWindowsError(GetLastError());
     if (name == "." || name == ".." || name.size() >= sizeof folder->entry.d_name) continue;
     std::memcpy(folder->entry.d_name, name.c_str(), name.size() + 1);
     return &folder->entry;

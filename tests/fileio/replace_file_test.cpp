@@ -15,6 +15,10 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#else
+#include <windows.h>
+#include <sddl.h>
+#undef ReplaceFile  // the macro of Windows' own, not the program's
 #endif
 
 #include <gtest/gtest.h>
@@ -163,6 +167,45 @@ TEST_F(Replacement, AFileTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, mode);
   EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
 }
+
+#ifdef _WIN32
+// The DACL of path as a string ("D:P(A;;FA;;;WD)"), or empty.
+std::wstring DaclOf(const std::wstring& path) {
+  DWORD size = 0;
+  GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::string descriptor(size, '\0');
+  if (size == 0 || !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) return {};
+  wchar_t* text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                            &text, nullptr))
+    return {};
+  std::wstring dacl(text);
+  LocalFree(text);
+  return dacl;
+}
+
+// A new file in the old one's place keeps what Windows keeps of a file
+// beside its bytes: the hidden, system and archive bits and its own DACL.
+TEST_F(Replacement, TheAttributesAndTheSecurityOfWindowsAreKept) {
+  WriteFileBytes("WEAP.DB", kOld);
+  ASSERT_TRUE(SetFileAttributesW(L"WEAP.DB", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1,
+                                                                   &wanted, nullptr));
+  const bool secured = SetFileSecurityW(L"WEAP.DB", DACL_SECURITY_INFORMATION, wanted) != FALSE;
+  LocalFree(wanted);
+  const std::wstring dacl = DaclOf(L"WEAP.DB");
+  const FileStatus before = StatOf("WEAP.DB");
+  EXPECT_EQ(Save(IdentityOf(before)), "no failure");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kNew);
+  EXPECT_NE(StatOf("WEAP.DB").st_ino, before.st_ino) << "written in place, where a new file could take its place";
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  EXPECT_EQ(GetFileAttributesW(L"WEAP.DB") & (kept | FILE_ATTRIBUTE_READONLY), kept);
+  EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
+  if (!secured || dacl.empty()) GTEST_SKIP() << "this file system keeps no security descriptor";
+  EXPECT_EQ(DaclOf(L"WEAP.DB"), dacl);
+}
+#endif
 
 TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
   struct Case {
