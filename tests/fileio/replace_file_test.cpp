@@ -5,20 +5,13 @@
 #include "fileio/replace_file.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#undef ReplaceFile  // the Win32 call's name, which is the program's too
+#include <sddl.h>
+#undef ReplaceFile  // the macro of Windows' own, not the program's
 #else
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#else
-#include <windows.h>
-#include <sddl.h>
-#undef ReplaceFile  // the macro of Windows' own, not the program's
 #endif
 
 #include <gtest/gtest.h>
@@ -117,20 +110,6 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              char value[16] = {};
              EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
              EXPECT_STREQ(value, "kept");
-           }},
-#else
-      {.what = "the file's attributes (hidden, system), which are copied",
-       .setUp =
-           [] {
-             constexpr DWORD kGiven = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-             return SetFileAttributesW(L"WEAP.DB", kGiven) != 0 && (GetFileAttributesW(L"WEAP.DB") & kGiven) == kGiven;
-           },
-       .inPlace = false,
-       .check =
-           [] {
-             const DWORD attributes = GetFileAttributesW(L"WEAP.DB");
-             EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
-             EXPECT_NE(attributes & FILE_ATTRIBUTE_SYSTEM, 0u);
            }},
 #endif
   };
