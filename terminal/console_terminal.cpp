@@ -124,10 +124,18 @@ void SetHooks() {
   ::SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-// Started from Explorer, koredit is the only process of its console.
+// Wine run from a Unix terminal gives each program a console of its own,
+// drawn in that terminal, which stays once the program ends.
+bool UnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Started from Explorer, koredit is the only process of its console, whose
+// window closes with it.
 bool HasOwnWindow() {
   DWORD processes[2] = {};
-  return ::GetConsoleProcessList(processes, 2) == 1;
+  return ::GetConsoleProcessList(processes, 2) == 1 && !UnderWine();
 }
 
 // An 80 x 25 window, where the console can make one: the window first
@@ -233,7 +241,7 @@ class ConsoleTerminal final : public Terminal {
   void Bell() override {
     if (!gLive.active) return;
     if (events_.empty()) {
-      Beep();
+      SoundBell();
     } else {
       bellDue_ = true;
     }
@@ -276,6 +284,8 @@ class ConsoleTerminal final : public Terminal {
       ShowTooSmall();
     } else if (haveLast_ && last_.size == size_) {
       Draw(last_);
+    } else {
+      SetCursorLook(CursorLook::Hidden);
     }
   }
 
@@ -290,12 +300,12 @@ class ConsoleTerminal final : public Terminal {
   void CatchUp() {
     if (behind_ && !tooSmall_ && endNote_.empty() && last_.size == size_) Draw(last_);
     behind_ = false;
-    if (bellDue_) Beep();
+    if (bellDue_) SoundBell();
     bellDue_ = false;
   }
 
   // The console's own bell, as it is set to sound.
-  void Beep() {
+  void SoundBell() {
     DWORD written = 0;
     ::WriteConsoleW(gLive.ownBuffer, L"\a", 1, &written, nullptr);
   }
@@ -493,7 +503,7 @@ class ConsoleTerminal final : public Terminal {
       ShowNote(endNote_);
       return;
     }
-    ShowNote(TooSmallNote("console window", WindowWidth(), WindowHeight(), breakKeeper()));
+    ShowNote(TooSmallNote(WindowWidth(), WindowHeight(), breakKeeper()));
   }
 
   // Word-wrapped to the width there is, from the top left of a blank window.

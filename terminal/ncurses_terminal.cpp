@@ -517,7 +517,7 @@ class NcursesTerminal final : public Terminal {
       ShowNote(endNote_);
       return;
     }
-    const std::string note = TooSmallNote("terminal", COLS, LINES, breakKeeper());
+    const std::string note = TooSmallNote(COLS, LINES, breakKeeper());
     ShowNote(note);
   }
 

@@ -25,9 +25,9 @@ struct ScreenPlacement {
 ScreenPlacement PlaceScreen(int height, int width);
 
 // The note for a window too small for any screen: the least size, the
-// window's own (window names it: "terminal", "console window"), and what a
-// break would do with the work not saved (keeper may be null).
-std::string TooSmallNote(std::string_view window, int width, int height, const BreakKeeper* keeper);
+// window's own, and what a break would do with the work not saved (keeper
+// may be null).
+std::string TooSmallNote(int width, int height, const BreakKeeper* keeper);
 
 // The note a break leaves there once it has kept the work not saved.
 std::string BreakNote(std::string_view kept);

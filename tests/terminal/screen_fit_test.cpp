@@ -49,14 +49,14 @@ class FixedOutlook final : public BreakKeeper {
 };
 
 TEST(ScreenFit, TheSizeNoteNamesBothSizesAndWhatABreakWouldKeep) {
-  EXPECT_EQ(TooSmallNote("console window", 60, 20, nullptr),
-            "koredit needs a console window of 80 x 24; this one is 60 x 20. Make it larger, or press Ctrl+C to quit.");
+  EXPECT_EQ(TooSmallNote(60, 20, nullptr),
+            "koredit needs a terminal of 80 x 24; this one is 60 x 20. Make it larger, or press Ctrl+C to quit.");
   FixedOutlook keeper("Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt.");
-  EXPECT_EQ(TooSmallNote("terminal", 70, 10, &keeper),
+  EXPECT_EQ(TooSmallNote(70, 10, &keeper),
             "koredit needs a terminal of 80 x 24; this one is 70 x 10. Make it larger, or press Ctrl+C to quit. "
             "Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt.");
   FixedOutlook nothing("");
-  EXPECT_EQ(TooSmallNote("terminal", 70, 10, &nothing), TooSmallNote("terminal", 70, 10, nullptr));
+  EXPECT_EQ(TooSmallNote(70, 10, &nothing), TooSmallNote(70, 10, nullptr));
   EXPECT_EQ(BreakNote("Your 3 slot changes are kept in kor.exe.unsaved.txt."),
             "*Break* Your 3 slot changes are kept in kor.exe.unsaved.txt. Hit any key to return to system");
 }
