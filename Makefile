@@ -6,21 +6,25 @@
 #               and lintian on the Debian package
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
-#   make bench       the terminal-output, start-up and memory figures
+#   make bench       the terminal-output, start-up and memory figures, and
+#                    koredit.exe's start-up and console output under wine
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
+#   make windows     cross-compile koredit.exe for 64-bit Windows and pack
+#                    build-windows/koredit-VERSION-windows-x64.zip
 # Each sets up only what it needs (scripts/install-deps.sh build, deb or
 # test): the tests' and the fuzz targets' tools are for make test alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: all deps deps-deb deps-test build build-tests demo demo-reset test test-main test-sanitize test-fuzz \
-        build-sanitize build-fuzz fuzz-long bench install deb clean
+        build-sanitize build-fuzz fuzz-long bench install deb windows deps-windows clean
 
 all: build
 
@@ -33,6 +37,9 @@ deps-deb:
 deps-test:
 	@scripts/install-deps.sh test
 
+deps-windows:
+	@scripts/install-deps.sh windows
+
 # A first build leaves the tests out, as their tools may not be there; make
 # test turns them on in the same tree.
 $(BUILD)/CMakeCache.txt:
@@ -40,6 +47,11 @@ $(BUILD)/CMakeCache.txt:
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOREDIT_SANITIZE=ON -DKOREDIT_WERROR=ON
+
+# The release build of koredit.exe, with no tests.
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=OFF
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -84,8 +96,9 @@ test-fuzz: build-fuzz
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench
 
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
@@ -93,5 +106,10 @@ install: build
 deb: deps-deb build
 	cd $(BUILD) && cpack -G DEB
 
+windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

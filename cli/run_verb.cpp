@@ -1,9 +1,6 @@
 #include "cli/run_verb.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -17,6 +14,8 @@
 #include "cli/list.h"
 #include "cli/restore.h"
 #include "cli/set.h"
+#include "fileio/failure_text.h"
+#include "fileio/paths.h"
 
 namespace koredit {
 namespace {
@@ -24,17 +23,13 @@ namespace {
 // A file named on the command line, found from the folder koredit was
 // started in: the verbs work in the game folder.
 std::optional<FileArgument> Located(const std::string& name, std::ostream& err) {
-  if (name == "-" || name.front() == '/') return FileArgument{name, name};
-  std::string here(4096, '\0');
-  while (::getcwd(here.data(), here.size()) == nullptr) {
-    if (errno != ERANGE) {
-      err << "koredit: cannot find the current folder for " << PrintableName(name) << ": " << std::strerror(errno) << "\n";
-      return std::nullopt;
-    }
-    here.resize(here.size() * 2);
+  if (name == "-" || IsAbsolutePath(name)) return FileArgument{name, name};
+  const std::optional<std::string> here = CurrentFolder();
+  if (!here) {
+    err << "koredit: cannot find the current folder for " << PrintableName(name) << ": " << SystemWords(errno) << "\n";
+    return std::nullopt;
   }
-  here.resize(std::strlen(here.c_str()));
-  return FileArgument{here + "/" + name, name};
+  return FileArgument{*here + "/" + name, name};
 }
 
 int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& file, std::ostream& out,
@@ -43,8 +38,8 @@ int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& f
 }  // namespace
 
 bool EnterGameFolder(const Options& options, std::ostream& err) {
-  if (options.folder.empty() || ::chdir(options.folder.c_str()) == 0) return true;
-  err << "koredit: cannot work in " << PrintableName(options.folder) << ": " << std::strerror(errno) << "\n";
+  if (options.folder.empty() || EnterFolder(options.folder)) return true;
+  err << "koredit: cannot work in " << PrintableName(options.folder) << ": " << SystemWords(errno) << "\n";
   return false;
 }
 

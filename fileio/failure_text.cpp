@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "fileio/native_types.h"
+#include "fileio/windows_errors.h"
 
 namespace koredit {
 namespace {
@@ -30,13 +31,18 @@ std::string Cause(int errorNumber) {
     case ETXTBSY:
     case EDQUOT:
     case EFBIG:
-      return std::string(" (") + std::strerror(errorNumber) + ")";
+      return " (" + SystemWords(errorNumber) + ")";
     default:
       return {};
   }
 }
 
 }  // namespace
+
+std::string SystemWords(int errorNumber) {
+  const char* words = LinuxErrorWords(errorNumber);
+  return words != nullptr ? words : std::strerror(errorNumber);
+}
 
 std::string FailureText(int errorNumber) {
   switch (errorNumber) {
@@ -64,7 +70,7 @@ std::string FailureText(int errorNumber) {
     case kErrorReadBackMismatch:
       return "Device I/O error: the saved bytes did not read back";
     default:
-      return std::strerror(errorNumber);
+      return SystemWords(errorNumber);
   }
 }
 

@@ -10,6 +10,9 @@
 namespace koredit {
 
 std::string FailureText(int errorNumber);
+// The system's own words for errorNumber, as Linux says them on every
+// system: "No such file or directory".
+std::string SystemWords(int errorNumber);
 // The failure text and the file, then what the system said where the text
 // hides it: "File not found: WEAP.DB", "Path/File access error: kor.exe
 // (Read-only file system)".

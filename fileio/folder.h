@@ -4,6 +4,7 @@
 // tell the file koredit read from one put in its place since.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "fileio/file_error.h"
@@ -12,8 +13,8 @@
 namespace koredit {
 
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "fileio/native_types.h"
 
@@ -45,5 +46,13 @@ mode_t CreationMask();
 int Duplicate(int fd);
 // Fills buffer from the system's random source; false when it has none.
 bool RandomBytes(void* buffer, std::size_t size);
+// The process's current folder, and entering another.
+int CurrentFolder(std::string& path);
+int EnterFolder(const char* path);
+// The full path of the running program, and the one the system knows the
+// file behind fd by, as readlink gives them: not ended by a zero byte, cut
+// at size.
+ssize_t ProgramPath(char* buffer, std::size_t size);
+ssize_t OpenFilePath(int fd, char* buffer, std::size_t size);
 
 }  // namespace koredit::native

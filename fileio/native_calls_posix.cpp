@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "fileio/native_calls.h"
 
@@ -78,6 +81,26 @@ int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 bool RandomBytes(void* buffer, std::size_t size) {
   return ::getrandom(buffer, size, GRND_NONBLOCK) == static_cast<ssize_t>(size);
+}
+
+int CurrentFolder(std::string& path) {
+  std::string here(4096, '\0');
+  while (::getcwd(here.data(), here.size()) == nullptr) {
+    if (errno != ERANGE) return -1;
+    here.resize(here.size() * 2);
+  }
+  here.resize(std::strlen(here.c_str()));
+  path = std::move(here);
+  return 0;
+}
+
+int EnterFolder(const char* path) { return ::chdir(path); }
+
+ssize_t ProgramPath(char* buffer, std::size_t size) { return ::readlink("/proc/self/exe", buffer, size); }
+
+ssize_t OpenFilePath(int fd, char* buffer, std::size_t size) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::readlink(self.c_str(), buffer, size);
 }
 
 }  // namespace koredit::native

@@ -1,17 +1,56 @@
 #include "fileio/paths.h"
 
+#include <string_view>
+
+#include "fileio/system_calls.h"
+
 namespace koredit {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+// Where the folder part of path ends: past a drive letter ("C:") on
+// Windows, so that "C:x" lies in "C:".
+std::size_t RootLength(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() >= 2 && path[1] == ':') return 2;
+#endif
+  (void)path;
+  return 0;
+}
+
+}  // namespace
 
 std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto slash = path.find_last_of(kSeparators);
+  if (slash == std::string::npos) return path.substr(RootLength(path));
+  return path.substr(slash + 1);
 }
 
 std::string DirName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  const std::size_t root = RootLength(path);
+  const auto slash = path.find_last_of(kSeparators);
+  if (slash == std::string::npos || slash < root) return root > 0 ? path.substr(0, root) : ".";
+  if (slash == root) return path.substr(0, root + 1);
   return path.substr(0, slash);
 }
+
+bool IsAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (std::string_view(kSeparators).find(path.front()) != std::string_view::npos) return true;
+  return RootLength(path) > 0;
+}
+
+std::optional<std::string> CurrentFolder() {
+  std::string path;
+  if (sys::CurrentFolder(path) != 0) return std::nullopt;
+  return path;
+}
+
+bool EnterFolder(const std::string& path) { return sys::EnterFolder(path.c_str()) == 0; }
 
 }  // namespace koredit

@@ -38,7 +38,7 @@ struct Place {
 Place PlaceOf(int folder, const std::string& path, const std::string& name) {
   Place p;
   p.base = BaseName(path);
-  if (path.find('/') == std::string::npos) {
+  if (p.base == path) {
     p.fd = folder;
     return p;
   }
@@ -51,10 +51,10 @@ Place PlaceOf(int folder, const std::string& path, const std::string& name) {
 // is taken only when its name there still leads to that very file.
 std::optional<Place> PlaceOfOpenFile(int fd, const FileStatus& st, const std::string& name) {
   std::string path(4096, '\0');
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = sys::Readlinkat(AT_FDCWD, self.c_str(), path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size() || path[0] != '/') return std::nullopt;
+  const ssize_t n = sys::ReadOpenFilePath(fd, path.data(), path.size(), name);
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return std::nullopt;
   path.resize(static_cast<std::size_t>(n));
+  if (!IsAbsolutePath(path)) return std::nullopt;
   Place p;
   try {
     p = PlaceOf(AT_FDCWD, path, name);

@@ -258,6 +258,18 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
                 [&](std::size_t) { return native::Readlinkat(folder, path, buffer, size); });
 }
 
+ssize_t ReadProgramPath(char* buffer, std::size_t size) {
+  if (gHook == nullptr) return native::ProgramPath(buffer, size);
+  return Hooked({.kind = FileCallKind::kReadlink, .file = "the program"}, ssize_t{-1},
+                [&](std::size_t) { return native::ProgramPath(buffer, size); });
+}
+
+ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return native::OpenFilePath(fd, buffer, size);
+  return Hooked({.kind = FileCallKind::kReadlink, .file = file, .fd = fd}, ssize_t{-1},
+                [&](std::size_t) { return native::OpenFilePath(fd, buffer, size); });
+}
+
 ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file) {
   if (gHook == nullptr) return native::Flistxattr(fd, list, size);
   return Hooked({.kind = FileCallKind::kListXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return native::Flistxattr(fd, list, size); });
@@ -278,6 +290,8 @@ int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size
 uid_t EffectiveUserId() { return native::EffectiveUserId(); }
 gid_t EffectiveGroupId() { return native::EffectiveGroupId(); }
 mode_t CreationMask() { return native::CreationMask(); }
+int CurrentFolder(std::string& path) { return native::CurrentFolder(path); }
+int EnterFolder(const char* path) { return native::EnterFolder(path); }
 int Duplicate(int fd) { return native::Duplicate(fd); }
 void CloseDuplicate(int fd) { native::Close(fd); }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "fileio/native_types.h"
@@ -126,16 +127,24 @@ int Unlinkat(int folder, const char* path);
 // process's effective ids, its links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
+// The full path of the running program, and the one the system knows the
+// open file fd by, as readlink gives them (no zero byte at the end); both
+// are reported as readlink calls.
+ssize_t ReadProgramPath(char* buffer, std::size_t size);
+ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_view file);
 ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file);
 ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file);
 int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file);
 
-// Not file calls, and so never hooked: the process's own ids and file
-// creation mask, and a second descriptor of an open file, which holds its
-// lock as long as any of them is open.
+// Not file calls, and so never hooked: the process's own ids, file
+// creation mask and current folder, and a second descriptor of an open
+// file, which holds its lock as long as any of them is open.
 uid_t EffectiveUserId();
 gid_t EffectiveGroupId();
 mode_t CreationMask();
+// 0, or -1 with errno set.
+int CurrentFolder(std::string& path);
+int EnterFolder(const char* path);
 int Duplicate(int fd);
 void CloseDuplicate(int fd);
 

@@ -125,7 +125,7 @@ std::string InstalledHelpTextFor(const std::string& programPath) {
 
 std::string InstalledHelpText() {
   std::string program(4096, '\0');
-  const ssize_t n = sys::Readlinkat(AT_FDCWD, "/proc/self/exe", program.data(), program.size());
+  const ssize_t n = sys::ReadProgramPath(program.data(), program.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= program.size()) return {};
   program.resize(static_cast<std::size_t>(n));
   return InstalledHelpTextFor(program);

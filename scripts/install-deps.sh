@@ -2,9 +2,10 @@
 # Checks for what one use of koredit's build needs, installs what is missing
 # with apt-get when run as root, and otherwise prints the command to run.
 #
-# Usage: install-deps.sh [build|deb|test]
+# Usage: install-deps.sh [build|deb|test|windows]
 #   build  building and running koredit: make demo, make install (the default)
 #   deb    the same, and what makes the Debian package's dependency list: make deb
+#   windows  cross-compiling koredit.exe and packing its zip: make windows
 #   test   everything make test uses as well: the unit and end-to-end tests
 #          (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
 #          (clang, its libFuzzer runtime, llvm-symbolizer) and lintian for the
@@ -13,9 +14,9 @@ set -euo pipefail
 
 mode=${1:-build}
 case $mode in
-  build | deb | test) ;;
+  build | deb | test | windows) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (build, deb or test)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (build, deb, test or windows)" >&2
     exit 2
     ;;
 esac
@@ -29,7 +30,15 @@ have_cmd cmake || missing+=(cmake)
 have_cmd g++ || missing+=(g++)
 have_cmd make || missing+=(make)
 have_cmd gzip || missing+=(gzip)   # the man page and the changelog are installed compressed
-if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
+if [ "$mode" != windows ]; then
+  if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
+fi
+
+# The Windows build: MinGW-w64's compiler with the posix thread model, which
+# the C++ runtime's threads and mutexes need.
+if [ "$mode" = windows ]; then
+  have_cmd x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+fi
 
 # The package: dpkg-shlibdeps works out its dependencies.
 if [ "$mode" = deb ] || [ "$mode" = test ]; then
