@@ -147,19 +147,27 @@ std::vector<InputEvent> KeyRecordEvents(ConsoleInputState& state, const ConsoleK
   return events;
 }
 
-std::vector<InputEvent> MouseRecordEvents(ConsoleInputState& state, const ConsoleMouseRecord& record) {
-  const int row = record.y + 1;
-  const int col = record.x + 1;
+std::vector<InputEvent> MouseRecordEvents(ConsoleInputState& state, const ConsoleMouseRecord& record,
+                                          std::int64_t nowMs) {
+  InputEvent event{InputKind::MousePress, 0, record.y + 1, record.x + 1};
+  event.timeMs = nowMs;
   if ((record.flags & console::kMouseWheeled) != 0) {
     const auto turn = static_cast<std::int16_t>(record.buttons >> 16);
     if (turn == 0) return {};
-    return {InputEvent{turn > 0 ? InputKind::WheelUp : InputKind::WheelDown, 0, row, col}};
+    event.kind = turn > 0 ? InputKind::WheelUp : InputKind::WheelDown;
+    return {event};
   }
   if ((record.flags & console::kMouseHWheeled) != 0) return {};
   const bool down = (record.buttons & console::kLeftButton) != 0;
   if (down == state.leftDown) return {};
   state.leftDown = down;
-  return {InputEvent{down ? InputKind::MousePress : InputKind::MouseRelease, 0, row, col}};
+  if (!down) {
+    event.kind = InputKind::MouseRelease;
+    return {event};
+  }
+  if ((record.flags & console::kDoubleClick) != 0 && state.lastPressMs >= 0) event.timeMs = state.lastPressMs;
+  state.lastPressMs = nowMs;
+  return {event};
 }
 
 }  // namespace koredit

@@ -90,6 +90,7 @@ struct ConsoleMouseRecord {
 struct ConsoleInputState {
   char16_t highSurrogate = 0;  // the first half of a character beyond U+FFFF
   bool leftDown = false;       // the left button is held
+  std::int64_t lastPressMs = -1;  // when the left button was last pressed
 };
 
 // The events of a key record: none (a key released, a modifier or a key
@@ -99,9 +100,13 @@ struct ConsoleInputState {
 // digits arrives as Alt is released.
 std::vector<InputEvent> KeyRecordEvents(ConsoleInputState& state, const ConsoleKeyRecord& record);
 
-// The event of a mouse record, at row and column from 1 of the window: a
-// press or release of the left button (a double click's second press too),
-// or a turn of the wheel; none for a move or another button.
-std::vector<InputEvent> MouseRecordEvents(ConsoleInputState& state, const ConsoleMouseRecord& record);
+// The event of a mouse record read at nowMs, at row and column from 1 of
+// the window: a press or release of the left button, or a turn of the
+// wheel; none for a move or another button. The second press of what the
+// console reports as a double click (by the user's own setting of its
+// speed) carries the time of the first, so that the program takes the two
+// for a double click however far apart they came.
+std::vector<InputEvent> MouseRecordEvents(ConsoleInputState& state, const ConsoleMouseRecord& record,
+                                          std::int64_t nowMs);
 
 }  // namespace koredit

@@ -384,12 +384,12 @@ class ConsoleTerminal final : public Terminal {
         const MOUSE_EVENT_RECORD& m = r.Event.MouseEvent;
         const ConsoleMouseRecord mouse{m.dwMousePosition.X - window_.Left, m.dwMousePosition.Y - window_.Top,
                                        m.dwButtonState, m.dwControlKeyState, m.dwEventFlags};
-        events = MouseRecordEvents(inputState_, mouse);
+        events = MouseRecordEvents(inputState_, mouse, now);
       } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         resizeDue_ = true;
       }
       for (InputEvent& e : events) {
-        e.timeMs = now;
+        if (r.EventType == KEY_EVENT) e.timeMs = now;
         Push(e);
       }
     }

@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace koredit {
@@ -192,7 +193,7 @@ std::vector<MouseSeen> MouseEventsOf(const std::vector<ConsoleMouseRecord>& reco
   ConsoleInputState state;
   std::vector<MouseSeen> seen;
   for (const ConsoleMouseRecord& r : records)
-    for (const InputEvent& e : MouseRecordEvents(state, r)) seen.push_back(MouseSeen{e.kind, e.row, e.col});
+    for (const InputEvent& e : MouseRecordEvents(state, r, 0)) seen.push_back(MouseSeen{e.kind, e.row, e.col});
   return seen;
 }
 
@@ -233,6 +234,32 @@ TEST(ConsoleInput, TheLeftButtonAndTheWheelAreReportedAtTheirCell) {
        {{InputKind::MousePress, 2, 2}, {InputKind::WheelUp, 2, 2}, {InputKind::MouseRelease, 2, 2}}},
   };
   for (const Case& c : cases) EXPECT_EQ(MouseEventsOf(c.records), c.expected) << c.name;
+}
+
+// The times the presses carry, for records read at the times given.
+std::vector<std::int64_t> PressTimes(const std::vector<std::pair<ConsoleMouseRecord, std::int64_t>>& records) {
+  ConsoleInputState state;
+  std::vector<std::int64_t> times;
+  for (const auto& [record, nowMs] : records)
+    for (const InputEvent& e : MouseRecordEvents(state, record, nowMs))
+      if (e.kind == InputKind::MousePress) times.push_back(e.timeMs);
+  return times;
+}
+
+TEST(ConsoleInput, ADoubleClickOfTheConsoleIsOneForTheProgramHoweverSlow) {
+  constexpr std::uint32_t kLeft = console::kLeftButton;
+  // The console's own double click, 450 ms apart (slower than the program
+  // would take on its own): the second press carries the first one's time.
+  EXPECT_EQ(PressTimes({{Mouse(3, 3, kLeft), 1000},
+                        {Mouse(3, 3, 0), 1100},
+                        {Mouse(3, 3, kLeft, console::kDoubleClick), 1450},
+                        {Mouse(3, 3, 0), 1500}}),
+            (std::vector<std::int64_t>{1000, 1000}));
+  // Two presses the console does not call a double click keep their times.
+  EXPECT_EQ(PressTimes({{Mouse(3, 3, kLeft), 1000}, {Mouse(3, 3, 0), 1100}, {Mouse(3, 3, kLeft), 1450}}),
+            (std::vector<std::int64_t>{1000, 1450}));
+  // A double click reported first of all has no earlier press to take from.
+  EXPECT_EQ(PressTimes({{Mouse(3, 3, kLeft, console::kDoubleClick), 700}}), (std::vector<std::int64_t>{700}));
 }
 
 }  // namespace
