@@ -42,6 +42,8 @@ static_assert(FOREGROUND_BLUE == 0x01 && FOREGROUND_GREEN == 0x02 && FOREGROUND_
 // How long a closing window is held open for the run to end: under the
 // five seconds Windows waits before it ends the process anyway.
 constexpr DWORD kHangUpHoldMs = 4000;
+// How often a wait for input looks whether the window has changed size.
+constexpr DWORD kWindowLookMs = 500;
 // The window koredit asks for when the console is its own.
 constexpr SHORT kOwnWindowCols = 80;
 constexpr SHORT kOwnWindowRows = 25;
@@ -354,16 +356,20 @@ class ConsoleTerminal final : public Terminal {
     throw ProgramExit{kExitFailure, "the console closed its input"};
   }
 
-  // Until input or a control event comes.
+  // Until input or a control event comes. A window resized without a size
+  // event (the console sends one only when the buffer changes) is found by
+  // looking now and then.
   void WaitForInput() {
     const std::array<HANDLE, 2> handles{gLive.input, gLive.wake};
-    const DWORD woke = ::WaitForMultipleObjects(2, handles.data(), FALSE, INFINITE);
+    const DWORD woke = ::WaitForMultipleObjects(2, handles.data(), FALSE, kWindowLookMs);
     if (woke == WAIT_OBJECT_0) {
       ReadRecords();
-      TakeResize();
+    } else if (woke == WAIT_TIMEOUT) {
+      resizeDue_ = true;
     } else if (woke != WAIT_OBJECT_0 + 1) {
       InputClosed();
     }
+    TakeResize();
   }
 
   // Reads the records waiting, if any, without waiting for more.
@@ -395,8 +401,8 @@ class ConsoleTerminal final : public Terminal {
     }
   }
 
-  // Shows the screen anew for the size events read, unless they came from
-  // the program's own fitting of the buffer, which changes nothing.
+  // Shows the screen anew when the window has changed: not for the size
+  // events of the program's own fitting of the buffer.
   void TakeResize() {
     if (resizeDue_ && WindowChanged()) Remeasure();
     resizeDue_ = false;
@@ -538,7 +544,7 @@ class ConsoleTerminal final : public Terminal {
   bool haveLast_ = false;
   bool behind_ = false;   // last_ is not on the console yet
   bool bellDue_ = false;  // a tone is to sound with it
-  bool resizeDue_ = false;  // a size event was read
+  bool resizeDue_ = false;  // a size event was read, or it is time to look
   ScreenCells shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
