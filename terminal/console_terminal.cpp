@@ -172,13 +172,8 @@ bool IsMouse(const InputEvent& e) {
          e.kind == InputKind::WheelDown;
 }
 
-bool IsModifierKey(WORD vk) {
-  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL || vk == VK_NUMLOCK ||
-         vk == VK_SCROLL || vk == VK_LWIN || vk == VK_RWIN || (vk >= VK_LSHIFT && vk <= VK_RMENU);
-}
-
 ConsoleKeyRecord KeyRecordOf(const KEY_EVENT_RECORD& k) {
-  return ConsoleKeyRecord{k.bKeyDown != FALSE,       k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
+  return ConsoleKeyRecord{k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
                           static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
 }
 
@@ -643,6 +638,7 @@ void HoldOwnWindow() {
   gBreakPending = false;
   const std::array<HANDLE, 2> handles{input, gLive.wake};
   const DWORD count = gLive.wake != nullptr ? 2 : 1;
+  ConsoleInputState state;
   for (bool pressed = false; !pressed;) {
     const DWORD woke = ::WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
     if (woke != WAIT_OBJECT_0) break;  // a break, a closing window, or a console gone
@@ -651,8 +647,7 @@ void HoldOwnWindow() {
     if (!::ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &read)) break;
     for (DWORD i = 0; i < read; ++i) {
       const INPUT_RECORD& r = records[i];
-      if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && !IsModifierKey(r.Event.KeyEvent.wVirtualKeyCode))
-        pressed = true;
+      if (r.EventType == KEY_EVENT && !KeyRecordEvents(state, KeyRecordOf(r.Event.KeyEvent)).empty()) pressed = true;
     }
   }
   ::SetConsoleMode(input, mode);
