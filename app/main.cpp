@@ -118,7 +118,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "koredit: %s\n", problem.c_str());
     return kExitFailure;
   }
-  if (!EnterGameFolder(options, std::cerr)) return kExitFailure;
+  if (!EnterGameFolder(options, std::cerr)) {
+#ifdef _WIN32
+    // Started from Explorer in a folder that is no game folder: the reason
+    // stays on the screen until a key.
+    HoldOwnWindow();
+#endif
+    return kExitFailure;
+  }
 
   ProgramExit end;
   ProgramTables tables;

@@ -1,13 +1,659 @@
-// Placeholder until the console backend lands.
 #include "terminal/console_terminal.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
 #include "ending/program_exit.h"
+#include "terminal/console_input.h"
+#include "terminal/screen_delta.h"
+#include "terminal/screen_fit.h"
+#include "tui/screen_layout.h"
 
 namespace koredit {
+namespace {
 
-std::string TerminalProblem() { return "the console backend is not built yet"; }
-std::unique_ptr<Terminal> StartConsoleTerminal() { throw ProgramExit{kExitFailure, "no console backend"}; }
-void RestoreTerminal() {}
-void HoldOwnWindow() {}
+// The console's records carry the values the mapping mirrors.
+static_assert(console::kRightAltPressed == RIGHT_ALT_PRESSED && console::kLeftAltPressed == LEFT_ALT_PRESSED &&
+              console::kRightCtrlPressed == RIGHT_CTRL_PRESSED && console::kLeftCtrlPressed == LEFT_CTRL_PRESSED &&
+              console::kShiftPressed == SHIFT_PRESSED && console::kEnhancedKey == ENHANCED_KEY);
+static_assert(console::kLeftButton == FROM_LEFT_1ST_BUTTON_PRESSED && console::kMouseMoved == MOUSE_MOVED &&
+              console::kDoubleClick == DOUBLE_CLICK && console::kMouseWheeled == MOUSE_WHEELED &&
+              console::kMouseHWheeled == MOUSE_HWHEELED);
+static_assert(console::vk::kCancel == VK_CANCEL && console::vk::kReturn == VK_RETURN && console::vk::kMenu == VK_MENU &&
+              console::vk::kPrior == VK_PRIOR && console::vk::kDelete == VK_DELETE && console::vk::kF1 == VK_F1 &&
+              console::vk::kF12 == VK_F12 && console::vk::kNumpad0 == VK_NUMPAD0 && console::vk::kClear == VK_CLEAR &&
+              console::vk::kOemMinus == VK_OEM_MINUS && console::vk::kOemPlus == VK_OEM_PLUS &&
+              console::vk::kLShift == VK_LSHIFT && console::vk::kRMenu == VK_RMENU);
+// The PC's colour attribute (blue, green, red, bright; the foreground in the
+// low four bits, the background in the high four) is the console's own.
+static_assert(FOREGROUND_BLUE == 0x01 && FOREGROUND_GREEN == 0x02 && FOREGROUND_RED == 0x04 &&
+              FOREGROUND_INTENSITY == 0x08 && BACKGROUND_BLUE == 0x10 && BACKGROUND_GREEN == 0x20 &&
+              BACKGROUND_RED == 0x40 && BACKGROUND_INTENSITY == 0x80);
+
+// How long a closing window is held open for the run to end: under the
+// five seconds Windows waits before it ends the process anyway.
+constexpr DWORD kHangUpHoldMs = 4000;
+// How often a wait for input looks whether the window has changed size.
+constexpr DWORD kWindowLookMs = 500;
+// The window koredit asks for when the console is its own.
+constexpr SHORT kOwnWindowCols = 80;
+constexpr SHORT kOwnWindowRows = 25;
+
+// Left by the control handler, which runs on a thread of its own.
+std::atomic<bool> gBreakPending{false};
+std::atomic<int> gEndSignal{0};
+
+// What RestoreTerminal needs, whoever holds the backend object.
+struct LiveConsole {
+  bool active = false;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE userBuffer = INVALID_HANDLE_VALUE;  // the screen buffer shown before, given back untouched
+  HANDLE ownBuffer = INVALID_HANDLE_VALUE;   // the one koredit draws on
+  DWORD savedInputMode = 0;
+  UINT savedInputCodePage = 0;
+  UINT savedOutputCodePage = 0;
+  bool mouseOn = false;
+  bool hooksSet = false;
+  // Set by the handler: wakes the wait for input. Set by HoldOwnWindow: the
+  // run has ended, and a closing window may close.
+  HANDLE wake = nullptr;
+  HANDLE runEnded = nullptr;
+  ConsoleOutputStats stats;
+};
+LiveConsole gLive;
+
+DWORD InputMode(bool mouse) {
+  // No line editing, echo or Ctrl+C processing, Quick Edit off (extended
+  // flags without it), size changes reported.
+  return ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT | (mouse ? ENABLE_MOUSE_INPUT : 0);
+}
+
+BOOL WINAPI OnControl(DWORD type) {
+  switch (type) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      gBreakPending = true;
+      if (gLive.wake != nullptr) ::SetEvent(gLive.wake);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
+      int none = 0;
+      gEndSignal.compare_exchange_strong(none, kHangUpSignal);
+      if (gLive.wake != nullptr) ::SetEvent(gLive.wake);
+      // Returning lets Windows end the process: first the main thread ends
+      // the run as a hang-up does and keeps what it must.
+      if (gLive.runEnded != nullptr) ::WaitForSingleObject(gLive.runEnded, kHangUpHoldMs);
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+std::terminate_handler gPreviousTerminate = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = nullptr;
+
+[[noreturn]] void OnTerminate() {
+  RestoreTerminal();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
+  RestoreTerminal();
+  return gPreviousFilter != nullptr ? gPreviousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void SetHooks() {
+  if (gLive.hooksSet) return;
+  gLive.hooksSet = true;
+  std::atexit(RestoreAtExit);
+  gPreviousTerminate = std::set_terminate(OnTerminate);
+  gPreviousFilter = ::SetUnhandledExceptionFilter(OnCrash);
+  // The handler stays to the end of the process: a window closed while the
+  // run ends (after the console is given back) must still wait for it.
+  ::SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+// Wine run from a Unix terminal gives each program a console of its own,
+// drawn in that terminal, which stays once the program ends.
+bool UnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Started from Explorer, koredit is the only process of its console, whose
+// window closes with it.
+bool HasOwnWindow() {
+  DWORD processes[2] = {};
+  return ::GetConsoleProcessList(processes, 2) == 1 && !UnderWine();
+}
+
+// An 80 x 25 window, where the console can make one: the window first
+// shrinks within the buffer, then the buffer takes the new size, then the
+// window grows to it.
+void AskForOwnWindowSize(HANDLE buffer) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(buffer, &info)) return;
+  const COORD largest = ::GetLargestConsoleWindowSize(buffer);
+  const SHORT cols = largest.X > 0 ? std::min(kOwnWindowCols, largest.X) : kOwnWindowCols;
+  const SHORT rows = largest.Y > 0 ? std::min(kOwnWindowRows, largest.Y) : kOwnWindowRows;
+  const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+  const SHORT height = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+  const SMALL_RECT within{0, 0, static_cast<SHORT>(std::min(width, cols) - 1), static_cast<SHORT>(std::min(height, rows) - 1)};
+  ::SetConsoleWindowInfo(buffer, TRUE, &within);
+  ::SetConsoleScreenBufferSize(buffer, COORD{cols, rows});
+  const SMALL_RECT whole{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
+  ::SetConsoleWindowInfo(buffer, TRUE, &whole);
+}
+
+// The buffer as large as its window, so that it has no scroll bars.
+void FitBufferToWindow(HANDLE buffer) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(buffer, &info)) return;
+  const COORD window{static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
+                     static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+  if (window.X != info.dwSize.X || window.Y != info.dwSize.Y) ::SetConsoleScreenBufferSize(buffer, window);
+}
+
+bool IsMouse(const InputEvent& e) {
+  return e.kind == InputKind::MousePress || e.kind == InputKind::MouseRelease || e.kind == InputKind::WheelUp ||
+         e.kind == InputKind::WheelDown;
+}
+
+ConsoleKeyRecord KeyRecordOf(const KEY_EVENT_RECORD& k) {
+  return ConsoleKeyRecord{k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
+                          static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
+}
+
+class ConsoleTerminal final : public Terminal {
+ public:
+  explicit ConsoleTerminal(WORD blankAttributes) : blankAttributes_(blankAttributes) {
+    for (int code = 0; code < 256; ++code)
+      glyphs_[static_cast<std::size_t>(code)] = static_cast<WCHAR>(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  }
+  ~ConsoleTerminal() override { RestoreTerminal(); }
+
+  ConsoleTerminal(const ConsoleTerminal&) = delete;
+  ConsoleTerminal& operator=(const ConsoleTerminal&) = delete;
+
+  // A frame that the input already waiting will replace is not drawn, and
+  // the tones sounded meanwhile are one: both go out once no input waits.
+  void Present(const Screen& screen) override {
+    if (!gLive.active) return;
+    last_ = screen;
+    haveLast_ = true;
+    behind_ = true;
+    if (events_.empty()) CatchUp();
+  }
+
+  InputEvent NextInput() override {
+    if (!gLive.active) throw ProgramExit{kExitFailure, "the console is no longer in use"};
+    for (;;) {
+      HandleEnd();
+      if (gBreakPending.exchange(false)) return Break();
+      // The program draws its screen anew in the size that fits now
+      // before it reads on.
+      if (!tooSmall_ && haveLast_ && last_.size != size_) return InputEvent{InputKind::Resize, 0, size_.rows, size_.cols};
+      while (!events_.empty()) {
+        InputEvent e = TakeEvent();
+        if (e.kind == InputKind::Break) return Break();
+        if (IsMouse(e) && !OntoScreen(e)) continue;
+        return e;
+      }
+      CatchUp();
+      WaitForInput();
+      // Keys typed while the screen cannot be shown are typed blind.
+      if (tooSmall_) DropAllButBreaks();
+    }
+  }
+
+  bool TakeBreak() override {
+    if (!gLive.active) return false;
+    HandleEnd();
+    bool taken = gBreakPending.exchange(false);
+    if (!taken) {
+      if (events_.empty()) {
+        ReadRecords();
+        TakeResize();
+      }
+      if (tooSmall_) DropAllButBreaks();
+      taken = TakeBreakEvent();
+    }
+    if (taken) Break();
+    return taken;
+  }
+
+  void Bell() override {
+    if (!gLive.active) return;
+    if (events_.empty()) {
+      SoundBell();
+    } else {
+      bellDue_ = true;
+    }
+  }
+
+  void SetMouseReporting(bool on) override {
+    if (!gLive.active || on == gLive.mouseOn) return;
+    gLive.mouseOn = on;
+    ::SetConsoleMode(gLive.input, InputMode(on));
+  }
+
+  void FlushInput() override {
+    ::FlushConsoleInputBuffer(gLive.input);
+    events_.clear();
+    breaksWaiting_ = 0;
+    inputState_.highSurrogate = 0;
+  }
+
+  // Measures the window and shows everything anew: the last screen (once
+  // the program has drawn it in the size that fits, centred in a larger
+  // window), or the note that the window is too small.
+  void Remeasure() {
+    FitBufferToWindow(gLive.ownBuffer);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(gLive.ownBuffer, &info)) return;
+    window_ = info.srWindow;
+    bufferSize_ = info.dwSize;
+    const ScreenPlacement placement = PlaceScreen(WindowHeight(), WindowWidth());
+    tooSmall_ = !placement.fits;
+    if (placement.fits) {
+      size_ = placement.size;
+      top_ = placement.top;
+      left_ = placement.left;
+    }
+    shownValid_ = false;
+    cursor_ = CursorLook::Unknown;
+    cursorAt_ = COORD{-1, -1};
+    Blank();
+    if (tooSmall_ || !endNote_.empty()) {
+      ShowTooSmall();
+    } else if (haveLast_ && last_.size == size_) {
+      Draw(last_);
+    } else {
+      SetCursorLook(CursorLook::Hidden);
+    }
+  }
+
+ private:
+  int WindowWidth() const { return window_.Right - window_.Left + 1; }
+  int WindowHeight() const { return window_.Bottom - window_.Top + 1; }
+
+  void HandleEnd() {
+    if (const int sig = gEndSignal.load(); sig != 0) throw ProgramExit{128 + sig, "", sig};
+  }
+
+  void CatchUp() {
+    if (behind_ && !tooSmall_ && endNote_.empty() && last_.size == size_) Draw(last_);
+    behind_ = false;
+    if (bellDue_) SoundBell();
+    bellDue_ = false;
+  }
+
+  // The console's own bell, as it is set to sound.
+  void SoundBell() {
+    DWORD written = 0;
+    ::WriteConsoleW(gLive.ownBuffer, L"\a", 1, &written, nullptr);
+  }
+
+  // A break, Ctrl+C or Ctrl+Break. While the note that the window is too
+  // small shows, nothing else can be seen or answered, so the note itself
+  // becomes the break's screen, as on any terminal.
+  InputEvent Break() {
+    if (tooSmall_) {
+      FlushInput();
+      BreakKeeper* keeper = breakKeeper();
+      const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
+      if (!kept.empty()) {
+        endNote_ = BreakNote(kept);
+        ShowNote(endNote_);
+        WaitForAnyKey();
+      }
+      throw ProgramExit{kExitFailure, "*Break*"};
+    }
+    return InputEvent{InputKind::Break, 0, 0, 0};
+  }
+
+  // Until a key or a break; a hang-up still ends the run by it.
+  void WaitForAnyKey() {
+    for (;;) {
+      HandleEnd();
+      if (gBreakPending.exchange(false)) return;
+      while (!events_.empty()) {
+        const InputEvent e = TakeEvent();
+        if (e.kind == InputKind::Key || e.kind == InputKind::Break) return;
+      }
+      WaitForInput();
+    }
+  }
+
+  // A mouse report at the screen's cell under the pointer; false when the
+  // pointer is off the screen.
+  bool OntoScreen(InputEvent& e) const {
+    e.row -= top_;
+    e.col -= left_;
+    return e.row >= 1 && e.row <= size_.rows && e.col >= 1 && e.col <= size_.cols;
+  }
+
+  [[noreturn]] void InputClosed() {
+    HandleEnd();
+    throw ProgramExit{kExitFailure, "the console closed its input"};
+  }
+
+  // Until input or a control event comes. A window resized without a size
+  // event (the console sends one only when the buffer changes) is found by
+  // looking now and then.
+  void WaitForInput() {
+    const std::array<HANDLE, 2> handles{gLive.input, gLive.wake};
+    const DWORD woke = ::WaitForMultipleObjects(2, handles.data(), FALSE, kWindowLookMs);
+    if (woke == WAIT_OBJECT_0) {
+      ReadRecords();
+    } else if (woke == WAIT_TIMEOUT) {
+      resizeDue_ = true;
+    } else if (woke != WAIT_OBJECT_0 + 1) {
+      InputClosed();
+    }
+    TakeResize();
+  }
+
+  // Reads the records waiting, if any, without waiting for more.
+  void ReadRecords() {
+    DWORD waiting = 0;
+    if (!::GetNumberOfConsoleInputEvents(gLive.input, &waiting)) InputClosed();
+    if (waiting == 0) return;
+    std::array<INPUT_RECORD, 128> records{};
+    DWORD read = 0;
+    if (!::ReadConsoleInputW(gLive.input, records.data(), static_cast<DWORD>(records.size()), &read)) InputClosed();
+    const auto now = static_cast<std::int64_t>(::GetTickCount64());
+    for (DWORD i = 0; i < read; ++i) {
+      const INPUT_RECORD& r = records[i];
+      std::vector<InputEvent> events;
+      if (r.EventType == KEY_EVENT) {
+        events = KeyRecordEvents(inputState_, KeyRecordOf(r.Event.KeyEvent));
+      } else if (r.EventType == MOUSE_EVENT && gLive.mouseOn) {
+        const MOUSE_EVENT_RECORD& m = r.Event.MouseEvent;
+        const ConsoleMouseRecord mouse{m.dwMousePosition.X - window_.Left, m.dwMousePosition.Y - window_.Top,
+                                       m.dwButtonState, m.dwControlKeyState, m.dwEventFlags};
+        events = MouseRecordEvents(inputState_, mouse, now);
+      } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        resizeDue_ = true;
+      }
+      for (InputEvent& e : events) {
+        if (r.EventType == KEY_EVENT) e.timeMs = now;
+        Push(e);
+      }
+    }
+  }
+
+  // Shows the screen anew when the window has changed: not for the size
+  // events of the program's own fitting of the buffer.
+  void TakeResize() {
+    if (resizeDue_ && WindowChanged()) Remeasure();
+    resizeDue_ = false;
+  }
+
+  bool WindowChanged() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(gLive.ownBuffer, &info)) return true;
+    const SMALL_RECT& w = info.srWindow;
+    return w.Left != window_.Left || w.Top != window_.Top || w.Right != window_.Right || w.Bottom != window_.Bottom ||
+           info.dwSize.X != bufferSize_.X || info.dwSize.Y != bufferSize_.Y;
+  }
+
+  void Push(const InputEvent& e) {
+    if (e.kind == InputKind::Break) ++breaksWaiting_;
+    events_.push_back(e);
+  }
+
+  InputEvent TakeEvent() {
+    InputEvent e = events_.front();
+    events_.pop_front();
+    if (e.kind == InputKind::Break) --breaksWaiting_;
+    return e;
+  }
+
+  bool TakeBreakEvent() {
+    if (breaksWaiting_ == 0) return false;
+    const auto it = std::find_if(events_.begin(), events_.end(), [](const InputEvent& e) { return e.kind == InputKind::Break; });
+    events_.erase(it);
+    --breaksWaiting_;
+    return true;
+  }
+
+  void DropAllButBreaks() {
+    const bool hadBreak = breaksWaiting_ > 0;
+    events_.clear();
+    breaksWaiting_ = 0;
+    if (hadBreak) Push(InputEvent{InputKind::Break, 0, 0, 0});
+  }
+
+  // Each run of changed rows goes out as one rectangle.
+  void Draw(const Screen& screen) {
+    for (const RowRun& run : ChangedRowRuns(screen, shownValid_ ? &shown_ : nullptr)) {
+      const int rows = run.last - run.first + 1;
+      std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * kScreenCols));
+      for (int row = run.first; row <= run.last; ++row) {
+        for (int col = 1; col <= kScreenCols; ++col) {
+          const auto i = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
+          const Cell cell = screen.cells[i];
+          CHAR_INFO& out = cells[static_cast<std::size_t>((row - run.first) * kScreenCols + (col - 1))];
+          out.Char.UnicodeChar = glyphs_[cell.ch];
+          out.Attributes = cell.attr;
+          shown_[i] = cell;
+        }
+      }
+      SMALL_RECT region{static_cast<SHORT>(window_.Left + left_), static_cast<SHORT>(window_.Top + top_ + run.first - 1),
+                        static_cast<SHORT>(window_.Left + left_ + kScreenCols - 1),
+                        static_cast<SHORT>(window_.Top + top_ + run.last - 1)};
+      ::WriteConsoleOutputW(gLive.ownBuffer, cells.data(), COORD{kScreenCols, static_cast<SHORT>(rows)}, COORD{0, 0},
+                            &region);
+      ++gLive.stats.calls;
+      gLive.stats.cells += static_cast<std::uint64_t>(rows * kScreenCols);
+    }
+    shownValid_ = true;
+    PlaceCursor(screen);
+  }
+
+  void PlaceCursor(const Screen& screen) {
+    const CursorLook want = CursorLookOf(screen);
+    if (want != CursorLook::Hidden) {
+      const COORD at{static_cast<SHORT>(window_.Left + left_ + screen.col - 1),
+                     static_cast<SHORT>(window_.Top + top_ + screen.row - 1)};
+      if (at.X != cursorAt_.X || at.Y != cursorAt_.Y) {
+        ::SetConsoleCursorPosition(gLive.ownBuffer, at);
+        ++gLive.stats.calls;
+        cursorAt_ = at;
+      }
+    }
+    SetCursorLook(want);
+  }
+
+  void SetCursorLook(CursorLook want) {
+    if (want == cursor_) return;
+    // The insert cursor fills the cell; the other is the console's usual
+    // underline.
+    const CONSOLE_CURSOR_INFO info{want == CursorLook::Block ? 100u : 25u, want != CursorLook::Hidden};
+    ::SetConsoleCursorInfo(gLive.ownBuffer, &info);
+    ++gLive.stats.calls;
+    cursor_ = want;
+  }
+
+  // The whole window blank in the console's own colours.
+  void Blank() {
+    const DWORD cells = static_cast<DWORD>(bufferSize_.X) * static_cast<DWORD>(bufferSize_.Y);
+    DWORD written = 0;
+    ::FillConsoleOutputCharacterW(gLive.ownBuffer, L' ', cells, COORD{0, 0}, &written);
+    ::FillConsoleOutputAttribute(gLive.ownBuffer, blankAttributes_, cells, COORD{0, 0}, &written);
+    gLive.stats.calls += 2;
+  }
+
+  // The size needed, and what a break would do with the work not saved.
+  void ShowTooSmall() {
+    if (!endNote_.empty()) {
+      ShowNote(endNote_);
+      return;
+    }
+    ShowNote(TooSmallNote(WindowWidth(), WindowHeight(), breakKeeper()));
+  }
+
+  // Word-wrapped to the width there is, from the top left of a blank window.
+  void ShowNote(const std::string& note) {
+    const int width = std::max(WindowWidth(), 1);
+    const int height = std::max(WindowHeight(), 1);
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = blankAttributes_;
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height), blank);
+    int row = 0;
+    for (const std::string& line : WrapNote(note, width, height)) {
+      for (std::size_t col = 0; col < line.size(); ++col)
+        cells[static_cast<std::size_t>(row * width) + col].Char.UnicodeChar = glyphs_[static_cast<unsigned char>(line[col])];
+      ++row;
+    }
+    SMALL_RECT region = window_;
+    ::WriteConsoleOutputW(gLive.ownBuffer, cells.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                          COORD{0, 0}, &region);
+    ++gLive.stats.calls;
+    gLive.stats.cells += static_cast<std::uint64_t>(width * height);
+    shownValid_ = false;
+    SetCursorLook(CursorLook::Hidden);
+  }
+
+  WORD blankAttributes_;
+  std::array<WCHAR, 256> glyphs_{};
+  ConsoleInputState inputState_;
+  std::deque<InputEvent> events_;
+  std::size_t breaksWaiting_ = 0;
+  Screen last_;
+  bool haveLast_ = false;
+  bool behind_ = false;   // last_ is not on the console yet
+  bool bellDue_ = false;  // a tone is to sound with it
+  bool resizeDue_ = false;  // a size event was read, or it is time to look
+  ScreenCells shown_{};
+  bool shownValid_ = false;
+  bool tooSmall_ = false;
+  ScreenSize size_ = kScreenLayouts.back().size;  // the size the program is to draw in
+  int top_ = 0;   // the window's rows above the screen
+  int left_ = 0;  // the window's columns left of it
+  SMALL_RECT window_{0, 0, kScreenCols - 1, kMostScreenRows - 1};  // the part of the buffer the window shows
+  COORD bufferSize_{kScreenCols, kMostScreenRows};
+  std::string endNote_;  // the break's note, once a break there kept the work
+  CursorLook cursor_ = CursorLook::Unknown;
+  COORD cursorAt_{-1, -1};
+};
+
+void WriteToConsole(HANDLE output, const std::wstring& text) {
+  DWORD written = 0;
+  ::WriteConsoleW(output, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace
+
+std::string TerminalProblem() {
+  DWORD mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) return "standard input is not a console";
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return "standard output is not a console";
+  return "";
+}
+
+std::unique_ptr<Terminal> StartConsoleTerminal() {
+  if (gLive.active) throw ProgramExit{kExitFailure, "the console is already in use"};
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD inputMode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO shown{};
+  if (!::GetConsoleMode(input, &inputMode)) throw ProgramExit{kExitFailure, "standard input is not a console"};
+  if (!::GetConsoleScreenBufferInfo(output, &shown)) throw ProgramExit{kExitFailure, "standard output is not a console"};
+  if (gLive.wake == nullptr) gLive.wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (gLive.runEnded == nullptr) gLive.runEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (gLive.wake == nullptr || gLive.runEnded == nullptr) throw ProgramExit{kExitFailure, "cannot wait for the console's input"};
+  const HANDLE own = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (own == INVALID_HANDLE_VALUE) throw ProgramExit{kExitFailure, "cannot make a screen buffer on the console"};
+  CONSOLE_SCREEN_BUFFER_INFO fresh{};
+  const WORD blank = ::GetConsoleScreenBufferInfo(own, &fresh) ? fresh.wAttributes : shown.wAttributes;
+  // The same window onto the new buffer, which then shows nothing else.
+  const SMALL_RECT window{0, 0, static_cast<SHORT>(shown.srWindow.Right - shown.srWindow.Left),
+                          static_cast<SHORT>(shown.srWindow.Bottom - shown.srWindow.Top)};
+  ::SetConsoleScreenBufferSize(own, COORD{static_cast<SHORT>(window.Right + 1), static_cast<SHORT>(window.Bottom + 1)});
+  ::SetConsoleWindowInfo(own, TRUE, &window);
+  if (!::SetConsoleActiveScreenBuffer(own)) {
+    ::CloseHandle(own);
+    throw ProgramExit{kExitFailure, "cannot show a screen buffer on the console"};
+  }
+
+  gLive.input = input;
+  gLive.userBuffer = output;
+  gLive.ownBuffer = own;
+  gLive.savedInputMode = inputMode;
+  gLive.savedInputCodePage = ::GetConsoleCP();
+  gLive.savedOutputCodePage = ::GetConsoleOutputCP();
+  gLive.mouseOn = false;
+  gLive.active = true;
+  ::ResetEvent(gLive.runEnded);
+  SetHooks();
+  // Only a window that is koredit's own is resized: a shell's stays as
+  // its user made it.
+  if (HasOwnWindow()) AskForOwnWindowSize(own);
+  ::SetConsoleMode(input, InputMode(false));
+
+  auto terminal = std::make_unique<ConsoleTerminal>(blank);
+  terminal->Remeasure();
+  return terminal;
+}
+
+void RestoreTerminal() {
+  if (!gLive.active) return;
+  gLive.active = false;
+  ::SetConsoleActiveScreenBuffer(gLive.userBuffer);
+  ::CloseHandle(gLive.ownBuffer);
+  gLive.ownBuffer = INVALID_HANDLE_VALUE;
+  ::SetConsoleMode(gLive.input, gLive.savedInputMode);
+  if (::GetConsoleCP() != gLive.savedInputCodePage) ::SetConsoleCP(gLive.savedInputCodePage);
+  if (::GetConsoleOutputCP() != gLive.savedOutputCodePage) ::SetConsoleOutputCP(gLive.savedOutputCodePage);
+  gLive.mouseOn = false;
+}
+
+void HoldOwnWindow() {
+  if (gLive.runEnded != nullptr) ::SetEvent(gLive.runEnded);
+  if (gEndSignal.load() != 0 || !HasOwnWindow()) return;
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(input, &mode)) return;
+  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"Press a key to close this window.");
+  ::SetConsoleMode(input, ENABLE_EXTENDED_FLAGS);
+  ::FlushConsoleInputBuffer(input);
+  if (gLive.wake != nullptr) ::ResetEvent(gLive.wake);
+  gBreakPending = false;
+  const std::array<HANDLE, 2> handles{input, gLive.wake};
+  const DWORD count = gLive.wake != nullptr ? 2 : 1;
+  ConsoleInputState state;
+  for (bool pressed = false; !pressed;) {
+    const DWORD woke = ::WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0) break;  // a break, a closing window, or a console gone
+    std::array<INPUT_RECORD, 32> records{};
+    DWORD read = 0;
+    if (!::ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &read)) break;
+    for (DWORD i = 0; i < read; ++i) {
+      const INPUT_RECORD& r = records[i];
+      if (r.EventType == KEY_EVENT && !KeyRecordEvents(state, KeyRecordOf(r.Event.KeyEvent)).empty()) pressed = true;
+    }
+  }
+  ::SetConsoleMode(input, mode);
+  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"\r\n");
+}
+
+ConsoleOutputStats ConsoleOutputCounts() { return gLive.stats; }
 
 }  // namespace koredit

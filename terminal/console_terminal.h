@@ -10,6 +10,7 @@
 // message, then HoldOwnWindow.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,20 @@ std::unique_ptr<Terminal> StartConsoleTerminal();
 // the console was never started.
 void RestoreTerminal();
 
-// When koredit has the console window to itself (started from Explorer),
-// waits for a key so that the last lines can be read before it closes.
+// Called last, once the run's end is said and kept: a window being closed
+// (or the user logging off) waits for this, up to the few seconds Windows
+// gives, so that nothing the end keeps is cut short. Then, when koredit
+// has the console window to itself (started from Explorer), waits for a
+// key so that the last lines can be read before it closes.
 void HoldOwnWindow();
+
+// What the backend has drawn since it started: the console calls (each
+// rectangle of cells, each move or change of the cursor) and the cells in
+// those rectangles; what one key costs on the console.
+struct ConsoleOutputStats {
+  std::uint64_t calls = 0;
+  std::uint64_t cells = 0;
+};
+ConsoleOutputStats ConsoleOutputCounts();
 
 }  // namespace koredit

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/cp437.h"
+#include "terminal/pc_keys.h"
 
 namespace koredit {
 namespace {
@@ -19,69 +19,13 @@ constexpr std::size_t kMaxSequence = 48;
 constexpr std::size_t kMaxPending = 4 * kMaxSequence;
 constexpr std::size_t kKeptOfLongSequence = 2 * kMaxSequence;
 
-// Scan codes of the PC keyboard for the keys that carry modifiers, each
-// plain, with Shift, with Ctrl and with Alt.
-enum class Base { Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert, Delete, F1 };
-struct ModifiedScans {
-  int plain, shift, ctrl, alt;
-};
-
-ModifiedScans ScansOf(Base base, int fIndex) {
-  switch (base) {
-    case Base::Up: return {0x48, 0x48, 0x8D, 0x98};
-    case Base::Down: return {0x50, 0x50, 0x91, 0xA0};
-    case Base::Left: return {0x4B, 0x4B, 0x73, 0x9B};
-    case Base::Right: return {0x4D, 0x4D, 0x74, 0x9D};
-    case Base::Home: return {0x47, 0x47, 0x77, 0x97};
-    case Base::End: return {0x4F, 0x4F, 0x75, 0x9F};
-    case Base::PgUp: return {0x49, 0x49, 0x84, 0x99};
-    case Base::PgDn: return {0x51, 0x51, 0x76, 0xA1};
-    case Base::Insert: return {0x52, 0x52, 0x92, 0xA2};
-    case Base::Delete: return {0x53, 0x53, 0x93, 0xA3};
-    case Base::F1:
-      if (fIndex < 10) return {0x3B + fIndex, 0x54 + fIndex, 0x5E + fIndex, 0x68 + fIndex};
-      if (fIndex == 10) return {0x85, 0x87, 0x89, 0x8B};
-      return {0x86, 0x88, 0x8A, 0x8C};
-  }
-  return {0, 0, 0, 0};
-}
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
-
 // The xterm modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
-Modifiers ModifiersOf(int parameter) {
+PcModifiers ModifiersOf(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return Modifiers{(bits & 1) != 0, (bits & (2 | 8)) != 0, (bits & 4) != 0};
-}
-
-KeyCode ModifiedKey(Base base, int fIndex, Modifiers m) {
-  const ModifiedScans s = ScansOf(base, fIndex);
-  if (m.ctrl) return ScanKey(s.ctrl);
-  if (m.alt) return ScanKey(s.alt);
-  if (m.shift) return ScanKey(s.shift);
-  return ScanKey(s.plain);
+  return PcModifiers{(bits & 1) != 0, (bits & (2 | 8)) != 0, (bits & 4) != 0};
 }
 
 InputEvent KeyEvent(KeyCode key) { return InputEvent{InputKind::Key, key, 0, 0}; }
-
-// The Alt form of a plain cursor, editing or function key; any other key
-// (one with Ctrl, say, which goes before Alt) stays as it is.
-KeyCode WithAltScan(KeyCode key) {
-  for (Base base : {Base::Up, Base::Down, Base::Left, Base::Right, Base::Home, Base::End, Base::PgUp, Base::PgDn,
-                    Base::Insert, Base::Delete}) {
-    const ModifiedScans s = ScansOf(base, 0);
-    if (ScanKey(s.plain) == key) return ScanKey(s.alt);
-  }
-  for (int f = 0; f < 12; ++f) {
-    const ModifiedScans s = ScansOf(Base::F1, f);
-    if (ScanKey(s.plain) == key) return ScanKey(s.alt);
-  }
-  return key;
-}
 
 // One byte typed on its own.
 InputEvent ByteEvent(std::uint8_t b) {
@@ -91,31 +35,12 @@ InputEvent ByteEvent(std::uint8_t b) {
   return KeyEvent(static_cast<KeyCode>(b));
 }
 
-// A character typed as such: its code page 437 code, unless it has none or
-// its code is a control code, which would act as a key (♪ as Enter).
-InputEvent CharacterEvent(char32_t ch) {
-  const std::optional<std::uint8_t> code = UnicodeToCp437(ch);
-  if (!code || *code < 32) return KeyEvent(kUnmappedCharKey);
-  return KeyEvent(static_cast<KeyCode>(*code));
-}
+InputEvent CharacterEvent(char32_t ch) { return KeyEvent(TypedCharacterKey(ch)); }
 
-bool IsLetterOrDigit(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// Alt with a key: the PC gives scan codes for letters, digits, "-", "=",
-// Enter, Backspace and Tab; Alt with any other key gives nothing.
 std::optional<InputEvent> AltEvent(char32_t c) {
-  if (IsLetterOrDigit(c)) return KeyEvent(key::AltKey(static_cast<char>(c)));
-  switch (c) {
-    case '-': return KeyEvent(ScanKey(0x82));
-    case '=': return KeyEvent(ScanKey(0x83));
-    case 13: return KeyEvent(ScanKey(0x1C));
-    case 8:
-    case 127: return KeyEvent(ScanKey(0x0E));
-    case 9: return KeyEvent(ScanKey(0xA5));  // reported as such only by modifyOtherKeys and CSI u
-    default: return std::nullopt;
-  }
+  const std::optional<KeyCode> key = AltCharacterKey(c);
+  if (!key) return std::nullopt;
+  return KeyEvent(*key);
 }
 
 // Esc, then the byte c: Alt with the key c, which stays beside it, when
@@ -132,7 +57,7 @@ std::optional<InputEvent> OtherKeyEvent(long code, int modifierParameter) {
   if (code <= 0 || code > 0x10FFFF) return std::nullopt;
   // Private-use code points name keys of their own protocol (keypad, media).
   if (code >= 0xE000 && code <= 0xF8FF) return std::nullopt;
-  const Modifiers m = ModifiersOf(modifierParameter);
+  const PcModifiers m = ModifiersOf(modifierParameter);
   const auto c = static_cast<char32_t>(code);
   if (c >= 128) return CharacterEvent(c);
   if (m.alt) return AltEvent(c);
@@ -192,45 +117,45 @@ std::vector<long> ParseParams(std::string_view text) {
   return out;
 }
 
-std::optional<Base> TildeKey(long n, int& fIndex) {
+std::optional<PcKey> TildeKey(long n, int& fIndex) {
   fIndex = 0;
   switch (n) {
     case 1:
-    case 7: return Base::Home;
-    case 2: return Base::Insert;
-    case 3: return Base::Delete;
+    case 7: return PcKey::Home;
+    case 2: return PcKey::Insert;
+    case 3: return PcKey::Delete;
     case 4:
-    case 8: return Base::End;
-    case 5: return Base::PgUp;
-    case 6: return Base::PgDn;
+    case 8: return PcKey::End;
+    case 5: return PcKey::PgUp;
+    case 6: return PcKey::PgDn;
     default: break;
   }
   static constexpr std::array<long, 12> kFunctionNumbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
   for (std::size_t i = 0; i < kFunctionNumbers.size(); ++i) {
     if (kFunctionNumbers[i] == n) {
       fIndex = static_cast<int>(i);
-      return Base::F1;
+      return PcKey::Function;
     }
   }
   return std::nullopt;
 }
 
 // A cursor or function key named by the final byte of CSI or SS3.
-std::optional<Base> LetterKey(char final, int& fIndex) {
+std::optional<PcKey> LetterKey(char final, int& fIndex) {
   fIndex = 0;
   switch (final) {
-    case 'A': return Base::Up;
-    case 'B': return Base::Down;
-    case 'C': return Base::Right;
-    case 'D': return Base::Left;
-    case 'H': return Base::Home;
-    case 'F': return Base::End;
+    case 'A': return PcKey::Up;
+    case 'B': return PcKey::Down;
+    case 'C': return PcKey::Right;
+    case 'D': return PcKey::Left;
+    case 'H': return PcKey::Home;
+    case 'F': return PcKey::End;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
       fIndex = final - 'P';
-      return Base::F1;
+      return PcKey::Function;
     default: return std::nullopt;
   }
 }
@@ -279,12 +204,12 @@ std::optional<InputEvent> CsiEvent(const Sequence& s) {
     case '@': {  // rxvt: with Ctrl and Shift
       const long n = Param(s, 0, 0);
       if (n == 27 && s.final == '~') return OtherKeyEvent(Param(s, 2, 0), static_cast<int>(Param(s, 1, 1)));
-      const std::optional<Base> base = TildeKey(n, fIndex);
+      const std::optional<PcKey> base = TildeKey(n, fIndex);
       if (!base) return std::nullopt;
-      Modifiers m = ModifiersOf(static_cast<int>(Param(s, 1, 1)));
+      PcModifiers m = ModifiersOf(static_cast<int>(Param(s, 1, 1)));
       if (s.final == '^' || s.final == '@') m.ctrl = true;
       if (s.final == '$' || s.final == '@') m.shift = true;
-      return KeyEvent(ModifiedKey(*base, fIndex, m));
+      return KeyEvent(ModifiedPcKey(*base, fIndex, m));
     }
     case 'u': return OtherKeyEvent(Param(s, 0, 0), static_cast<int>(Param(s, 1, 1)));
     case 'Z': return KeyEvent(ScanKey(0x0F));  // Shift+Tab
@@ -292,29 +217,29 @@ std::optional<InputEvent> CsiEvent(const Sequence& s) {
     case 'b':
     case 'c':
     case 'd': {
-      const std::optional<Base> base = LetterKey(static_cast<char>(s.final - 'a' + 'A'), fIndex);
-      return KeyEvent(ModifiedKey(*base, 0, Modifiers{}));
+      const std::optional<PcKey> base = LetterKey(static_cast<char>(s.final - 'a' + 'A'), fIndex);
+      return KeyEvent(ModifiedPcKey(*base, 0, PcModifiers{}));
     }
     default: break;
   }
-  const std::optional<Base> base = LetterKey(s.final, fIndex);
+  const std::optional<PcKey> base = LetterKey(s.final, fIndex);
   if (!base) return std::nullopt;
   // CSI 1;mod letter, or the older form CSI mod letter (xterm with
   // modifyCursorKeys 0: "CSI 5 D" is Ctrl+Left).
   const long modifier = s.params.size() >= 2 ? Param(s, 1, 1) : Param(s, 0, 1);
-  return KeyEvent(ModifiedKey(*base, fIndex, ModifiersOf(static_cast<int>(modifier))));
+  return KeyEvent(ModifiedPcKey(*base, fIndex, ModifiersOf(static_cast<int>(modifier))));
 }
 
 std::optional<InputEvent> Ss3Event(const Sequence& s) {
   int fIndex = 0;
-  if (const std::optional<Base> base = LetterKey(s.final, fIndex)) {
+  if (const std::optional<PcKey> base = LetterKey(s.final, fIndex)) {
     const int modifier = s.params.empty() ? 1 : static_cast<int>(s.params.back());
-    return KeyEvent(ModifiedKey(*base, fIndex, ModifiersOf(modifier)));
+    return KeyEvent(ModifiedPcKey(*base, fIndex, ModifiersOf(modifier)));
   }
   // rxvt: Ctrl with the cursor keys.
   if (s.final >= 'a' && s.final <= 'd') {
-    const std::optional<Base> base = LetterKey(static_cast<char>(s.final - 'a' + 'A'), fIndex);
-    return KeyEvent(ModifiedKey(*base, 0, Modifiers{false, false, true}));
+    const std::optional<PcKey> base = LetterKey(static_cast<char>(s.final - 'a' + 'A'), fIndex);
+    return KeyEvent(ModifiedPcKey(*base, 0, PcModifiers{false, false, true}));
   }
   // The keypad in application mode.
   if (s.final == 'M') return KeyEvent(key::kEnter);

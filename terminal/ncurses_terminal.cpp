@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -17,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +23,8 @@
 #include "ending/program_exit.h"
 #include "terminal/cell_look.h"
 #include "terminal/key_decoder.h"
+#include "terminal/screen_delta.h"
+#include "terminal/screen_fit.h"
 #include "terminal/terminal_session.h"
 #include "tui/screen_layout.h"
 
@@ -151,8 +151,6 @@ chtype NarrowGlyph(std::uint8_t code) {
   return static_cast<chtype>(static_cast<unsigned char>(Cp437AsciiFallback(code)));
 }
 
-enum class CursorLook { Unknown, Hidden, Underline, Block };
-
 std::int64_t NowMs() {
   timespec t{};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -206,15 +204,6 @@ void RestoreAtExit() { RestoreTerminal(); }
 bool IsMouse(const InputEvent& e) {
   return e.kind == InputKind::MousePress || e.kind == InputKind::MouseRelease || e.kind == InputKind::WheelUp ||
          e.kind == InputKind::WheelDown;
-}
-
-// The size of the largest screen layout that fits a terminal of height
-// rows and width columns; nothing when even the smallest does not.
-std::optional<ScreenSize> ScreenSizeFor(int height, int width) {
-  std::optional<ScreenSize> fits;
-  for (const ScreenLayout& layout : kScreenLayouts)
-    if (layout.size.rows <= height && layout.size.cols <= width) fits = layout.size;
-  return fits;
 }
 
 class NcursesTerminal final : public Terminal {
@@ -315,12 +304,12 @@ class NcursesTerminal final : public Terminal {
     winsize ws{};
     if (::ioctl(kOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
       resize_term(ws.ws_row, ws.ws_col);
-    const std::optional<ScreenSize> fits = ScreenSizeFor(LINES, COLS);
-    tooSmall_ = !fits;
-    if (fits) {
-      size_ = *fits;
-      top_ = (LINES - size_.rows) / 2;
-      left_ = (COLS - size_.cols) / 2;
+    const ScreenPlacement placement = PlaceScreen(LINES, COLS);
+    tooSmall_ = !placement.fits;
+    if (placement.fits) {
+      size_ = placement.size;
+      top_ = placement.top;
+      left_ = placement.left;
     }
     shownValid_ = false;
     cursor_ = CursorLook::Unknown;
@@ -379,7 +368,7 @@ class NcursesTerminal final : public Terminal {
       BreakKeeper* keeper = breakKeeper();
       const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
       if (!kept.empty()) {
-        endNote_ = "*Break* " + kept + " Hit any key to return to system";
+        endNote_ = BreakNote(kept);
         ShowNote(endNote_);
         WaitForAnyKey();
       }
@@ -491,9 +480,7 @@ class NcursesTerminal final : public Terminal {
       }
     }
     shownValid_ = true;
-    const CursorLook want = !screen.cursorVisible ? CursorLook::Hidden
-                            : screen.cursorLastScan - screen.cursorFirstScan >= 3 ? CursorLook::Block
-                                                                                    : CursorLook::Underline;
+    const CursorLook want = CursorLookOf(screen);
     if (want == CursorLook::Hidden) {
       curs_set(0);
     } else {
@@ -530,13 +517,7 @@ class NcursesTerminal final : public Terminal {
       ShowNote(endNote_);
       return;
     }
-    const ScreenSize least = kScreenLayouts.front().size;
-    std::string note = "koredit needs a terminal of " + std::to_string(least.cols) + " x " +
-                       std::to_string(least.rows) + "; this one is " + std::to_string(COLS) + " x " +
-                       std::to_string(LINES) + ". Make it larger, or press Ctrl+C to quit.";
-    if (BreakKeeper* keeper = breakKeeper(); keeper != nullptr) {
-      if (const std::string outlook = keeper->Outlook(); !outlook.empty()) note += " " + outlook;
-    }
+    const std::string note = TooSmallNote(COLS, LINES, breakKeeper());
     ShowNote(note);
   }
 
@@ -544,18 +525,8 @@ class NcursesTerminal final : public Terminal {
   void ShowNote(const std::string& note) {
     werase(stdscr);
     int row = 0;
-    std::size_t pos = 0;
-    const auto width = static_cast<std::size_t>(COLS > 0 ? COLS : 1);
-    while (pos < note.size() && row < LINES) {
-      std::size_t len = std::min(width, note.size() - pos);
-      if (pos + len < note.size()) {
-        const std::size_t space = note.rfind(' ', pos + len);
-        if (space != std::string::npos && space > pos) len = space - pos;
-      }
-      mvwaddnstr(stdscr, row++, 0, note.c_str() + pos, static_cast<int>(len));
-      pos += len;
-      while (pos < note.size() && note[pos] == ' ') ++pos;
-    }
+    for (const std::string& line : WrapNote(note, COLS, LINES))
+      mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
     curs_set(0);
     wnoutrefresh(stdscr);
     doupdate();
@@ -573,7 +544,7 @@ class NcursesTerminal final : public Terminal {
   bool haveLast_ = false;
   bool behind_ = false;   // last_ is not on the terminal yet
   bool bellDue_ = false;  // a tone is to sound with it
-  std::array<Cell, kMostScreenRows * kScreenCols> shown_{};
+  ScreenCells shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
   ScreenSize size_ = kScreenLayouts.back().size;  // the size the program is to draw in

@@ -1,0 +1,39 @@
+// Where the screen stands in a real terminal or console window: the
+// largest screen layout that fits the window, centred in a larger one, or,
+// when none fits, the note saying so (and what a break would do with the
+// work not saved), word-wrapped to the window. Both backends place the
+// screen and word their notes through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tui/screen.h"
+#include "tui/terminal.h"
+
+namespace koredit {
+
+struct ScreenPlacement {
+  bool fits = false;  // else the note shows and nothing else
+  ScreenSize size;    // the size the program is to draw in
+  int top = 0;        // the window's rows above the screen
+  int left = 0;       // the window's columns left of it
+};
+
+// The placement in a window of height rows and width columns.
+ScreenPlacement PlaceScreen(int height, int width);
+
+// The note for a window too small for any screen: the least size, the
+// window's own, and what a break would do with the work not saved (keeper
+// may be null).
+std::string TooSmallNote(int width, int height, const BreakKeeper* keeper);
+
+// The note a break leaves there once it has kept the work not saved.
+std::string BreakNote(std::string_view kept);
+
+// The note as the lines of a window width columns wide, broken at spaces
+// where a line would run past it; at most height lines.
+std::vector<std::string> WrapNote(std::string_view note, int width, int height);
+
+}  // namespace koredit
