@@ -3,28 +3,32 @@
 #   make test   set up, build and run every test: the unit and end-to-end
 #               tests, the unit tests again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, a short run of each fuzz target,
-#               and lintian on the Debian package
+#               lintian on the Debian package, and the unit tests built for
+#               Windows and run under wine
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
 #   make bench       the terminal-output, start-up and memory figures, and
 #                    koredit.exe's start-up and console output under wine
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
+#   make test-windows  the unit tests for Windows alone, under wine
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
 #   make windows     cross-compile koredit.exe for 64-bit Windows and pack
 #                    build-windows/koredit-VERSION-windows-x64.zip
-# Each sets up only what it needs (scripts/install-deps.sh build, deb or
-# test): the tests' and the fuzz targets' tools are for make test alone.
+# Each sets up only what it needs (scripts/install-deps.sh build, deb, test
+# or windows): the tests' and the fuzz targets' tools are for make test
+# alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
+WINDOWS_TEST_BUILD ?= build-windows-tests
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps deps-deb deps-test build build-tests demo demo-reset test test-main test-sanitize test-fuzz \
-        build-sanitize build-fuzz fuzz-long bench install deb windows deps-windows clean
+.PHONY: all deps deps-deb deps-test deps-windows build build-tests demo demo-reset test test-main test-sanitize \
+        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows clean
 
 all: build
 
@@ -53,6 +57,11 @@ $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=OFF
 
+# The unit tests for Windows, in a tree of their own beside the release.
+$(WINDOWS_TEST_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=ON
+
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DKOREDIT_FUZZ=ON -DKOREDIT_BUILD_TESTS=OFF
@@ -70,6 +79,20 @@ build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
+# The Windows tests (the unit tests, and the programs end to end) run in a
+# Wine prefix of their tree's own, made on the first run, with one
+# wineserver kept for it, so that the test programs (and listing their tests
+# as they are built) do not each start one. It is left running: other runs
+# in the prefix may be using it.
+WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all
+
+build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
+	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
+	$(WINE_TEST_ENV) wineserver -p 2>/dev/null || true  # one may be running already
+	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
+	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
+	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
+
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
 
@@ -79,7 +102,7 @@ demo-reset: build
 	rm -rf $(BUILD)/demo
 	cmake --build $(BUILD) --target demo_folder
 
-test: test-main test-sanitize test-fuzz
+test: test-main test-sanitize test-fuzz test-windows
 
 test-main: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -92,6 +115,9 @@ test-sanitize: build-sanitize
 
 test-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+test-windows: build-windows-tests
+	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -112,4 +138,4 @@ windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

@@ -77,6 +77,12 @@ struct Descriptor {
   bool disk = true;    // a file with positions (not a console or a pipe)
   bool append = false;
   long long position = 0;  // where read and write go next
+  DWORD access = 0;        // what it was opened for
+  bool locked = false;     // holds flock's lock
+  // Its file was replaced by a rename, which Windows allows only once the
+  // file's handles are closed: the handle is gone, and every call but
+  // close fails.
+  bool parked = false;
 };
 
 std::mutex gTableMutex;
@@ -105,11 +111,13 @@ int AddDescriptor(std::shared_ptr<Descriptor> d) {
   return static_cast<int>(gTable.size() - 1);
 }
 
-// The descriptor fd stands for, or nullptr with errno EBADF.
+// The descriptor fd stands for, or nullptr with errno EBADF (for a parked
+// one too).
 std::shared_ptr<Descriptor> Find(int fd) {
   std::lock_guard<std::mutex> hold(gTableMutex);
   AddStandardHandles();
-  if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)]) {
+  if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)] ||
+      gTable[static_cast<std::size_t>(fd)]->parked) {
     errno = EBADF;
     return nullptr;
   }
@@ -159,11 +167,18 @@ bool IsLink(HANDLE handle) {
   return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsNameSurrogate(tag.ReparseTag);
 }
 
+// Every file is opened to be shared whole, so that a rename or a removal
+// of an open file works as on Linux.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A folder held open may not be renamed or removed meanwhile, so that the
+// path its descriptor keeps names it as long as it is open.
+constexpr DWORD kShareFolder = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 // Opens path; a link at the name is followed unless follow is false, when
 // the link itself is opened. Returns the handle or INVALID_HANDLE_VALUE with
 // GetLastError set.
-HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow) {
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow,
+                  DWORD share = kShareAll) {
   DWORD flags = attributes | FILE_FLAG_BACKUP_SEMANTICS;
   if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
@@ -245,7 +260,10 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   const DWORD attributes = (mode & 0222) == 0 && (flags & O_CREAT) != 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   // O_EXCL makes a new file where a link is and never follows one.
   const bool follow = (flags & O_NOFOLLOW) == 0 && disposition != CREATE_NEW;
-  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow);
+  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow,
+                        (flags & O_DIRECTORY) != 0 ? kShareFolder : kShareAll);
+  const bool made = h != INVALID_HANDLE_VALUE &&
+                    (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // Windows refuses to open a folder for writing as access denied.
@@ -257,6 +275,7 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   }
   auto d = std::make_shared<Descriptor>();
   d->handle = h;
+  d->access = AccessOf(flags);
   d->path = FullPath(path);
   d->disk = GetFileType(h) == FILE_TYPE_DISK;
   d->append = (flags & O_APPEND) != 0;
@@ -273,6 +292,11 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
       refusal = ELOOP;
     } else if (d->folder && (flags & O_ACCMODE) != O_RDONLY && (flags & O_PATH) == 0) {
       refusal = EISDIR;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 && (flags & O_ACCMODE) != O_RDONLY &&
+               (flags & O_PATH) == 0 && !made) {
+      // Windows refuses to write a read-only file to everyone; Wine lets
+      // its superuser.
+      refusal = EACCES;
     } else if (!d->folder && (flags & O_DIRECTORY) != 0) {
       refusal = ENOTDIR;
     } else if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && !d->folder) {
@@ -340,7 +364,7 @@ struct ReparseBuffer {
 
 // What the link at path leads to, as the link names it.
 int LinkTarget(const std::wstring& path, std::string& target) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
   std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
@@ -428,9 +452,9 @@ int WriteSecurity(HANDLE handle, const void* value, std::size_t size) {
   }
   // The right to change the owner is one the handle does not have: a
   // handle of the same open file with it, where the user holds it.
-  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, kShareAll, 0);
   bool withOwner = changer != INVALID_HANDLE_VALUE;
-  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, kShareAll, 0);
   if (changer == INVALID_HANDLE_VALUE) return FailWithLastError();
   DWORD code = ERROR_SUCCESS;
   if (withOwner && (owner != nullptr || group != nullptr)) {
@@ -443,6 +467,118 @@ int WriteSecurity(HANDLE handle, const void* value, std::size_t size) {
   }
   CloseHandle(changer);
   return code == ERROR_SUCCESS ? 0 : Fail(ErrnoOfWindowsError(code));
+}
+
+struct FileId {
+  DWORD volume = 0;
+  ULONGLONG index = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+bool IdOf(HANDLE handle, FileId& id) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+// The rename of POSIX, which replaces a file that is still open: Windows 10
+// has it on NTFS for files opened to share their deletion, as this layer
+// opens every file.
+bool RenameWithPosixSemantics(const std::wstring& source, const std::wstring& target) {
+  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, kShareAll,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const std::wstring full = FullPath(target);
+  const std::size_t bytes = full.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes + sizeof(wchar_t), 0);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(bytes);
+  std::memcpy(rename->FileName, full.c_str(), bytes + sizeof(wchar_t));
+  // FileRenameInfoEx, which older headers lack.
+  constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+  const BOOL ok = SetFileInformationByHandle(h, kRenameInfoEx, buffer.data(), static_cast<DWORD>(buffer.size()));
+  const DWORD code = GetLastError();
+  CloseHandle(h);
+  SetLastError(code);
+  return ok != FALSE;
+}
+
+// Closes this process's handles of the file at path, so that a rename may
+// replace it where the system will not replace an open file; returns the
+// descriptors parked so.
+std::vector<std::shared_ptr<Descriptor>> ParkDescriptorsOf(const std::wstring& path) {
+  std::vector<std::shared_ptr<Descriptor>> parked;
+  HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return parked;
+  FileId target;
+  const bool known = IdOf(h, target);
+  CloseHandle(h);
+  if (!known) return parked;
+  std::lock_guard<std::mutex> hold(gTableMutex);
+  for (std::size_t i = 3; i < gTable.size(); ++i) {
+    const std::shared_ptr<Descriptor>& d = gTable[i];
+    FileId id;
+    if (!d || d->parked || d->folder || !d->disk || !IdOf(d->handle, id) || !(id == target)) continue;
+    CloseHandle(d->handle);
+    d->handle = INVALID_HANDLE_VALUE;
+    d->parked = true;
+    parked.push_back(d);
+  }
+  return parked;
+}
+
+// Opens the parked descriptors' file again, when the rename they were
+// parked for failed and their path still leads to it, and takes their
+// lock again.
+void Unpark(const std::vector<std::shared_ptr<Descriptor>>& parked, const std::wstring& path) {
+  HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  FileId file;
+  const bool known = h != INVALID_HANDLE_VALUE && IdOf(h, file);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!known) return;
+  for (const std::shared_ptr<Descriptor>& d : parked) {
+    HANDLE again = OpenHandle(path, d->access, OPEN_EXISTING, 0, false);
+    FileId id;
+    if (again == INVALID_HANDLE_VALUE) continue;
+    if (!IdOf(again, id) || !(id == file)) {
+      CloseHandle(again);
+      continue;
+    }
+    if (d->locked) {
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(kLockOffset & 0xFFFFFFFFu);
+      where.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+      if (!LockFileEx(again, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+        CloseHandle(again);
+        continue;
+      }
+    }
+    d->handle = again;
+    d->parked = false;
+  }
+}
+
+// Renames source over target as POSIX does: where the system cannot
+// replace a file that is open, the handles this process holds of it are
+// closed first (their descriptors then fail every call but close, as the
+// file is gone).
+int RenameReplacing(const std::wstring& source, const std::wstring& target) {
+  if (RenameWithPosixSemantics(source, target)) return 0;
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) {
+    const std::vector<std::shared_ptr<Descriptor>> parked = ParkDescriptorsOf(target);
+    if (!parked.empty()) {
+      if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+      code = GetLastError();
+      Unpark(parked, target);
+    }
+  }
+  return Fail(ErrnoOfWindowsError(code));
 }
 
 int WriteAttributes(HANDLE handle, DWORD kept) {
@@ -470,6 +606,7 @@ struct FolderListing {
   WIN32_FIND_DATAW data{};
   int given = 0;      // "." and ".." first, then the names found
   bool more = false;  // data holds a name not yet given
+  int failure = 0;    // what ended the listing, when not its end
   FolderEntry entry{};
 };
 
@@ -488,6 +625,7 @@ int Close(int fd) {
     if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)]) return Fail(EBADF);
     d = std::move(gTable[static_cast<std::size_t>(fd)]);
   }
+  if (d->parked) return 0;
   if (!CloseHandle(d->handle)) return FailWithLastError();
   return 0;
 }
@@ -509,9 +647,17 @@ ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
 int Fsync(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
-  // A folder's names are the file system's own to keep: NTFS journals
-  // them, and a folder cannot be flushed without being opened for writing.
-  if (d->folder) return 0;
+  if (d->folder) {
+    // A folder is flushed through a handle that may write it; where the
+    // user may not, its names are its file system's to keep (NTFS journals
+    // them).
+    HANDLE writer = CreateFileW(d->path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (writer == INVALID_HANDLE_VALUE) return 0;
+    const BOOL flushed = FlushFileBuffers(writer);
+    const DWORD code = GetLastError();
+    CloseHandle(writer);
+    return flushed ? 0 : Fail(ErrnoOfWindowsError(code));
+  }
   if (!d->disk) return Fail(EINVAL);
   if (!FlushFileBuffers(d->handle)) {
     const DWORD code = GetLastError();
@@ -568,6 +714,7 @@ int Flock(int fd, int operation) {
   where.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
   if ((operation & LOCK_UN) != 0) {
     if (!UnlockFileEx(d->handle, 0, 1, 0, &where)) return FailWithLastError();
+    d->locked = false;
     return 0;
   }
   DWORD how = (operation & LOCK_EX) != 0 ? LOCKFILE_EXCLUSIVE_LOCK : 0;
@@ -576,6 +723,7 @@ int Flock(int fd, int operation) {
     const DWORD code = GetLastError();
     return Fail(code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoOfWindowsError(code));
   }
+  d->locked = true;
   return 0;
 }
 
@@ -607,8 +755,7 @@ int Renameat(int folder, const char* from, const char* to) {
   const std::wstring source = PathIn(folder, from);
   const std::wstring target = PathIn(folder, to);
   if (source.empty() || target.empty()) return -1;
-  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FailWithLastError();
-  return 0;
+  return RenameReplacing(source, target);
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
@@ -654,15 +801,13 @@ FolderEntry* Readdir(FolderListing* folder) {
   }
   for (;;) {
     if (!folder->more) {
-      errno = 0;
+      errno = folder->failure;
       return nullptr;
     }
     const std::string name = Narrow(folder->data.cFileName, std::wcslen(folder->data.cFileName));
     folder->more = FindNextFileW(folder->find, &folder->data) != 0;
-    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) {
-      // The name in hand is given; the failure ends the listing next.
-      folder->more = false;
-    }
+    // The name in hand is given; a failure ends the listing next.
+    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) folder->failure = ErrnoOfWindowsError(GetLastError());
     if (name == "." || name == ".." || name.size() >= sizeof folder->entry.d_name) continue;
     std::memcpy(folder->entry.d_name, name.c_str(), name.size() + 1);
     return &folder->entry;
@@ -711,7 +856,13 @@ int Faccessat(int folder, const char* path, int mode) {
     if (code == ERROR_SHARING_VIOLATION) return 0;
     return Fail(ErrnoOfWindowsError(code));
   }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(h, &info) != FALSE;
   CloseHandle(h);
+  // A read-only file is so for everyone, Wine's superuser too.
+  if (known && (mode & W_OK) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return Fail(EACCES);
   return 0;
 }
 
@@ -766,6 +917,9 @@ int Duplicate(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
   auto copy = std::make_shared<Descriptor>(*d);
+  // The lock is the open file's, which both share; one of them takes it
+  // again if their file is ever opened anew.
+  copy->locked = false;
   if (!DuplicateHandle(GetCurrentProcess(), d->handle, GetCurrentProcess(), &copy->handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return FailWithLastError();
   return AddDescriptor(std::move(copy));

@@ -39,6 +39,15 @@ std::optional<std::vector<std::string>> ListFolder(int fd) {
   }
 }
 
+// Whether both paths lead to one folder, however the system spells them
+// (Wine's "Z:\\build" for "/build").
+bool SameFolder(const std::string& one, const std::string& other) {
+  FileStatus a {};
+  FileStatus b {};
+  return sys::Stat(one.c_str(), &a) == 0 && sys::Stat(other.c_str(), &b) == 0 && S_ISDIR(a.st_mode) &&
+         IdentityOf(a) == IdentityOf(b);
+}
+
 }  // namespace
 
 std::string BackupName(const std::string& fileName) { return fileName + ".orig"; }
@@ -118,9 +127,14 @@ void RemoveLeftovers(const GameFiles& files) {
 std::string InstalledHelpTextFor(const std::string& programPath) {
   const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
 #if defined(KOREDIT_BUILD_DIR) && defined(KOREDIT_SOURCE_HELP_TEXT)
-  if (folder == KOREDIT_BUILD_DIR) return KOREDIT_SOURCE_HELP_TEXT;
+  if (folder == KOREDIT_BUILD_DIR || SameFolder(folder.string(), KOREDIT_BUILD_DIR)) return KOREDIT_SOURCE_HELP_TEXT;
 #endif
+#ifdef _WIN32
+  // Unpacked from its zip, koredit.exe has the help text beside it.
+  return (folder / kReadmeFileName).string();
+#else
   return (folder.parent_path() / "share" / "koredit" / kReadmeFileName).string();
+#endif
 }
 
 std::string InstalledHelpText() {

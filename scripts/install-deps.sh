@@ -3,13 +3,15 @@
 # with apt-get when run as root, and otherwise prints the command to run.
 #
 # Usage: install-deps.sh [build|deb|test|windows]
-#   build  building and running koredit: make demo, make install (the default)
-#   deb    the same, and what makes the Debian package's dependency list: make deb
-#   windows  cross-compiling koredit.exe and packing its zip: make windows
-#   test   everything make test uses as well: the unit and end-to-end tests
-#          (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
-#          (clang, its libFuzzer runtime, llvm-symbolizer) and lintian for the
-#          package
+#   build    building and running koredit: make demo, make install (the default)
+#   deb      the same, and what makes the Debian package's dependency list: make deb
+#   windows  cross-compiling koredit.exe and packing its zip (make windows), and
+#            running it and its unit tests here under wine (make test-windows):
+#            MinGW-w64, wine, zip, GoogleTest's sources to build for Windows
+#   test     everything make test uses as well: the unit and end-to-end tests
+#            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
+#            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
+#            package, and what the unit tests for Windows need
 set -euo pipefail
 
 mode=${1:-build}
@@ -35,9 +37,17 @@ if [ "$mode" != windows ]; then
 fi
 
 # The Windows build: MinGW-w64's compiler with the posix thread model, which
-# the C++ runtime's threads and mutexes need.
-if [ "$mode" = windows ]; then
+# the C++ runtime's threads and mutexes need; its unit tests, with GoogleTest
+# built from its sources, run under wine (64-bit: wine64).
+if [ "$mode" = windows ] || [ "$mode" = test ]; then
   have_cmd x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+  have_cmd wine || missing+=(wine)
+  have_pkg wine64 || missing+=(wine64)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+fi
+if [ "$mode" = windows ]; then
+  have_cmd ninja || missing+=(ninja-build)
+  have_cmd zip || missing+=(zip)
 fi
 
 # The package: dpkg-shlibdeps works out its dependencies.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/scripted_terminal.h"
 #include "tui/screen.h"
@@ -186,10 +187,19 @@ inline bool WaitedAtMenu(const std::vector<Screen>& waits) {
   return !waits.empty() && RowText(waits.back(), 10).rfind("Enter Choice: [Esc/Q/R/Enter]", 0) == 0;
 }
 
+// The files the process has open: its descriptors on Linux; on Windows the
+// file layer's own (lowest free first, as on POSIX), which F_GETFL answers
+// for: the count of handles is not kept everywhere (Wine gives none).
 inline int OpenDescriptors() {
+#ifdef _WIN32
+  int n = 0;
+  for (int fd = 0; fd < 1024; ++fd) n += native::Fcntl(fd, F_GETFL, 0) >= 0 ? 1 : 0;
+  return n;
+#else
   int n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
+#endif
 }
 
 }  // namespace koredit

@@ -1,6 +1,7 @@
-// A folder of the test's own under /tmp or in memory, removed afterwards
-// (entered for the test when asked), whole-file reads and writes, and the
-// names in a folder.
+// A folder of the test's own under /tmp or in memory (on Windows, under the
+// user's temporary folder), removed afterwards (entered for the test when
+// asked), whole-file reads and writes, a file's permissions, and the names
+// in a folder.
 #pragma once
 
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 
@@ -31,6 +33,19 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The permissions of a file, as a save keeps them. On Windows they are the
+// read-only attribute alone: the runtime adds the execute bits from the
+// name's extension.
+inline std::filesystem::perms PermissionsOf(const std::filesystem::path& path) {
+  const std::filesystem::perms perms = std::filesystem::status(path).permissions();
+#ifdef _WIN32
+  using std::filesystem::perms::group_exec, std::filesystem::perms::others_exec, std::filesystem::perms::owner_exec;
+  return perms & ~(owner_exec | group_exec | others_exec);
+#else
+  return perms;
+#endif
+}
+
 // The names of the entries in folder.
 inline std::set<std::string> NamesIn(const std::filesystem::path& folder = ".") {
   std::set<std::string> names;
@@ -47,12 +62,25 @@ class TemporaryFolder {
   enum class Place { kTmp, kMemory };
 
   explicit TemporaryFolder(Enter enter = Enter::kNo, Place place = Place::kTmp) {
+#ifndef _WIN32
     std::string pattern = "/dev/shm/koredit-test-XXXXXX";
     if (place == Place::kTmp || ::mkdtemp(pattern.data()) == nullptr) {
       pattern = "/tmp/koredit-test-XXXXXX";
       if (::mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
     }
     path_ = pattern;
+#else
+    // Windows has no folder in memory: both are under the user's temporary
+    // folder, named from a random number until one is new.
+    (void)place;
+    std::random_device random;
+    std::error_code error;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("koredit-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+      if (error || attempt == 100) throw std::filesystem::filesystem_error("create_directory", candidate, error);
+    }
+#endif
     if (enter == Enter::kYes) {
       previous_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);

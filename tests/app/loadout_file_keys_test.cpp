@@ -2,14 +2,12 @@
 // over, what they will not load, and what they say.
 #include "app/loadout_file_keys.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "loadout/slot_edits.h"
 #include "tests/app/save_faults.h"
+#include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/keys.h"
@@ -51,10 +49,13 @@ class LoadoutFileKeys : public ::testing::Test {
 TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   WriteFileBytes("kor.exe.orig", TestImage());
   WriteFileBytes("README.DOC", "help\r\n");
-  fs::create_symlink("WEAP.DB", "weapons.txt");
   const std::string image = ReadFileBytes("kor.exe");
-  const std::pair<const char*, const char*> cases[] = {
-      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"weapons.txt", "WEAP.DB"}, {"README.DOC", "README.DOC"}};
+  std::vector<std::pair<const char*, const char*>> cases = {
+      {"kor.exe", "kor.exe"}, {"./kor.exe.orig", "kor.exe.orig"}, {"README.DOC", "README.DOC"}};
+#ifndef _WIN32  // symbolic links need a privilege on Windows
+  fs::create_symlink("WEAP.DB", "weapons.txt");
+  cases.push_back({"weapons.txt", "WEAP.DB"});
+#endif
   for (const auto& [name, own] : cases) {
     const LoadoutFileResult r = Write(name);
     EXPECT_EQ(r.note, std::vector<std::string>{"Nothing written: " + std::string(name) + " is the game folder's " + own});
@@ -62,11 +63,21 @@ TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   EXPECT_EQ(ReadFileBytes("kor.exe"), image);
   EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
   // Nor a name they or their backups may have, in another case, there or not.
+  // Where a name is found in any case (on Windows), it is one of the files
+  // there, and said to be.
   for (const char* name : {"Kor.Exe", "weap.db.orig", "./readme.doc"}) {
-    EXPECT_EQ(Write(name).note, std::vector<std::string>{"Nothing written: " + std::string(name) +
-                                                          " is a name of the game folder's own files or their backups"});
-    EXPECT_FALSE(fs::exists(name)) << name;
+    std::string own;
+    for (const char* file : {"kor.exe", "README.DOC"}) {
+      if (fs::exists(name) && fs::equivalent(name, file)) own = file;
+    }
+    const std::string why = own.empty() ? " is a name of the game folder's own files or their backups" : " is the game folder's " + own;
+    EXPECT_EQ(Write(name).note, std::vector<std::string>{"Nothing written: " + std::string(name) + why});
+    if (own.empty()) {
+      EXPECT_FALSE(fs::exists(name)) << name;
+    }
   }
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image);
+  EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
 
   EXPECT_EQ(Write("").note, std::vector<std::string>{"Nothing written: no file name"});
   EXPECT_EQ(Write("none/a.txt").note, std::vector<std::string>{"Nothing written: File not found: none/a.txt"});
@@ -90,8 +101,6 @@ TEST_F(LoadoutFileKeys, LoadsOnlyAWholeFileThatReads) {
   WriteFileBytes("big.txt", "# koredit loadout 1\n" + std::string(2 << 20, '#'));
   EXPECT_EQ(Load("big.txt").note.size(), 1u);
   EXPECT_EQ(Load("big.txt").note.front().rfind("Nothing loaded: ", 0), 0u);
-  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
-  EXPECT_EQ(Load("fifo.txt").note.front().rfind("Nothing loaded: ", 0), 0u) << "a FIFO read, or hung";
   EXPECT_EQ(Load("none.txt").note, std::vector<std::string>{"Nothing loaded: File not found: none.txt"});
 
   std::string bad = "# koredit loadout 1\n[Apache]\n";
@@ -110,6 +119,10 @@ TEST_F(LoadoutFileKeys, LoadsOnlyAWholeFileThatReads) {
   ASSERT_EQ(two.changes.size(), 2u);
   EXPECT_EQ(two.changes.front().slot, 24);
   EXPECT_EQ(two.note, std::vector<std::string>{"Loaded two.txt: 2 slots changed from KOR 2 on; Q S writes them"});
+
+  SKIP_ON_WINDOWS("no FIFOs");
+  ASSERT_EQ(MakeFifo("fifo.txt"), 0);
+  EXPECT_EQ(Load("fifo.txt").note.front().rfind("Nothing loaded: ", 0), 0u) << "a FIFO read, or hung";
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "app/main_menu.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,8 +11,10 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "fileio/native_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
+#include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
@@ -242,8 +241,8 @@ TEST_F(MainMenu, FailedGameSaveReturnsToTheMenuWithTheEditsKept) {
   Console console(terminal_);
   StartUp(console, tables_);
   // The game file as a read-only file would be opened.
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
   tables_.image.canWrite = false;
   terminal_.Keys({'R', 'Q', 'S', ' ', key::kEsc});
   try {
@@ -267,8 +266,8 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   Console console(terminal_);
   StartUp(console, tables_);
   const SlotTable asRead = tables_.slots;
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
   tables_.image.canWrite = false;
   terminal_.Keys({'R', 'Q', 'S', ' ', key::kEnter, key::kCtrlZ, key::kEsc});
   try {
@@ -279,8 +278,8 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   EXPECT_EQ(terminal_.bells, 0);
 
   // Redone, undone and redone again: the save writes the defaults.
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDWR);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDWR, 0);
   tables_.image.canWrite = true;
   terminal_.Keys({key::kEnter, key::kCtrlY, key::kCtrlZ, key::kCtrlY, key::kEsc, 'Q', 'S'});
   int status = -1;
@@ -329,8 +328,8 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     ProgramTables t;
     StartUp(console, t);
     if (c.failing == Failing::kGameFile) {
-      ::close(t.image.fd);
-      t.image.fd = ::open("kor.exe", O_RDONLY);
+      native::Close(t.image.fd);
+      t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
       t.image.canWrite = false;
     } else {
       fs::remove("WEAP.DB");
@@ -390,9 +389,11 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
       {.name = "no backup made, one there", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kNo,
        .backupThere = "original", .report = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB left as it was"},
       // Only what the save did is told: a link is no backup, and none is made.
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {.name = "a dangling link at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "link",
        .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB left as it was"},
+#endif
       {.name = "a text file at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "text",
        .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
@@ -534,8 +535,13 @@ TEST_F(MainMenu, APasteAtTheMenuIsDroppedWithTheTone) {
 }
 
 TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
-  fs::rename("kor.exe", "KOR.EXE");
-  fs::rename("WEAP.DB", "weap.db");
+  // Made anew under the DOS names: not every system carries out a rename
+  // that changes the case alone.
+  for (const auto& [name, dosName] : {std::pair{"kor.exe", "KOR.EXE"}, std::pair{"WEAP.DB", "weap.db"}}) {
+    const std::string bytes = Read(name);
+    fs::remove(name);
+    Write(dosName, bytes);
+  }
   Write("ReadMe.Doc", "the help of a DOS folder\r\n");
   terminal_.Keys({'?'});
   EXPECT_THROW(Run(), ScriptExhausted);
@@ -561,6 +567,7 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
 // waited: the exit that would write it fails with the reason, writes
 // nothing, and keeps every edit.
 TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
+  SKIP_ON_WINDOWS(kNoRenameOverAnOpenFile);
   TemporaryFolder elsewhere;
   const std::string outside = elsewhere / "outside.txt";
   struct Case {
@@ -718,14 +725,14 @@ TEST_F(MainMenu, TheQuestionIsAskedUntilItIsAnsweredS) {
 
   // S, and the save fails (the file opened as a read-only one is); the
   // second try writes at once.
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDONLY);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
   tables_.image.canWrite = false;
   terminal_.Keys({'Q', 'S', 'S', ' '});
   EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
   EXPECT_EQ(Read("kor.exe"), notDos);
-  ::close(tables_.image.fd);
-  tables_.image.fd = ::open("kor.exe", O_RDWR);
+  native::Close(tables_.image.fd);
+  tables_.image.fd = native::Open("kor.exe", O_RDWR, 0);
   tables_.image.canWrite = true;
   terminal_.Keys({'Q', 'S'});
   try {
@@ -768,8 +775,8 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
     SetScreenRows(console.screen, rows);
     StartUp(console, t);
     if (c.readOnly) {
-      ::close(t.image.fd);
-      t.image.fd = ::open("kor.exe", O_RDONLY);
+      native::Close(t.image.fd);
+      t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
       t.image.canWrite = false;
     }
     for (KeyCode k : c.before) terminal.Keys({k});
@@ -791,8 +798,8 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
       SetScreenRows(console.screen, to);
       StartUp(console, t);
       if (c.readOnly) {
-        ::close(t.image.fd);
-        t.image.fd = ::open("kor.exe", O_RDONLY);
+        native::Close(t.image.fd);
+        t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
         t.image.canWrite = false;
       }
       for (KeyCode k : c.before) terminal.Keys({k});

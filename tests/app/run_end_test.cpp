@@ -33,9 +33,9 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
   const Case cases[] = {
       {.name = "a normal end", .end = {0, "", 0, written}, .slotsChanged = false, .errorLines = {}, .reportLine = written},
       {.name = "a failure end", .end = {kExitFailure, notSaved}, .slotsChanged = true, .errorLines = {notSaved}, .reportLine = ""},
-      {.name = "a hang-up with unsaved changes", .end = {128 + SIGHUP, "", SIGHUP}, .slotsChanged = true,
+      {.name = "a hang-up with unsaved changes", .end = {128 + kHangUpSignal, "", kHangUpSignal}, .slotsChanged = true,
        .errorLines = {kept}, .reportLine = ""},
-      {.name = "a hang-up with none", .end = {128 + SIGHUP, "", SIGHUP}, .slotsChanged = false, .errorLines = {}, .reportLine = ""},
+      {.name = "a hang-up with none", .end = {128 + kHangUpSignal, "", kHangUpSignal}, .slotsChanged = false, .errorLines = {}, .reportLine = ""},
       {.name = "SIGTERM with unsaved changes", .end = {128 + SIGTERM, "", SIGTERM}, .slotsChanged = true,
        .errorLines = {kept}, .reportLine = ""},
       {.name = "SIGINT with unsaved changes", .end = {128 + SIGINT, "", SIGINT}, .slotsChanged = true, .errorLines = {},

@@ -1,11 +1,13 @@
 #include "app/unsaved_loadout.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "game/game_folder.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
+#include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
@@ -89,7 +92,9 @@ TEST_F(UnsavedLoadout, IsKeptBesideTheGameFileWithoutTakingAnotherFilesPlace) {
       {.name = "other text",
        .before = [](ProgramTables&) { WriteFileBytes(kName, "# koredit loadout 1\nnotes of mine\n"); },
        .keeps = false},
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {.name = "a link", .before = [](ProgramTables&) { fs::create_symlink("README.DOC", kName); }, .keeps = false},
+#endif
       {.name = "a folder", .before = [](ProgramTables&) { fs::create_directory(kName); }, .keeps = false},
   };
   for (const Case& c : cases) {
@@ -202,6 +207,8 @@ TEST_F(UnsavedLoadout, TheNextStartTellsOfItUntilTheFirstKey) {
 // RENAME_EXCHANGE), while the changes are kept again and again: the file the
 // link leads to is never written, whatever moment the swap comes at.
 TEST_F(UnsavedLoadout, ASwapOfTheNameForALinkNeverWritesThroughIt) {
+  SKIP_ON_WINDOWS("symbolic links need a privilege, and no name exchange or fork");
+#ifndef _WIN32
   constexpr int kRuns = 300;
   const std::string secret = "root-only bytes\n";
   fs::create_directory("elsewhere");
@@ -237,6 +244,7 @@ TEST_F(UnsavedLoadout, ASwapOfTheNameForALinkNeverWritesThroughIt) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("elsewhere/secret")));
   EXPECT_GT(kept, 0) << "the swapper never let a keep through";
   for (const std::string& name : NamesIn()) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+#endif
 }
 
 // A kill between the making of the kept file and its rename leaves its

@@ -1,7 +1,5 @@
 #include "cli/restore.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "game/game_image.h"
 #include "tests/cli/verb_run.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -55,6 +54,7 @@ class RestoreTest : public ::testing::Test {
 TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
   WriteFileBytes("KOR.EXE", changed_);
   fs::permissions("KOR.EXE", static_cast<fs::perms>(0604));
+  const fs::perms permissions = PermissionsOf("KOR.EXE");  // on Windows, what 0604 gives
   WriteFileBytes("KOR.EXE.orig", original_);
   WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5148,TOW\r\n");
   const VerbOutput r = Restore();
@@ -68,7 +68,7 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
                    "1 byte outside the slot records differs\nrestored KOR.EXE from KOR.EXE.orig\n");
   EXPECT_EQ(ReadFileBytes("KOR.EXE"), original_);
   EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "the backup stays";
-  EXPECT_EQ(fs::status("KOR.EXE").permissions(), static_cast<fs::perms>(0604));
+  EXPECT_EQ(PermissionsOf("KOR.EXE"), permissions);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "WEAP.DB"}));
 
   const VerbOutput again = Restore();
@@ -77,6 +77,7 @@ TEST_F(RestoreTest, PutsTheOriginalBackAndSaysWhatChanged) {
 }
 
 TEST_F(RestoreTest, ALinkedGameFileKeepsItsLink) {
+  SKIP_ON_WINDOWS("symbolic links need a privilege");
   fs::create_directory("store");
   WriteFileBytes("store/kor.exe", changed_);
   fs::create_symlink("store/kor.exe", "kor.exe");
@@ -121,11 +122,12 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   // The game file gone is what the backup is for: it is put back.
   fs::remove("kor.exe");
   fs::permissions("kor.exe.orig", static_cast<fs::perms>(0640));
+  const fs::perms permissions = PermissionsOf("kor.exe.orig");
   r = Restore();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "restored kor.exe from kor.exe.orig (kor.exe was missing)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), original_);
-  EXPECT_EQ(fs::status("kor.exe").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(PermissionsOf("kor.exe"), permissions);
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe", "kor.exe.orig"}));
 }
 
@@ -138,17 +140,21 @@ TEST_F(RestoreTest, AFalseBackupIsRefusedWithItsReason) {
     const char* why;
   };
   const Case cases[] = {
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {"a link to a file of the original's bytes",
        [](const std::string& o) { WriteFileBytes("secret", o); fs::create_symlink("secret", "kor.exe.orig"); },
        "it is a symbolic link"},
       {"a dangling link", [](const std::string&) { fs::create_symlink("nowhere", "kor.exe.orig"); }, "it is a symbolic link"},
+#endif
       {"a second name of the game file", [](const std::string&) { fs::create_hard_link("kor.exe", "kor.exe.orig"); },
        "it is the game file itself, by a second name"},
       {"a loadout file", [](const std::string&) { WriteFileBytes("kor.exe.orig", "# koredit loadout 1\n[Apache]\n"); },
        "it is not a DOS program of 237,813 bytes or more (it is 29 bytes)"},
       {"an empty file", [](const std::string&) { WriteFileBytes("kor.exe.orig", ""); },
        "it is not a DOS program of 237,813 bytes or more (it is empty)"},
-      {"a FIFO", [](const std::string&) { ASSERT_EQ(::mkfifo("kor.exe.orig", 0600), 0); }, "it is not a regular file"},
+#ifndef _WIN32  // no FIFOs on Windows
+      {"a FIFO", [](const std::string&) { ASSERT_EQ(MakeFifo("kor.exe.orig"), 0); }, "it is not a regular file"},
+#endif
       {"a long file that is no DOS program",
        [](const std::string& o) { WriteFileBytes("kor.exe.orig", "XX" + o.substr(2)); },
        "it is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does)"},

@@ -21,6 +21,7 @@
 #include "loadout/defaults.h"
 #include "fileio/system_calls.h"
 #include "tests/cli/verb_run.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -149,13 +150,19 @@ TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
 
 TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
   WriteFileBytes("kor.exe.orig", image_);
+  fs::create_hard_link("kor.exe", "second-name.exe");
+  std::vector<std::string> names{"kor.exe", "./WEAP.DB", "kor.exe.orig", "second-name.exe"};
+  std::set<std::string> left{"WEAP.DB", "kor.exe", "second-name.exe"};
+#ifndef _WIN32  // symbolic links need a privilege on Windows
   fs::create_symlink("kor.exe", "link.exe");
-  ASSERT_EQ(::link("kor.exe", "second-name.exe"), 0);
-  for (const char* name : {"kor.exe", "./WEAP.DB", "link.exe", "kor.exe.orig", "second-name.exe"}) {
+  names.push_back("link.exe");
+  left.insert("link.exe");
+#endif
+  for (const std::string& name : names) {
     const VerbOutput o =
         RunVerbInto([&](std::ostream& out, std::ostream& err) { return RunExport(File(name), "2026-12-23", out, err); });
     EXPECT_EQ(o.status, 1) << name;
-    EXPECT_NE(o.err.find(std::string("koredit: ") + name + " is the game folder's "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("koredit: " + name + " is the game folder's "), std::string::npos) << o.err;
   }
   // Nor any name they or their backups may have, in any case, there or
   // not: a loadout file by such a name would be taken for the game's.
@@ -164,10 +171,16 @@ TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
     const VerbOutput o =
         RunVerbInto([&](std::ostream& out, std::ostream& err) { return RunExport(File(name), "2026-12-23", out, err); });
     EXPECT_EQ(o.status, 1) << name;
-    EXPECT_EQ(o.err, std::string("koredit: ") + name +
-                         " is a name of the game folder's own files or their backups; export to a file of its own\n");
+    // Where a name is found in any case (on Windows), it is one of the
+    // files there, and said to be.
+    std::string own;
+    for (const char* file : {"kor.exe", "WEAP.DB"}) {
+      if (fs::exists(name) && fs::equivalent(name, file)) own = file;
+    }
+    const std::string why = own.empty() ? " is a name of the game folder's own files or their backups" : " is the game folder's " + own;
+    EXPECT_EQ(o.err, std::string("koredit: ") + name + why + "; export to a file of its own\n");
   }
-  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe", "link.exe", "second-name.exe"}));
+  EXPECT_EQ(NamesIn(), left);
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
 }
@@ -254,6 +267,7 @@ TEST_F(Verbs, SetWritesTheSlotsItNamesAsImportDoes) {
 // its name still leads to the file they read: one put in its place is left
 // as it is.
 TEST_F(Verbs, ImportAndRestoreWriteNoGameFilePutInThePlaceOfTheOneRead) {
+  SKIP_ON_WINDOWS(kNoRenameOverAnOpenFile);
   const std::string osprey = "# koredit loadout 1\n[osprey]\n9 code -3100 rounds 5 shots 0\n";
   const std::string replacement = ImageWith(1, LoadoutSlot{1, 2, 3});
   const std::pair<const char*, std::function<int(std::ostream&, std::ostream&)>> verbs[] = {

@@ -4,11 +4,15 @@
 // file read is refused, and a link that leads nowhere is never followed.
 #include "fileio/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#undef ReplaceFile  // the macro of Windows' own, not the program's
+#else
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,8 +22,10 @@
 #include <set>
 #include <string>
 
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -33,7 +39,7 @@ constexpr uid_t kNobody = 65534;
 
 FileStatus StatOf(const std::string& path) {
   FileStatus st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  EXPECT_EQ(native::Fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << path;
   return st;
 }
 
@@ -59,16 +65,22 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
     std::function<void()> check;
     FileCallHook hook{};
   };
-  const bool root = ::geteuid() == 0;
+  [[maybe_unused]] const bool root = sys::EffectiveUserId() == 0;
   Case cases[] = {
       {.what = "a second link, which sees the new text",
-       .setUp = [] { return ::link("WEAP.DB", "other.db") == 0; },
+       .setUp =
+           [] {
+             std::error_code error;
+             fs::create_hard_link("WEAP.DB", "other.db", error);
+             return !error;
+           },
        .inPlace = true,
        .check =
            [] {
              EXPECT_EQ(ReadFileBytes("other.db"), kNew);
              EXPECT_EQ(StatOf("WEAP.DB").st_nlink, 2u);
            }},
+#ifndef _WIN32  // bits, owners and attributes of POSIX
       {.what = "set-ID and sticky bits, which are dropped",
        .setUp = [] { return ::chmod("WEAP.DB", 07754) == 0; },
        .inPlace = false,
@@ -99,13 +111,14 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
              EXPECT_STREQ(value, "kept");
            }},
+#endif
   };
   std::string notTried;
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& name : NamesIn()) fs::remove(name);
     WriteFileBytes("WEAP.DB", kOld);
-    ASSERT_EQ(::chmod("WEAP.DB", 0644), 0);
+    fs::permissions("WEAP.DB", static_cast<fs::perms>(0644));
     if (!c.setUp()) {
       notTried += std::string(notTried.empty() ? "" : "; ") + c.what;
       continue;
@@ -126,12 +139,52 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
 
 TEST_F(Replacement, AFileTheUserMayNotWriteIsRefused) {
   WriteFileBytes("WEAP.DB", kOld);
-  ASSERT_EQ(::chmod("WEAP.DB", 0444), 0);
+  fs::permissions("WEAP.DB", static_cast<fs::perms>(0444));
+  const auto mode = StatOf("WEAP.DB").st_mode & 07777;
   EXPECT_EQ(Save(IdentityOfPath("WEAP.DB")), "Permission denied: WEAP.DB");
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kOld);
-  EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, 0444u);
+  EXPECT_EQ(StatOf("WEAP.DB").st_mode & 07777, mode);
   EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
 }
+
+#ifdef _WIN32
+// The DACL of path as a string ("D:P(A;;FA;;;WD)"), or empty.
+std::wstring DaclOf(const std::wstring& path) {
+  DWORD size = 0;
+  GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::string descriptor(size, '\0');
+  if (size == 0 || !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) return {};
+  wchar_t* text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                            &text, nullptr))
+    return {};
+  std::wstring dacl(text);
+  LocalFree(text);
+  return dacl;
+}
+
+// A new file in the old one's place keeps what Windows keeps of a file
+// beside its bytes: the hidden, system and archive bits and its own DACL.
+TEST_F(Replacement, TheAttributesAndTheSecurityOfWindowsAreKept) {
+  WriteFileBytes("WEAP.DB", kOld);
+  ASSERT_TRUE(SetFileAttributesW(L"WEAP.DB", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1,
+                                                                   &wanted, nullptr));
+  const bool secured = SetFileSecurityW(L"WEAP.DB", DACL_SECURITY_INFORMATION, wanted) != FALSE;
+  LocalFree(wanted);
+  const std::wstring dacl = DaclOf(L"WEAP.DB");
+  const FileStatus before = StatOf("WEAP.DB");
+  EXPECT_EQ(Save(IdentityOf(before)), "no failure");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kNew);
+  EXPECT_NE(StatOf("WEAP.DB").st_ino, before.st_ino) << "written in place, where a new file could take its place";
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  EXPECT_EQ(GetFileAttributesW(L"WEAP.DB") & (kept | FILE_ATTRIBUTE_READONLY), kept);
+  EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
+  if (!secured || dacl.empty()) GTEST_SKIP() << "this file system keeps no security descriptor";
+  EXPECT_EQ(DaclOf(L"WEAP.DB"), dacl);
+}
+#endif
 
 TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
   struct Case {
@@ -146,6 +199,7 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
          fs::rename("copy", "WEAP.DB");
        },
        "WEAP.DB changed since koredit started: another file was put in its place"},
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {"swapped for a link to a file elsewhere",
        [] {
          fs::remove("WEAP.DB");
@@ -158,6 +212,7 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
          fs::create_symlink("elsewhere/missing", "WEAP.DB");
        },
        "File not found: WEAP.DB"},
+#endif
       {"removed, which is made anew", [] { fs::remove("WEAP.DB"); }, "no failure"},
   };
   fs::create_directory("elsewhere");
@@ -179,6 +234,8 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
 }
 
 TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
+  SKIP_ON_WINDOWS("a creation mask, and symbolic links made without a privilege");
+#ifndef _WIN32
   const mode_t old = ::umask(027);
   ReplaceFile(folder_.fd(), "new.txt", kNew, "new.txt");
   ::umask(old);
@@ -188,6 +245,7 @@ TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
   fs::create_symlink("made-through-the-link.txt", "dangling.txt");
   EXPECT_EQ(FailureOf([&] { ReplaceFile(folder_.fd(), "dangling.txt", kNew, "dangling.txt"); }), "File not found: dangling.txt");
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"dangling.txt", "new.txt"}));
+#endif
 }
 
 TEST(TemporaryFileNames, OnlyKoreditsOwnPatternIsTaken) {
@@ -218,13 +276,13 @@ TEST(TemporaryFileNames, ALockedTemporaryFileIsNotALeftover) {
   TemporaryFolder here{TemporaryFolder::Enter::kYes};
   WriteFileBytes(".koredit-tmp-inUse1", "being written");
   WriteFileBytes(".koredit-tmp-dead01", "left by a kill");
-  const int held = ::open(".koredit-tmp-inUse1", O_RDONLY | O_CLOEXEC);
+  const int held = native::Open(".koredit-tmp-inUse1", O_RDONLY | O_CLOEXEC, 0);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(native::Flock(held, LOCK_EX | LOCK_NB), 0);
   RemoveLeftoverTemporaryFiles(AT_FDCWD);
   EXPECT_TRUE(fs::exists(".koredit-tmp-inUse1"));
   EXPECT_FALSE(fs::exists(".koredit-tmp-dead01"));
-  ::close(held);
+  native::Close(held);
   RemoveLeftoverTemporaryFiles(AT_FDCWD);
   EXPECT_FALSE(fs::exists(".koredit-tmp-inUse1"));
 }

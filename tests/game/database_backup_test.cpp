@@ -4,8 +4,6 @@
 // weapon whose name changes.
 #include "game/database_backup.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,8 +11,10 @@
 #include <string>
 
 #include "fileio/failure_text.h"
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -29,20 +29,22 @@ class DatabaseBackup : public ::testing::Test {
   DatabaseBackup() {
     WriteFileBytes("WEAP.DB", kOriginal);
     fs::permissions("WEAP.DB", static_cast<fs::perms>(0640));
+    permissions_ = PermissionsOf("WEAP.DB");
   }
   FileIdentity Identity(const std::string& name) const {
     FileStatus st {};
-    ::stat(name.c_str(), &st);
+    native::Stat(name.c_str(), &st);
     return IdentityOf(st);
   }
 
   TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  fs::perms permissions_{};  // WEAP.DB's: 0640, or on Windows what that gives
 };
 
 TEST_F(DatabaseBackup, IsMadeOnceReadBackAndNeverReplaced) {
   EXPECT_EQ(KeepOriginalDatabase(AT_FDCWD, "WEAP.DB", Identity("WEAP.DB")), DatabaseOriginal::kMade);
   EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), kOriginal);
-  EXPECT_EQ(fs::status("WEAP.DB.orig").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(PermissionsOf("WEAP.DB.orig"), permissions_);
   WriteFileBytes("WEAP.DB", "5192,OOPS\r\n");
   EXPECT_EQ(KeepOriginalDatabase(AT_FDCWD, "WEAP.DB", Identity("WEAP.DB")), DatabaseOriginal::kFoundEarlier);
   EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), kOriginal) << "a later save replaced the backup";
@@ -53,7 +55,9 @@ TEST_F(DatabaseBackup, IsMadeOnceReadBackAndNeverReplaced) {
 // and is not taken for one.
 TEST_F(DatabaseBackup, OnlyTheOriginalIsTakenForOne) {
   const std::pair<const char*, void (*)()> cases[] = {
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {"a link", [] { fs::create_symlink("WEAP.DB", "WEAP.DB.orig"); }},
+#endif
       {"a folder", [] { fs::create_directory("WEAP.DB.orig"); }},
       {"the database itself", [] { fs::create_hard_link("WEAP.DB", "WEAP.DB.orig"); }},
       {"no weapons database", [] { WriteFileBytes("WEAP.DB.orig", "9000,far beyond the table\r\n"); }},
@@ -128,7 +132,7 @@ TEST_F(DatabaseBackup, TheRestorePutsItBackAndNamesEachChange) {
   EXPECT_NE(r.names[1].before.present, 0);
   EXPECT_EQ(r.names[1].after.present, 0);
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kOriginal);
-  EXPECT_EQ(fs::status("WEAP.DB").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(PermissionsOf("WEAP.DB"), permissions_);
   EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), kOriginal) << "the backup stays";
 
   const DatabaseRestore again = RestoreDatabase(AT_FDCWD, "WEAP.DB");

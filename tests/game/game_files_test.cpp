@@ -1,7 +1,5 @@
 #include "game/game_files.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "fileio/system_calls.h"
 #include "game/game_folder.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -63,7 +62,8 @@ TEST_F(GameFolderNames, AMatchThatIsNoFileIsRefusedLikeAnyOther) {
   const auto load = [&] { LoadTables(tables, GameFileAccess::kReadWriteLocked); };
   EXPECT_EQ(FailureOf(load), "Path/File access error: KOR.EXE (Is a directory)");
   fs::remove("KOR.EXE");
-  ASSERT_EQ(::mkfifo("Kor.Exe", 0600), 0);
+  SKIP_ON_WINDOWS("no FIFOs");
+  ASSERT_EQ(MakeFifo("Kor.Exe"), 0);
   EXPECT_EQ(FailureOf(load), "Path/File access error: Kor.Exe (not a regular file)");
   EXPECT_FALSE(fs::exists("kor.exe")) << "a second game file was created";
 }
@@ -99,17 +99,31 @@ TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
     std::string program;
     std::string help;
   };
+  // Installed under a prefix on Linux; on Windows unpacked from the zip,
+  // with the help text beside the program.
   const Case cases[] = {
+#ifdef _WIN32
+      {"C:/Games/KOR/koredit.exe", "C:/Games/KOR/README.DOC"},
+      {"D:/koredit-1.0/koredit.exe", "D:/koredit-1.0/README.DOC"},
+#else
       {"/usr/bin/koredit", "/usr/share/koredit/README.DOC"},
       {"/home/pat/.local/bin/koredit", "/home/pat/.local/share/koredit/README.DOC"},
       {"/opt/koredit-1.0/bin/koredit", "/opt/koredit-1.0/share/koredit/README.DOC"},
+#endif
   };
-  for (const Case& c : cases) EXPECT_EQ(InstalledHelpTextFor(c.program), c.help) << c.program;
+  // In forward slashes, as on Windows the path's own separator joins the
+  // parts.
+  const auto generic = [](const std::string& path) { return fs::path(path).generic_string(); };
+  for (const Case& c : cases) EXPECT_EQ(generic(InstalledHelpTextFor(c.program)), c.help) << c.program;
 
   const fs::path build = fs::canonical(KOREDIT_BINARY_DIR);
   EXPECT_TRUE(fs::equivalent(InstalledHelpTextFor((build / "koredit").string()), KOREDIT_SOURCE_DIR "/docs/README.DOC"));
   // This test program lies one folder below the build tree's.
-  EXPECT_EQ(InstalledHelpText(), (build / "share/koredit/README.DOC").string());
+#ifdef _WIN32
+  EXPECT_EQ(generic(InstalledHelpText()), (build / "tests/README.DOC").generic_string());
+#else
+  EXPECT_EQ(generic(InstalledHelpText()), (build / "share/koredit/README.DOC").generic_string());
+#endif
 
   FileCallHook hook{[](const FileCall& call) { return call.kind == FileCallKind::kReadlink ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&hook);

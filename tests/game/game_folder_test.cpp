@@ -3,8 +3,9 @@
 // loading a folder, and what each save does and reports.
 #include "game/game_folder.h"
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "base/text.h"
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 #include "weapondb/db_file.h"
 
@@ -77,16 +80,18 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 // person gives copies of the game's files, not a folder or a link of the
 // temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
-  const bool root = ::geteuid() == 0;
+  const bool root = sys::EffectiveUserId() == 0;
   for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
                            "kor.exe.koredit-v1copy", "kor.exe.orig.koredit-master", "WEAP.DB.koredit-a1B2c3",
                            ".koredit-tmp-toolong", "notes.koredit-tmp-a1B2c3"})
     WriteFileBytes(name, "x");
   fs::create_directory(".koredit-tmp-folder");
+#ifndef _WIN32  // symbolic links need a privilege on Windows, and it has no root
   fs::create_symlink("WEAP.DB", ".koredit-tmp-link00");
   if (root) {
     ASSERT_EQ(::chown(".koredit-tmp-other1", 65534, 65534), 0);  // another user's
   }
+#endif
   const std::set<std::string> before = NamesIn();
 
   LoadTables(tables_, GameFileAccess::kReadOnly);
@@ -132,6 +137,7 @@ class GameFolderSave : public ::testing::Test {
   void Load(const std::string& image, const std::string& name = "kor.exe", mode_t mode = 0640) {
     WriteFileBytes(name, image);
     fs::permissions(name, static_cast<fs::perms>(mode));
+    permissions_ = PermissionsOf(name);
     WriteFileBytes("WEAP.DB", kDatabase);
     LoadTables(tables_, GameFileAccess::kReadWriteLocked);
   }
@@ -142,6 +148,7 @@ class GameFolderSave : public ::testing::Test {
   TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
   const std::string original_ = GameProgram();
   GameTables tables_;
+  fs::perms permissions_{};  // the game file's as loaded: mode, or on Windows what it gives
 };
 
 // Each way a save can go, as its report says it and as the folder shows it.
@@ -173,8 +180,10 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
        .backupThere = "", .lengthened = true},
       {.name = "no backup possible of an empty file, a file of its name there", .emptyGameFile = true,
        .backupBefore = Backup::kFile, .backup = BackupKept::kNonePossible, .backupThere = "", .lengthened = true},
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {.name = "no backup: a link to nowhere in its place", .backupBefore = Backup::kLinkToNowhere,
        .backup = BackupKept::kNotABackup, .backupThere = ""},
+#endif
       {.name = "no backup: a text file in its place", .backupBefore = Backup::kText, .backup = BackupKept::kNotABackup,
        .backupThere = ""},
       {.name = "the database unchanged", .saveDatabase = false, .database = DatabaseSaved::kUnchanged},
@@ -368,7 +377,7 @@ TEST_F(GameFolderSave, TheFirstSaveKeepsTheOriginalAndNoLaterOneTouchesIt) {
   tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
   EXPECT_EQ(Save().backup, BackupKept::kMade);
   EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_);
-  EXPECT_EQ(fs::status("KOR.EXE.orig").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(PermissionsOf("KOR.EXE.orig"), permissions_);
   EXPECT_NE(ReadFileBytes("KOR.EXE"), original_);
 
   tables_.slots[2] = LoadoutSlot{5192, 8, 1};
@@ -443,6 +452,7 @@ TEST_F(GameFolderSave, ABackupThatDoesNotReadBackGoes) {
 }
 
 TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
+  SKIP_ON_WINDOWS(kNoRenameOverAnOpenFile);
   struct Case {
     const char* what;
     void (*replace)();
@@ -476,7 +486,7 @@ TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
     EXPECT_EQ(FailureMessage(report.failure->error), c.message);
     EXPECT_EQ(ReadFileBytes("kor.exe"), original_) << "the file now there was written";
     std::string opened(original_.size(), '\0');
-    ASSERT_EQ(::pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
+    ASSERT_EQ(native::Pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
     EXPECT_EQ(opened, original_) << "the file opened was written";
     EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
     CloseGameImage(tables_.image);
@@ -492,12 +502,14 @@ TEST_F(GameFolderSave, AFalseBackupIsNoBackupAndIsLeftAsItIs) {
     std::string why;
   };
   const Case cases[] = {
+#ifndef _WIN32  // symbolic links need a privilege on Windows
       {"a link to a copy of the original",
        [](const std::string& o) {
          WriteFileBytes("copy", o);
          fs::create_symlink("copy", "kor.exe.orig");
        },
        "it is a symbolic link"},
+#endif
       {"a second name of the game file", [](const std::string&) { fs::create_hard_link("kor.exe", "kor.exe.orig"); },
        "it is the game file itself, by a second name"},
       {"a loadout file", [](const std::string&) { WriteFileBytes("kor.exe.orig", "# koredit loadout 1\n"); },

@@ -1,8 +1,7 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -13,10 +12,12 @@
 #include <vector>
 
 #include "fileio/failure_text.h"
+#include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "game/game_image.h"
 #include "loadout/defaults.h"
 #include "tests/failure_of.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -112,9 +113,9 @@ TEST_F(GameFileOnDisk, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
     void (*spoil)(int fd);  // after the slot area was written
   };
   const Case cases[] = {
-      {"a byte of a record turned", [](int fd) { ASSERT_EQ(::pwrite(fd, "\x5A", 1, SlotPosition(5) + 2), 1); }},
-      {"an unused byte turned", [](int fd) { ASSERT_EQ(::pwrite(fd, "\x5A", 1, SlotPosition(10) - 1), 1); }},
-      {"the file cut inside the area", [](int fd) { ASSERT_EQ(::ftruncate(fd, SlotPosition(40)), 0); }},
+      {"a byte of a record turned", [](int fd) { ASSERT_EQ(native::Pwrite(fd, "\x5A", 1, SlotPosition(5) + 2), 1); }},
+      {"an unused byte turned", [](int fd) { ASSERT_EQ(native::Pwrite(fd, "\x5A", 1, SlotPosition(10) - 1), 1); }},
+      {"the file cut inside the area", [](int fd) { ASSERT_EQ(native::Ftruncate(fd, SlotPosition(40)), 0); }},
   };
   const std::string original = Pattern(237813);
   for (const Case& c : cases) {
@@ -129,9 +130,9 @@ TEST_F(GameFileOnDisk, ASaveWhoseBytesDoNotReadBackAsWrittenFails) {
     FileCallHook hook{{}, [&](const FileCall& call) {
                         if (call.kind != FileCallKind::kPwrite || spoilt) return;
                         spoilt = true;
-                        const int fd = ::open("kor.exe", O_RDWR);
+                        const int fd = native::Open("kor.exe", O_RDWR, 0);
                         c.spoil(fd);
-                        ::close(fd);
+                        native::Close(fd);
                       }};
     FileCallHook* previous = SetFileCallHook(&hook);
     EXPECT_EQ(FailureOf([&] { WriteSlotTable(image, slots, ReadSlotArea(image)); }), "Device I/O error: the saved bytes did not read back: kor.exe");
@@ -183,7 +184,10 @@ TEST_F(GameFileOnDisk, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) 
 // Runs check as an unprivileged user when the tests run as root, who could
 // write a read-only file; returns whether it held.
 bool AsOrdinaryUser(bool (*check)()) {
-  if (geteuid() != 0) return check();
+  if (sys::EffectiveUserId() != 0) return check();
+#ifdef _WIN32
+  return false;
+#else
   const pid_t child = fork();
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
@@ -192,6 +196,7 @@ bool AsOrdinaryUser(bool (*check)()) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 TEST_F(GameFileOnDisk, ReadOnlyFileOpensForReadingAndRefusesTheSave) {
@@ -250,6 +255,7 @@ TEST_F(GameFileOnDisk, TheRefusedSaveNamesTheSystemsOwnError) {
 // Its unused bytes cannot be read, so they are not written either: each
 // helicopter's records go out in a write of their own.
 TEST_F(GameFileOnDisk, AFileThatCannotBeReadIsWrittenAHelicopterAtATime) {
+  SKIP_ON_WINDOWS("a file cannot be made writable but not readable");
   Write("kor.exe", Pattern(237813));
   fs::permissions(folder_.path(), fs::perms::all);
   fs::permissions("kor.exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
@@ -285,7 +291,7 @@ TEST_F(GameFileOnDisk, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   // The same path as a read-only file, reachable as root too.
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
-  image_.fd = ::open("kor.exe", O_RDONLY);
+  image_.fd = native::Open("kor.exe", O_RDONLY, 0);
   image_.canRead = true;
   image_.canWrite = true;  // the write itself must be refused
   SlotTable slots{};
@@ -302,7 +308,9 @@ TEST_F(GameFileOnDisk, FilesThatAreNotPlainFilesAreRefused) {
   };
   const Case cases[] = {
       {"folder", [] { fs::create_directory("kor.exe"); }, "Path/File access error: kor.exe (Is a directory)"},
-      {"fifo", [] { ::mkfifo("kor.exe", 0644); }, "Path/File access error: kor.exe (not a regular file)"},
+#ifndef _WIN32  // no FIFOs on Windows
+      {"fifo", [] { MakeFifo("kor.exe", 0644); }, "Path/File access error: kor.exe (not a regular file)"},
+#endif
   };
   for (const Case& c : cases) {
     c.make();
@@ -319,6 +327,7 @@ TEST_F(GameFileOnDisk, FilesThatAreNotPlainFilesAreRefused) {
 }
 
 TEST_F(GameFileOnDisk, SymbolicLinkIsFollowedToItsTarget) {
+  SKIP_ON_WINDOWS("symbolic links need a privilege");
   Write("real.exe", Pattern(237813));
   fs::create_symlink("real.exe", "kor.exe");
   OpenGameImage(image_, GameFileAccess::kReadWriteLocked);

@@ -1,9 +1,9 @@
-#include <fcntl.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +19,9 @@
 
 #include "base/text.h"
 #include "fileio/failure_text.h"
+#include "fileio/native_calls.h"
+#include "fileio/system_calls.h"
+#include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 #include "weapondb/db_file.h"
 
@@ -234,7 +237,7 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
 class DbFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::chmod(dir_.c_str(), 0755);  // an unprivileged child must reach it
+    fs::permissions(dir_, static_cast<fs::perms>(0755));  // an unprivileged child must reach it
   }
 
   static void WriteFile(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
@@ -246,8 +249,8 @@ class DbFileOnDisk : public ::testing::Test {
   }
   static mode_t ModeOf(const std::string& path) {
     FileStatus st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    return st.st_mode & 07777;
+    EXPECT_EQ(native::Stat(path.c_str(), &st), 0);
+    return static_cast<mode_t>(st.st_mode & 07777);
   }
   // The file path leads to, as start-up finds it when it reads the database.
   static FileIdentity Read(const std::string& path) {
@@ -272,7 +275,10 @@ class DbFileOnDisk : public ::testing::Test {
         return e.error == kErrorNoWritePermission ? 1 : e.error == EACCES ? 2 : 3;
       }
     };
-    if (::geteuid() != 0) return save();
+    if (sys::EffectiveUserId() != 0) return save();
+#ifdef _WIN32
+    return 99;
+#else
     const pid_t child = ::fork();
     if (child == 0) {
       if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
@@ -281,11 +287,16 @@ class DbFileOnDisk : public ::testing::Test {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+#endif
   }
   static void GiveToNobody(const std::string& path) {
+#ifndef _WIN32
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
     }
+#else
+    static_cast<void>(path);
+#endif
   }
 
   static constexpr uid_t kNobody = 65534;
@@ -309,7 +320,7 @@ TEST_F(DbFileOnDisk, LoadReadsTheFileAndNamesItsFaults) {
   const FileIdentity file = LoadWeaponDb(db, AT_FDCWD, path);
   EXPECT_EQ(Describe(db), Describe(TableOf({{1, "Gun"}, {15, "HellFire"}})));
   FileStatus st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  ASSERT_EQ(native::Stat(path.c_str(), &st), 0);
   EXPECT_EQ(file, (FileIdentity{st.st_dev, st.st_ino}));
 
   WriteFile(path, "4576,Gun\r\n9000,Big\r\n");
@@ -342,12 +353,13 @@ TEST_F(DbFileOnDisk, AFileLargerThanAMegabyteIsRefused) {
 TEST_F(DbFileOnDisk, SaveReplacesTheFileAndKeepsItsPermissions) {
   const std::string path = dir_ + "/WEAP.DB";
   WriteFile(path, "4576,Old name that is longer than the new content\r\n");
-  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  fs::permissions(path, static_cast<fs::perms>(0604));
+  const mode_t mode = ModeOf(path);  // on Windows, what the read-only attribute gives
 
   FileIdentity file = Read(path);
   SaveWeaponDb(db_, AT_FDCWD, path, file);
   EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
-  EXPECT_EQ(ModeOf(path), 0604u);
+  EXPECT_EQ(ModeOf(path), mode);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
   EXPECT_EQ(file, Read(path)) << "the file saved is the one the next save must find";
 
@@ -359,12 +371,13 @@ TEST_F(DbFileOnDisk, SaveReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST_F(DbFileOnDisk, SymbolicLinkIsKeptAndItsFileReplaced) {
+  SKIP_ON_WINDOWS("symbolic links need a privilege");
   ASSERT_TRUE(fs::create_directory(dir_ + "/game"));
   ASSERT_TRUE(fs::create_directory(dir_ + "/data"));
   WriteFile(dir_ + "/data/weapons.db", "4576,Old\r\n");
-  ASSERT_EQ(::chmod((dir_ + "/data/weapons.db").c_str(), 0640), 0);
+  fs::permissions(dir_ + "/data/weapons.db", static_cast<fs::perms>(0640));
   const std::string link = dir_ + "/game/WEAP.DB";
-  ASSERT_EQ(::symlink("../data/weapons.db", link.c_str()), 0);
+  fs::create_symlink("../data/weapons.db", link);
 
   Save(db_, link);
   EXPECT_TRUE(fs::is_symlink(link));
@@ -376,9 +389,19 @@ TEST_F(DbFileOnDisk, SymbolicLinkIsKeptAndItsFileReplaced) {
 }
 
 TEST_F(DbFileOnDisk, FifoOrMissingFolderIsAFailureThatLeavesNothingBehind) {
-  const std::string fifo = dir_ + "/WEAP.DB";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   FileIdentity none;
+  try {
+    SaveWeaponDb(db_, AT_FDCWD, dir_ + "/missing/WEAP.DB", none);
+    ADD_FAILURE() << "saved into a folder that does not exist";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.error, ENOENT);
+    EXPECT_EQ(e.file, "WEAP.DB");
+  }
+  EXPECT_EQ(Names(dir_), std::set<std::string>{});
+
+  SKIP_ON_WINDOWS("no FIFOs");
+  const std::string fifo = dir_ + "/WEAP.DB";
+  ASSERT_EQ(MakeFifo(fifo.c_str(), 0644), 0);
   try {
     SaveWeaponDb(db_, AT_FDCWD, fifo, none);
     ADD_FAILURE() << "a FIFO was replaced";
@@ -387,18 +410,12 @@ TEST_F(DbFileOnDisk, FifoOrMissingFolderIsAFailureThatLeavesNothingBehind) {
     EXPECT_EQ(e.file, "WEAP.DB");
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
-
-  try {
-    SaveWeaponDb(db_, AT_FDCWD, dir_ + "/missing/WEAP.DB", none);
-    ADD_FAILURE() << "saved into a folder that does not exist";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.error, ENOENT);
-    EXPECT_EQ(e.file, "WEAP.DB");
-  }
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
 }
 
 TEST_F(DbFileOnDisk, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+  SKIP_ON_WINDOWS("no file-size limit (the fault table fails the writes instead)");
+#ifndef _WIN32
   const std::string path = dir_ + "/WEAP.DB";
   const std::string old = "4576,Old\r\n";
   WriteFile(path, old);
@@ -423,23 +440,25 @@ TEST_F(DbFileOnDisk, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   EXPECT_EQ(message, "Disk full: WEAP.DB (File too large)");
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
+#endif
 }
 
 TEST_F(DbFileOnDisk, ReadOnlyFolderFallsBackToWritingInPlace) {
+  SKIP_ON_WINDOWS("a folder's permissions do not stop new files in it");
   const std::string path = dir_ + "/WEAP.DB";
   WriteFile(path, "4576,Old name that is longer than the new content, by far\r\n");
   GiveToNobody(path);
   GiveToNobody(dir_);
   FileStatus before {};
-  ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  ASSERT_EQ(native::Stat(path.c_str(), &before), 0);
+  fs::permissions(dir_, static_cast<fs::perms>(0555));
 
   const int result = SaveUnprivileged(db_, path);
   if (result == 99) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
   FileStatus after {};
-  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ASSERT_EQ(native::Stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
 }
@@ -448,21 +467,22 @@ TEST_F(DbFileOnDisk, AFileTheUserMayNotWriteIsNotReplaced) {
   const std::string path = dir_ + "/WEAP.DB";
   const std::string old = "4576,Old\r\n";
   // In a folder that takes new files, and in one that refuses them.
-  for (const mode_t folderMode : {0755, 0555}) {
+  for (const unsigned folderMode : {0755, 0555}) {
     WriteFile(path, old);
     GiveToNobody(path);
     GiveToNobody(dir_);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(dir_.c_str(), folderMode), 0);
+    fs::permissions(path, static_cast<fs::perms>(0444));
+    fs::permissions(dir_, static_cast<fs::perms>(folderMode));
+    const mode_t mode = ModeOf(path);
 
     const int result = SaveUnprivileged(db_, path);
     if (result == 99) GTEST_SKIP() << "cannot give up root here";
     EXPECT_EQ(result, 1) << std::oct << folderMode;
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(ModeOf(path), mode);
     EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    fs::permissions(path, static_cast<fs::perms>(0644));
   }
 }
 

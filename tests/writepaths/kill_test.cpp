@@ -4,11 +4,22 @@
 // holds the original, WEAP.DB replaced only after it, or written over in
 // place and not yet cut), and nothing is left beside them but a temporary
 // file; the next start reads the old database or the new one and removes
-// such a file when it is one of the game folder's own.
+// such a file when it is one of the game folder's own. On Windows the run
+// is this test program started again for the one run, which ends itself
+// with TerminateProcess at the call.
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -23,6 +34,25 @@ namespace {
 
 enum class Moment { kBefore, kAfter };
 
+#ifdef _WIN32
+// The run to kill, for the test program started again: the number of the
+// call; and the status the run ends with when killed.
+constexpr char kKillAtVariable[] = "KOREDIT_KILL_AT";
+constexpr unsigned kKilledStatus = 128 + 9;
+// A run that was not killed ends with this and the number of calls it made.
+constexpr unsigned kRanThrough = 0x10000;
+#endif
+
+// Ends the process at once, with nothing flushed or destroyed.
+[[noreturn]] void Kill() {
+#ifdef _WIN32
+  ::TerminateProcess(::GetCurrentProcess(), kKilledStatus);
+#else
+  std::raise(SIGKILL);
+#endif
+  std::abort();
+}
+
 // The path's calls are counted from 0 and the one numbered killAt (if any)
 // kills the process.
 struct KillPlan {
@@ -30,11 +60,11 @@ struct KillPlan {
   Moment moment = Moment::kBefore;
   int seen = 0;
   FileCallHook hook{[this](const FileCall&) {
-                      if (moment == Moment::kBefore && seen == killAt) std::raise(SIGKILL);
+                      if (moment == Moment::kBefore && seen == killAt) Kill();
                       return FileCallFault{};
                     },
                     [this](const FileCall&) {
-                      if (moment == Moment::kAfter && seen == killAt) std::raise(SIGKILL);
+                      if (moment == Moment::kAfter && seen == killAt) Kill();
                       ++seen;
                     }};
 };
@@ -62,8 +92,51 @@ class KillTable : public ::testing::TestWithParam<std::tuple<WritePath, Moment>>
   }
 };
 
+#ifdef _WIN32
+// This test program run again, in this folder, for this test alone, with
+// the number of the call to be killed at; its exit status.
+unsigned RunKilledAt(int killAt) {
+  wchar_t program[MAX_PATH];
+  if (::GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=" + std::wstring(filter.begin(), filter.end());
+  ::SetEnvironmentVariableA(kKillAtVariable, std::to_string(killAt).c_str());
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE nowhere = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
+                                 nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nowhere;
+  startup.hStdOutput = nowhere;
+  startup.hStdError = nowhere;
+  PROCESS_INFORMATION child{};
+  const BOOL started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+  ::SetEnvironmentVariableA(kKillAtVariable, nullptr);
+  ::CloseHandle(nowhere);
+  if (!started) return 0;
+  DWORD status = 0;
+  ::WaitForSingleObject(child.hProcess, INFINITE);
+  ::GetExitCodeProcess(child.hProcess, &status);
+  ::CloseHandle(child.hProcess);
+  ::CloseHandle(child.hThread);
+  return status;
+}
+#endif
+
 TEST_P(KillTable, KilledAtEveryFileCall) {
   const auto& [path, moment] = GetParam();
+#ifdef _WIN32
+  // Started again for one run: make it, to be killed, and end there.
+  if (const char* killAt = std::getenv(kKillAtVariable)) {
+    KillPlan plan;
+    plan.killAt = std::atoi(killAt);
+    plan.moment = moment;
+    RunWritePath(path, plan.hook);
+    std::_Exit(static_cast<int>(kRanThrough + static_cast<unsigned>(plan.seen)));
+  }
+#endif
   FolderFiles before;
   FolderFiles after;
   int calls = 0;
@@ -87,6 +160,12 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
                  " of " + std::to_string(calls));
     TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
     SetUpFolder(path);
+#ifdef _WIN32
+    const unsigned status = RunKilledAt(k);
+    ASSERT_EQ(status, kKilledStatus) << "the run was not killed: "
+                                     << (status >= kRanThrough ? "it made " + std::to_string(status - kRanThrough) + " calls"
+                                                               : "status " + std::to_string(status));
+#else
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -98,6 +177,7 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed, status " << status;
+#endif
     for (const std::string& f : check.Faults(ReadFolderFiles(), {.temporaryFiles = true, .databaseCut = true})) ADD_FAILURE() << f;
     CheckNextStart(check, LoadoutFileOf(path));
   }

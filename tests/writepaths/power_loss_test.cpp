@@ -6,9 +6,6 @@
 // lines then zero bytes, and a temporary file may be left); nothing is lost
 // once the path has returned; and the program started on that disk loads
 // what it holds.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 #include <vector>
 
 #include "fileio/failure_text.h"
+#include "fileio/native_calls.h"
 #include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
@@ -101,14 +99,14 @@ class DiskChecks {
       const fs::path path = checkFolder_.path() / name;
       DiskFile* there = shown_.count(name) != 0 ? &shown_[name] : nullptr;
       if (there != nullptr && there->bytes.size() == file.bytes.size()) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = native::Open(path.string().c_str(), O_WRONLY | O_CLOEXEC, 0);
         ASSERT_GE(fd, 0) << path;
         for (std::size_t at = 0; at < file.bytes.size(); at += 4096) {
           const std::size_t n = std::min<std::size_t>(4096, file.bytes.size() - at);
           if (there->bytes.compare(at, n, file.bytes, at, n) == 0) continue;
-          EXPECT_EQ(::pwrite(fd, file.bytes.data() + at, n, static_cast<off_t>(at)), static_cast<ssize_t>(n));
+          EXPECT_EQ(native::Pwrite(fd, file.bytes.data() + at, n, static_cast<off_t>(at)), static_cast<ssize_t>(n));
         }
-        ::close(fd);
+        native::Close(fd);
       } else {
         fs::remove(path);
         WriteFileBytes(path, file.bytes);

@@ -1,10 +1,8 @@
 #include "tests/writepaths/simulated_disk.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +10,8 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+
+#include "fileio/native_calls.h"
 
 namespace koredit {
 namespace {
@@ -31,9 +31,18 @@ std::string FolderOf(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash);
 }
 
+// The path with its links and dots resolved, in forward slashes; "" when it
+// leads nowhere.
 std::string Canonical(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) == nullptr ? std::string() : std::string(resolved);
+  std::error_code error;
+  const fs::path resolved = fs::canonical(path, error);
+  return error ? std::string() : resolved.generic_string();
+}
+
+// The status of the name itself (a link's, not its file's): unhooked, so
+// that the recording's own looks are not recorded.
+int StatusOfName(const std::string& path, FileStatus& st) {
+  return native::Fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
 void Apply(const DiskChange& c, DiskFile& file) {
@@ -69,9 +78,9 @@ DiskState ReadDisk(const fs::path& root) {
     DiskFile f;
     f.bytes.assign(std::istreambuf_iterator<char>(in), {});
     FileStatus st {};
-    ::lstat(entry.path().c_str(), &st);
-    f.mode = st.st_mode & 07777;
-    disk[fs::relative(entry.path(), root).string()] = f;
+    StatusOfName(entry.path().string(), st);
+    f.mode = static_cast<mode_t>(st.st_mode & 07777);
+    disk[fs::relative(entry.path(), root).generic_string()] = f;
   }
   return disk;
 }
@@ -90,7 +99,7 @@ DiskRecording::DiskRecording(const fs::path& root) : root_(Canonical(root.string
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
     FileStatus st {};
-    if (::lstat(entry.path().c_str(), &st) != 0) continue;
+    if (StatusOfName(entry.path().string(), st) != 0) continue;
     const auto key = std::make_pair(st.st_dev, st.st_ino);
     auto known = files_.find(key);
     if (known == files_.end()) {
@@ -98,25 +107,60 @@ DiskRecording::DiskRecording(const fs::path& root) : root_(Canonical(root.string
       starts_.push_back({std::string(std::istreambuf_iterator<char>(in), {}), static_cast<mode_t>(st.st_mode & 07777)});
       known = files_.emplace(key, static_cast<int>(starts_.size()) - 1).first;
     }
-    startNames_[fs::relative(entry.path(), root_).string()] = known->second;
+    startNames_[fs::relative(entry.path(), root_).generic_string()] = known->second;
   }
   hook_.before = [this](const FileCall& c) { return Before(c); };
   hook_.after = [this](const FileCall& c) { After(c); };
 }
 
+std::string DiskRecording::FolderPath(int folder) const {
+#ifdef _WIN32
+  char path[4096];
+  const ssize_t n = native::OpenFilePath(folder, path, sizeof path);
+  return n < 0 ? std::string() : Canonical(std::string(path, static_cast<std::size_t>(n)));
+#else
+  return Canonical("/proc/self/fd/" + std::to_string(folder));
+#endif
+}
+
+std::int64_t DiskRecording::Position(int fd) const {
+#ifdef _WIN32
+  const auto found = positions_.find(fd);
+  return found == positions_.end() ? 0 : found->second;
+#else
+  return ::lseek(fd, 0, SEEK_CUR);
+#endif
+}
+
+void DiskRecording::FollowDescriptor(const FileCall& c) {
+#ifdef _WIN32
+  switch (c.kind) {
+    case FileCallKind::kOpen:
+    case FileCallKind::kMkstemp: positions_[static_cast<int>(c.result)] = 0; break;
+    case FileCallKind::kRead:
+    case FileCallKind::kWrite: positions_[c.fd] += c.result; break;
+    case FileCallKind::kClose: positions_.erase(c.fd); break;
+    default: break;
+  }
+#else
+  static_cast<void>(c);
+#endif
+}
+
 std::string DiskRecording::PathOf(std::string_view file, int folder) const {
   std::string path(file);
-  if (!path.empty() && path.front() == '/') return path;
-  if (folder != AT_FDCWD) return Canonical("/proc/self/fd/" + std::to_string(folder)) + "/" + path;
-  char cwd[PATH_MAX];
-  if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
-  return std::string(cwd) + "/" + path;
+  if (fs::path(path).has_root_directory()) return path;
+  if (folder != AT_FDCWD) return FolderPath(folder) + "/" + path;
+  std::error_code error;
+  const fs::path cwd = fs::current_path(error);
+  if (error) return {};
+  return cwd.generic_string() + "/" + path;
 }
 
 std::string DiskRecording::Relative(const std::string& path) const {
-  const auto slash = path.rfind('/');
-  const std::string folder = Canonical(slash == 0 ? "/" : path.substr(0, slash));
-  const std::string base = path.substr(slash + 1);
+  const fs::path named(path);
+  const std::string folder = Canonical(named.parent_path().string());
+  const std::string base = named.filename().string();
   const std::string root = root_.string();
   if (folder == root) return base;
   if (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 && folder[root.size()] == '/')
@@ -126,7 +170,7 @@ std::string DiskRecording::Relative(const std::string& path) const {
 
 int DiskRecording::FileOfDescriptor(int fd) const {
   FileStatus st {};
-  if (::fstat(fd, &st) != 0) return -1;
+  if (native::Fstat(fd, &st) != 0) return -1;
   const auto found = files_.find({st.st_dev, st.st_ino});
   return found == files_.end() ? -1 : found->second;
 }
@@ -137,12 +181,12 @@ FileCallFault DiskRecording::Before(const FileCall& c) {
   fileBefore_ = -1;
   FileStatus st {};
   switch (c.kind) {
-    case FileCallKind::kOpen: existed_ = ::lstat(PathOf(c.file, c.folder).c_str(), &st) == 0; break;
-    case FileCallKind::kWrite: position_ = ::lseek(c.fd, 0, SEEK_CUR); break;
+    case FileCallKind::kOpen: existed_ = StatusOfName(PathOf(c.file, c.folder), st) == 0; break;
+    case FileCallKind::kWrite: position_ = Position(c.fd); break;
     case FileCallKind::kRename:
     case FileCallKind::kUnlink: {
       const std::string path = PathOf(c.kind == FileCallKind::kRename ? c.from : c.file, c.folder);
-      if (::lstat(path.c_str(), &st) == 0) {
+      if (StatusOfName(path, st) == 0) {
         const auto found = files_.find({st.st_dev, st.st_ino});
         if (found != files_.end()) fileBefore_ = found->second;
       }
@@ -160,6 +204,7 @@ void DiskRecording::Add(DiskChange change, const FileCall& call) {
 
 void DiskRecording::After(const FileCall& c) {
   if (c.result < 0) return;  // a failed call changes nothing
+  FollowDescriptor(c);
   switch (c.kind) {
     case FileCallKind::kRead:
     case FileCallKind::kPread:
@@ -185,7 +230,7 @@ void DiskRecording::After(const FileCall& c) {
       const std::string name = Relative(PathOf(c.file, c.folder));
       if (name.empty()) return;
       FileStatus st {};
-      ::fstat(static_cast<int>(c.result), &st);
+      native::Fstat(static_cast<int>(c.result), &st);
       const bool creates = c.kind == FileCallKind::kMkstemp || ((c.offset & O_CREAT) != 0 && !existed_);
       if (creates) {
         starts_.push_back({std::string(), static_cast<mode_t>(st.st_mode & 07777)});
@@ -228,9 +273,9 @@ void DiskRecording::After(const FileCall& c) {
     }
     case FileCallKind::kFsync: {
       FileStatus st {};
-      if (::fstat(c.fd, &st) != 0) return;
+      if (native::Fstat(c.fd, &st) != 0) return;
       if (S_ISDIR(st.st_mode)) {
-        const std::string folder = Canonical("/proc/self/fd/" + std::to_string(c.fd));
+        const std::string folder = FolderPath(c.fd);
         const std::string root = root_.string();
         if (folder == root) {
           Add({.kind = DiskChangeKind::kFlushFolder, .folder = ""}, c);

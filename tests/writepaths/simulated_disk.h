@@ -107,11 +107,19 @@ class DiskRecording {
   std::string Relative(const std::string& path) const;  // "" outside the root
   std::string PathOf(std::string_view file, int folder) const;  // absolute
   int FileOfDescriptor(int fd) const;                   // -1: not a file under the root
+  // Where an open folder is, as the system says, and where the next write
+  // of a descriptor goes: the system says on Linux; on Windows the
+  // recording follows the calls that open, read, write and close it.
+  std::string FolderPath(int folder) const;
+  std::int64_t Position(int fd) const;
+  void FollowDescriptor(const FileCall& call);
 
   std::filesystem::path root_;
   std::vector<Start> starts_;               // each file's bytes and mode at the start (a created one: none)
   std::map<std::string, int> startNames_;   // the names at the start
-  std::map<std::pair<dev_t, ino_t>, int> files_;  // the system's files to the recording's numbers
+  // The system's files (device or volume, and inode or file index) to the
+  // recording's numbers.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> files_;
   std::vector<DiskChange> changes_;
   std::vector<std::string> unfollowed_;
   FileCallHook hook_;
@@ -120,6 +128,9 @@ class DiskRecording {
   bool existed_ = false;
   int fileBefore_ = -1;
   std::int64_t position_ = 0;
+#ifdef _WIN32
+  std::map<int, std::int64_t> positions_;
+#endif
 };
 
 // The outcomes of the pending work at one cut: every one where there are

@@ -2,13 +2,12 @@
 // power cut at their end may leave, every outcome counted.
 #include "tests/writepaths/simulated_disk.h"
 
-#include <fcntl.h>
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "fileio/native_calls.h"
 #include "tests/app/save_faults.h"
 #include "tests/temporary_folder.h"
 
@@ -19,7 +18,7 @@ namespace {
 // anew for each call, the last one closed).
 int Here() {
   static int folder = -1;
-  if (folder >= 0) ::close(folder);
+  if (folder >= 0) native::Close(folder);
   folder = sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return folder;
 }
