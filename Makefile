@@ -7,24 +7,28 @@
 #               Windows and run under wine
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
-#   make bench       the terminal-output, start-up and memory figures
+#   make bench       the terminal-output, start-up and memory figures, and
+#                    koredit.exe's start-up and console output under wine
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
 #   make test-windows  the unit tests for Windows alone, under wine
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
-# Each sets up only what it needs (scripts/install-deps.sh build, deb,
-# windows or test): the tests' and the fuzz targets' tools are for make test
+#   make windows     cross-compile koredit.exe for 64-bit Windows and pack
+#                    build-windows/koredit-VERSION-windows-x64.zip
+# Each sets up only what it needs (scripts/install-deps.sh build, deb, test
+# or windows): the tests' and the fuzz targets' tools are for make test
 # alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 WINDOWS_TEST_BUILD ?= build-windows-tests
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: all deps deps-deb deps-test deps-windows build build-tests demo demo-reset test test-main test-sanitize \
-        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb clean
+        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows clean
 
 all: build
 
@@ -48,6 +52,12 @@ $(BUILD)/CMakeCache.txt:
 $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOREDIT_SANITIZE=ON -DKOREDIT_WERROR=ON
 
+# The release build of koredit.exe, with no tests.
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=OFF
+
+# The unit tests for Windows, in a tree of their own beside the release.
 $(WINDOWS_TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=ON
@@ -69,10 +79,11 @@ build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
-# The Windows tests run in a Wine prefix of their tree's own, made on the
-# first run, with one wineserver kept for it, so that the test programs
-# (and listing their tests as they are built) do not each start one. It is
-# left running: other runs in the prefix may be using it.
+# The Windows tests (the unit tests, and the programs end to end) run in a
+# Wine prefix of their tree's own, made on the first run, with one
+# wineserver kept for it, so that the test programs (and listing their tests
+# as they are built) do not each start one. It is left running: other runs
+# in the prefix may be using it.
 WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all
 
 build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
@@ -80,7 +91,7 @@ build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
 	$(WINE_TEST_ENV) wineserver -p 2>/dev/null || true  # one may be running already
 	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
 	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
-	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests
+	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
@@ -111,8 +122,9 @@ test-windows: build-windows-tests
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench
 
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
@@ -120,5 +132,10 @@ install: build
 deb: deps-deb build
 	cd $(BUILD) && cpack -G DEB
 
+windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_TEST_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

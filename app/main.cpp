@@ -1,8 +1,9 @@
 // koredit's entry: the command line, the terminal brought up and always
 // given back, and the run from start-up to one of the ways out.
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 #else
 #include <signal.h>
 #endif
@@ -35,35 +36,63 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-// The arguments as UTF-8, the program's own encoding of names: on Windows
-// from the UTF-16 command line, whatever the console's code page.
-std::vector<std::string> Arguments(int argc, char** argv) {
 #ifdef _WIN32
-  int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (wide != nullptr) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) {
-      const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-      std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-      ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-      argument.resize(std::strlen(argument.c_str()));
-      arguments.push_back(argument);
-    }
-    ::LocalFree(wide);
-    return arguments;
+// The arguments as UTF-8, the program's own encoding of names, from the
+// UTF-16 command line, whatever the console's code page.
+std::vector<std::string> Arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), size, nullptr, nullptr);
+    argument.resize(std::strlen(argument.c_str()));
+    arguments.push_back(argument);
   }
-#endif
-  return std::vector<std::string>(argv + 1, argv + argc);
+  return arguments;
 }
+#else
+std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+#endif
+
+#ifdef _WIN32
+// The standard streams carry the program's bytes as they are, with no CR
+// put before each line end, so that an export to standard output is the
+// same file as on Linux; a console shows them as UTF-8 (the names koredit
+// prints) for the run and gets its own code page back at the end.
+class StandardStreams {
+ public:
+  StandardStreams() : outputCodePage_(::GetConsoleOutputCP()) {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    if (outputCodePage_ != 0) ::SetConsoleOutputCP(CP_UTF8);
+  }
+  ~StandardStreams() {
+    std::fflush(nullptr);
+    if (outputCodePage_ != 0) ::SetConsoleOutputCP(outputCodePage_);
+  }
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+
+ private:
+  UINT outputCodePage_;  // 0 without a console
+};
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   // A write past the file-size limit fails (EFBIG, a full disk to the
   // saves) instead of ending the process half-way through it.
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+  const StandardStreams streams;
 #endif
   const ParsedOptions parsed = ParseOptions(Arguments(argc, argv));
   if (!parsed.options) {

@@ -2,23 +2,23 @@
 # Checks for what one use of koredit's build needs, installs what is missing
 # with apt-get when run as root, and otherwise prints the command to run.
 #
-# Usage: install-deps.sh [build|deb|windows|test]
+# Usage: install-deps.sh [build|deb|test|windows]
 #   build    building and running koredit: make demo, make install (the default)
 #   deb      the same, and what makes the Debian package's dependency list: make deb
-#   windows  cross-compiling koredit.exe and running it and its unit tests on
-#            this machine: MinGW-w64 (its posix thread model), wine, zip for
-#            the package, GoogleTest's sources to build for Windows
+#   windows  cross-compiling koredit.exe and packing its zip (make windows), and
+#            running it and its unit tests here under wine (make test-windows):
+#            MinGW-w64, wine, zip, GoogleTest's sources to build for Windows
 #   test     everything make test uses as well: the unit and end-to-end tests
 #            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
 #            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
-#            package, and the unit tests for Windows under wine
+#            package, and what the unit tests for Windows need
 set -euo pipefail
 
 mode=${1:-build}
 case $mode in
-  build | deb | windows | test) ;;
+  build | deb | test | windows) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (build, deb, windows or test)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (build, deb, test or windows)" >&2
     exit 2
     ;;
 esac
@@ -32,7 +32,23 @@ have_cmd cmake || missing+=(cmake)
 have_cmd g++ || missing+=(g++)
 have_cmd make || missing+=(make)
 have_cmd gzip || missing+=(gzip)   # the man page and the changelog are installed compressed
-if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
+if [ "$mode" != windows ]; then
+  if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
+fi
+
+# The Windows build: MinGW-w64's compiler with the posix thread model, which
+# the C++ runtime's threads and mutexes need; its unit tests, with GoogleTest
+# built from its sources, run under wine (64-bit: wine64).
+if [ "$mode" = windows ] || [ "$mode" = test ]; then
+  have_cmd x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+  have_cmd wine || missing+=(wine)
+  have_pkg wine64 || missing+=(wine64)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+fi
+if [ "$mode" = windows ]; then
+  have_cmd ninja || missing+=(ninja-build)
+  have_cmd zip || missing+=(zip)
+fi
 
 # The package: dpkg-shlibdeps works out its dependencies.
 if [ "$mode" = deb ] || [ "$mode" = test ]; then
@@ -55,18 +71,6 @@ if [ "$mode" = test ]; then
   }
   fuzzer_runtime || missing+=(libclang-rt-dev)
   have_cmd llvm-symbolizer || missing+=(llvm)
-fi
-
-# The Windows build and its tests under wine (64-bit: wine64).
-if [ "$mode" = windows ] || [ "$mode" = test ]; then
-  have_cmd ninja || missing+=(ninja-build)
-  have_cmd x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
-  have_cmd wine || missing+=(wine)
-  have_pkg wine64 || missing+=(wine64)
-  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-fi
-if [ "$mode" = windows ]; then
-  have_cmd zip || missing+=(zip)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then

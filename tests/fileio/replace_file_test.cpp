@@ -4,14 +4,18 @@
 // file read is refused, and a link that leads nowhere is never followed.
 #include "fileio/replace_file.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <sddl.h>
+#undef ReplaceFile  // the Win32 call's name, which is the program's too
+#else
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#else
-#include <windows.h>
-#include <sddl.h>
-#undef ReplaceFile  // the macro of Windows' own, not the program's
 #endif
 
 #include <gtest/gtest.h>
@@ -111,6 +115,20 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
              EXPECT_STREQ(value, "kept");
            }},
+#else
+      {.what = "the file's attributes (hidden, system), which are copied",
+       .setUp =
+           [] {
+             constexpr DWORD kGiven = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+             return SetFileAttributesW(L"WEAP.DB", kGiven) != 0 && (GetFileAttributesW(L"WEAP.DB") & kGiven) == kGiven;
+           },
+       .inPlace = false,
+       .check =
+           [] {
+             const DWORD attributes = GetFileAttributesW(L"WEAP.DB");
+             EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+             EXPECT_NE(attributes & FILE_ATTRIBUTE_SYSTEM, 0u);
+           }},
 #endif
   };
   std::string notTried;
@@ -135,7 +153,6 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
   }
   // Giving files away needs root; a file system may refuse user attributes.
   if (!notTried.empty()) GTEST_SKIP() << "not tried here: " << notTried;
-  SKIP_ON_WINDOWS("set-ID bits, owners and extended attributes");
 }
 
 TEST_F(Replacement, AFileTheUserMayNotWriteIsRefused) {
@@ -164,11 +181,10 @@ std::wstring DaclOf(const std::wstring& path) {
   return dacl;
 }
 
-// A new file in the old one's place keeps what Windows keeps of a file
-// beside its bytes: the hidden, system and archive bits and its own DACL.
-TEST_F(Replacement, TheAttributesAndTheSecurityOfWindowsAreKept) {
+// A new file in the old one's place keeps its security descriptor's DACL,
+// whether it was inherited or set on the file itself.
+TEST_F(Replacement, TheSecurityOfWindowsIsKept) {
   WriteFileBytes("WEAP.DB", kOld);
-  ASSERT_TRUE(SetFileAttributesW(L"WEAP.DB", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
   PSECURITY_DESCRIPTOR wanted = nullptr;
   ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1,
                                                                    &wanted, nullptr));
@@ -179,8 +195,6 @@ TEST_F(Replacement, TheAttributesAndTheSecurityOfWindowsAreKept) {
   EXPECT_EQ(Save(IdentityOf(before)), "no failure");
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kNew);
   EXPECT_NE(StatOf("WEAP.DB").st_ino, before.st_ino) << "written in place, where a new file could take its place";
-  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  EXPECT_EQ(GetFileAttributesW(L"WEAP.DB") & (kept | FILE_ATTRIBUTE_READONLY), kept);
   EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
   if (!secured || dacl.empty()) GTEST_SKIP() << "this file system keeps no security descriptor";
   EXPECT_EQ(DaclOf(L"WEAP.DB"), dacl);

@@ -99,10 +99,17 @@ TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
     std::string program;
     std::string help;
   };
+  // Installed under a prefix on Linux; on Windows unpacked from the zip,
+  // with the help text beside the program.
   const Case cases[] = {
+#ifdef _WIN32
+      {"C:/Games/KOR/koredit.exe", "C:/Games/KOR/README.DOC"},
+      {"D:/koredit-1.0/koredit.exe", "D:/koredit-1.0/README.DOC"},
+#else
       {"/usr/bin/koredit", "/usr/share/koredit/README.DOC"},
       {"/home/pat/.local/bin/koredit", "/home/pat/.local/share/koredit/README.DOC"},
       {"/opt/koredit-1.0/bin/koredit", "/opt/koredit-1.0/share/koredit/README.DOC"},
+#endif
   };
   // In forward slashes, as on Windows the path's own separator joins the
   // parts.
@@ -112,7 +119,11 @@ TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
   const fs::path build = fs::canonical(KOREDIT_BINARY_DIR);
   EXPECT_TRUE(fs::equivalent(InstalledHelpTextFor((build / "koredit").string()), KOREDIT_SOURCE_DIR "/docs/README.DOC"));
   // This test program lies one folder below the build tree's.
+#ifdef _WIN32
+  EXPECT_EQ(generic(InstalledHelpText()), (build / "tests/README.DOC").generic_string());
+#else
   EXPECT_EQ(generic(InstalledHelpText()), (build / "share/koredit/README.DOC").generic_string());
+#endif
 
   FileCallHook hook{[](const FileCall& call) { return call.kind == FileCallKind::kReadlink ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&hook);

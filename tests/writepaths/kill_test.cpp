@@ -39,6 +39,8 @@ enum class Moment { kBefore, kAfter };
 // call; and the status the run ends with when killed.
 constexpr char kKillAtVariable[] = "KOREDIT_KILL_AT";
 constexpr unsigned kKilledStatus = 128 + 9;
+// A run that was not killed ends with this and the number of calls it made.
+constexpr unsigned kRanThrough = 0x10000;
 #endif
 
 // Ends the process at once, with nothing flushed or destroyed.
@@ -131,7 +133,8 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     KillPlan plan;
     plan.killAt = std::atoi(killAt);
     plan.moment = moment;
-    std::_Exit(RunWritePath(path, plan.hook).status);
+    RunWritePath(path, plan.hook);
+    std::_Exit(static_cast<int>(kRanThrough + static_cast<unsigned>(plan.seen)));
   }
 #endif
   FolderFiles before;
@@ -159,7 +162,9 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     SetUpFolder(path);
 #ifdef _WIN32
     const unsigned status = RunKilledAt(k);
-    ASSERT_EQ(status, kKilledStatus) << "the run was not killed, status " << status;
+    ASSERT_EQ(status, kKilledStatus) << "the run was not killed: "
+                                     << (status >= kRanThrough ? "it made " + std::to_string(status - kRanThrough) + " calls"
+                                                               : "status " + std::to_string(status));
 #else
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
