@@ -204,7 +204,7 @@ int StatusOf(HANDLE handle, FileStatus* st) {
   *st = FileStatus{};
   const DWORD type = GetFileType(handle);
   if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
-    st->st_mode = (type == FILE_TYPE_CHAR ? S_IFCHR : S_IFIFO) | 0666;
+    st->st_mode = static_cast<mode_t>((type == FILE_TYPE_CHAR ? S_IFCHR : S_IFIFO) | 0666);
     st->st_nlink = 1;
     st->st_uid = kOwnId;
     st->st_gid = kOwnId;
@@ -227,12 +227,12 @@ int StatusOf(HANDLE handle, FileStatus* st) {
   st->attributes = info.dwFileAttributes;
   const bool readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(handle)) {
-    st->st_mode = S_IFLNK | 0777;
+    st->st_mode = static_cast<mode_t>(S_IFLNK | 0777);
   } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // Read-only means nothing for a folder's own files on Windows.
-    st->st_mode = S_IFDIR | 0777;
+    st->st_mode = static_cast<mode_t>(S_IFDIR | 0777);
   } else {
-    st->st_mode = S_IFREG | (readOnly ? 0444 : 0666);
+    st->st_mode = static_cast<mode_t>(S_IFREG | (readOnly ? 0444 : 0666));
   }
   return 0;
 }
@@ -923,6 +923,24 @@ int Duplicate(int fd) {
   if (!DuplicateHandle(GetCurrentProcess(), d->handle, GetCurrentProcess(), &copy->handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return FailWithLastError();
   return AddDescriptor(std::move(copy));
+}
+
+int Reopen(int fd, int flags) {
+  const std::shared_ptr<Descriptor> d = Find(fd);
+  if (!d) return -1;
+  HANDLE h = ReOpenFile(d->handle, AccessOf(flags), kShareAll, FILE_FLAG_BACKUP_SEMANTICS);
+  // A device, which cannot be opened anew through its handle, is opened by
+  // the full path it was opened by ("\\.\NUL"); the caller checks that it
+  // is the same file.
+  if (h == INVALID_HANDLE_VALUE) return OpenPath(d->path, flags & ~(O_CREAT | O_EXCL | O_TRUNC), 0);
+  auto again = std::make_shared<Descriptor>();
+  again->handle = h;
+  again->access = AccessOf(flags);
+  again->path = d->path;
+  again->folder = d->folder;
+  again->disk = d->disk;
+  again->append = (flags & O_APPEND) != 0;
+  return AddDescriptor(std::move(again));
 }
 
 bool RandomBytes(void* buffer, std::size_t size) {
