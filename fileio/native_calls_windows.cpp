@@ -77,6 +77,9 @@ struct Descriptor {
   bool disk = true;    // a file with positions (not a console or a pipe)
   bool append = false;
   long long position = 0;  // where read and write go next
+  // Read and write go where the handle's own pointer is: a standard
+  // handle, which the shell may have opened to append.
+  bool sharedPointer = false;
   DWORD access = 0;        // what it was opened for
   bool locked = false;     // holds flock's lock
   // Its file was replaced by a rename, which Windows allows only once the
@@ -94,6 +97,7 @@ void AddStandardHandles() {
     auto d = std::make_shared<Descriptor>();
     d->handle = GetStdHandle(which);
     d->disk = d->handle != nullptr && d->handle != INVALID_HANDLE_VALUE && GetFileType(d->handle) == FILE_TYPE_DISK;
+    d->sharedPointer = true;
     gTable.push_back(d->handle == nullptr || d->handle == INVALID_HANDLE_VALUE ? nullptr : d);
   }
 }
@@ -324,7 +328,7 @@ ssize_t Transfer(int fd, void* buffer, std::size_t size, long long offset, bool 
   DWORD done = 0;
   BOOL ok;
   const bool own = offset < 0;
-  if (d->disk) {
+  if (d->disk && !(own && d->sharedPointer)) {
     long long at = own ? d->position : offset;
     if (write && own && d->append) {
       LARGE_INTEGER end{};
