@@ -41,8 +41,7 @@ void WriteToDevice(int opened, const FileStatus& st, const std::string& path, co
                    const std::string& name) {
   // Opened anew through the descriptor already held, so that the name is
   // not looked up a second time.
-  const std::string self = "/proc/self/fd/" + std::to_string(opened);
-  int fd = sys::Open(self.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int fd = sys::Reopen(opened, O_WRONLY | O_NOCTTY | O_CLOEXEC, name);
   if (fd < 0 && errno == ENOENT) fd = sys::Open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw FileError(errno, name);
   FileStatus now {};

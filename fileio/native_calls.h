@@ -44,6 +44,9 @@ gid_t EffectiveGroupId();
 mode_t CreationMask();
 // A second descriptor of fd's open file, not inherited by child processes.
 int Duplicate(int fd);
+// A new open file of the file fd is open on, opened with flags (as opening
+// /proc/self/fd/N does on Linux), so that its name is not looked up again.
+int Reopen(int fd, int flags);
 // Fills buffer from the system's random source; false when it has none.
 bool RandomBytes(void* buffer, std::size_t size);
 // The process's current folder, and entering another.

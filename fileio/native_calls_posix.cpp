@@ -79,6 +79,11 @@ mode_t CreationMask() {
 
 int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
+int Reopen(int fd, int flags) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::open(self.c_str(), flags);
+}
+
 bool RandomBytes(void* buffer, std::size_t size) {
   return ::getrandom(buffer, size, GRND_NONBLOCK) == static_cast<ssize_t>(size);
 }

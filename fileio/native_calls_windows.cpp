@@ -77,6 +77,9 @@ struct Descriptor {
   bool disk = true;    // a file with positions (not a console or a pipe)
   bool append = false;
   long long position = 0;  // where read and write go next
+  // Read and write go where the handle's own pointer is: a standard
+  // handle, which the shell may have opened to append.
+  bool sharedPointer = false;
   DWORD access = 0;        // what it was opened for
   bool locked = false;     // holds flock's lock
   // Its file was replaced by a rename, which Windows allows only once the
@@ -94,6 +97,7 @@ void AddStandardHandles() {
     auto d = std::make_shared<Descriptor>();
     d->handle = GetStdHandle(which);
     d->disk = d->handle != nullptr && d->handle != INVALID_HANDLE_VALUE && GetFileType(d->handle) == FILE_TYPE_DISK;
+    d->sharedPointer = true;
     gTable.push_back(d->handle == nullptr || d->handle == INVALID_HANDLE_VALUE ? nullptr : d);
   }
 }
@@ -204,7 +208,7 @@ int StatusOf(HANDLE handle, FileStatus* st) {
   *st = FileStatus{};
   const DWORD type = GetFileType(handle);
   if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
-    st->st_mode = (type == FILE_TYPE_CHAR ? S_IFCHR : S_IFIFO) | 0666;
+    st->st_mode = static_cast<mode_t>((type == FILE_TYPE_CHAR ? S_IFCHR : S_IFIFO) | 0666);
     st->st_nlink = 1;
     st->st_uid = kOwnId;
     st->st_gid = kOwnId;
@@ -227,12 +231,12 @@ int StatusOf(HANDLE handle, FileStatus* st) {
   st->attributes = info.dwFileAttributes;
   const bool readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(handle)) {
-    st->st_mode = S_IFLNK | 0777;
+    st->st_mode = static_cast<mode_t>(S_IFLNK | 0777);
   } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // Read-only means nothing for a folder's own files on Windows.
-    st->st_mode = S_IFDIR | 0777;
+    st->st_mode = static_cast<mode_t>(S_IFDIR | 0777);
   } else {
-    st->st_mode = S_IFREG | (readOnly ? 0444 : 0666);
+    st->st_mode = static_cast<mode_t>(S_IFREG | (readOnly ? 0444 : 0666));
   }
   return 0;
 }
@@ -324,7 +328,7 @@ ssize_t Transfer(int fd, void* buffer, std::size_t size, long long offset, bool 
   DWORD done = 0;
   BOOL ok;
   const bool own = offset < 0;
-  if (d->disk) {
+  if (d->disk && !(own && d->sharedPointer)) {
     long long at = own ? d->position : offset;
     if (write && own && d->append) {
       LARGE_INTEGER end{};
@@ -923,6 +927,24 @@ int Duplicate(int fd) {
   if (!DuplicateHandle(GetCurrentProcess(), d->handle, GetCurrentProcess(), &copy->handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return FailWithLastError();
   return AddDescriptor(std::move(copy));
+}
+
+int Reopen(int fd, int flags) {
+  const std::shared_ptr<Descriptor> d = Find(fd);
+  if (!d) return -1;
+  HANDLE h = ReOpenFile(d->handle, AccessOf(flags), kShareAll, FILE_FLAG_BACKUP_SEMANTICS);
+  // A device, which cannot be opened anew through its handle, is opened by
+  // the full path it was opened by ("\\.\NUL"); the caller checks that it
+  // is the same file.
+  if (h == INVALID_HANDLE_VALUE) return OpenPath(d->path, flags & ~(O_CREAT | O_EXCL | O_TRUNC), 0);
+  auto again = std::make_shared<Descriptor>();
+  again->handle = h;
+  again->access = AccessOf(flags);
+  again->path = d->path;
+  again->folder = d->folder;
+  again->disk = d->disk;
+  again->append = (flags & O_APPEND) != 0;
+  return AddDescriptor(std::move(again));
 }
 
 bool RandomBytes(void* buffer, std::size_t size) {

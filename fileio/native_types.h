@@ -35,7 +35,7 @@ namespace koredit {
 struct FileStatus {
   std::uint64_t st_dev = 0;
   std::uint64_t st_ino = 0;
-  std::uint32_t st_mode = 0;
+  mode_t st_mode = 0;  // S_IFMT bits and the permission bits, as on Linux
   std::uint32_t st_nlink = 0;
   std::uint32_t st_uid = 0;
   std::uint32_t st_gid = 0;

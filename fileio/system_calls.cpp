@@ -119,6 +119,12 @@ int Openat(int folder, const char* path, int flags, mode_t mode) {
                 [&](std::size_t) { return native::Openat(folder, path, flags, mode); });
 }
 
+int Reopen(int fd, int flags, std::string_view file) {
+  if (gHook == nullptr) return native::Reopen(fd, flags);
+  return Hooked({.kind = FileCallKind::kOpen, .file = file, .fd = fd, .offset = flags}, -1,
+                [&](std::size_t) { return native::Reopen(fd, flags); });
+}
+
 int Mkstempat(int folder, char* pattern, std::string_view standsFor) {
   if (gHook == nullptr) return MakeUniqueFile(folder, pattern);
   return Hooked({.kind = FileCallKind::kMkstemp, .file = pattern, .folder = folder, .from = standsFor}, -1,

@@ -93,6 +93,9 @@ namespace sys {
 // follow a final link, renameat as rename, and so on.
 int Open(const char* path, int flags, mode_t mode = 0);
 int Openat(int folder, const char* path, int flags, mode_t mode = 0);
+// Opens anew, with flags, the file fd is open on (reported as an open of
+// file), without looking its name up again.
+int Reopen(int fd, int flags, std::string_view file);
 // A new file of pattern's name in folder, its last six characters (XXXXXX)
 // made unique, opened read-write with mode 0600; never through a link.
 // standsFor names the file it is made for, as the caller knows it.

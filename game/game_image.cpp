@@ -33,7 +33,7 @@ void PutBack(const GameImage& image, const SlotAreaOnDisk& before) {
     if (before.held > 0) WriteAt(image.fd, before.bytes.data(), before.held, kGameFileLayout.slotAreaStart, image.name);
     FileStatus st {};
     if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.fileSize)
-      sys::Ftruncate(image.fd, before.fileSize, image.name);
+      sys::Ftruncate(image.fd, static_cast<off_t>(before.fileSize), image.name);
     SyncFile(image.fd, image.name);
   } catch (const FileError&) {
   }

@@ -313,14 +313,11 @@ class ConsoleTerminal final : public Terminal {
   InputEvent Break() {
     if (tooSmall_) {
       FlushInput();
-      BreakKeeper* keeper = breakKeeper();
-      const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
-      if (!kept.empty()) {
-        endNote_ = BreakNote(kept);
+      EndRunAtNote(breakKeeper(), [&](const std::string& note) {
+        endNote_ = note;
         ShowNote(endNote_);
         WaitForAnyKey();
-      }
-      throw ProgramExit{kExitFailure, "*Break*"};
+      });
     }
     return InputEvent{InputKind::Break, 0, 0, 0};
   }

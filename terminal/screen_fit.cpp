@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ending/program_exit.h"
 #include "tui/screen_layout.h"
 
 namespace koredit {
@@ -51,6 +52,12 @@ std::vector<std::string> WrapNote(std::string_view note, int width, int height) 
     while (pos < note.size() && note[pos] == ' ') ++pos;
   }
   return lines;
+}
+
+void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& note)>& showUntilKey) {
+  const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
+  if (!kept.empty()) showUntilKey(BreakNote(kept));
+  throw ProgramExit{kExitFailure, "*Break*"};
 }
 
 }  // namespace koredit

@@ -5,6 +5,7 @@
 // screen and word their notes through here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ std::string TooSmallNote(int width, int height, const BreakKeeper* keeper);
 
 // The note a break leaves there once it has kept the work not saved.
 std::string BreakNote(std::string_view kept);
+
+// A break that comes while the note shows ends the run there, as nothing
+// else can be seen or answered: the work not saved is kept first (through
+// keeper, which may be null) and, when there was some, showUntilKey shows
+// the break's note saying where it went until a key. Throws the break's
+// ProgramExit.
+[[noreturn]] void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& note)>& showUntilKey);
 
 // The note as the lines of a window width columns wide, broken at spaces
 // where a line would run past it; at most height lines.

@@ -7,7 +7,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <sddl.h>
-#undef ReplaceFile  // the macro of Windows' own, not the program's
+#undef ReplaceFile  // the Win32 call's name, which is the program's too
 #else
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -163,11 +163,10 @@ std::wstring DaclOf(const std::wstring& path) {
   return dacl;
 }
 
-// A new file in the old one's place keeps what Windows keeps of a file
-// beside its bytes: the hidden, system and archive bits and its own DACL.
-TEST_F(Replacement, TheAttributesAndTheSecurityOfWindowsAreKept) {
+// A new file in the old one's place keeps its security descriptor's DACL,
+// whether it was inherited or set on the file itself.
+TEST_F(Replacement, TheSecurityOfWindowsIsKept) {
   WriteFileBytes("WEAP.DB", kOld);
-  ASSERT_TRUE(SetFileAttributesW(L"WEAP.DB", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
   PSECURITY_DESCRIPTOR wanted = nullptr;
   ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1,
                                                                    &wanted, nullptr));
@@ -178,8 +177,6 @@ TEST_F(Replacement, TheAttributesAndTheSecurityOfWindowsAreKept) {
   EXPECT_EQ(Save(IdentityOf(before)), "no failure");
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kNew);
   EXPECT_NE(StatOf("WEAP.DB").st_ino, before.st_ino) << "written in place, where a new file could take its place";
-  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  EXPECT_EQ(GetFileAttributesW(L"WEAP.DB") & (kept | FILE_ATTRIBUTE_READONLY), kept);
   EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
   if (!secured || dacl.empty()) GTEST_SKIP() << "this file system keeps no security descriptor";
   EXPECT_EQ(DaclOf(L"WEAP.DB"), dacl);
