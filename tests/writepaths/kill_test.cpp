@@ -41,6 +41,8 @@ constexpr char kKillAtVariable[] = "KOREDIT_KILL_AT";
 constexpr unsigned kKilledStatus = 128 + 9;
 // A run that was not killed ends with this and the number of calls it made.
 constexpr unsigned kRanThrough = 0x10000;
+// What RunKilledAt gives, with the system's error, when no run could start.
+constexpr unsigned kNotStarted = 0x20000;
 #endif
 
 // Ends the process at once, with nothing flushed or destroyed.
@@ -94,10 +96,11 @@ class KillTable : public ::testing::TestWithParam<std::tuple<WritePath, Moment>>
 
 #ifdef _WIN32
 // This test program run again, in this folder, for this test alone, with
-// the number of the call to be killed at; its exit status.
+// the number of the call to be killed at; its exit status. Wine, busy with
+// the other tests, now and then fails to start a process: it is tried again.
 unsigned RunKilledAt(int killAt) {
   wchar_t program[MAX_PATH];
-  if (::GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return 0;
+  if (::GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return kNotStarted + ::GetLastError();
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
   std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=" + std::wstring(filter.begin(), filter.end());
@@ -112,13 +115,19 @@ unsigned RunKilledAt(int killAt) {
   startup.hStdOutput = nowhere;
   startup.hStdError = nowhere;
   PROCESS_INFORMATION child{};
-  const BOOL started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+  BOOL started = FALSE;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    if (!started) error = ::GetLastError();
+  }
   ::SetEnvironmentVariableA(kKillAtVariable, nullptr);
   ::CloseHandle(nowhere);
-  if (!started) return 0;
+  if (!started) return kNotStarted + error;
   DWORD status = 0;
-  ::WaitForSingleObject(child.hProcess, INFINITE);
-  ::GetExitCodeProcess(child.hProcess, &status);
+  if (::WaitForSingleObject(child.hProcess, INFINITE) != WAIT_OBJECT_0 || !::GetExitCodeProcess(child.hProcess, &status))
+    status = kNotStarted + ::GetLastError();
   ::CloseHandle(child.hProcess);
   ::CloseHandle(child.hThread);
   return status;
@@ -162,6 +171,7 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     SetUpFolder(path);
 #ifdef _WIN32
     const unsigned status = RunKilledAt(k);
+    ASSERT_NE(status & 0xFFFF0000u, kNotStarted) << "no run started or waited for: error " << (status - kNotStarted);
     ASSERT_EQ(status, kKilledStatus) << "the run was not killed: "
                                      << (status >= kRanThrough ? "it made " + std::to_string(status - kRanThrough) + " calls"
                                                                : "status " + std::to_string(status));
