@@ -82,13 +82,15 @@ build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 # The Windows tests (the unit tests, and the programs end to end) run in a
 # Wine prefix of their tree's own, made on the first run, with one
 # wineserver kept for it, so that the test programs (and listing their tests
-# as they are built) do not each start one. It is left running: other runs
-# in the prefix may be using it.
+# as they are built) do not each start one, each holding the output of the
+# build or of ctest open until it ends. It ends by itself after ten minutes
+# with no program of the prefix running; its output goes nowhere, so that
+# nothing waits for it.
 WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all
 
 build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
 	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
-	$(WINE_TEST_ENV) wineserver -p 2>/dev/null || true  # one may be running already
+	$(WINE_TEST_ENV) wineserver -p600 </dev/null >/dev/null 2>&1 || true  # one may be running already
 	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
 	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
 	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder

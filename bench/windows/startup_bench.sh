@@ -13,7 +13,7 @@ runs=${3:-20}
 target=1.5
 export WINEDEBUG=-all
 wine=$(command -v wine || command -v wine64)
-wineserver -p >/dev/null 2>&1 || true
+wineserver -p600 </dev/null >/dev/null 2>&1 || true
 
 median_ms() {
   local exe=$1 i start end
