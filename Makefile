@@ -118,8 +118,11 @@ test-sanitize: build-sanitize
 test-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
+# Wine now and then fails to start a program (seen: a test over in 0.02 s
+# with no output, in a prefix just made), so a Windows test that fails is run
+# again, up to twice; one that really fails fails each time.
 test-windows: build-windows-tests
-	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows
+	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:3
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
