@@ -7,7 +7,8 @@
 #   deb      the same, and what makes the Debian package's dependency list: make deb
 #   windows  cross-compiling koredit.exe and packing its zip (make windows), and
 #            running it and its unit tests here under wine (make test-windows):
-#            MinGW-w64, wine, zip, GoogleTest's sources to build for Windows
+#            MinGW-w64, wine, zip, GoogleTest's sources to build for Windows,
+#            tmux and python3
 #   test     everything make test uses as well: the unit and end-to-end tests
 #            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
 #            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
@@ -48,6 +49,9 @@ fi
 if [ "$mode" = windows ]; then
   have_cmd ninja || missing+=(ninja-build)
   have_cmd zip || missing+=(zip)
+  # The programs end to end under wine: in tmux, their files read with python3.
+  have_cmd tmux || missing+=(tmux)
+  have_cmd python3 || missing+=(python3)
 fi
 
 # The package: dpkg-shlibdeps works out its dependencies.
