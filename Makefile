@@ -86,14 +86,20 @@ build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 # build or of ctest open until it ends. It ends by itself after ten minutes
 # with no program of the prefix running; its output goes nowhere, so that
 # nothing waits for it.
-WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all
+# Wine's .NET and browser engines, which a new prefix would offer to
+# install, are not wanted by console programs.
+WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
 	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
 	$(WINE_TEST_ENV) wineserver -p600 </dev/null >/dev/null 2>&1 || true  # one may be running already
 	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
 	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
-	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
+	# Each test program lists its tests under wine as it is linked; a listing
+	# that wine leaves hanging (seen once, its output whole) fails that link,
+	# which the second build does again.
+	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder || \
+	  $(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
