@@ -13,6 +13,9 @@
 #   make test-windows  the unit tests for Windows alone, under wine
 #   make install     install under PREFIX (default /usr/local)
 #   make deb         build a Debian package with CPack
+#   make fresh-check as root: the two commands on a freshly made minimal
+#                    Debian 12 (debootstrap), with what they installed and
+#                    how long each took
 #   make windows     cross-compile koredit.exe for 64-bit Windows and pack
 #                    build-windows/koredit-VERSION-windows-x64.zip
 # Each sets up only what it needs (scripts/install-deps.sh build, deb, test
@@ -28,7 +31,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: all deps deps-deb deps-test deps-windows build build-tests demo demo-reset test test-main test-sanitize \
-        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows clean
+        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows fresh-check clean
 
 all: build
 
@@ -147,6 +150,11 @@ windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
+
+# On demand, as root: the README's two commands on a minimal Debian 12 that
+# has git alone, made with debootstrap in a temporary folder.
+fresh-check:
+	scripts/fresh_check.sh
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
