@@ -30,7 +30,7 @@ cleanup() {
   local status=$? proc
   # What the commands left running in the system (a wineserver, tmux).
   for proc in /proc/[0-9]*; do
-    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null || true
+    if [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ]; then kill -9 "${proc#/proc/}" 2>/dev/null || true; fi
   done
   for mount in dev/pts dev/shm dev proc sys; do
     if mountpoint -q "$root/$mount" 2>/dev/null; then umount -l "$root/$mount" || true; fi
@@ -51,11 +51,12 @@ timed() {
   echo "fresh-check: $name took $(($(now) - start)) s"
 }
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM=xterm-256color PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+# shellcheck disable=SC2016 # dpkg-query's own ${Package}, not the shell's
 packages() { in_root dpkg-query -W -f '${Package}\n' | sort; }
 
 echo "fresh-check: a minimal Debian 12 from $mirror in $root"
-if ! timed "debootstrap" debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root" "$mirror" \
-  >"$root.debootstrap.log" 2>&1; then
+quietly() { "$@" >"$root.debootstrap.log" 2>&1; }
+if ! timed "debootstrap" quietly debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root" "$mirror"; then
   tail -5 "$root.debootstrap.log" >&2
   rm -f "$root.debootstrap.log"
   fail "cannot run: debootstrap could not make the system (is the package archive $mirror reachable?)"
