@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # bash completion for koredit: its verbs and options, files after --export,
 # --import and --against (and "defaults" there), the helicopters' names
 # after --set, and folders for the game folder. Works with bash-completion
@@ -19,8 +20,7 @@ _koredit_settings() {
 
 _koredit_files() {
   compopt -o filenames 2>/dev/null
-  local IFS=$'\n'
-  COMPREPLY+=($(compgen -f -- "$1"))
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$1")
 }
 
 _koredit() {
@@ -55,12 +55,11 @@ _koredit() {
   if [[ $cur == -* ]]; then
     local options="--list --export --import --set --diff --against --restore --dry-run --force --no-backup
                    --names --help --version -h -V --"
-    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     return
   fi
   compopt -o filenames 2>/dev/null
-  local IFS=$'\n'
-  COMPREPLY=($(compgen -d -- "$cur"))
+  mapfile -t COMPREPLY < <(compgen -d -- "$cur")
 }
 
 complete -F _koredit koredit

@@ -67,6 +67,7 @@ if [ "$mode" = test ]; then
   { have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
   if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
   have_cmd lintian || missing+=(lintian)
+  have_cmd shellcheck || missing+=(shellcheck)   # every shell script is checked
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and
   # the symbolizer that puts file and line into a sanitizer report.
   have_cmd clang++ || missing+=(clang)

@@ -4,6 +4,7 @@
 # to it as `cat > FILE` would; endless input ends in one line and status 1;
 # a file name never reaches the terminal raw; an option is not taken for a
 # file; no temporary file outlives the next run.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 make_game
@@ -97,9 +98,9 @@ for run in $(seq 60); do
   sleep "0.00$((run % 10))"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  ls -A "$WORK/exports" | grep -q '^\.koredit-tmp-' && left=$((left + 1))
+  all_entries "$WORK/exports" | grep -q '^\.koredit-tmp-' && left=$((left + 1))
   "$KOREDIT" --export "$WORK/exports/out.txt" "$GAME" || fail "run $run: the export after a kill failed"
-  extra=$(ls -A "$WORK/exports" | grep -v '^out\.txt$' || true)
+  extra=$(all_entries "$WORK/exports" | grep -v '^out\.txt$' || true)
   [ -z "$extra" ] || fail "run $run: left after the next run: $extra"
 done
 echo "kills that left a temporary file: $left of 60"

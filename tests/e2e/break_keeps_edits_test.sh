@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # A break (Ctrl+C or SIGINT) with a slot change not saved keeps it as a
 # hang-up does, in kor.exe.unsaved.txt, on every screen: the editor, a
 # prompt, the weapon list, the viewer, the menu, and the note that the
@@ -5,6 +6,7 @@
 # before the key that ends the run; kor.exe and WEAP.DB stay as they were,
 # the status is 1 and the terminal is given back. With nothing unsaved a
 # break writes nothing.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 NAME=kor.exe.unsaved.txt

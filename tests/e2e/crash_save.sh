@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Shared steps of the runs that kill the real binary with SIGKILL at
 # different moments of Q S: after each kill WEAP.DB is the old file or the
 # new one, kor.exe differs from the original only in whole slot records,

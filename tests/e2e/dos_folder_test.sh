@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # A game folder as it came from DOS, its files named in upper case: koredit
 # edits KOR.EXE and creates no kor.exe, keeps KOR.EXE.orig before the first
 # save and never after, and --restore puts it back.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Ends this koredit's tmux server, keeping the folder for the next run.
@@ -41,7 +43,7 @@ assert read_slot(new, 1) == (5016, 1200, 10), read_slot(new, 1)
 p = slot_position(1)
 assert len(new) == len(old) and new[:p] + new[p + 5:] == old[:p] + old[p + 5:]
 PY
-ls "$GAME" | sort | tr '\n' ' ' | grep -qx "KOR.EXE KOR.EXE.orig Readme.Doc weap.db " || fail "files left: $(ls "$GAME")"
+entries "$GAME" | sort | tr '\n' ' ' | grep -qx "KOR.EXE KOR.EXE.orig Readme.Doc weap.db " || fail "files left: $(entries "$GAME")"
 cp "$GAME/KOR.EXE" "$WORK/first.save"
 next_run
 

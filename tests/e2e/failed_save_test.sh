@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Saves that fail under a file-size limit that ends before or inside
 # kor.exe's slot area, or inside the backup. Each shows the failure, then
 # "Q=quit without saving, Anything else goes to main menu.": another key
@@ -6,11 +7,12 @@
 # holds its old records, no other file is left or written, and the terminal
 # is given back. (In a folder where nothing may be written:
 # read_only_save_test.sh.)
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Only the game's own files in the folder: no temporary file, no backup.
 assert_only_game_files() {
-  [ "$(ls -A "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe " ] || fail "files left: $(ls -A "$GAME")"
+  [ "$(all_entries "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe " ] || fail "files left: $(all_entries "$GAME")"
 }
 
 expect_failure_end() {

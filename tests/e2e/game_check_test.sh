@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # A game folder without its program: koredit creates an empty kor.exe, and
 # Q S asks before it writes into it; a key other than S goes back to the
 # menu with nothing written. --import refuses such a file unless --force is
 # given. The demo folder's kor.exe passes: --list starts with its table.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 make_game
@@ -12,7 +14,7 @@ rm "$GAME/kor.exe" "$GAME/README.DOC"
 # A folder holding only WEAP.DB: the menu says so at start, until a key.
 start_koredit
 wait_for "Enter Choice"
-[ -f "$GAME/kor.exe" ] && [ ! -s "$GAME/kor.exe" ] || fail "kor.exe was not created empty"
+[[ -f $GAME/kor.exe && ! -s $GAME/kor.exe ]] || fail "kor.exe was not created empty"
 [ "$(screen_text | sed -n '12,13p')" = "kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit
 created it, as the folder held no game file): Q S asks before it writes into it." ] ||
   fail "the note at start: $(screen_text | sed -n '12,13p')"

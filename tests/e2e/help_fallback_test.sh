@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # Help where the user is: ? in the loadout editor opens the viewer and Esc
 # comes back to the editor, redrawn; a game folder without README.DOC shows
 # the help text installed with koredit, found from the program's own place
 # (the build tree's program shows its sources' text, an installed one the
 # text under its prefix); "File not found: README.DOC" only when neither is
 # there, and from the editor its key goes back to the editor.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 first_help_line="KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # WEAP.DB files that are not what they should be, and still work: most of a
 # megabyte on one line, a megabyte of zero bytes, a quote never closed,
 # names of noise. The weapon list shows them, keeps its frame, and Esc Q
 # saves what it read.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # entry N NAME : the picker's row text for entry N, the name padded to the

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Start-up on kor.exe and WEAP.DB files that are not what they should be:
 # links, folders, FIFOs, a megabyte on one line, one byte more than a
 # megabyte, noise. Each run shows the fault and the file with "Hit any key
@@ -5,6 +6,7 @@
 # none hangs (every wait has its time limit) and the terminal always comes
 # back. (Files that work: hostile_game_file_test.sh and
 # hostile_database_test.sh.)
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 kor_dangling_link() {

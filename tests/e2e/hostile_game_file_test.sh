@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # kor.exe files that are not what they should be, and still work: a link to
 # a file elsewhere, files too short, one of several megabytes; and files put
 # in the place of the ones read while koredit runs. Each save writes what it
 # should and nothing else, or says why it writes nothing.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Starts koredit and steps slot 1 from weapon 10 to 11 (code 4972 to 5016),
@@ -139,7 +141,7 @@ import struct, sys
 new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
 assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
 PY
-[ "$(ls "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(ls "$GAME")"
+[ "$(entries "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(entries "$GAME")"
 end_run
 rm -rf "$WORK/outside"
 

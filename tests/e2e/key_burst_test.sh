@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # Thousands of keys typed ahead in one go: a random walk of the editor's
 # cursor, helicopter and weapon keys; a long run of digits and Backspaces
 # into the rounds prompt; a long editing of a name in the weapon list's
 # rename field. Every key must be taken, in order: the screen and, after
 # Q S, the slot bytes of kor.exe and the lines of WEAP.DB are what the
 # sequences give when each key is applied in turn.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The tmux key names of the walk (seeded, so every run types the same) and

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # koredit in a window of 120 x 40: the 80 x 25 screen stands centred (rows
 # 8 to 32, columns 21 to 100) with the rest in the terminal's own colours,
 # and the mouse hits the screen's cell under it: clicks on slot rows move
@@ -5,6 +6,7 @@
 # the screen does nothing, and the viewer closes by its top-left cell.
 WINDOW_COLS=120
 WINDOW_ROWS=40
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The screen's row R, column C in the window.

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Shared steps of the end-to-end runs: a fresh game folder, koredit started
 # in its own tmux server at 80 x 25 (or WINDOW_COLS x WINDOW_ROWS), keys
 # sent, the screen and files read.
@@ -200,6 +201,7 @@ end_run() {
 }
 
 # koredit started on a fresh demo folder, at the main menu.
+# shellcheck disable=SC2120 # the terminal type is optional
 start_at_menu() {
   make_game
   start_koredit "${1:-xterm-256color}"
@@ -220,6 +222,7 @@ KOREDIT_ARGS=()
 # crash leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on
 # its command line. (The watcher is in Perl, which starts in a few
 # milliseconds, as every run of the signal tests starts one.)
+# shellcheck disable=SC2120 # the terminal type is optional
 start_koredit_watched() {
   local term=${1:-xterm-256color} launch=""
   SCREEN_BEFORE_KEYS=""
@@ -283,6 +286,11 @@ expect_ending() {
   [ "$(ending)" = "$1" ] || fail "ended with '$(ending)', not '$1'"
 }
 
+# entries DIR, all_entries DIR: the names in DIR one a line, in the order
+# ls gives them; all_entries counts the hidden ones too, as ls -A does.
+entries() ( shopt -s nullglob; for path in "$1"/*; do printf '%s\n' "${path##*/}"; done )
+all_entries() ( shopt -s dotglob; entries "$1" )
+
 # The state of every entry in the given folders (default: the game folder):
 # type and mode, size, inode, modification time, link target; then the
 # contents' hash of every regular file.
@@ -296,6 +304,7 @@ file_states() {
 
 # record_files [DIR...] now; assert_nothing_written later: no entry of those
 # folders was created, removed, replaced or written meanwhile.
+# shellcheck disable=SC2120 # no folders given means the game folder
 record_files() {
   printf '%s\n' "${@:-$GAME}" > "$WORK/recorded.dirs"
   file_states "$@" > "$WORK/files.before"

@@ -5,6 +5,7 @@
 # system has it), koredit never follows one by hand, and --restore never
 # puts back anything but an original game file. Run as root and, where
 # root, as an ordinary user too (setpriv).
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 PLANTER=65533  # the other user, who plants the links

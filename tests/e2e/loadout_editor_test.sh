@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # The loadout editor end to end: slots of two helicopters changed with step
 # keys and the number prompts, then Q S; the bytes in kor.exe and the lines
 # of WEAP.DB are checked.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_at_menu

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # W and L, which write the loadout to a file and load one, in the editor and
 # at the main menu: a file written with an unsaved change in it, a file
 # loaded and then undone with Ctrl+Z, a file with mistakes refused with its
 # first errors, the game file refused as a place to write, and Esc in the
 # field giving up. kor.exe is never written.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The Apache's section of a loadout file, its slot lines without comments.

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # The command-line verbs on the real binary, with no terminal at all (no
 # TERM, input from /dev/null, output to files): --list, --export, an edit of
 # the file, --import (--dry-run first), --diff against the file, the
 # defaults and the backup; WEAP.DB is never written; a wrong file or command
 # line changes nothing and says why.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 make_game

@@ -1,5 +1,7 @@
+#!/usr/bin/env bash
 # The main menu on the demo folder: Esc Q leaves kor.exe as it was; R Q S
 # writes exactly the defaults' slot bytes; the terminal is given back.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # 0. The command line: --help and --version answer without a terminal and

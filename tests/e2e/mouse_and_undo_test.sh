@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # The mouse and undo end to end, the mouse reports sent to the real program
 # as a terminal sends them: a click picks a slot row, a double click opens
 # the weapon list on another, the wheel moves the list's highlight and a
 # click on the highlighted entry chooses it; then #, Ctrl+Z, Ctrl+Y and
 # Q S, and the bytes of kor.exe are checked. Mouse reports are asked for
 # only while a screen that answers them is open, and none is left on.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The row number a slot row shows in the marker's colours (blue on white).

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # A game folder koredit can read but not save into says so on the menu at
 # start, with the cause, until the first key: a folder of another user (run
 # as an ordinary user) and a read-only bind mount. A Q S there fails with
 # the system's own words; Esc Q with no rename writes nothing and ends well,
 # so that a look at the loadouts never ends in a failure.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The menu's note, its rows joined.

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # Saves that fail in a folder where nothing may be written: each shows the
 # failure, then "Q=quit without saving, Anything else goes to main menu.":
 # another key goes back to the menu, Q leaves at once with status 1, the
 # reason on standard error and nothing on standard output; nothing is
 # written and the terminal is given back.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # A folder where nothing may be written, its WEAP.DB and kor.exe read-only

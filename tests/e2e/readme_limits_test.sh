@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # A README.DOC of 100 MB of line feeds: ? reads its first 4 MB only, shows
 # as many lines as the list counts with the note last, and the run's peak
 # memory stays within a small multiple of that limit, under an address-space
 # limit far below what reading the whole file would take; the edits made
 # before are kept.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 limit_kib=$((4 * 1024))     # the bytes read, as koredit bounds them

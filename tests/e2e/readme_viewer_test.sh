@@ -1,5 +1,7 @@
+#!/usr/bin/env bash
 # "?" shows README.DOC in its window, pages with PgDn, End and Home, closes
 # with Esc; a README.DOC of DOS line ends and a Ctrl+Z shows as DOS showed it.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_at_menu

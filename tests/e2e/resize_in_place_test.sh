@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # The window changed from 80 x 25 to 80 x 24 and back while the editor, the
 # weapon list and its rename field are open: each is drawn again in the
 # other layout with its marker, highlight, page and typed text, and comes
 # back to exactly what it showed; the keys after each change still work.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 row() { screen_text | sed -n "$1p"; }

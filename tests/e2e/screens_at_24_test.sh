@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # A whole session in a window of 80 x 24, the size a new terminal opens at:
 # the menu, the Black Hawk's thirteen rows with the help block under them,
 # F10's refusal and the question again, R, the weapon list with its frame,
 # help box, page of 20 and rename field, the README viewer, then Q S; the
 # bytes of kor.exe and the renamed entry in WEAP.DB are checked.
 WINDOW_ROWS=24
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 row() { screen_text | sed -n "$1p"; }

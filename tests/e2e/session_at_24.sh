@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # A short session at 80 x 24 for a terminal type, sourced by the runs that
 # try each type: the menu, the Black Hawk with its help block, the weapon
 # list with its help box, the README viewer, then Esc Q with the terminal

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # One whole editing session saved, with the keys every console carries (the
 # Windows build runs it under wine too, and must leave the same bytes): the
 # cursor moved, a slot's weapon stepped with a key and its rounds typed at a
 # prompt, a weapon renamed in the weapon list and picked into the slot
 # below, then Q S; every byte of kor.exe and WEAP.DB is checked.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_at_menu

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # koredit --set on the real binary with no terminal: several slots at once
 # with the backup and the changes printed, a weapon by its name, a partial
 # line, --dry-run, one bad setting of three changing nothing, and the exit
 # statuses of each.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 make_game

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Shared steps of the signal runs: the screens a signal meets, each reached
 # from the main menu, and a fatal signal's whole run. Usage from a test:
 # source signals.sh "$@"   (it sources lib.sh)
@@ -39,7 +40,9 @@ wait_for_break() { poll break_shown || fail "timed out waiting for *Break*"; }
 # every screen by the terminal signal runs) and PIPE and XFSZ (which koredit
 # ignores): those that end it, and those that end it with a core dump. IO is
 # SIGPOLL under its other name.
+# shellcheck disable=SC2034 # the tests that source this file loop over these
 ENDING_SIGNALS=(USR1 USR2 ALRM VTALRM PROF IO PWR STKFLT RTMIN RTMIN+5 RTMAX)
+# shellcheck disable=SC2034 # as above
 CORE_SIGNALS=(XCPU SYS TRAP QUIT ABRT BUS FPE ILL SEGV)
 
 # expect_fatal_signal SIG SCREEN : SIG sent to koredit on SCREEN gives the

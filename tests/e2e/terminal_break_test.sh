@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # SIGINT, the break, sent to koredit on each of its screens: "*Break*", the
 # failure prompt, and after one key status 1, the terminal settings as they
 # were and no file written. A break or a SIGTERM while that prompt waits.
+# shellcheck source=signals.sh
 source "$(dirname "$0")/signals.sh" "$@"
 
 for screen in menu editor picker prompt viewer; do

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # What the terminal shows, cell by cell with its colours, on a terminal of
 # 16 colours, one of 8 and one without colours: a menu row, the editor's
 # first slot row with the marker, and the note that the terminal is too
 # small (in the terminal's own colours).
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # TERM, then the expected menu row 4, editor row 5 and note row 1.

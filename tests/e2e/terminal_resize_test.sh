@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # The window shrunk to 40 x 10 on each screen shows the size koredit needs;
 # grown back to 80 x 25 it shows the screen exactly as before (every cell,
 # its colours and the cursor), and the screen goes on working. (Other
 # sizes, and the ends while the note shows: terminal_size_note_test.sh.)
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Shrinks the window, waits for the note, grows it back and compares.

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # SIGTERM and SIGHUP sent to koredit on each of its screens, and SIGQUIT and
 # crash signals in the editor: each ends it by that same signal, the
 # terminal settings as they were and no file written. (SIGINT, the break:
 # terminal_break_test.sh.)
+# shellcheck source=signals.sh
 source "$(dirname "$0")/signals.sh" "$@"
 
 declare -A SIGNAL_NUMBER=([TERM]=15 [HUP]=1)

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # The size note at the menu: a window of 80 x 23 or 79 x 25 is too small,
 # keys typed while the note shows are dropped, a larger window shows the
 # screen centred; a signal or a break while the note shows ends koredit
 # with the terminal given back and nothing written.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 # At the menu: sizes one short in either direction are too small as well,

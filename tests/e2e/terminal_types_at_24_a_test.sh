@@ -1,7 +1,10 @@
+#!/usr/bin/env bash
 # The terminal types koredit is tried on (xterm-256color screen tmux-256color) at 80 x 24:
 # every screen shows what it needs on its 24 rows.
 WINDOW_ROWS=24
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=session_at_24.sh
 source "$(dirname "$0")/session_at_24.sh"
 
 for term in xterm-256color screen tmux-256color; do

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # A hang-up or SIGTERM with slot changes not saved: koredit ends by the
 # signal with the terminal given back, leaves kor.exe and WEAP.DB as they
 # were, and keeps the loadout in kor.exe.unsaved.txt, which
 # `koredit --import` applies. The next start tells of it on the menu's row 12
 # until the first key.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 NAME=kor.exe.unsaved.txt
@@ -25,7 +27,7 @@ while read -r sig screen; do
   assert_terminal_restored
   cmp -s "$GAME/kor.exe" "$WORK/kor.zeroed" || fail "$what: kor.exe written"
   cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "$what: WEAP.DB written"
-  [ "$(ls -A "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe $NAME " ] || fail "$what: files: $(ls -A "$GAME")"
+  [ "$(all_entries "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe $NAME " ] || fail "$what: files: $(all_entries "$GAME")"
   grep -qxF "koredit: the unsaved slot changes are in $NAME; apply them with: koredit --import $NAME" "$WORK/stderr" ||
     fail "$what: stderr: $(cat "$WORK/stderr")"
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true

@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # The weapon picker end to end: an entry renamed with typed text, another
 # marked with Alt+G, a weapon picked into a slot; Esc Q then leaves kor.exe
 # as it was and writes the names into WEAP.DB.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_at_menu

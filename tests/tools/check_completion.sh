@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A completion function outside a completion has no compopt to call.
 compopt() { :; }
 # shellcheck source=/dev/null
+# shellcheck source=../../completion/koredit.bash
 source "$source_dir/completion/koredit.bash"
 complete -p koredit | grep -q -- "-F _koredit" || fail "the script does not register _koredit for koredit"
 

@@ -25,7 +25,7 @@ cmp -s "$prefix/share/zsh/site-functions/_koredit" "$source/completion/_koredit"
 installed=(./bin/koredit ./share/man/man1/koredit.1.gz ./share/koredit/README.DOC ./share/doc/koredit/copyright
            ./share/doc/koredit/changelog.gz ./share/bash-completion/completions/koredit
            ./share/zsh/site-functions/_koredit)
-extra=$(cd "$prefix" && find . -type f | sort | grep -v -x "${installed[@]/#/-e}" || true)
+extra=$(cd "$prefix" && { find . -type f | sort | grep -v -x "${installed[@]/#/-e}" || true; })
 [ -z "$extra" ] || fail "unexpected installed files: $extra"
 # The installed bash completion, as bash-completion loads it, completes the verbs.
 words=$(bash --norc -c 'compopt() { :; }; source "$1"; COMP_WORDS=(koredit --res); COMP_CWORD=1; _koredit; echo "${COMPREPLY[*]}"' \

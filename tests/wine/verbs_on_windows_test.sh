@@ -1,11 +1,14 @@
+#!/usr/bin/env bash
 # The verbs of koredit.exe on what only Windows has: a game folder named
 # with a drive letter and backslashes, a folder name outside ASCII (UTF-16
 # at the system's calls), the DOS file names in upper case, --set and
 # --restore with the game file's bytes checked, and the lines on standard
 # output ending as on Linux.
+# shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh" "$@"
 
 # Z: is the root of the Linux file system under wine.
+# shellcheck disable=SC1003 # tr reads '\\' as one backslash
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 make_game
@@ -36,7 +39,7 @@ assert read_slot(new, 13) == (5236, 16, 1), read_slot(new, 13)
 changed = [i for i in range(len(old)) if new[i] != old[i]]
 assert len(new) == len(old) and set(changed) <= set(range(slot_position(13), slot_position(13) + 5)), changed
 PY
-ls "$FOLDER" | grep -q koredit-tmp && fail "a temporary file was left in the game folder"
+all_entries "$FOLDER" | grep -q koredit-tmp && fail "a temporary file was left in the game folder"
 
 run 0 --diff --against "$(windows_path "$WORK/a.txt")" "$WIN_FOLDER"
 grep -q "^Black Hawk 4: 5148 8 1 (TOW) -> 5236 16 1 (Stinger)$" "$WORK/out" || fail "--diff: $(cat "$WORK/out")"
@@ -55,7 +58,7 @@ grep -qx "KOR.EXE is the same as KOR.EXE.orig: nothing to restore" "$WORK/out" |
 
 # A folder that is not there, and a wrong command line, say so in one line.
 run 1 --list "$(windows_path "$WORK/none")"
-[ "$(wc -l < "$WORK/err")" = 1 ] && grep -q "^koredit: " "$WORK/err" || fail "a missing folder: $(cat "$WORK/err")"
+{ [ "$(wc -l < "$WORK/err")" = 1 ] && grep -q "^koredit: " "$WORK/err"; } || fail "a missing folder: $(cat "$WORK/err")"
 run 2 --lists "$WIN_FOLDER"
 head -1 "$WORK/err" | grep -q "^koredit: " || fail "a wrong option: $(cat "$WORK/err")"
 echo "PASS"
