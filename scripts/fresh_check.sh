@@ -44,18 +44,24 @@ trap 'exit 130' INT TERM HUP
 
 now() { date +%s; }
 timed() {
-  local name=$1 start
+  local name=$1 start status=0
   shift
   start=$(now)
-  "$@"
+  "$@" || status=$?
   echo "fresh-check: $name took $(($(now) - start)) s"
+  return "$status"
 }
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM=xterm-256color PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 # shellcheck disable=SC2016 # dpkg-query's own ${Package}, not the shell's
 packages() { in_root dpkg-query -W -f '${Package}\n' | sort; }
 
 echo "fresh-check: a minimal Debian 12 from $mirror in $root"
-quietly() { "$@" >"$root.debootstrap.log" 2>&1; }
+quietly_to() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1
+}
+quietly() { quietly_to "$root.debootstrap.log" "$@"; }
 if ! timed "debootstrap" quietly debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root" "$mirror"; then
   tail -5 "$root.debootstrap.log" >&2
   rm -f "$root.debootstrap.log"
@@ -73,8 +79,11 @@ git clone -q "$repo" "$root/root/koredit"
 echo "fresh-check: a clean clone of $(git -C "$repo" rev-parse --short HEAD) in /root/koredit"
 
 packages >"$root/tmp/before"
-timed "./koredit-dev test" in_root sh -c 'cd /root/koredit && ./koredit-dev test' >"$root/tmp/test.log" 2>&1 \
-  || { tail -30 "$root/tmp/test.log" >&2; fail "the test command failed"; }
+if ! timed "./koredit-dev test" quietly_to "$root/tmp/test.log" in_root sh -c 'cd /root/koredit && ./koredit-dev test'; then
+  grep -E 'tests passed|tests failed|\(Failed\)|\*\*\*' "$root/tmp/test.log" >&2 || tail -30 "$root/tmp/test.log" >&2
+  cp "$root/tmp/test.log" /var/tmp/koredit-fresh-test.log
+  fail "the test command failed (its output: /var/tmp/koredit-fresh-test.log)"
+fi
 grep -E 'tests passed|tests failed' "$root/tmp/test.log" | sed 's/^/fresh-check:   /'
 packages >"$root/tmp/after-test"
 echo "fresh-check: the test command installed $(comm -13 "$root/tmp/before" "$root/tmp/after-test" | wc -l) packages:" \
