@@ -26,6 +26,8 @@ mirror=${KOREDIT_FRESH_MIRROR:-$(grep -hoE '^deb +(\[[^]]*\] +)?https?://[^ ]+de
 mirror=${mirror:-http://deb.debian.org/debian}
 
 root=$(mktemp -d /var/tmp/koredit-fresh.XXXXXX)
+# The root of a system: the tests run programs as another user there too.
+chmod 755 "$root"
 cleanup() {
   local status=$? proc
   # What the commands left running in the system (a wineserver, tmux).
