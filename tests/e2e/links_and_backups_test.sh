@@ -19,7 +19,7 @@ run_as() {
   if [ "$runner" = root ]; then
     (cd "$WORK" && env -u TERM "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
   else
-    (cd "$WORK" && as_user "$USER_ID" env -u TERM "$KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
+    (cd "$WORK" && as_user "$USER_ID" env -u TERM "$USER_KOREDIT" "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || status=$?
   fi
   [ "$status" = "$expected" ] || fail "koredit $* as $runner: status $status, not $expected: $(cat "$WORK/err")"
 }
@@ -33,6 +33,10 @@ kernel_lets_write() {
 
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to plant another user's links"; exit 0; }
 chmod 755 "$WORK"
+# The ordinary user runs a copy of the program in the run's folder: the
+# build tree may lie where only root may go (a clone in /root).
+USER_KOREDIT=$WORK/koredit
+install -m 755 "$KOREDIT" "$USER_KOREDIT"
 runners=(root user)
 
 for runner in "${runners[@]}"; do
