@@ -30,7 +30,7 @@ Entry EntryOf(int folder, const std::string& name, const std::string& imageName,
     throw FileError(errno, name);
   }
   std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstat(fd, &st, name) != 0 || !S_ISREG(st.st_mode)) {
     sys::Close(fd, name);
     return Entry::kOther;
@@ -127,7 +127,7 @@ std::string UnsavedSlotKeeper::KeepForBreak() {
 
 std::string UnsavedLoadoutNote(int folder, const std::string& imageName) {
   const std::string name = UnsavedLoadoutName(imageName);
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return {};
   return "Unsaved edits are in " + PrintableName(name) + ": " + ImportCommand(name);
 }

@@ -1,6 +1,5 @@
 #include "cli/export.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -44,7 +43,7 @@ void WriteToDevice(int opened, const FileStatus& st, const std::string& path, co
   int fd = sys::Reopen(opened, O_WRONLY | O_NOCTTY | O_CLOEXEC, name);
   if (fd < 0 && errno == ENOENT) fd = sys::Open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw FileError(errno, name);
-  FileStatus now {};
+  FileStatus now{};
   try {
     if (sys::Fstat(fd, &now, name) != 0) throw FileError(errno, name);
     if (IdentityOf(now) != IdentityOf(st)) throw ChangedSinceStart(name, false);
@@ -77,7 +76,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
   const std::string ownFile = "; export to a file of its own";
   try {
     if (const std::optional<int> fd = DescriptorNamed(file.path)) {
-      FileStatus st {};
+      FileStatus st{};
       if (sys::Fstat(*fd, &st, file.shown) != 0) throw FileError(errno, file.shown);
       if (const std::optional<std::string> game = OwnFileOf(tables.files, st))
         return Refuse(err, shown + " is the game folder's " + PrintableName(*game) + ownFile);
@@ -89,7 +88,7 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     // The name opened for its place only, its links followed as the system
     // follows them for this user.
     const int opened = OpenWithoutBlocking(folder.fd(), base, O_PATH);
-    FileStatus st {};
+    FileStatus st{};
     if (opened >= 0 && sys::Fstat(opened, &st, file.shown) != 0) {
       const int error = errno;
       sys::Close(opened, file.shown);

@@ -1,6 +1,5 @@
 #include "fileio/folder.h"
 
-
 #include <cerrno>
 #include <utility>
 
@@ -41,10 +40,10 @@ FileError ChangedSinceStart(const std::string& name, bool nowALink) {
 }
 
 void CheckLeadsTo(int folder, const std::string& path, const FileIdentity& file, const std::string& name) {
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstatat(folder, path.c_str(), &st, 0) != 0) throw FileError(errno, name);
   if (IdentityOf(st) == file) return;
-  FileStatus link {};
+  FileStatus link{};
   const bool nowALink = sys::Fstatat(folder, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
   throw ChangedSinceStart(name, nowALink);
 }

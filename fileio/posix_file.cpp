@@ -1,6 +1,5 @@
 #include "fileio/posix_file.h"
 
-
 #include <cerrno>
 
 #include "fileio/system_calls.h"
@@ -18,7 +17,7 @@ int OpenWithoutBlocking(int folder, const std::string& path, int flags) {
 }
 
 FileStatus StatRegularFile(int fd, const std::string& name) {
-  FileStatus st {};
+  FileStatus st{};
   const bool known = sys::Fstat(fd, &st, name) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
     const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;

@@ -1,6 +1,5 @@
 #include "fileio/replace_file.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -61,7 +60,7 @@ std::optional<Place> PlaceOfOpenFile(int fd, const FileStatus& st, const std::st
   } catch (const FileError&) {
     return std::nullopt;
   }
-  FileStatus there {};
+  FileStatus there{};
   if (sys::Fstatat(p.fd, p.base.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(there) != IdentityOf(st))
     return std::nullopt;
   return p;
@@ -70,13 +69,8 @@ std::optional<Place> PlaceOfOpenFile(int fd, const FileStatus& st, const std::st
 bool IsRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 bool IsLinkAt(int folder, const std::string& base) {
-  FileStatus st {};
+  FileStatus st{};
   return sys::Fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = sys::CreationMask();
-  return mask;
 }
 
 // Permission bits only: a set-ID or sticky bit is never carried onto a file
@@ -143,7 +137,7 @@ struct OldFile {
   int fd = -1;
   bool canRead = false;
   bool canWrite = false;
-  FileStatus st {};
+  FileStatus st{};
 };
 
 // Opens base in folder; a link at the name is followed only with follow
@@ -233,7 +227,7 @@ int MakeTemporaryIn(int folder, std::string& temp, const std::string& name) {
       sys::Close(fd, name);
       continue;
     }
-    FileStatus st {};
+    FileStatus st{};
     if (sys::Fstat(fd, &st, name) != 0) {
       const int err = errno;
       sys::Close(fd, name);
@@ -255,7 +249,7 @@ int MakeTemporaryIn(int folder, std::string& temp, const std::string& name) {
 template <typename Prepare>
 FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, std::string_view bytes,
                            const std::string& name, Prepare prepare, bool replace) {
-  FileStatus st {};
+  FileStatus st{};
   try {
     if (sys::Fstat(fd, &st, name) != 0) throw FileError(errno, name);
     WriteAll(fd, bytes.data(), bytes.size(), name);
@@ -358,7 +352,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
     std::string temp;
     const int fd = MakeTemporaryIn(place.fd, temp, name);
     if (fd < 0) throw FileError(errno, name);
-    const mode_t mode = static_cast<mode_t>(0666) & ~CurrentUmask();
+    const mode_t mode = static_cast<mode_t>(0666) & ~sys::CreationMask();
     try {
       return MoveIntoPlace(
           fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
@@ -422,14 +416,14 @@ void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const Lef
   if (!IsTemporaryFileName(entry)) return;
   const int fd = OpenWithoutBlocking(folder, entry, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return;
-  FileStatus st {};
+  FileStatus st{};
   bool leftover = sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys::EffectiveUserId() && st.st_nlink == 1;
   if (leftover && sys::Flock(fd, LOCK_EX | LOCK_NB, entry) != 0) {
     // Locked: a koredit is writing it. Where no lock can be taken at all,
     // only an old one is a leftover.
     leftover = errno != EWOULDBLOCK && st.st_mtime + kUnlockableLeftoverAge < ::time(nullptr);
   }
-  FileStatus there {};
+  FileStatus there{};
   if (leftover && !(take && take(fd, entry)) &&
       sys::Fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOf(there) == IdentityOf(st))
     sys::Unlinkat(folder, entry.c_str());

@@ -19,7 +19,7 @@ struct BackupFound {
 
 BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* database) {
   BackupFound found;
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstatat(folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return found;
     throw FileError(errno, backup);
@@ -34,7 +34,7 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
   std::string bytes;
   try {
     // What was opened is what was looked at, no larger than a database.
-    FileStatus opened {};
+    FileStatus opened{};
     if (sys::Fstat(fd, &opened, backup) != 0 || IdentityOf(opened) != IdentityOf(st) ||
         static_cast<std::uint64_t>(opened.st_size) > kWeaponDbMostBytes)
       throw FileError(kErrorNotRegular, backup);
@@ -55,7 +55,7 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
 }  // namespace
 
 bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view bytes) {
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstatat(folder, name.c_str(), &st, 0) != 0) {
     if (errno == ENOENT) return false;
     throw FileError(errno, name);
@@ -65,7 +65,7 @@ bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view b
 }
 
 DatabaseBackupThere FindDatabaseBackup(int folder, const std::string& name) {
-  FileStatus st {};
+  FileStatus st{};
   const bool databaseThere = sys::Fstatat(folder, name.c_str(), &st, 0) == 0;
   switch (FindBackup(folder, BackupName(name), databaseThere ? &st : nullptr).state) {
     case BackupFound::State::kNone: return DatabaseBackupThere::kNone;
@@ -81,7 +81,7 @@ bool DatabaseOriginalThere(int folder, const std::string& name) {
 
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file) {
   const std::string backup = BackupName(name);
-  FileStatus st {};
+  FileStatus st{};
   std::string original;
   const int fd = OpenWithoutBlocking(folder, name, O_RDONLY);
   if (fd < 0) {
@@ -89,7 +89,7 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
     // Gone from the folder: it is written anew, with nothing to keep. A
     // name that is still there is another file than the one read (a link
     // that leads nowhere, say), as the save would find it too.
-    FileStatus entry {};
+    FileStatus entry{};
     if (err == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
       return DatabaseOriginal::kNothingToKeep;
     if (err == ENOENT) throw ChangedSinceStart(name, S_ISLNK(entry.st_mode));
@@ -136,7 +136,7 @@ DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name) {
   DatabaseRestore r;
   r.database = name;
   r.backup = BackupName(name);
-  FileStatus st {};
+  FileStatus st{};
   std::string now;
   r.databaseThere = true;
   try {

@@ -23,7 +23,7 @@ GameFileCheck CheckGameFile(std::string_view firstBytes, std::uint64_t size, boo
 }
 
 GameFileCheck CheckGameImage(const GameImage& image) {
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
   char start[2] = {};
   const std::size_t got = st.st_size > 0 ? ReadAt(image.fd, start, sizeof start, 0, image.name) : 0;

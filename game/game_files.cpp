@@ -42,8 +42,8 @@ std::optional<std::vector<std::string>> ListFolder(int fd) {
 // Whether both paths lead to one folder, however the system spells them
 // (Wine's "Z:\\build" for "/build").
 bool SameFolder(const std::string& one, const std::string& other) {
-  FileStatus a {};
-  FileStatus b {};
+  FileStatus a{};
+  FileStatus b{};
   return sys::Stat(one.c_str(), &a) == 0 && sys::Stat(other.c_str(), &b) == 0 && S_ISDIR(a.st_mode) &&
          IdentityOf(a) == IdentityOf(b);
 }
@@ -93,7 +93,7 @@ void RemoveLeftovers(const GameFiles& files) {
   const std::string unsaved = UnsavedLoadoutName(files.image);
   const auto finishUnsaved = [&](int fd, const std::string& entry) {
     std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
-    FileStatus st {};
+    FileStatus st{};
     try {
       start.resize(ReadAt(fd, start.data(), start.size(), 0, entry));
       if (!KeptAsUnsavedLoadout(start, files.image) || sys::Fstat(fd, &st, entry) != 0 || st.st_size == 0) return false;

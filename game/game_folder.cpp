@@ -33,7 +33,7 @@ struct BackupFound {
   enum class State { kNone, kOriginal, kNotABackup } state = State::kNone;
   std::string reason;  // kNotABackup: "it is a symbolic link", ...
   int fd = -1;         // kOriginal: open for reading (the caller closes it)
-  FileStatus st {};
+  FileStatus st{};
 };
 
 BackupFound NotABackup(std::string reason, int fd = -1, const std::string& name = {}) {
@@ -56,7 +56,7 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
     if (err == ELOOP) return NotABackup("it is a symbolic link");
     if (err == ENXIO) return NotABackup("it is not a regular file");
     if (err != EACCES && err != EPERM) throw FileError(err, backup);
-    FileStatus st {};
+    FileStatus st{};
     if (sys::Fstatat(folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return BackupFound{};
     return NotABackup(std::string("it cannot be read (") + std::strerror(err) + ")");
   }
@@ -103,7 +103,7 @@ std::string NotABackupText(const std::string& backup, const BackupFound& found) 
 // failure no backup and no temporary file is left.
 BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std::string& notABackup) {
   const std::string backup = BackupName(image.name);
-  FileStatus st {};
+  FileStatus st{};
   if (size == 0) return BackupKept::kNonePossible;
   if (sys::Fstat(image.fd, &st, backup) != 0) throw FileError(errno, backup);
   const BackupFound found = FindBackup(image.folder, backup, &st);
@@ -167,7 +167,7 @@ void SaveSlots(const GameFolder& folder, const SavePlan& plan, SaveReport& repor
   }
   if (plan.keep == KeepOriginal::kNo) {
     // None is made; an original an earlier run kept is still told of.
-    FileStatus st {};
+    FileStatus st{};
     if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
     const BackupFound found = FindBackup(image.folder, report.backupName, &st);
     if (found.fd >= 0) sys::Close(found.fd, report.backupName);
@@ -335,13 +335,13 @@ RestoreReport RestoreFromBackup() {
   const GameImage& image = folder.image;
   int backupFd = -1;
   try {
-    FileStatus now {};
+    FileStatus now{};
     if (!missing && sys::Fstat(image.fd, &now, image.name) != 0) throw FileError(errno, image.name);
     const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now);
     backupFd = found.fd;
     // Without a backup there is nothing to do, but for the database's (when
     // no entry of the game file's backup's name is there at all).
-    FileStatus entry {};
+    FileStatus entry{};
     const bool backupNameFree =
         sys::Fstatat(where, report.backup.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))

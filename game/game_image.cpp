@@ -1,6 +1,5 @@
 #include "game/game_image.h"
 
-
 #include <array>
 #include <cerrno>
 
@@ -31,7 +30,7 @@ std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(
 void PutBack(const GameImage& image, const SlotAreaOnDisk& before) {
   try {
     if (before.held > 0) WriteAt(image.fd, before.bytes.data(), before.held, kGameFileLayout.slotAreaStart, image.name);
-    FileStatus st {};
+    FileStatus st{};
     if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.fileSize)
       sys::Ftruncate(image.fd, static_cast<off_t>(before.fileSize), image.name);
     SyncFile(image.fd, image.name);
@@ -105,7 +104,7 @@ SlotTable SlotTableOfImage(std::string_view image) {
 
 void OpenGameImage(GameImage& image, GameFileAccess access) {
   const std::string& name = image.name;
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstatat(image.folder, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     throw FileError(kErrorNotRegular, name);
   }
@@ -145,7 +144,7 @@ void ReadSlotTable(const GameImage& image, SlotTable& slots) {
 SlotAreaOnDisk ReadSlotArea(const GameImage& image) {
   if (!image.canRead) throw FileError(EACCES, image.name);
   SlotAreaOnDisk area;
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
   area.fileSize = st.st_size;
   area.held = ReadAreaBytes(image, area.bytes);
@@ -186,7 +185,7 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAr
 }
 
 void CheckGameImageName(const GameImage& image) {
-  FileStatus st {};
+  FileStatus st{};
   if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
   CheckLeadsTo(image.folder, image.name, IdentityOf(st), image.name);
 }

@@ -11,14 +11,14 @@
 namespace koredit {
 
 std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path) {
-  FileStatus target {};
+  FileStatus target{};
   if (sys::Stat(path.c_str(), &target) != 0) return std::nullopt;
   return OwnFileOf(files, target);
 }
 
 std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& target) {
   for (const std::string& name : {files.image, BackupName(files.image), files.database, files.readme}) {
-    FileStatus own {};
+    FileStatus own{};
     if (sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && IdentityOf(own) == IdentityOf(target)) return name;
   }
   return std::nullopt;
@@ -29,8 +29,8 @@ bool HasOwnFileName(const GameFiles& files, const std::string& path) {
   const std::string base = BaseName(path);
   if (std::none_of(std::begin(kNames), std::end(kNames), [&](std::string_view n) { return SameIgnoringAsciiCase(base, n); }))
     return false;
-  FileStatus there {};
-  FileStatus game {};
+  FileStatus there{};
+  FileStatus game{};
   return sys::Stat(DirName(path).c_str(), &there) == 0 && sys::Fstat(files.folder.fd(), &game, "the game folder") == 0 &&
          there.st_dev == game.st_dev && there.st_ino == game.st_ino;
 }

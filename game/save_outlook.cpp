@@ -18,7 +18,7 @@ std::string Said(int error) { return std::string(" (") + std::strerror(error) + 
 // without a single write bit as read-only for it all the same.
 int WriteRefusal(int folder, const std::string& name) {
   if (sys::Faccessat(folder, name.c_str(), W_OK) != 0) return errno == ENOENT ? 0 : errno;
-  FileStatus st {};
+  FileStatus st{};
   if (sys::EffectiveUserId() == 0 && sys::Fstatat(folder, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
       (st.st_mode & 0222) == 0)
     return EACCES;
@@ -26,7 +26,7 @@ int WriteRefusal(int folder, const std::string& name) {
 }
 
 bool Exists(int folder, const std::string& name) {
-  FileStatus st {};
+  FileStatus st{};
   return sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 

@@ -243,7 +243,7 @@ std::string FormatWeaponDb(const WeaponDb& db) {
 FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path) {
   const std::string name = BaseName(path);
   std::string bytes;
-  FileStatus st {};
+  FileStatus st{};
   try {
     bytes = ReadWholeFile(folder, path, kWeaponDbMostBytes, &st);
   } catch (const FileError& e) {

@@ -224,7 +224,7 @@ TEST_F(UnsavedLoadout, ASwapOfTheNameForALinkNeverWritesThroughIt) {
   ASSERT_GE(swapper, 0);
   if (swapper == 0) {
     for (;;) {
-      FileStatus st {};
+      FileStatus st{};
       if (::lstat("planted", &st) != 0 || !S_ISLNK(st.st_mode)) {
         ::unlink("planted");
         if (::symlink(target.c_str(), "planted") != 0) continue;

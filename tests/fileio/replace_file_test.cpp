@@ -38,7 +38,7 @@ constexpr char kNew[] = "4576,New and longer\r\n";
 constexpr uid_t kNobody = 65534;
 
 FileStatus StatOf(const std::string& path) {
-  FileStatus st {};
+  FileStatus st{};
   EXPECT_EQ(native::Fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << path;
   return st;
 }

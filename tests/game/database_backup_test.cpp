@@ -32,7 +32,7 @@ class DatabaseBackup : public ::testing::Test {
     permissions_ = PermissionsOf("WEAP.DB");
   }
   FileIdentity Identity(const std::string& name) const {
-    FileStatus st {};
+    FileStatus st{};
     native::Stat(name.c_str(), &st);
     return IdentityOf(st);
   }

@@ -248,7 +248,7 @@ class DbFileOnDisk : public ::testing::Test {
     return names;
   }
   static mode_t ModeOf(const std::string& path) {
-    FileStatus st {};
+    FileStatus st{};
     EXPECT_EQ(native::Stat(path.c_str(), &st), 0);
     return static_cast<mode_t>(st.st_mode & 07777);
   }
@@ -319,7 +319,7 @@ TEST_F(DbFileOnDisk, LoadReadsTheFileAndNamesItsFaults) {
   WriteFile(path, "4576,Gun\r\n5192,HellFire\r\n");
   const FileIdentity file = LoadWeaponDb(db, AT_FDCWD, path);
   EXPECT_EQ(Describe(db), Describe(TableOf({{1, "Gun"}, {15, "HellFire"}})));
-  FileStatus st {};
+  FileStatus st{};
   ASSERT_EQ(native::Stat(path.c_str(), &st), 0);
   EXPECT_EQ(file, (FileIdentity{st.st_dev, st.st_ino}));
 
@@ -449,7 +449,7 @@ TEST_F(DbFileOnDisk, ReadOnlyFolderFallsBackToWritingInPlace) {
   WriteFile(path, "4576,Old name that is longer than the new content, by far\r\n");
   GiveToNobody(path);
   GiveToNobody(dir_);
-  FileStatus before {};
+  FileStatus before{};
   ASSERT_EQ(native::Stat(path.c_str(), &before), 0);
   fs::permissions(dir_, static_cast<fs::perms>(0555));
 
@@ -457,7 +457,7 @@ TEST_F(DbFileOnDisk, ReadOnlyFolderFallsBackToWritingInPlace) {
   if (result == 99) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(path), FormatWeaponDb(db_));
-  FileStatus after {};
+  FileStatus after{};
   ASSERT_EQ(native::Stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"WEAP.DB"});

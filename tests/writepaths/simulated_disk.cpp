@@ -77,7 +77,7 @@ DiskState ReadDisk(const fs::path& root) {
     std::ifstream in(entry.path(), std::ios::binary);
     DiskFile f;
     f.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    FileStatus st {};
+    FileStatus st{};
     StatusOfName(entry.path().string(), st);
     f.mode = static_cast<mode_t>(st.st_mode & 07777);
     disk[fs::relative(entry.path(), root).generic_string()] = f;
@@ -98,7 +98,7 @@ DiskRecording::DiskRecording(const fs::path& root) : root_(Canonical(root.string
   if (root_.empty()) throw std::runtime_error("no folder " + root.string());
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    FileStatus st {};
+    FileStatus st{};
     if (StatusOfName(entry.path().string(), st) != 0) continue;
     const auto key = std::make_pair(st.st_dev, st.st_ino);
     auto known = files_.find(key);
@@ -169,7 +169,7 @@ std::string DiskRecording::Relative(const std::string& path) const {
 }
 
 int DiskRecording::FileOfDescriptor(int fd) const {
-  FileStatus st {};
+  FileStatus st{};
   if (native::Fstat(fd, &st) != 0) return -1;
   const auto found = files_.find({st.st_dev, st.st_ino});
   return found == files_.end() ? -1 : found->second;
@@ -179,7 +179,7 @@ FileCallFault DiskRecording::Before(const FileCall& c) {
   const FileCallFault fault = before ? before(c) : FileCallFault{};
   existed_ = false;
   fileBefore_ = -1;
-  FileStatus st {};
+  FileStatus st{};
   switch (c.kind) {
     case FileCallKind::kOpen: existed_ = StatusOfName(PathOf(c.file, c.folder), st) == 0; break;
     case FileCallKind::kWrite: position_ = Position(c.fd); break;
@@ -229,7 +229,7 @@ void DiskRecording::After(const FileCall& c) {
     case FileCallKind::kMkstemp: {
       const std::string name = Relative(PathOf(c.file, c.folder));
       if (name.empty()) return;
-      FileStatus st {};
+      FileStatus st{};
       native::Fstat(static_cast<int>(c.result), &st);
       const bool creates = c.kind == FileCallKind::kMkstemp || ((c.offset & O_CREAT) != 0 && !existed_);
       if (creates) {
@@ -272,7 +272,7 @@ void DiskRecording::After(const FileCall& c) {
       return;
     }
     case FileCallKind::kFsync: {
-      FileStatus st {};
+      FileStatus st{};
       if (native::Fstat(c.fd, &st) != 0) return;
       if (S_ISDIR(st.st_mode)) {
         const std::string folder = FolderPath(c.fd);
