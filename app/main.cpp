@@ -154,30 +154,28 @@ int main(int argc, char** argv) {
   // before its screen said where they went). The ending signals are held
   // off until all is said, so one raised again here ends the process only
   // once the old mask is back.
-#ifdef _WIN32
-  // The console's control handler holds a closing window open until the
-  // run has kept what it must; the status is all a Windows process ends with.
-  const RunEnd finish = FinishRun(end, tables, keeper);
-  for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
-  if (!finish.reportLine.empty()) std::printf("koredit: %s\n", finish.reportLine.c_str());
-  std::fflush(nullptr);
-  HoldOwnWindow();
-  return finish.status;
-#else
+#ifndef _WIN32
   sigset_t ending;
   sigemptyset(&ending);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
+#endif
   const RunEnd finish = FinishRun(end, tables, keeper);
   for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
   if (!finish.reportLine.empty()) std::printf("koredit: %s\n", finish.reportLine.c_str());
   std::fflush(nullptr);
+#ifdef _WIN32
+  // The console's control handler holds a closing window open until the
+  // run has kept what it must (HoldOwnWindow says so); the status is all a
+  // Windows process ends with.
+  HoldOwnWindow();
+#else
   if (finish.signal != 0) {
     std::signal(finish.signal, SIG_DFL);
     std::raise(finish.signal);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  return finish.status;
 #endif
+  return finish.status;
 }
