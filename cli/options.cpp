@@ -14,7 +14,7 @@ const char kUsage[] =
     "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit (--set SLOT-LINE)... [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
-    "       koredit --restore [DIR]\n"
+    "       koredit --restore [--force] [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
 
 // --help prints kAbout, kUsage, then this: one screen of 24 rows at most
@@ -30,7 +30,7 @@ const char kHelp[] =
     "  --diff           print the changes from the defaults (or --against FILE)\n"
     "  --restore        put the originals back (kor.exe.orig, WEAP.DB.orig)\n"
     "  --dry-run        with --import or --set: print the changes, write nothing\n"
-    "  --force          write into a kor.exe that is no game program (--import/--set)\n"
+    "  --force          write into a doubtful kor.exe, or restore a doubtful backup\n"
     "  --no-backup      save without keeping the originals\n"
     "  --names          with --export: write weapon \"NAME\" for weapon N\n"
     "In the editor: Enter edits, Q S saves and quits, Esc Q quits without saving the\n"
@@ -153,7 +153,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   }
   const bool writesSlots = o.verb == Verb::kImport || o.verb == Verb::kSet;
   if (o.dryRun && !writesSlots) return Refused("--dry-run goes with --import and --set only");
-  if (o.force && !writesSlots) return Refused("--force goes with --import and --set only");
+  if (o.force && !writesSlots && o.verb != Verb::kRestore)
+    return Refused("--force goes with --import, --set and --restore only");
   if (o.names && o.verb != Verb::kExport) return Refused("--names goes with --export only");
   if (againstGiven && o.verb != Verb::kDiff) return Refused("--against goes with --diff only");
   if (o.noBackup && o.verb != Verb::kEdit && !writesSlots)

@@ -22,7 +22,9 @@ struct Options {
   std::vector<std::string> settings;       // --set: "HELICOPTER SLOT-LINE" each, in their order
   bool noBackup = false;
   bool dryRun = false;
-  bool force = false;  // --import or --set into a game file that cannot be the game's program
+  // --import or --set into a game file that fails the game-file check, or
+  // --restore from a backup that does
+  bool force = false;
   bool names = false;  // --export: weapons by their names
 };
 

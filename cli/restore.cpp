@@ -49,14 +49,15 @@ std::string NameText(const WeaponDbEntry& entry) {
 
 }  // namespace
 
-int RunRestore(std::ostream& out, std::ostream& err) {
+int RunRestore(DoubtfulBackup doubtful, std::ostream& out, std::ostream& err) {
   RestoreReport r;
   try {
-    r = RestoreFromBackup();
+    r = RestoreFromBackup(doubtful);
   } catch (const FileError& e) {
     err << "koredit: " << FailureMessage(e) << "\n";
     return 1;
   }
+  if (!r.backupDoubt.empty()) out << "koredit: " << r.backupDoubt << "\n";
   if (r.backupThere) {
     const std::string gameFile = PrintableName(r.gameFile);
     const std::string backup = PrintableName(r.backup);

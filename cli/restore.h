@@ -5,10 +5,15 @@
 
 #include <ostream>
 
+#include "game/game_folder.h"
+
 namespace koredit {
 
 // Works on the current folder. Returns the exit status: 0 when restored
-// or already the same, 1 on a failure (said on err; nothing written).
-int RunRestore(std::ostream& out, std::ostream& err);
+// or already the same, 1 on a failure (said on err; nothing written). A
+// backup whose loadout area fails the game-file check is refused unless
+// doubtful says otherwise; put back, the reason is the first line of the
+// output.
+int RunRestore(DoubtfulBackup doubtful, std::ostream& out, std::ostream& err);
 
 }  // namespace koredit

@@ -82,7 +82,8 @@ int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& f
                     options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes,
                     options.force ? Force::kYes : Force::kNo, out, err);
     case Verb::kDiff: return RunDiff(file ? *file : FileArgument{kAgainstDefaults, kAgainstDefaults}, std::cin, out, err);
-    case Verb::kRestore: return RunRestore(out, err);
+    case Verb::kRestore:
+      return RunRestore(options.force ? DoubtfulBackup::kPutBack : DoubtfulBackup::kRefuse, out, err);
     default: return 2;
   }
 }

@@ -34,21 +34,25 @@ struct BackupFound {
   std::string reason;  // kNotABackup: "it is a symbolic link", ...
   int fd = -1;         // kOriginal: open for reading (the caller closes it)
   FileStatus st{};
+  GameFileCheck check;  // the backup's game-file check; a doubt in kOriginal only when taken anyway
 };
 
-BackupFound NotABackup(std::string reason, int fd = -1, const std::string& name = {}) {
+BackupFound NotABackup(std::string reason, int fd = -1, const std::string& name = {}, const GameFileCheck& check = {}) {
   if (fd >= 0) sys::Close(fd, name);
   BackupFound found;
   found.state = BackupFound::State::kNotABackup;
   found.reason = std::move(reason);
+  found.check = check;
   return found;
 }
 
 // What is at the backup's name beside the game file of status gameFile
 // (nullptr when there is none, so that the backup alone is judged). A file
 // there that may not be read is no backup; a failure to look at one that
-// may be throws FileError.
-BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* gameFile) {
+// may be throws FileError. One that fails the game-file check is taken
+// for the original only when doubtful says so.
+BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* gameFile,
+                       DoubtfulBackup doubtful = DoubtfulBackup::kRefuse) {
   const int fd = OpenWithoutBlocking(folder, backup, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) {
     const int err = errno;
@@ -74,14 +78,23 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
   }
   char start[2] = {};
   std::size_t got = 0;
+  SlotAreaOnDisk area;
   try {
     if (found.st.st_size > 0) got = ReadAt(fd, start, sizeof start, 0, backup);
+    if (static_cast<std::uint64_t>(found.st.st_size) >= kGameImageLeastSize)
+      ReadAt(fd, area.bytes.data(), area.bytes.size(), kGameFileLayout.slotAreaStart, backup);
   } catch (const FileError&) {
     sys::Close(fd, backup);
     throw;
   }
-  const GameFileCheck check = CheckGameFile(std::string_view(start, got), static_cast<std::uint64_t>(found.st.st_size), false);
-  if (check.doubt != GameFileDoubt::kNone) return NotABackup(GameFileDoubtReason(check), fd, backup);
+  const GameFileCheck check = CheckGameFile(std::string_view(start, got), static_cast<std::uint64_t>(found.st.st_size),
+                                            false, SlotTableOfArea(area));
+  // Only a DOS program of the game's length is ever taken despite the
+  // check: its loadout area may be another build's.
+  if (check.doubt != GameFileDoubt::kNone &&
+      (check.doubt != GameFileDoubt::kNotALoadout || doubtful == DoubtfulBackup::kRefuse))
+    return NotABackup(GameFileDoubtReason(check), fd, backup, check);
+  found.check = check;
   found.state = BackupFound::State::kOriginal;
   found.fd = fd;
   return found;
@@ -240,7 +253,7 @@ void LoadTables(GameTables& t, GameFileAccess access, const std::function<void(L
   step(LoadStep::kGameFileOpened);
 
   ReadSlotTable(t.image, t.slots);
-  t.gameCheck = CheckGameImage(t.image);
+  t.gameCheck = CheckGameImage(t.image, t.slots);
   step(LoadStep::kSlotsRead);
 
   LoadDefaults(t.names, t.defaults);
@@ -297,7 +310,7 @@ void GiveUpSave(GameFolder& folder) {
   if (folder.image.created) sys::Unlinkat(folder.image.folder, folder.image.name.c_str());
 }
 
-RestoreReport RestoreFromBackup() {
+RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   GameFolder folder;
   folder.files = FindGameFiles();
   RestoreReport report;
@@ -337,7 +350,7 @@ RestoreReport RestoreFromBackup() {
   try {
     FileStatus now{};
     if (!missing && sys::Fstat(image.fd, &now, image.name) != 0) throw FileError(errno, image.name);
-    const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now);
+    const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now, doubtful);
     backupFd = found.fd;
     // Without a backup there is nothing to do, but for the database's (when
     // no entry of the game file's backup's name is there at all).
@@ -347,8 +360,11 @@ RestoreReport RestoreFromBackup() {
     if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))
       throw FileError(ENOENT, report.backup);
     if (found.state == BackupFound::State::kNotABackup)
-      throw FileError(kErrorNotABackup, report.backup, NotABackupText(report.backup, found) + "; nothing restored");
+      throw FileError(kErrorNotABackup, report.backup,
+                      NotABackupText(report.backup, found) + "; nothing restored" +
+                          (found.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)" : ""));
     report.backupThere = found.state == BackupFound::State::kOriginal;
+    report.backupDoubt = GameFileDoubtText(report.backup, found.check);
     if (report.backupThere) {
       const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
       if (backupSize > kGameFileCopyMostBytes)

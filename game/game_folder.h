@@ -12,7 +12,9 @@
 // (opened without following a link), on the game file's file system, not
 // the game file itself (another device and inode than a second name of it
 // has), that passes the game-file check. Anything else of that name blocks
-// no save and is never written over, and is never put back.
+// no save and is never written over, and is never put back, but for a DOS
+// program whose loadout area alone fails the check, which --restore
+// --force puts back.
 #pragma once
 
 #include <cstdint>
@@ -169,6 +171,9 @@ struct RestoreReport {
   std::string gameFile;  // the names as found
   std::string backup;
   bool backupThere = true;  // false: only the database had a backup to put back
+  // Why the backup put back fails the game-file check ("kor.exe.orig's
+  // loadout area does not read as a loadout: ..."); empty when it passes.
+  std::string backupDoubt;
   bool wasTheSame = false;  // the game file held the backup's bytes: nothing written
   bool gameFileWasMissing = false;  // the backup put back as the game file, which was not there
   // Each slot whose record changes, from the game file's record to the
@@ -179,6 +184,10 @@ struct RestoreReport {
   std::uint64_t backupSize = 0;
   DatabaseRestore database;  // WEAP.DB put back from WEAP.DB.orig, when that is there
 };
+
+// Whether --restore takes a backup whose loadout area fails the game-file
+// check: only when the user says so (--force).
+enum class DoubtfulBackup { kRefuse, kPutBack };
 
 // Puts back each of the current folder's files whose backup is there and
 // differs, under the game file's lock (a second koredit refused): the game
@@ -191,7 +200,8 @@ struct RestoreReport {
 // same way. With neither backup there, the failure to find the game file's
 // is thrown. Throws FileError (kErrorNotABackup for a file of the backup's
 // name that is no original, what() saying why); the file it names is as it
-// was, the game file already put back stays so.
-RestoreReport RestoreFromBackup();
+// was, the game file already put back stays so. A backup whose only fault
+// is its loadout area is put back when doubtful says so.
+RestoreReport RestoreFromBackup(DoubtfulBackup doubtful = DoubtfulBackup::kRefuse);
 
 }  // namespace koredit

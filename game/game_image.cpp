@@ -157,11 +157,16 @@ SlotTable SlotTableOfArea(const SlotAreaOnDisk& area) {
   return slots;
 }
 
+SlotArea SlotAreaOfTable(const SlotTable& slots, const SlotAreaOnDisk& before) {
+  SlotArea area = before.bytes;
+  for (int i = 1; i <= kSlotCount; ++i) EncodeSlot(slots[static_cast<std::size_t>(i)], area.data() + AreaOffset(i));
+  return area;
+}
+
 void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAreaOnDisk& before) {
   if (!image.canWrite) throw FileError(image.writeRefusal != 0 ? image.writeRefusal : EACCES, image.name);
   // The unused bytes between the groups go back as they were read.
-  SlotArea area = before.bytes;
-  for (int i = 1; i <= kSlotCount; ++i) EncodeSlot(slots[static_cast<std::size_t>(i)], area.data() + AreaOffset(i));
+  const SlotArea area = SlotAreaOfTable(slots, before);
   try {
     if (!image.canRead) {
       // A file that cannot be read has nothing known to put back, nor

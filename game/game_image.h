@@ -65,6 +65,9 @@ struct SlotAreaOnDisk {
 SlotAreaOnDisk ReadSlotArea(const GameImage& image);
 // Slots 1 to 40 of the area.
 SlotTable SlotTableOfArea(const SlotAreaOnDisk& area);
+// The slot area as a save writes it: the records of slots, the unused
+// bytes between the groups as before holds them.
+std::array<unsigned char, kSlotAreaSize> SlotAreaOfTable(const SlotTable& slots, const SlotAreaOnDisk& before);
 
 // Slots 1 to 40 into the file: the whole slot area in one write, the unused
 // bytes as before holds them, then a flush and the area read back in one

@@ -14,6 +14,7 @@
 #include "fileio/native_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
+#include "tests/game_file_bytes.h"
 #include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
@@ -56,7 +57,7 @@ class MainMenu : public ::testing::Test {
   void SetUp() override {
     image_.assign(237813, '\0');
     for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<char>('a' + i % 26);
-    image_.replace(0, 2, "MZ");
+    image_ = ImageWithSlots(image_.replace(0, 2, "MZ"), DistinctLoadout());
     Write("kor.exe", image_);
     Write("WEAP.DB", "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
   }
@@ -647,6 +648,10 @@ TEST_F(MainMenu, QuitAndSaveAsksBeforeWritingIntoAFileThatIsNoGameProgram) {
       {"no DOS program", notDos,
        {"kor.exe is not a DOS program of 237,813 bytes or more (it does not start as a", "DOS program does):",
         "S=Save anyway, Anything else goes to main menu."}},
+      {"another build", ImageWithSlots(image_, AnotherBuildsRecords()),
+       {"kor.exe's loadout area does not read as a loadout: only 12 of 40 records hold a",
+        "weapon of the table or are empty (this may be another build of the game; koredit",
+        "knows the loadout area of one build only):", "S=Save anyway, Anything else goes to main menu."}},
   };
   const std::string database = Read("WEAP.DB");
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "fileio/system_calls.h"
 #include "game/game_image.h"
+#include "tests/game_file_bytes.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
 #include "tui/failure.h"
@@ -25,8 +26,9 @@ inline constexpr std::size_t kTestImageSize = 240000;  // longer than the slot a
 inline const char kTestDatabase[] = "4576,Gun\r\n5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n";
 inline const char kTestReadme[] = "The first line of the help\r\nand a second one\r\n";
 
-// A DOS program's first bytes, then bytes that differ from record to
-// record, so that a record written at the wrong place or only in part shows.
+// A DOS program's first bytes, then bytes that differ from byte to byte, and
+// a loadout whose records differ, so that a record written at the wrong
+// place or only in part shows.
 inline std::string TestImage() {
   static const std::string image = [] {
     std::string bytes(kTestImageSize, '\0');
@@ -36,7 +38,7 @@ inline std::string TestImage() {
       c = static_cast<char>(x >> 16);
     }
     bytes.replace(0, 2, "MZ");
-    return bytes;
+    return ImageWithSlots(bytes, DistinctLoadout());
   }();
   return image;
 }
@@ -53,7 +55,7 @@ inline void WriteGameFolder(const std::filesystem::path& folder, const std::stri
 inline void EditSlots(SlotTable& slots) {
   for (int i = 1; i <= kSlotCount; ++i) {
     slots[static_cast<std::size_t>(i)] =
-        LoadoutSlot{static_cast<std::int16_t>(4576 + 44 * (i % 30)), static_cast<std::int16_t>(-100 - i), static_cast<std::uint8_t>(200 + i)};
+        LoadoutSlot{static_cast<std::int16_t>(4576 + 44 * (i % 30)), static_cast<std::int16_t>(1000 + i), static_cast<std::uint8_t>(200 + i)};
   }
 }
 
@@ -69,16 +71,6 @@ inline void EditAndShorten(ProgramTables& t) {
   EditSlots(t.slots);
   t.db[10].name = FitField("Gun", kWeaponNameWidth);
   t.db[15].name = FitField("HF", kWeaponNameWidth);
-}
-
-// image with the slot records of slots written into it.
-inline std::string ImageWithSlots(std::string image, const SlotTable& slots) {
-  for (int i = 1; i <= kSlotCount; ++i) {
-    unsigned char record[kSlotRecordSize];
-    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    image.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<const char*>(record), kSlotRecordSize);
-  }
-  return image;
 }
 
 inline const std::set<std::string>& GameFolderNames() {

@@ -9,6 +9,7 @@
 
 #include "game/game_image.h"
 #include "tests/cli/verb_run.h"
+#include "tests/game_file_bytes.h"
 #include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
@@ -17,14 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-VerbOutput Restore() { return RunVerbInto(RunRestore); }
+VerbOutput Restore(DoubtfulBackup doubtful = DoubtfulBackup::kRefuse) {
+  return RunVerbInto([=](std::ostream& out, std::ostream& err) { return RunRestore(doubtful, out, err); });
+}
 
 class RestoreTest : public ::testing::Test {
  protected:
   RestoreTest() {
     original_.assign(237813, '\0');
     for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>(i * 13 + 5);
-    original_.replace(0, 2, "MZ");
+    original_ = ImageWithSlots(original_.replace(0, 2, "MZ"), DistinctLoadout());
     // The original's Apache 3 a HellFire, its Osprey 9 empty.
     unsigned char record[kSlotRecordSize];
     EncodeSlot(LoadoutSlot{5192, 8, 1}, record);
@@ -138,6 +141,7 @@ TEST_F(RestoreTest, AFalseBackupIsRefusedWithItsReason) {
     const char* what;
     std::function<void(const std::string& original)> plant;
     const char* why;
+    bool onlyItsLoadoutArea = false;  // --force restores it
   };
   const Case cases[] = {
 #ifndef _WIN32  // symbolic links need a privilege on Windows
@@ -158,6 +162,11 @@ TEST_F(RestoreTest, AFalseBackupIsRefusedWithItsReason) {
       {"a long file that is no DOS program",
        [](const std::string& o) { WriteFileBytes("kor.exe.orig", "XX" + o.substr(2)); },
        "it is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does)"},
+      {"a DOS program whose loadout area is garbage",
+       [](const std::string& o) { WriteFileBytes("kor.exe.orig", ImageWithSlots(o, AnotherBuildsRecords())); },
+       "its loadout area does not read as a loadout: only 12 of 40 records hold a weapon of the table or are empty "
+       "(this may be another build of the game; koredit knows the loadout area of one build only)",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,9 +177,42 @@ TEST_F(RestoreTest, AFalseBackupIsRefusedWithItsReason) {
     const VerbOutput r = Restore();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("koredit: kor.exe.orig is not a backup: ") + c.why + "; nothing restored\n");
+    EXPECT_EQ(r.err, std::string("koredit: kor.exe.orig is not a backup: ") + c.why + "; nothing restored" +
+                         (c.onlyItsLoadoutArea ? " (--force restores it anyway)\n" : "\n"));
     EXPECT_TRUE(ReadFileBytes("kor.exe") == changed_) << "the game file was written";
+    // --force takes a DOS program whose loadout area alone fails, and
+    // nothing else.
+    if (!c.onlyItsLoadoutArea) {
+      const VerbOutput forced = Restore(DoubtfulBackup::kPutBack);
+      EXPECT_EQ(forced.status, 1);
+      EXPECT_EQ(forced.err, r.err);
+      EXPECT_TRUE(ReadFileBytes("kor.exe") == changed_) << "the game file was written";
+    }
   }
+}
+
+// The original of another build, whose loadout area does not read as a
+// loadout, is put back only when --force asks, and the reason comes first.
+TEST_F(RestoreTest, ABackupWhoseLoadoutAreaIsGarbageIsPutBackOnlyWithForce) {
+  const std::string anotherBuild = ImageWithSlots(original_, AnotherBuildsRecords());
+  WriteFileBytes("kor.exe", changed_);
+  WriteFileBytes("kor.exe.orig", anotherBuild);
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+  WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\n4972,Gun\r\n");
+  const VerbOutput refused = Restore();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(ReadFileBytes("kor.exe") == changed_) << "the game file was written";
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), "5192,HellFire\r\n") << "the database was written";
+
+  const VerbOutput forced = Restore(DoubtfulBackup::kPutBack);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.err, "");
+  const std::string first = forced.out.substr(0, forced.out.find('\n'));
+  EXPECT_EQ(first, std::string("koredit: kor.exe.orig") + (kAnotherBuildsReason + 7));
+  EXPECT_NE(forced.out.find("restored kor.exe from kor.exe.orig\n"), std::string::npos) << forced.out;
+  EXPECT_TRUE(ReadFileBytes("kor.exe") == anotherBuild) << "not put back";
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), "5192,HellFire\r\n4972,Gun\r\n");
 }
 
 // A slot is listed only when its record changes: a game file too short

@@ -21,6 +21,7 @@
 #include "loadout/defaults.h"
 #include "fileio/system_calls.h"
 #include "tests/cli/verb_run.h"
+#include "tests/game_file_bytes.h"
 #include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 
@@ -272,7 +273,7 @@ TEST_F(Verbs, ImportAndRestoreWriteNoGameFilePutInThePlaceOfTheOneRead) {
   const std::string replacement = ImageWith(1, LoadoutSlot{1, 2, 3});
   const std::pair<const char*, std::function<int(std::ostream&, std::ostream&)>> verbs[] = {
       {"--import", ImportOf("-", DryRun::kNo, osprey)},
-      {"--restore", RunRestore},
+      {"--restore", [](std::ostream& out, std::ostream& err) { return RunRestore(DoubtfulBackup::kRefuse, out, err); }},
   };
   for (const auto& [verb, run] : verbs) {
     SCOPED_TRACE(verb);
@@ -339,10 +340,12 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
   const std::string shortFile = image_.substr(0, 5000);  // a DOS program cut short
   std::string notDos = image_;
   notDos.replace(0, 2, "\x7F" "E");
+  const std::string anotherBuild = ImageWithSlots(image_, AnotherBuildsRecords());
   const std::pair<std::optional<std::string>, std::string> cases[] = {
-      {std::nullopt, "(it is empty: koredit created it, as the folder held no game file)"},
-      {shortFile, "(it is 5,000 bytes)"},
-      {notDos, "(it does not start as a DOS program does)"},
+      {std::nullopt, head + "(it is empty: koredit created it, as the folder held no game file)"},
+      {shortFile, head + "(it is 5,000 bytes)"},
+      {notDos, head + "(it does not start as a DOS program does)"},
+      {anotherBuild, kAnotherBuildsReason},
   };
   for (const auto& [image, why] : cases) {
     SCOPED_TRACE(why);
@@ -352,7 +355,7 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
     } else {
       fs::remove("kor.exe");
     }
-    const std::string reason = "koredit: " + head + why;
+    const std::string reason = "koredit: " + why;
     const VerbOutput refused = Import("-", DryRun::kNo, osprey);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
@@ -376,13 +379,27 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
     EXPECT_EQ(fs::exists("kor.exe.orig"), image.has_value()) << "the backup of a file that was not empty";
   }
 
+  // --set is refused as --import is.
+  WriteFileBytes("kor.exe", anotherBuild);
+  const VerbOutput set = Set({"osprey 9 rounds 5"});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_EQ(set.err, std::string("koredit: ") + kAnotherBuildsReason + ": --force imports into it anyway\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), anotherBuild);
+
   // --list and --diff: the reason, then what they print of any game file.
-  WriteFileBytes("kor.exe", notDos);
-  const std::string reason = "koredit: " + head + "(it does not start as a DOS program does)\n";
-  const VerbOutput list = RunVerbInto(RunList);
-  EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.out.substr(0, reason.size() + 11), reason + "helicopter ");
-  EXPECT_EQ(Diff("defaults").out, "defaults -> kor.exe\n" + reason + "no differences\n");
+  const std::pair<std::string, std::string> doubted[] = {
+      {notDos, head + "(it does not start as a DOS program does)"},
+      {anotherBuild, kAnotherBuildsReason},
+  };
+  for (const auto& [image, why] : doubted) {
+    WriteFileBytes("kor.exe", image);
+    const std::string reason = "koredit: " + why + "\n";
+    const VerbOutput list = RunVerbInto(RunList);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.substr(0, reason.size() + 11), reason + "helicopter ");
+    const std::string diffHead = "defaults -> kor.exe\n" + reason;
+    EXPECT_EQ(Diff("defaults").out.substr(0, diffHead.size()), diffHead);
+  }
 }
 
 }  // namespace

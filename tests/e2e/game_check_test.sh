@@ -3,6 +3,9 @@
 # Q S asks before it writes into it; a key other than S goes back to the
 # menu with nothing written. --import refuses such a file unless --force is
 # given. The demo folder's kor.exe passes: --list starts with its table.
+# Another build, whose bytes at the slot offsets are program code: the note
+# at start at 80 x 24, the question, --import refused, and --restore refusing
+# its original unless forced.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -62,4 +65,51 @@ ERR
 run 0 --import a.txt --force game
 head -1 "$WORK/out" | grep -qF "koredit: kor.exe is not a DOS program" || fail "--import --force: $(cat "$WORK/out")"
 [ "$(stat -c %s "$GAME/kor.exe")" = 237813 ] || fail "--import --force did not write the records"
+end_run
+
+# Another build: the demo's kor.exe with program code over 28 of its records.
+make_game
+python3 - "$GAME/kor.exe" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[237610:237610 + 140] = bytes([0x55, 0x8B, 0xEC, 0x83, 0xEC]) * 28
+open(sys.argv[1], 'wb').write(data)
+PY
+cp "$GAME/kor.exe" "$WORK/kor.other"
+reason="kor.exe's loadout area does not read as a loadout: only 12 of 40 records hold a weapon of the table or are empty (this may be another build of the game; koredit knows the loadout area of one build only)"
+WINDOW_ROWS=24 start_koredit
+wait_for "Enter Choice"
+[ "$(screen_text | sed -n '12,14p')" = "kor.exe's loadout area does not read as a loadout: only 12 of 40 records hold a
+weapon of the table or are empty (this may be another build of the game; koredit
+knows the loadout area of one build only): Q S asks before it writes into it." ] ||
+  fail "the note at start: $(screen_text | sed -n '12,14p')"
+keys R
+wait_for "R set all forty slots"
+keys Q
+wait_for "S=Quit and Save, Anything else goes to main menu."
+keys s
+wait_for "knows the loadout area of one build only):"
+screen_text | grep -qx "S=Save anyway, Anything else goes to main menu. *" || fail "the question's choice"
+keys Escape
+wait_for "Enter Choice"
+cmp -s "$GAME/kor.exe" "$WORK/kor.other" || fail "kor.exe written after Esc"
+[ -e "$GAME/kor.exe.orig" ] && fail "a backup made after Esc"
+quit_without_saving
+expect_clean_end
+
+run 1 --import a.txt game
+[ "$(cat "$WORK/err")" = "koredit: $reason: --force imports into it anyway" ] || fail "--import: $(cat "$WORK/err")"
+cmp -s "$GAME/kor.exe" "$WORK/kor.other" || fail "kor.exe written by a refused --import"
+run 0 --import a.txt --force game
+[ "$(head -1 "$WORK/out")" = "koredit: $reason" ] || fail "--import --force: $(head -1 "$WORK/out")"
+cmp -s "$GAME/kor.exe.orig" "$WORK/kor.other" || fail "the backup is not the original"
+
+# Its original fails the same check: --restore refuses it, --force puts it back.
+run 1 --restore game
+[ "$(cat "$WORK/err")" = "koredit: kor.exe.orig is not a backup: its${reason#kor.exe\'s}; nothing restored (--force restores it anyway)" ] ||
+  fail "--restore: $(cat "$WORK/err")"
+cmp -s "$GAME/kor.exe" "$WORK/kor.other" && fail "--restore put the backup back"
+run 0 --restore --force game
+[ "$(head -1 "$WORK/out")" = "koredit: kor.exe.orig${reason#kor.exe}" ] || fail "--restore --force: $(head -1 "$WORK/out")"
+cmp -s "$GAME/kor.exe" "$WORK/kor.other" || fail "--restore --force did not put the original back"
 echo "game file check end-to-end: passed"

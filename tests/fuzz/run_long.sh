@@ -18,7 +18,7 @@ fi
 build=$1
 seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
-targets=(weapon_db number_answer key_decoder readme_lines loadout_text)
+targets=(weapon_db number_answer key_decoder readme_lines loadout_text slot_area)
 
 if ! cmake --build "$build" --target fuzzers >"$build/fuzz-long-build.log" 2>&1; then
   echo "building the fuzz targets in $build failed; see $build/fuzz-long-build.log" >&2

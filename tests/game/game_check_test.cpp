@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "game/game_image.h"
+#include "game/game_layout.h"
+#include "loadout/defaults.h"
+
 namespace koredit {
 namespace {
 
@@ -18,10 +22,34 @@ std::string Noise(std::size_t size) {
   return bytes;
 }
 
+SlotTable DefaultSlots() {
+  HelicopterNames names;
+  DefaultTable defaults;
+  LoadDefaults(names, defaults);
+  SlotTable slots{};
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DefaultSlot(defaults, i);
+  return slots;
+}
+
+// Noise that starts with start, the default loadout in its slot area when
+// it reaches that far.
 std::string DosProgram(const char* start, std::size_t size) {
   std::string bytes = Noise(size);
   bytes.replace(0, 2, start);
+  const SlotTable slots = DefaultSlots();
+  for (int i = 1; i <= kSlotCount; ++i) {
+    unsigned char record[kSlotRecordSize];
+    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
+    for (std::size_t b = 0; b < kSlotRecordSize; ++b) {
+      const auto at = static_cast<std::size_t>(SlotPosition(i)) + b;
+      if (at < bytes.size()) bytes[at] = static_cast<char>(record[b]);
+    }
+  }
   return bytes;
+}
+
+GameFileCheck CheckBytes(const std::string& bytes, bool created = false) {
+  return CheckGameFile(bytes, bytes.size(), created, SlotTableOfImage(bytes));
 }
 
 std::string Text(std::size_t size) {
@@ -59,15 +87,107 @@ TEST(GameFileCheck, ADosProgramLongEnoughToHoldTheSlotArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const GameFileCheck check = CheckGameFile(c.bytes, c.bytes.size(), c.created);
+    const GameFileCheck check = CheckBytes(c.bytes, c.created);
     EXPECT_EQ(check.doubt, c.doubt);
     EXPECT_EQ(check.size, c.bytes.size());
     EXPECT_EQ(GameFileDoubtText("kor.exe", check),
               c.why == nullptr ? std::string() : std::string("kor.exe is not a DOS program of 237,813 bytes or more ") + c.why);
   }
   // The name as found in the folder.
-  EXPECT_EQ(GameFileDoubtText("KOR.EXE", CheckGameFile("MZ", 2, false)),
+  EXPECT_EQ(GameFileDoubtText("KOR.EXE", CheckBytes("MZ")),
             "KOR.EXE is not a DOS program of 237,813 bytes or more (it is 2 bytes)");
+}
+
+// The defaults with the first n of their weapons' codes moved off the
+// table's grid, as a player's raw codes are.
+SlotTable DefaultsWithRawCodes(int n) {
+  SlotTable slots = DefaultSlots();
+  for (int i = 1; i <= kSlotCount && n > 0; ++i) {
+    LoadoutSlot& slot = slots[static_cast<std::size_t>(i)];
+    if (slot.code == 0) continue;
+    slot.code = static_cast<std::int16_t>(slot.code + 1);
+    --n;
+  }
+  return slots;
+}
+
+SlotTable AllRecords(const LoadoutSlot& record) {
+  SlotTable slots{};
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = record;
+  return slots;
+}
+
+TEST(GameFileCheck, TheSlotAreaOfADosProgramMustReadAsALoadout) {
+  SlotTable negativeRounds = DefaultSlots();
+  for (LoadoutSlot& slot : negativeRounds)
+    if (slot.code != 0) slot.rounds = static_cast<std::int16_t>(-slot.rounds - 1);
+  struct Case {
+    const char* name;
+    SlotTable slots;
+    int loadoutRecords;
+  };
+  const Case cases[] = {
+      {"the defaults", DefaultSlots(), 40},
+      {"the defaults with 10 raw codes", DefaultsWithRawCodes(10), 30},
+      {"the defaults with 11 raw codes", DefaultsWithRawCodes(11), 29},
+      {"random bytes", SlotTableOfImage(Noise(kGameImageLeastSize)), 0},
+      {"all zero", SlotTable{}, 40},
+      {"all 0xFF", AllRecords(LoadoutSlot{-1, -1, 255}), 0},
+      {"the defaults with negative rounds", negativeRounds, 11},
+  };
+  const std::string image = DosProgram("MZ", kGameImageLeastSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GameFileCheck check = CheckGameFile(image, image.size(), false, c.slots);
+    EXPECT_EQ(check.loadoutRecords, c.loadoutRecords);
+    EXPECT_EQ(check.doubt, c.loadoutRecords >= 30 ? GameFileDoubt::kNone : GameFileDoubt::kNotALoadout);
+  }
+
+  // A file that fails on its length or its start says that first.
+  EXPECT_EQ(CheckGameFile("MZ", 2, false, AllRecords(LoadoutSlot{-1, -1, 255})).doubt, GameFileDoubt::kTooShort);
+  EXPECT_EQ(CheckGameFile(Noise(kGameImageLeastSize), kGameImageLeastSize, false, SlotTable{}).doubt,
+            GameFileDoubt::kNotDos);
+}
+
+TEST(GameFileCheck, ARecordReadsAsALoadoutsWhenEmptyOrAWeaponOfTheTableWithRoundsFromZero) {
+  const struct {
+    LoadoutSlot record;
+    bool expected;
+  } cases[] = {
+      {{0, 0, 0}, true},
+      {{4576, 0, 0}, true},        // weapon 1
+      {{8932, 32767, 255}, true},  // weapon 100, any shots
+      {{4532, 10, 1}, false},      // weapon 0, which no slot holds
+      {{8976, 10, 1}, false},      // past weapon 100
+      {{4577, 10, 1}, false},      // between two weapons
+      {{4576, -1, 1}, false},
+      {{0, 5, 0}, false},          // no weapon, yet rounds
+      {{0, 0, 1}, false},
+      {{-4576, 10, 1}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadsAsLoadoutRecord(c.record), c.expected) << c.record.code << " " << c.record.rounds << " "
+                                                          << int{c.record.shots};
+}
+
+TEST(GameFileCheck, AnAreaThatDoesNotReadAsALoadoutIsSaidWithTheCountAndWhatItMayBe) {
+  const std::string image = DosProgram("MZ", kGameImageLeastSize);
+  const std::string build =
+      " (this may be another build of the game; koredit knows the loadout area of one build only)";
+  SlotTable twelve = AllRecords(LoadoutSlot{-1, -1, 255});
+  for (int i = 1; i <= 12; ++i) twelve[static_cast<std::size_t>(i)] = LoadoutSlot{};
+  SlotTable one = AllRecords(LoadoutSlot{-1, -1, 255});
+  one[40] = LoadoutSlot{4576, 5, 1};
+  const std::pair<SlotTable, std::string> cases[] = {
+      {twelve, "only 12 of 40 records hold a weapon of the table or are empty"},
+      {one, "only 1 of 40 records holds a weapon of the table or is empty"},
+      {AllRecords(LoadoutSlot{-1, -1, 255}), "none of the 40 records holds a weapon of the table or is empty"},
+  };
+  for (const auto& [slots, found] : cases) {
+    const GameFileCheck check = CheckGameFile(image, image.size(), false, slots);
+    EXPECT_EQ(GameFileDoubtReason(check), "its loadout area does not read as a loadout: " + found + build);
+    EXPECT_EQ(GameFileDoubtText("KOR.EXE", check), "KOR.EXE's loadout area does not read as a loadout: " + found + build);
+  }
 }
 
 TEST(GameFileCheck, SizesAreWrittenInGroupsOfThreeDigits) {

@@ -21,6 +21,7 @@
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
+#include "tests/game_file_bytes.h"
 #include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
 #include "weapondb/db_file.h"
@@ -108,25 +109,12 @@ TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
 
 constexpr char kDatabase[] = "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n";
 
-// A DOS program of the least length, its bytes differing from record to
-// record.
+// A DOS program of the least length, its bytes differing from byte to
+// byte, its records from record to record.
 std::string GameProgram() {
   std::string image(kGameImageLeastSize, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + 3);
-  return image.replace(0, 2, "MZ");
-}
-
-// image, lengthened to hold the slot area if it must, with the records of
-// slots in it.
-std::string WithSlots(std::string image, const SlotTable& slots) {
-  image.resize(std::max(image.size(), kGameImageLeastSize), '\0');
-  for (int i = 1; i <= kSlotCount; ++i) {
-    unsigned char record[kSlotRecordSize];
-    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    image.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<const char*>(record),
-                  kSlotRecordSize);
-  }
-  return image;
+  return ImageWithSlots(image.replace(0, 2, "MZ"), DistinctLoadout());
 }
 
 class GameFolderSave : public ::testing::Test {
@@ -221,7 +209,7 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
     EXPECT_EQ(report.written.size(), c.slots == SlotsSaved::kWritten ? 2u : 0u);
 
     const bool slotsWritten = c.slots == SlotsSaved::kWritten;
-    EXPECT_EQ(ReadFileBytes("kor.exe"), slotsWritten ? WithSlots(image, t.slots) : image);
+    EXPECT_EQ(ReadFileBytes("kor.exe"), slotsWritten ? ImageWithSlots(image, t.slots) : image);
     EXPECT_EQ(ReadFileBytes("WEAP.DB"), c.database == DatabaseSaved::kWritten ? FormatWeaponDb(t.db) : kDatabase);
     switch (c.backupBefore) {
       case Backup::kNone:
@@ -307,7 +295,7 @@ TEST_F(GameFolderSave, AFailureIsReportedWithWhatWasDoneBeforeIt) {
   EXPECT_EQ(report.slots, SlotsSaved::kWritten);
   EXPECT_EQ(report.backup, BackupKept::kMade);
   EXPECT_EQ(report.database, DatabaseSaved::kUnchanged);
-  EXPECT_EQ(ReadFileBytes("kor.exe"), WithSlots(original_, tables_.slots));
+  EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWithSlots(original_, tables_.slots));
 
   // The backup failing first: the game file is the one not saved, and
   // WEAP.DB is not tried.
@@ -403,15 +391,36 @@ TEST_F(GameFolderSave, ASaveThatChangesNothingWritesNothing) {
 }
 
 TEST_F(GameFolderSave, AnythingOfTheBackupsNameIsLeftAloneAndDoesNotBlockTheSave) {
-  Load(original_);
-  fs::create_directory("kor.exe.orig");
-  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
-  const SaveReport report = Save();
-  EXPECT_EQ(report.slots, SlotsSaved::kWritten);
-  EXPECT_EQ(report.backup, BackupKept::kNotABackup);
-  EXPECT_EQ(report.notABackup, "kor.exe.orig is not a backup: it is a folder");
-  EXPECT_TRUE(fs::is_directory("kor.exe.orig"));
-  EXPECT_NE(ReadFileBytes("kor.exe"), original_);
+  const std::string anotherBuild = ImageWithSlots(original_, AnotherBuildsRecords());
+  const struct {
+    std::optional<std::string> bytes;  // none: a folder
+    std::string why;
+  } cases[] = {
+      {std::nullopt, "it is a folder"},
+      {anotherBuild, std::string("its") + (kAnotherBuildsReason + 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CloseGameImage(tables_.image);
+    fs::remove_all("kor.exe.orig");
+    if (c.bytes) {
+      WriteFileBytes("kor.exe.orig", *c.bytes);
+    } else {
+      fs::create_directory("kor.exe.orig");
+    }
+    Load(original_);
+    tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+    const SaveReport report = Save();
+    EXPECT_EQ(report.slots, SlotsSaved::kWritten);
+    EXPECT_EQ(report.backup, BackupKept::kNotABackup);
+    EXPECT_EQ(report.notABackup, "kor.exe.orig is not a backup: " + c.why);
+    if (c.bytes) {
+      EXPECT_EQ(ReadFileBytes("kor.exe.orig"), *c.bytes);
+    } else {
+      EXPECT_TRUE(fs::is_directory("kor.exe.orig"));
+    }
+    EXPECT_NE(ReadFileBytes("kor.exe"), original_);
+  }
 }
 
 TEST_F(GameFolderSave, ABackupThatCannotBeMadeIsAFailedSaveThatLeavesNothing) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileio/system_calls.h"
+#include "tests/game_file_bytes.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -61,7 +62,7 @@ std::vector<std::string> WarningsOf(const Case& c) {
 
 TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
   std::string game(237813, 'x');
-  game.replace(0, 2, "MZ");
+  game = ImageWithSlots(game.replace(0, 2, "MZ"), DistinctLoadout());
   const std::string viewOnly = ": loadouts can be viewed and exported, not saved.";
   const Case cases[] = {
       {"nothing in the way", {}, game, false, KeepOriginal::kYes, {}},
@@ -84,6 +85,8 @@ TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
       {"a game file that is no DOS program", {}, "x" + game.substr(1), false, KeepOriginal::kYes,
        {"kor.exe is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does): Q S asks "
         "before it writes into it."}},
+      {"another build's game file", {}, ImageWithSlots(game, AnotherBuildsRecords()), false, KeepOriginal::kYes,
+       {std::string(kAnotherBuildsReason) + ": Q S asks before it writes into it."}},
       {"both", {0, EACCES, 0}, "", false, KeepOriginal::kYes,
        {"WEAP.DB may not be written (Permission denied): weapon renames cannot be saved.",
         "kor.exe is not a DOS program of 237,813 bytes or more (it is empty): Q S asks before it writes into it."}},

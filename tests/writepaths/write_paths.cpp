@@ -64,7 +64,9 @@ const std::string& EarlierBackup() {
   static const std::string kBackup = [] {
     std::string b = "MZ an earlier backup";
     b.resize(kGameImageLeastSize, '.');
-    return b;
+    SlotTable slots = DistinctLoadout();
+    slots[1] = LoadoutSlot{};
+    return ImageWithSlots(b, slots);
   }();
   return kBackup;
 }
@@ -239,7 +241,7 @@ PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgra
   const VerbOutput o = RunVerbInto([&](std::ostream& out, std::ostream& err) {
     std::istringstream in;
     switch (path.kind) {
-      case PathKind::kRestore: return RunRestore(out, err);
+      case PathKind::kRestore: return RunRestore(DoubtfulBackup::kRefuse, out, err);
       case PathKind::kImport:
         return RunImport({kImportName, kImportName}, DryRun::kNo, KeepOriginal::kYes, path.noGameFile ? Force::kYes : Force::kNo,
                          in, out, err);
