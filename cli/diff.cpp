@@ -11,11 +11,8 @@ namespace {
 // The table the game file is compared with; nullopt after saying why.
 std::optional<SlotTable> Other(const FileArgument& against, const GameTables& tables, std::istream& in,
                                std::ostream& err) {
+  if (against.path == kAgainstDefaults) return DefaultSlotTable(tables.defaults);
   SlotTable other = tables.slots;
-  if (against.path == kAgainstDefaults) {
-    for (int i = 1; i <= kSlotCount; ++i) other[static_cast<std::size_t>(i)] = DefaultSlot(tables.defaults, i);
-    return other;
-  }
   const std::optional<std::string> bytes = ReadArgument(against, kComparedGameFileMostBytes, in, err);
   if (!bytes) return std::nullopt;
   // A file that is no loadout file but holds a whole slot area is read as

@@ -61,6 +61,12 @@ LoadoutSlot DefaultSlot(const DefaultTable& defaults, int slot) {
   return LoadoutSlot{d.code, d.rounds, static_cast<std::uint8_t>(d.shots)};
 }
 
+SlotTable DefaultSlotTable(const DefaultTable& defaults) {
+  SlotTable slots{};
+  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DefaultSlot(defaults, i);
+  return slots;
+}
+
 SlotChanges RestoreDefaults(const SlotTable& slots, const DefaultTable& defaults, int first, int last) {
   SlotChanges changes;
   for (int i = first; i <= last; ++i) {

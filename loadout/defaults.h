@@ -24,6 +24,8 @@ void LoadDefaults(HelicopterNames& names, DefaultTable& defaults);
 HelicopterNames BuiltInHelicopterNames();
 // The default record of slot 1 to 40.
 LoadoutSlot DefaultSlot(const DefaultTable& defaults, int slot);
+// Slots 1 to 40 holding their defaults.
+SlotTable DefaultSlotTable(const DefaultTable& defaults);
 // The changes that give slots first to last their defaults; slots that
 // already hold them are left out.
 SlotChanges RestoreDefaults(const SlotTable& slots, const DefaultTable& defaults, int first, int last);

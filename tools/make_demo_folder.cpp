@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
   DefaultTable defaults;
   LoadDefaults(names, defaults);
   for (int slot = 1; slot <= kSlotCount; ++slot) {
-    const DefaultRow& d = defaults[static_cast<std::size_t>(slot)];
     unsigned char record[kSlotRecordSize];
-    EncodeSlot(LoadoutSlot{d.code, d.rounds, static_cast<std::uint8_t>(d.shots)}, record);
+    EncodeSlot(DefaultSlot(defaults, slot), record);
     for (int b = 0; b < kSlotRecordSize; ++b) image[static_cast<std::size_t>(SlotPosition(slot) + b)] = static_cast<char>(record[b]);
   }
   std::ofstream(dir + "/kor.exe", std::ios::binary) << image;

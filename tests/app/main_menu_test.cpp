@@ -143,11 +143,7 @@ TEST_F(MainMenu, ShowsWhatIsUnsavedAndWhatRDid) {
   WaitingScreens terminal;
   Console console(terminal);
   StartUp(console, tables_);
-  const int restored = static_cast<int>(DiffSlotTables(tables_.slots, [&] {
-                                          SlotTable d{};
-                                          for (int i = 1; i <= kSlotCount; ++i) d[static_cast<std::size_t>(i)] = DefaultSlot(tables_.defaults, i);
-                                          return d;
-                                        }()).size());
+  const int restored = static_cast<int>(DiffSlotTables(tables_.slots, DefaultSlotTable(tables_.defaults)).size());
   ASSERT_GT(restored, 1);
   const std::string n = std::to_string(restored);
   terminal.Keys({'x', 'R', 'x', key::kEsc, 'x', 'R'});

@@ -27,18 +27,15 @@ class RestoreTest : public ::testing::Test {
   RestoreTest() {
     original_.assign(237813, '\0');
     for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>(i * 13 + 5);
-    original_ = ImageWithSlots(original_.replace(0, 2, "MZ"), DistinctLoadout());
     // The original's Apache 3 a HellFire, its Osprey 9 empty.
-    unsigned char record[kSlotRecordSize];
-    EncodeSlot(LoadoutSlot{5192, 8, 1}, record);
-    original_.replace(static_cast<std::size_t>(SlotPosition(3)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
-    original_.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, std::string(kSlotRecordSize, '\0'));
-    changed_ = original_;
+    SlotTable slots = DistinctLoadout();
+    slots[3] = LoadoutSlot{5192, 8, 1};
+    slots[40] = LoadoutSlot{};
+    original_ = ImageWithSlots(original_.replace(0, 2, "MZ"), slots);
     // Apache 3 and Osprey 9 edited, and one byte of the program patched.
-    EncodeSlot(LoadoutSlot{5148, 8, 1}, record);
-    changed_.replace(static_cast<std::size_t>(SlotPosition(3)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
-    EncodeSlot(LoadoutSlot{-1, -2, 255}, record);
-    changed_.replace(static_cast<std::size_t>(SlotPosition(40)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+    slots[3] = LoadoutSlot{5148, 8, 1};
+    slots[40] = LoadoutSlot{-1, -2, 255};
+    changed_ = ImageWithSlots(original_, slots);
     changed_[1000] = static_cast<char>(changed_[1000] ^ 0x40);
   }
 
@@ -218,13 +215,9 @@ TEST_F(RestoreTest, ABackupWhoseLoadoutAreaIsGarbageIsPutBackOnlyWithForce) {
 // A slot is listed only when its record changes: a game file too short
 // to hold the records reads them as zero, as a backup may hold them too.
 TEST_F(RestoreTest, OnlyTheSlotsThatChangeAreListed) {
-  std::string backup = original_;
-  unsigned char zero[kSlotRecordSize] = {};
-  for (int i = 1; i <= kSlotCount; ++i)
-    backup.replace(static_cast<std::size_t>(SlotPosition(i)), kSlotRecordSize, reinterpret_cast<char*>(zero), kSlotRecordSize);
-  unsigned char record[kSlotRecordSize];
-  EncodeSlot(LoadoutSlot{5148, 8, 1}, record);
-  backup.replace(static_cast<std::size_t>(SlotPosition(2)), kSlotRecordSize, reinterpret_cast<char*>(record), kSlotRecordSize);
+  SlotTable slots{};
+  slots[2] = LoadoutSlot{5148, 8, 1};
+  const std::string backup = ImageWithSlots(original_, slots);
   WriteFileBytes("kor.exe.orig", backup);
   WriteFileBytes("kor.exe", backup.substr(0, 1000));
   const VerbOutput r = Restore();

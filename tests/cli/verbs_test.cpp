@@ -38,12 +38,9 @@ class Verbs : public ::testing::Test {
     HelicopterNames names;
     DefaultTable defaults;
     LoadDefaults(names, defaults);
-    SlotTable slots{};
-    for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DefaultSlot(defaults, i);
     image_.assign(237813, '\0');
     for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<char>('A' + i % 26);
-    image_.replace(0, 2, "MZ");
-    for (int i = 1; i <= kSlotCount; ++i) image_.replace(static_cast<std::size_t>(SlotPosition(i)), 5, Record(slots[static_cast<std::size_t>(i)]));
+    image_ = ImageWithSlots(image_.replace(0, 2, "MZ"), DefaultSlotTable(defaults));
     WriteFileBytes("kor.exe", image_);
     WriteFileBytes("WEAP.DB", kDatabase);
   }

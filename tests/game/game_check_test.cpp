@@ -8,6 +8,7 @@
 #include "game/game_image.h"
 #include "game/game_layout.h"
 #include "loadout/defaults.h"
+#include "tests/game_file_bytes.h"
 
 namespace koredit {
 namespace {
@@ -26,26 +27,15 @@ SlotTable DefaultSlots() {
   HelicopterNames names;
   DefaultTable defaults;
   LoadDefaults(names, defaults);
-  SlotTable slots{};
-  for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)] = DefaultSlot(defaults, i);
-  return slots;
+  return DefaultSlotTable(defaults);
 }
 
 // Noise that starts with start, the default loadout in its slot area when
-// it reaches that far.
+// it is long enough to hold one.
 std::string DosProgram(const char* start, std::size_t size) {
   std::string bytes = Noise(size);
   bytes.replace(0, 2, start);
-  const SlotTable slots = DefaultSlots();
-  for (int i = 1; i <= kSlotCount; ++i) {
-    unsigned char record[kSlotRecordSize];
-    EncodeSlot(slots[static_cast<std::size_t>(i)], record);
-    for (std::size_t b = 0; b < kSlotRecordSize; ++b) {
-      const auto at = static_cast<std::size_t>(SlotPosition(i)) + b;
-      if (at < bytes.size()) bytes[at] = static_cast<char>(record[b]);
-    }
-  }
-  return bytes;
+  return size >= kGameImageLeastSize ? ImageWithSlots(bytes, DefaultSlots()) : bytes;
 }
 
 GameFileCheck CheckBytes(const std::string& bytes, bool created = false) {
