@@ -32,7 +32,7 @@ bool HasOwnFileName(const GameFiles& files, const std::string& path) {
   FileStatus there{};
   FileStatus game{};
   return sys::Stat(DirName(path).c_str(), &there) == 0 && sys::Fstat(files.folder.fd(), &game, "the game folder") == 0 &&
-         there.st_dev == game.st_dev && there.st_ino == game.st_ino;
+         IdentityOf(there) == IdentityOf(game);
 }
 
 }  // namespace koredit
