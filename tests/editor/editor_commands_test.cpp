@@ -61,6 +61,7 @@ class EditorCommands : public ::testing::Test {
 
   TestEditorTables tables_;
   MarkingTerminal terminal_;
+  Screen unmarked_;  // where the marks of full redraws go when a test must not see them
   Console console_{terminal_};
 };
 
@@ -643,8 +644,7 @@ TEST_F(EditorCommands, AChangeOfSizeAnywhereInTheEditorShowsTheSameScreenInTheOt
       {"the rename field", {kEnter, kDown, kCtrlEnter, 'A', 'b'}, {'c', kEnter, kEsc, kEsc}},
       {"a prompt", {kDown, 'r', '1'}, {'2', kEnter, kEsc}},
   };
-  Screen unmarked;  // the marks of full redraws go elsewhere here
-  terminal_.target = &unmarked;
+  terminal_.target = &unmarked_;
   const auto start = [&](int rows) {
     tables_.db = WeaponDb{};
     ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
@@ -699,8 +699,7 @@ TEST_F(EditorCommands, ChangesOfSizeInAnyOrderWithTheKeysLeaveTheMarkerWhereTheK
       {moves[0], resize(24), moves[1], moves[2], resize(25), moves[3]},
       {resize(24), resize(25), moves[0], moves[1], moves[2], moves[3]},
   };
-  Screen unmarked;
-  terminal_.target = &unmarked;
+  terminal_.target = &unmarked_;
   const auto run = [&](const std::vector<InputEvent>& events) {
     ApplySlotChanges(tables_.slots, RestoreDefaults(tables_.slots, tables_.defaults, 1, kSlotCount));
     tables_.state = EditorState{};
