@@ -768,11 +768,9 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
       {"the failed save", {'R', 'Q', 'S', 'S'}, true, "Q=quit without saving, Anything else goes to main menu."},
       {"W's file name", {'W', key::kBackspace, 'X'}, false, "Write the loadout to: kor.exe.loadout.txX", key::kEsc},
   };
-  const auto shownAt = [&](int rows, const Case& c, bool resize) {
+  // Start-up at rows, then the case's keys queued.
+  const auto startAt = [&](int rows, const Case& c, ProgramTables& t, ScriptedTerminal& terminal, Console& console) {
     Write("kor.exe", notDos);
-    ProgramTables t;
-    ScriptedTerminal terminal;
-    Console console(terminal);
     SetScreenRows(console.screen, rows);
     StartUp(console, t);
     if (c.readOnly) {
@@ -781,6 +779,12 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
       t.image.canWrite = false;
     }
     for (KeyCode k : c.before) terminal.Keys({k});
+  };
+  const auto shownAt = [&](int rows, const Case& c, bool resize) {
+    ProgramTables t;
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    startAt(rows, c, t, terminal, console);
     if (resize) terminal.Resize(rows == 25 ? 24 : 25);
     terminal.Keys({c.back});
     const std::optional<ProgramExit> end = RunToTheEnd(console, t);
@@ -792,18 +796,10 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
   for (const Case& c : cases) {
     for (const auto& [from, to] : {std::pair{25, 24}, std::pair{24, 25}}) {
       SCOPED_TRACE(std::string(c.where) + " from " + std::to_string(from));
-      Write("kor.exe", notDos);
       ProgramTables t;
       ScriptedTerminal terminal;
       Console console(terminal);
-      SetScreenRows(console.screen, to);
-      StartUp(console, t);
-      if (c.readOnly) {
-        native::Close(t.image.fd);
-        t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
-        t.image.canWrite = false;
-      }
-      for (KeyCode k : c.before) terminal.Keys({k});
+      startAt(to, c, t, terminal, console);
       EXPECT_FALSE(RunToTheEnd(console, t).has_value());
       const Screen reference = terminal.lastShown;
       bool asked = false;
