@@ -6,12 +6,8 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
-row() { screen_text | sed -n "$1p"; }
 # wait_row N TEXT : until row N holds TEXT.
-wait_row() {
-  for ((i = 0; i < 100; i++)); do row "$1" | grep -qF -- "$2" && return 0; sleep 0.1; done
-  fail "row $1 never held: $2"
-}
+wait_row() { poll row_shows "$1" "$2" || fail "row $1 never held: $2"; }
 
 # resized COLS ROWS : the window made that size, and koredit done drawing in
 # it. The window alone is no sign: tmux shows the old screen cut or

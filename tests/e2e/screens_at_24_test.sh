@@ -8,8 +8,6 @@ WINDOW_ROWS=24
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
-row() { screen_text | sed -n "$1p"; }
-
 start_at_menu
 row 10 | grep -qF "Enter Choice: [Esc/Q/R/Enter]" || fail "the menu's prompt row"
 keys Enter

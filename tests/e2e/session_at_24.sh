@@ -4,8 +4,6 @@
 # list with its help box, the README viewer, then Esc Q with the terminal
 # given back. Needs lib.sh sourced with WINDOW_ROWS=24.
 
-row() { screen_text | sed -n "$1p"; }
-
 session_at_24() {
   local term=$1
   start_at_menu "$term"
