@@ -26,21 +26,24 @@ int Fstatat(int folder, const char* path, FileStatus* st, int flags);
 int Fcntl(int fd, int command, int argument);
 int Flock(int fd, int operation);
 int Fchmod(int fd, mode_t mode);
-// What a replacement keeps: gives the file to, new and made by this
-// process, what the file from it takes the place of has, as far as the
-// system lets it be given: the owner and group first, then the mode without
-// the set-user-ID, set-group-ID and sticky bits, and the rest the system
-// keeps of a file (on Linux the extended attributes, the ACL among them; on
-// Windows the attribute bits and the DACL of the security descriptor). A
-// part the file system has not (no permission bits, no extended
-// attributes) or one the user may not give (another namespace's
-// attribute) is passed over. ownerGiven is false where the owner and group
-// could not both be given: to then keeps the process's own.
+// What a replacement keeps: gives to, a new file this process made to take
+// the place of from, what from has, as far as the system lets it be given:
+// the owner and group first, then the mode without the set-user-ID,
+// set-group-ID and sticky bits, and the rest the system keeps of a file (on
+// Linux the extended attributes, the ACL among them; on Windows the
+// attribute bits and the DACL of the security descriptor). A part the file
+// system has not (no permission bits, no extended attributes) or one the
+// user may not give (another namespace's attribute) is passed over.
+// ownerGiven is false where the owner and group (on Windows, where the
+// group counts for nothing, the owner) could not be given: to then keeps
+// the process's own.
 int KeepProperties(int from, int to, bool& ownerGiven);
 // The owner of the open file fd (of a link itself, for a descriptor of a
 // link), and the user this process runs as, in the system's own form: the
 // user id in decimal on Linux, the SID as a string ("S-1-5-21-...") on
-// Windows.
+// Windows, where a file system that keeps no owners (FAT) has every file
+// the process's own, as Linux shows a FAT stick's files as the user's who
+// mounted it.
 int OwnerOf(int fd, std::string& owner);
 std::string ProcessUser();
 // owner as a person reads it: "uid 65533"; on Windows the account

@@ -726,8 +726,7 @@ int OwnerOf(int fd, std::string& owner) {
     code = ReadSecurity(reader, OWNER_SECURITY_INFORMATION, security);
     CloseHandle(reader);
   }
-  // A file system that keeps no owners (FAT) has every file the user's, as
-  // Linux shows a FAT stick's files as those of the user who mounted it.
+  // A file system that keeps no owners (FAT).
   if (KeepsNoSecurity(code) || (code == ERROR_SUCCESS && security.owner == nullptr)) {
     owner = ProcessUser();
     return 0;
