@@ -1,13 +1,17 @@
 #include "terminal/console_terminal.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <span>
+#include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -363,6 +367,40 @@ void WriteToConsole(HANDLE output, const std::wstring& text) {
   ::WriteConsoleW(output, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// Called last, once the run's end is said and kept: a window being closed
+// (or the user logging off) waits for this, up to the few seconds Windows
+// gives, so that nothing the end keeps is cut short. Then, when koredit
+// has the console window to itself (started from Explorer), waits for a
+// key so that the last lines can be read before it closes.
+void HoldOwnWindow() {
+  if (gLive.runEnded != nullptr) ::SetEvent(gLive.runEnded);
+  if (gEndSignal.load() != 0 || !HasOwnWindow()) return;
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(input, &mode)) return;
+  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"Press a key to close this window.");
+  ::SetConsoleMode(input, ENABLE_EXTENDED_FLAGS);
+  ::FlushConsoleInputBuffer(input);
+  if (gLive.wake != nullptr) ::ResetEvent(gLive.wake);
+  gBreakPending = false;
+  const std::array<HANDLE, 2> handles{input, gLive.wake};
+  const DWORD count = gLive.wake != nullptr ? 2 : 1;
+  ConsoleInputState state;
+  for (bool pressed = false; !pressed;) {
+    const DWORD woke = ::WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0) break;  // a break, a closing window, or a console gone
+    std::array<INPUT_RECORD, 32> records{};
+    DWORD read = 0;
+    if (!::ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &read)) break;
+    for (DWORD i = 0; i < read; ++i) {
+      const INPUT_RECORD& r = records[i];
+      if (r.EventType == KEY_EVENT && !KeyRecordEvents(state, KeyRecordOf(r.Event.KeyEvent)).empty()) pressed = true;
+    }
+  }
+  ::SetConsoleMode(input, mode);
+  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"\r\n");
+}
+
 }  // namespace
 
 std::string TerminalProblem() {
@@ -416,6 +454,8 @@ std::unique_ptr<Terminal> StartConsoleTerminal() {
   return std::make_unique<BackendCore>(std::make_unique<ConsolePort>(blank));
 }
 
+std::unique_ptr<Terminal> StartTerminal() { return StartConsoleTerminal(); }
+
 void RestoreTerminal() {
   if (!gLive.active) return;
   gLive.active = false;
@@ -428,35 +468,41 @@ void RestoreTerminal() {
   gLive.mouseOn = false;
 }
 
-void HoldOwnWindow() {
-  if (gLive.runEnded != nullptr) ::SetEvent(gLive.runEnded);
-  if (gEndSignal.load() != 0 || !HasOwnWindow()) return;
-  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (!::GetConsoleMode(input, &mode)) return;
-  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"Press a key to close this window.");
-  ::SetConsoleMode(input, ENABLE_EXTENDED_FLAGS);
-  ::FlushConsoleInputBuffer(input);
-  if (gLive.wake != nullptr) ::ResetEvent(gLive.wake);
-  gBreakPending = false;
-  const std::array<HANDLE, 2> handles{input, gLive.wake};
-  const DWORD count = gLive.wake != nullptr ? 2 : 1;
-  ConsoleInputState state;
-  for (bool pressed = false; !pressed;) {
-    const DWORD woke = ::WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
-    if (woke != WAIT_OBJECT_0) break;  // a break, a closing window, or a console gone
-    std::array<INPUT_RECORD, 32> records{};
-    DWORD read = 0;
-    if (!::ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &read)) break;
-    for (DWORD i = 0; i < read; ++i) {
-      const INPUT_RECORD& r = records[i];
-      if (r.EventType == KEY_EVENT && !KeyRecordEvents(state, KeyRecordOf(r.Event.KeyEvent)).empty()) pressed = true;
-    }
-  }
-  ::SetConsoleMode(input, mode);
-  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"\r\n");
+ConsoleOutputStats ConsoleOutputCounts() { return gLive.stats; }
+
+namespace {
+UINT gOutputCodePageBefore = 0;  // 0 without a console
+}  // namespace
+
+SystemRun::SystemRun() {
+  gOutputCodePageBefore = ::GetConsoleOutputCP();
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
+  if (gOutputCodePageBefore != 0) ::SetConsoleOutputCP(CP_UTF8);
 }
 
-ConsoleOutputStats ConsoleOutputCounts() { return gLive.stats; }
+SystemRun::~SystemRun() {
+  std::fflush(nullptr);
+  if (gOutputCodePageBefore != 0) ::SetConsoleOutputCP(gOutputCodePageBefore);
+}
+
+std::vector<std::string> ProgramArguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), size, nullptr, nullptr);
+    argument.resize(std::strlen(argument.c_str()));
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+// The control handler holds a closing window open until the run has kept
+// what it must: EndRun lets it go.
+void HoldEndingSignals() {}
+
+void EndRun(int) { HoldOwnWindow(); }
 
 }  // namespace koredit

@@ -483,6 +483,8 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
   return terminal;
 }
 
+std::unique_ptr<Terminal> StartTerminal() { return StartNcursesTerminal(); }
+
 void RestoreTerminal() {
   if (gLive.active) {
     gLive.active = false;
@@ -492,6 +494,38 @@ void RestoreTerminal() {
   }
   session::RestoreModes();
   session::RemoveHandlers();
+}
+
+SystemRun::SystemRun() { std::signal(SIGXFSZ, SIG_IGN); }
+
+SystemRun::~SystemRun() = default;
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+
+namespace {
+sigset_t gMaskBeforeEnd;
+bool gEndingHeld = false;
+}  // namespace
+
+// A hang-up, SIGTERM or a break drops no slot change: the end keeps them
+// beside the game file, under its lock, before it says where they went. A
+// signal raised again in EndRun ends the process only once the old mask
+// is back, after all is said.
+void HoldEndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, &gMaskBeforeEnd);
+  gEndingHeld = true;
+}
+
+void EndRun(int signal) {
+  if (signal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  if (gEndingHeld) ::sigprocmask(SIG_SETMASK, &gMaskBeforeEnd, nullptr);
+  gEndingHeld = false;
 }
 
 }  // namespace koredit
