@@ -22,8 +22,12 @@ struct WindowSize {
   int cols = 0;
 };
 
+// A port stands for the one device of the process: it is not copied.
 class BackendPort {
  public:
+  BackendPort() = default;
+  BackendPort(const BackendPort&) = delete;
+  BackendPort& operator=(const BackendPort&) = delete;
   virtual ~BackendPort() = default;
 
   // What the end of a run calls the device in its messages: "terminal",

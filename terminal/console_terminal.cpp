@@ -187,9 +187,6 @@ class ConsolePort final : public BackendPort {
   }
   ~ConsolePort() override { RestoreTerminal(); }
 
-  ConsolePort(const ConsolePort&) = delete;
-  ConsolePort& operator=(const ConsolePort&) = delete;
-
   std::string_view DeviceName() const override { return "console"; }
   bool Live() const override { return gLive.active; }
 

@@ -219,9 +219,6 @@ class NcursesPort final : public BackendPort {
   }
   ~NcursesPort() override { RestoreTerminal(); }
 
-  NcursesPort(const NcursesPort&) = delete;
-  NcursesPort& operator=(const NcursesPort&) = delete;
-
   std::string_view DeviceName() const override { return "terminal"; }
   bool Live() const override { return gLive.active; }
 
