@@ -188,7 +188,9 @@ void BackendCore::Draw(const Screen& screen) {
     const auto first = static_cast<std::size_t>((run.first - 1) * kScreenCols);
     const auto count = static_cast<std::size_t>((run.last - run.first + 1) * kScreenCols);
     const std::span<const Cell> rows(screen.cells.data() + first, count);
-    port_->DrawRows(top_ + run.first - 1, left_, rows);
+    const std::span<const Cell> before =
+        shownValid_ ? std::span<const Cell>(shown_.data() + first, count) : std::span<const Cell>();
+    port_->DrawRows(top_ + run.first - 1, left_, rows, before);
     std::copy(rows.begin(), rows.end(), shown_.begin() + static_cast<std::ptrdiff_t>(first));
   }
   shownValid_ = true;

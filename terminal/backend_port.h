@@ -70,8 +70,10 @@ class BackendPort {
   // there, the cursor's look included, is forgotten.
   virtual void Blank() = 0;
   // Whole rows of the screen (kScreenCols cells each, one row after the
-  // other in cells), the first at the window's row and col.
-  virtual void DrawRows(int row, int col, std::span<const Cell> cells) = 0;
+  // other in cells), the first at the window's row and col; shown holds
+  // what those rows show now, so that a port may write only the cells that
+  // differ (empty when the window shows nothing of the screen).
+  virtual void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell> shown) = 0;
   // Ends a frame: the cursor at the window's row and col in its look
   // (anywhere when hidden), and all drawn is shown.
   virtual void ShowFrame(int row, int col, CursorLook look) = 0;

@@ -276,7 +276,7 @@ class ConsolePort final : public BackendPort {
   }
 
   // The rows go out as one rectangle.
-  void DrawRows(int row, int col, std::span<const Cell> cells) override {
+  void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell>) override {
     const auto rows = static_cast<SHORT>(cells.size() / kScreenCols);
     std::vector<CHAR_INFO> out(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {

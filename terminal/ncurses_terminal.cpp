@@ -286,9 +286,13 @@ class NcursesPort final : public BackendPort {
     clearok(curscr, TRUE);
   }
 
-  void DrawRows(int row, int col, std::span<const Cell> cells) override {
-    for (std::size_t i = 0; i < cells.size(); ++i)
+  // Only the cells that changed go to curses, which leaves the cursor after
+  // the last of them: where the next change most often is.
+  void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell> shown) override {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (!shown.empty() && shown[i] == cells[i]) continue;
       PutGlyph(row + static_cast<int>(i / kScreenCols), col + static_cast<int>(i % kScreenCols), cells[i]);
+    }
   }
 
   void ShowFrame(int row, int col, CursorLook look) override {

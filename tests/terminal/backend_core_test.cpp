@@ -91,7 +91,14 @@ class ScriptedPort final : public BackendPort {
     text.assign(static_cast<std::size_t>(window_.rows), std::string(static_cast<std::size_t>(window_.cols), ' '));
   }
 
-  void DrawRows(int row, int col, std::span<const Cell> cells) override {
+  void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell> shown) override {
+    if (!shown.empty()) {
+      // What the core says the rows show is what this window shows there.
+      EXPECT_EQ(shown.size(), cells.size());
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(static_cast<char>(shown[i].ch), text.at(static_cast<std::size_t>(row) + i / kScreenCols)
+                                                      .at(static_cast<std::size_t>(col) + i % kScreenCols));
+    }
     for (std::size_t first = 0; first < cells.size(); first += kScreenCols) {
       std::string line;
       for (std::size_t i = first; i < first + kScreenCols; ++i) line.push_back(static_cast<char>(cells[i].ch));
