@@ -3,7 +3,8 @@
 // rest the same way on every system. The ncurses port on Linux and the
 // console port on Windows implement it, and so can a page in a browser
 // (events from the page, cells drawn in it, a wait that yields to it).
-// Rows and columns of the window count from 0 here.
+// Rows and columns of the window count from 0 here; a mouse report in an
+// event names the window's cell counting from 1, as terminals do.
 #pragma once
 
 #include <span>
