@@ -495,7 +495,7 @@ TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
     EXPECT_EQ(FailureMessage(report.failure->error), c.message);
     EXPECT_EQ(ReadFileBytes("kor.exe"), original_) << "the file now there was written";
     std::string opened(original_.size(), '\0');
-    ASSERT_EQ(native::Pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
+    ASSERT_EQ(native::Pread(tables_.image.file.fd(), opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
     EXPECT_EQ(opened, original_) << "the file opened was written";
     EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
     CloseGameImage(tables_.image);
