@@ -4,6 +4,8 @@
 #include "game/game_folder.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -78,8 +80,8 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 
 // A save killed half-way leaves its temporary file; the next start that
 // holds the lock removes koredit's own, and nothing else: not the names a
-// person gives copies of the game's files, not a folder or a link of the
-// temporary files' form, not another user's.
+// person gives copies of the game's files, not a folder, a link, a FIFO or
+// a device of the temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   const bool root = sys::EffectiveUserId() == 0;
   for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
@@ -89,6 +91,9 @@ TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   fs::create_directory(".koredit-tmp-folder");
 #ifndef _WIN32  // symbolic links need a privilege on Windows, and it has no root
   fs::create_symlink("WEAP.DB", ".koredit-tmp-link00");
+  ASSERT_EQ(MakeFifo(".koredit-tmp-fifo00"), 0);
+  // A device node can be made by the superuser alone.
+  static_cast<void>(::mknod(".koredit-tmp-dev000", S_IFCHR | 0600, makedev(1, 3)));
   if (root) {
     ASSERT_EQ(::chown(".koredit-tmp-other1", 65534, 65534), 0);  // another user's
   }
