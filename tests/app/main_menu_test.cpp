@@ -467,6 +467,36 @@ TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (no backup)");
 }
 
+// The same save seen from the menu it goes back to: the records it wrote
+// are the game file's now, so none is counted as unsaved, Esc Q gives none
+// up, and a hang-up keeps none.
+TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreNoLongerUnsaved) {
+  WaitingScreens terminal;
+  Console console(terminal);
+  StartUp(console, tables_);
+  fs::remove("WEAP.DB");
+  fs::create_directory("WEAP.DB");
+  terminal.Keys({'R', 'Q', 'S', ' ', key::kEsc, 'x'});
+  EXPECT_FALSE(RunToTheEnd(console, tables_).has_value());
+  ASSERT_NE(Read("kor.exe"), image_) << "the slots were not written";
+  const std::vector<Screen>& w = terminal.waits;
+  ASSERT_EQ(w.size(), 7u);
+  // Before the save, R's changes are counted and Esc would give them up ...
+  EXPECT_EQ(RowText(w[1], 23).substr(0, 19), "40 slots changed; Q");
+  // ... after it, at the menu and under Esc's question, nothing is.
+  const std::string blank(80, ' ');
+  EXPECT_EQ(RowText(w[4], 10).substr(0, 13), "Enter Choice:");
+  EXPECT_EQ(RowText(w[4], 23), blank) << "slots on disk counted as unsaved";
+  EXPECT_EQ(RowText(w[5], 12), Padded("Q=quit, Anything else goes to main menu."));
+  EXPECT_EQ(RowText(w[5], 13), blank) << "Esc says slots on disk will be lost";
+  EXPECT_EQ(RowText(w[5], 23), blank);
+
+  UnsavedSlotKeeper keeper(tables_, "2026-12-23");
+  const RunEnd hungUp = FinishRun(ProgramExit{128 + kHangUpSignal, "", kHangUpSignal}, tables_, keeper);
+  EXPECT_TRUE(hungUp.errorLines.empty()) << hungUp.errorLines.front();
+  EXPECT_FALSE(fs::exists("kor.exe.unsaved.txt")) << "a hang-up kept slots that are on disk";
+}
+
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
   fs::remove("WEAP.DB");
   fs::remove("kor.exe");
