@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "fileio/file_error.h"
 #include "fileio/native_types.h"
@@ -33,6 +34,9 @@ class File {
   // (but for an interruption, after which the descriptor is gone all the
   // same); the file is closed either way.
   void Close();
+  // Hands the descriptor to a call that closes it itself (the rename over
+  // a file held open); the value holds nothing after.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;
