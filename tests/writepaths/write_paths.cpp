@@ -221,9 +221,13 @@ void SetUpFolder(const WritePath& path) {
       WriteFileBytes(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
       break;
     case PathKind::kExport:
-    case PathKind::kWriteKey:
       if (path.loadoutThere)
         WriteFileBytes(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
+      break;
+    case PathKind::kWriteKey:
+      // Written earlier from the game file, before the edits W writes.
+      if (path.loadoutThere)
+        WriteFileBytes(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kKeepUnsaved:
       // One kept at an earlier hang-up, of the slots as they are on disk.

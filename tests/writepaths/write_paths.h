@@ -29,7 +29,7 @@ struct WritePath {
   PathKind kind;
   // The edits made before an exit, W or a hang-up; the slots of the file
   // imported, of the game file a restore puts back the original of, or of
-  // the older loadout file an export or W replaces.
+  // the older loadout file an export replaces (W's holds the game file's).
   void (*edit)(ProgramTables&) = nullptr;
   bool refuseNewFiles = false;  // no new file can be made in the folder: WEAP.DB is written over in place
   bool backupThere = false;     // a kor.exe.orig from an earlier save, which stays as it is
