@@ -54,6 +54,12 @@ const WritePath kWritePaths[] = {
     // in place.
     {.name = "ExportOverAnOlderFileInPlace", .kind = PathKind::kExport, .edit = EditSlotsOnly, .refuseNewFiles = true,
      .loadoutThere = true, .inPlaceMayTear = true},
+    // W at the menu writes the loadout as it stands, edits and all, with
+    // the safety of --export.
+    {.name = "WriteKeyNew", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly},
+    {.name = "WriteKeyOverAnOlderFile", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly, .loadoutThere = true},
+    {.name = "WriteKeyOverAnOlderFileInPlace", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly, .refuseNewFiles = true,
+     .loadoutThere = true, .inPlaceMayTear = true},
     {.name = "KeepUnsavedChanges", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly},
     {.name = "KeepUnsavedChangesOverAnEarlierFile", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly,
      .loadoutThere = true},
@@ -108,6 +114,32 @@ PathResult KeepUnsaved(RunningProgram& s, const std::string& date, FileCallHook*
   return r;
 }
 
+// W at the menu, the loadout file's name typed over the one offered: what
+// it left on the screen is what the path said.
+PathResult WriteKey(RunningProgram& s, FileCallHook* hook, const WritePath& path) {
+  s.tables.today = [] { return std::string(kPathDate); };
+  s.terminal.Keys({'W', key::kCtrlY});
+  s.terminal.Type(kLoadoutName);
+  s.terminal.Keys({key::kEnter});
+  FileCallHook used = InFolderOf(path, hook);
+  {
+    ScopedFileCallHook hooked(used);
+    try {
+      RunMainMenu(s.console, s.tables);
+    } catch (const ScriptExhausted&) {
+    }
+  }
+  PathResult r;
+  r.status = 1;
+  for (int row = 1; row <= 25; ++row) {
+    std::string note = RowText(s.terminal.lastShown, row);
+    note.erase(note.find_last_not_of(' ') + 1);
+    if (note.rfind("The loadout is in ", 0) == 0) r.status = 0;
+    if (note.rfind("The loadout is in ", 0) == 0 || note.rfind("Nothing written: ", 0) == 0) r.err = note;
+  }
+  return r;
+}
+
 const std::string* Find(const FolderFiles& files, const std::string& name) {
   const auto found = files.find(name);
   return found == files.end() ? nullptr : &found->second;
@@ -128,9 +160,11 @@ bool IsExit(PathKind kind) { return kind == PathKind::kQuitAndSave || kind == Pa
 
 bool WritesRecords(PathKind kind) { return kind == PathKind::kQuitAndSave || kind == PathKind::kImport; }
 
+bool WritesLoadoutFile(PathKind kind) { return kind == PathKind::kExport || kind == PathKind::kWriteKey; }
+
 std::string LoadoutFileOf(const WritePath& path) {
   if (path.kind == PathKind::kKeepUnsaved) return UnsavedLoadoutName("kor.exe");
-  return path.kind == PathKind::kExport ? kLoadoutName : "";
+  return WritesLoadoutFile(path.kind) ? kLoadoutName : "";
 }
 
 FolderFiles ReadFolderFiles(const fs::path& folder) {
@@ -190,6 +224,11 @@ void SetUpFolder(const WritePath& path) {
       if (path.loadoutThere)
         WriteFileBytes(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
       break;
+    case PathKind::kWriteKey:
+      // Written earlier from the game file, before the edits W writes.
+      if (path.loadoutThere)
+        WriteFileBytes(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
+      break;
     case PathKind::kKeepUnsaved:
       // One kept at an earlier hang-up, of the slots as they are on disk.
       if (path.loadoutThere) {
@@ -228,12 +267,13 @@ PathResult TakeExit(const WritePath& path, RunningProgram& s, FileCallHook* hook
 }
 
 PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgram* program) {
-  if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved) {
+  if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey) {
     std::optional<RunningProgram> own;
     if (program == nullptr) own.emplace();
     RunningProgram& s = program != nullptr ? *program : *own;
     StartUp(s.console, s.tables);
     if (path.edit != nullptr) path.edit(s.tables);
+    if (path.kind == PathKind::kWriteKey) return WriteKey(s, &hook, path);
     return IsExit(path.kind) ? TakeExit(path, s, &hook) : KeepUnsaved(s, kPathDate, &hook, path);
   }
   FileCallHook used = InFolderOf(path, &hook);
@@ -279,6 +319,9 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
       expected[kLoadoutName] = WriteLoadoutText(SlotTableOfImage(image), db, Names(), "kor.exe", kPathDate);
       break;
     }
+    case PathKind::kWriteKey:
+      expected[kLoadoutName] = WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate);
+      break;
     case PathKind::kKeepUnsaved: break;  // below
   }
   // Written in place, WEAP.DB's other name holds the new bytes too.
@@ -351,7 +394,7 @@ OldOrNew::OldOrNew(const WritePath& path, FolderFiles before, FolderFiles after)
 // over the rest of the old file, until it is cut.
 bool OldOrNew::CutInPlace(const std::string& name, const std::string& now) const {
   const bool database = WritesDatabaseInPlace(path_) && (name == "WEAP.DB" || name == kDatabaseLink);
-  const bool loadout = path_.kind == PathKind::kExport && path_.refuseNewFiles && name == kLoadoutName;
+  const bool loadout = WritesLoadoutFile(path_.kind) && path_.refuseNewFiles && name == kLoadoutName;
   if (!database && !loadout) return false;
   const std::string* old = Find(before_, name);
   const std::string* made = Find(after_, name);

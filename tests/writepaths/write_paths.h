@@ -1,8 +1,8 @@
 // Every path that writes the game folder, in one table that the fault, kill
 // and power-loss tests all run, each failing the path its own way. For each
-// path: how its folder is set up, how it is run (through the menu's exits,
-// the verbs and the keeping of unsaved changes at a hang-up, never through
-// the layers below them), the files it starts from and those it should
+// path: how its folder is set up, how it is run (through the menu's exits
+// and its W key, the verbs and the keeping of unsaved changes at a hang-up,
+// never through the layers below them), the files it starts from and those it should
 // leave, and the one check that a run stopped anywhere left every file old
 // or new.
 #pragma once
@@ -22,18 +22,18 @@
 
 namespace koredit {
 
-enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kKeepUnsaved };
+enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kWriteKey, kKeepUnsaved };
 
 struct WritePath {
   const char* name;
   PathKind kind;
-  // The edits made before an exit or a hang-up; the slots of the file
+  // The edits made before an exit, W or a hang-up; the slots of the file
   // imported, of the game file a restore puts back the original of, or of
-  // the older loadout file an export replaces.
+  // the older loadout file an export replaces (W's holds the game file's).
   void (*edit)(ProgramTables&) = nullptr;
   bool refuseNewFiles = false;  // no new file can be made in the folder: WEAP.DB is written over in place
   bool backupThere = false;     // a kor.exe.orig from an earlier save, which stays as it is
-  bool loadoutThere = false;    // an older loadout file that the path replaces
+  bool loadoutThere = false;    // an older loadout file (or kept changes) that the path replaces
   bool noGameFile = false;      // no kor.exe: the path creates it
   bool linkedDatabase = false;  // WEAP.DB has a second name, so it is written over in place
   // Written over in place and longer than a sector: a disk that tears a
@@ -51,6 +51,8 @@ bool IsExit(PathKind kind);
 // Q S and --import write kor.exe's slot records at their places, not the
 // whole file.
 bool WritesRecords(PathKind kind);
+// --export and W write a loadout file the user names.
+bool WritesLoadoutFile(PathKind kind);
 
 inline constexpr char kImportName[] = "import.txt";
 inline constexpr char kLoadoutName[] = "loadout.txt";
@@ -82,9 +84,11 @@ ProgramTables EditedTables(const WritePath& path);
 
 struct PathResult {
   bool ended = true;  // false: an exit's save failed, and the program waits at the menu
-  int status = 0;     // 0 when the path did its work; else the exit status (1 for a loadout not kept)
+  int status = 0;     // 0 when the path did its work; else the exit status (1 for a loadout not kept or not written)
   std::string out;    // what a verb printed
-  std::string err;    // what a verb or an exit said on standard error, the line said at a hang-up
+  // What a verb or an exit said on standard error, the line said at a
+  // hang-up, the note W left at the menu.
+  std::string err;
 };
 
 // The program an exit or a hang-up runs in, kept after the run so that its
