@@ -8,14 +8,14 @@
 // is told to the owner as it happens, in order, before the call that made it
 // returns, so that the owner can carry it out on the real folder; a change
 // the owner cannot carry out fails that call, with nothing changed here.
-// The changes told, as a disk would be promised them:
-//   - a file renamed into the folder: put there, whole (the temporary file
-//     it was written as is never told);
-//   - a name made in the folder, once the folder is flushed: put there with
-//     the bytes its file has then;
-//   - a file of the folder written or cut, once it is flushed or its last
-//     descriptor closed: put there again;
+// The changes told:
+//   - a file renamed into the folder: put there, whole;
+//   - a file of the folder made, written or cut: put there whole once it is
+//     flushed or its last descriptor closed (or, made, once the folder is
+//     flushed);
 //   - a name of the folder removed (by a rename too): removed.
+// The program's temporary files (replace_file.h), which only a rename puts
+// in place, are never put there.
 // A name the real folder could not remove after a rename stays there (a
 // copy under the old name), so that nothing is lost.
 #pragma once

@@ -21,6 +21,7 @@
 
 #include "fileio/memory_files.h"
 #include "fileio/native_calls.h"
+#include "fileio/replace_file.h"
 
 namespace koredit {
 namespace {
@@ -290,18 +291,25 @@ bool IsMirrored(const std::shared_ptr<Node>& folder) {
   return m && m->folder == folder;
 }
 
-// Puts each name of the mirrored folder that the real folder holds behind
-// the file node's bytes.
+// Whether the real folder is behind on name, a name of node in the
+// mirrored folder: it holds an older state of the file, or none, and the
+// name is not one of the program's temporary files (which only a rename
+// puts in place).
+bool Behind(const Mirrored& m, const std::string& name, const Node& node) {
+  const auto held = m.held.find(name);
+  if (held == m.held.end()) return !IsTemporaryFileName(name);
+  return !(held->second == Held{node.inode, node.version});
+}
+
+// Puts each name of the file node in the mirrored folder that the real
+// folder is behind on.
 int PutWhereBehind(const std::shared_ptr<Node>& node) {
   std::optional<Mirrored>& m = Files().mirrored;
   if (!m || node->folder) return 0;
-  const Held now{node->inode, node->version};
   for (const auto& [name, entry] : m->folder->entries) {
-    if (entry != node) continue;
-    const auto held = m->held.find(name);
-    if (held == m->held.end() || held->second == now) continue;
+    if (entry != node || !Behind(*m, name, *node)) continue;
     if (Tell(memory::ChangeKind::kPut, name, node->bytes) != 0) return -1;
-    held->second = now;
+    m->held[name] = Held{node->inode, node->version};
   }
   return 0;
 }
@@ -311,7 +319,7 @@ int PutWhereBehind(const std::shared_ptr<Node>& node) {
 int PutNewNames() {
   Mirrored& m = *Files().mirrored;
   for (const auto& [name, entry] : m.folder->entries) {
-    if (entry->folder || m.held.count(name) != 0) continue;
+    if (entry->folder || m.held.count(name) != 0 || !Behind(m, name, *entry)) continue;
     if (Tell(memory::ChangeKind::kPut, name, entry->bytes) != 0) return -1;
     m.held[name] = Held{entry->inode, entry->version};
   }

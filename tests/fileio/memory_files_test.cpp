@@ -120,16 +120,31 @@ TEST_F(MemoryFiles, AFlushTheRealFolderRefusesFailsWithItsError) {
   EXPECT_EQ(memory::OpenDescriptorCount(), 0) << "a failed close still closes";
 }
 
-TEST_F(MemoryFiles, ANameMadeInTheFolderIsPutWhenTheFolderIsFlushed) {
+TEST_F(MemoryFiles, AFileMadeInTheFolderIsPutOnceFlushedClosedOrItsFolderFlushed) {
   const int fd = native::Open("new.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
   ASSERT_EQ(native::Write(fd, "made", 4), 4);
+  EXPECT_TRUE(real_.told.empty());
   ASSERT_EQ(native::Fsync(fd), 0);
-  ASSERT_EQ(native::Close(fd), 0);
-  EXPECT_TRUE(real_.told.empty()) << "a name not yet flushed";
-  SyncFolder(AT_FDCWD);
   EXPECT_EQ(real_.told, (std::vector<std::string>{"put new.txt made"}));
-  SyncFolder(AT_FDCWD);
+  ASSERT_EQ(native::Close(fd), 0);
   EXPECT_EQ(real_.told.size(), 1u);
+  const int open = native::Open("empty.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+  SyncFolder(AT_FDCWD);
+  EXPECT_EQ(real_.told.back(), "put empty.txt ");
+  native::Close(open);
+  EXPECT_EQ(real_.told.size(), 2u);
+  // A temporary file of the program's, flushed, closed, the folder flushed:
+  // only the rename that puts it in place is told.
+  char temp[] = ".koredit-tmp-XXXXXX";
+  const int made = sys::Mkstempat(AT_FDCWD, temp);
+  ASSERT_EQ(native::Write(made, "t", 1), 1);
+  ASSERT_EQ(native::Fsync(made), 0);
+  native::Close(made);
+  SyncFolder(AT_FDCWD);
+  EXPECT_EQ(real_.told.size(), 2u);
+  ASSERT_EQ(native::Renameat(AT_FDCWD, temp, "placed"), 0);
+  EXPECT_EQ(real_.told.back(), "put placed t");
+  EXPECT_EQ(real_.files, MemoryView());
 }
 
 TEST_F(MemoryFiles, ARemovalIsToldOfNamesTheRealFolderHoldsAndMayBeRefused) {
@@ -140,10 +155,10 @@ TEST_F(MemoryFiles, ARemovalIsToldOfNamesTheRealFolderHoldsAndMayBeRefused) {
   EXPECT_TRUE(memory::FileBytes("/game/kor.exe").has_value());
   ASSERT_EQ(native::Unlinkat(AT_FDCWD, "WEAP.DB"), 0);
   EXPECT_EQ(real_.told.back(), "remove WEAP.DB");
-  // A name the real folder never held goes unsaid.
-  const int fd = native::Open("scratch", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  // A temporary file, which the real folder never held, goes unsaid.
+  const int fd = native::Open(".koredit-tmp-Ab12cd", O_WRONLY | O_CREAT | O_EXCL, 0600);
   native::Close(fd);
-  ASSERT_EQ(native::Unlinkat(AT_FDCWD, "scratch"), 0);
+  ASSERT_EQ(native::Unlinkat(AT_FDCWD, ".koredit-tmp-Ab12cd"), 0);
   EXPECT_EQ(real_.told.size(), 2u);
   EXPECT_EQ(real_.files, MemoryView());
 }
