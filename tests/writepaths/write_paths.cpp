@@ -19,8 +19,6 @@
 namespace koredit {
 namespace {
 
-namespace fs = std::filesystem;
-
 void EditSlotsOnly(ProgramTables& t) { EditSlots(t.slots); }
 
 const WritePath kWritePaths[] = {
@@ -133,16 +131,6 @@ std::string LoadoutFileOf(const WritePath& path) {
   return path.kind == PathKind::kExport ? kLoadoutName : "";
 }
 
-FolderFiles ReadFolderFiles(const fs::path& folder) {
-  FolderFiles files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const fs::file_status st = entry.symlink_status();
-    files[entry.path().filename().string()] =
-        fs::is_regular_file(st) ? ReadFileBytes(entry.path()) : "(not a regular file: type " + std::to_string(static_cast<int>(st.type())) + ")";
-  }
-  return files;
-}
-
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual) {
   std::string said;
   for (const auto& [name, bytes] : expected) {
@@ -167,28 +155,30 @@ RunningProgram::~RunningProgram() { CloseGameImage(tables.image); }
 
 void SetUpFolder(const WritePath& path) {
   const std::string image = TestImage();
-  WriteGameFolder(".", image);
-  if (path.noGameFile) fs::remove("kor.exe");
-  if (path.linkedDatabase) fs::create_hard_link("WEAP.DB", kDatabaseLink);
+  PutPathFile("kor.exe", image);
+  PutPathFile("WEAP.DB", kTestDatabase);
+  PutPathFile("README.DOC", kTestReadme);
+  if (path.noGameFile) RemovePathFile("kor.exe");
+  if (path.linkedDatabase) LinkPathFile("WEAP.DB", kDatabaseLink);
   const ProgramTables edited = EditedTables(path);
-  if (path.backupThere) WriteFileBytes(kTestBackupName, EarlierBackup());
-  if (path.databaseBackupThere) WriteFileBytes(kTestDatabaseBackupName, kTestDatabase);
-  if (path.kind == PathKind::kRestore && path.databaseBackupThere) WriteFileBytes("WEAP.DB", FormatWeaponDb(edited.db));
+  if (path.backupThere) PutPathFile(kTestBackupName, EarlierBackup());
+  if (path.databaseBackupThere) PutPathFile(kTestDatabaseBackupName, kTestDatabase);
+  if (path.kind == PathKind::kRestore && path.databaseBackupThere) PutPathFile("WEAP.DB", FormatWeaponDb(edited.db));
   switch (path.kind) {
     case PathKind::kRestore: {
-      WriteFileBytes(kTestBackupName, image);
+      PutPathFile(kTestBackupName, image);
       if (path.noGameFile) break;
       std::string changed = ImageWithSlots(image, edited.slots);
       changed[1000] = static_cast<char>(changed[1000] ^ 0x40);
-      WriteFileBytes("kor.exe", changed);
+      PutPathFile("kor.exe", changed);
       break;
     }
     case PathKind::kImport:
-      WriteFileBytes(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
+      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
       break;
     case PathKind::kExport:
       if (path.loadoutThere)
-        WriteFileBytes(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
+        PutPathFile(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kKeepUnsaved:
       // One kept at an earlier hang-up, of the slots as they are on disk.

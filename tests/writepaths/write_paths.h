@@ -7,7 +7,6 @@
 // or new.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -19,6 +18,7 @@
 #include "fileio/system_calls.h"
 #include "tests/file_faults.h"
 #include "tests/temporary_folder.h"
+#include "tests/writepaths/path_folder.h"
 
 namespace koredit {
 
@@ -60,10 +60,6 @@ inline constexpr char kPathDate[] = "2026-12-23";
 // The loadout file the path writes; "" for none.
 std::string LoadoutFileOf(const WritePath& path);
 
-// Each entry of a folder by name, with the bytes of a regular file (of any
-// other entry, a line that says what it is).
-using FolderFiles = std::map<std::string, std::string>;
-FolderFiles ReadFolderFiles(const std::filesystem::path& folder = ".");
 // The names whose entries differ between the two, for a message: "" when
 // none does.
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual);
