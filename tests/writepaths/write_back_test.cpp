@@ -16,10 +16,6 @@
 #include <tuple>
 #include <vector>
 
-#include "fileio/failure_text.h"
-#include "game/game_folder.h"
-#include "loadout/defaults.h"
-#include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
 #include "tests/file_faults.h"
 #include "tests/writepaths/memory_path_folder.h"
@@ -49,45 +45,11 @@ Reference RunReference(const WritePath& path) {
   return r;
 }
 
-HelicopterNames Names() {
-  HelicopterNames names;
-  DefaultTable defaults;
-  LoadDefaults(names, defaults);
-  return names;
-}
-
-// What is wrong with the program started on files: it must load the old
-// records or the new ones of each slot, and the old database or the new one.
-std::vector<std::string> LoadFaults(const WritePath& path, const Reference& ref, const FolderFiles& files) {
-  std::vector<std::string> faults;
+// The program started on files.
+std::vector<std::string> StartFaults(const WritePath& path, const Reference& ref, const FolderFiles& files) {
   PathFolder folder;
   for (const auto& [name, bytes] : files) PutPathFile(name, bytes);
-  GameTables t;
-  try {
-    LoadTables(t, GameFileAccess::kReadWriteLocked);
-    const auto image = [](const FolderFiles& f) { return f.count("kor.exe") != 0 ? f.at("kor.exe") : std::string(); };
-    const SlotTable oldSlots = SlotTableOfImage(image(ref.before));
-    const SlotTable newSlots = SlotTableOfImage(image(ref.after));
-    for (int i = 1; i <= kSlotCount; ++i) {
-      const LoadoutSlot& s = t.slots[static_cast<std::size_t>(i)];
-      if (s != oldSlots[static_cast<std::size_t>(i)] && s != newSlots[static_cast<std::size_t>(i)])
-        faults.push_back("slot " + std::to_string(i) + " loaded as neither record");
-    }
-    WeaponDb oldDb{};
-    WeaponDb newDb{};
-    ParseWeaponDb(ref.before.at("WEAP.DB"), oldDb);
-    ParseWeaponDb(ref.after.at("WEAP.DB"), newDb);
-    if (t.db != oldDb && t.db != newDb) faults.push_back("WEAP.DB loaded as neither database");
-  } catch (const FileError& e) {
-    faults.push_back("the program does not start: " + FailureMessage(e));
-  } catch (const DbFormatError& e) {
-    faults.push_back("the program does not start: " + std::string(e.what()));
-  }
-  CloseGameImage(t.image);
-  const std::string loadout = LoadoutFileOf(path);
-  if (!loadout.empty() && files.count(loadout) != 0 && !ReadLoadoutText(files.at(loadout), Names(), WeaponDb{}).slots)
-    faults.push_back(loadout + " does not read");
-  return faults;
+  return FaultsOfNextStart(path, ref.before, ref.after, files);
 }
 
 std::string Described(const RealChange& c) {
@@ -108,7 +70,7 @@ TEST_P(WriteBack, EachChangeWrittenBackLeavesAFolderTheProgramReadsRight) {
     if (k > 0) ApplyRealChange(ref.changes[k - 1], files);
     SCOPED_TRACE(k == 0 ? std::string("before the first change") : "after " + Described(ref.changes[k - 1]));
     for (const std::string& f : check.Faults(files, {.databaseCut = true})) ADD_FAILURE() << f;
-    for (const std::string& f : LoadFaults(path, ref, files)) ADD_FAILURE() << f;
+    for (const std::string& f : StartFaults(path, ref, files)) ADD_FAILURE() << f;
   }
   EXPECT_TRUE(files == ref.after) << Differences(ref.after, files);
 }

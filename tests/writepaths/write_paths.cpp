@@ -10,7 +10,9 @@
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/restore.h"
+#include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
+#include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
@@ -311,6 +313,41 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
   }
   for (const auto& [name, bytes] : after) {
     if (expected.count(name) == 0) faults.push_back("a file left behind: " + name);
+  }
+  return faults;
+}
+
+std::vector<std::string> FaultsOfNextStart(const WritePath& path, const FolderFiles& before, const FolderFiles& after,
+                                           const FolderFiles& files) {
+  const auto database = [](const FolderFiles& folder) -> std::optional<WeaponDb> {
+    const std::string* bytes = Find(folder, "WEAP.DB");
+    WeaponDb db{};
+    if (bytes == nullptr || ParseWeaponDb(*bytes, db)) return std::nullopt;
+    return db;
+  };
+  std::vector<std::string> faults;
+  GameTables t;
+  try {
+    LoadTables(t, GameFileAccess::kReadWriteLocked);
+    const std::string* oldImage = Find(before, "kor.exe");
+    const std::string* newImage = Find(after, "kor.exe");
+    const SlotTable oldSlots = SlotTableOfImage(oldImage != nullptr ? *oldImage : std::string());
+    const SlotTable newSlots = newImage != nullptr ? SlotTableOfImage(*newImage) : oldSlots;
+    for (int i = 1; i <= kSlotCount; ++i) {
+      const LoadoutSlot& s = t.slots[static_cast<std::size_t>(i)];
+      if (s != oldSlots[static_cast<std::size_t>(i)] && s != newSlots[static_cast<std::size_t>(i)])
+        faults.push_back("slot " + std::to_string(i) + " loaded as neither record");
+    }
+    if (t.db != database(before) && t.db != database(after)) faults.push_back("WEAP.DB loaded as neither database");
+  } catch (const FileError& e) {
+    faults.push_back("the program does not start: " + FailureMessage(e));
+  } catch (const DbFormatError& e) {
+    faults.push_back("the program does not start: " + std::string(e.what()));
+  }
+  CloseGameImage(t.image);
+  const std::string loadout = LoadoutFileOf(path);
+  if (const std::string* bytes = loadout.empty() ? nullptr : Find(files, loadout)) {
+    if (!ReadLoadoutText(*bytes, Names(), WeaponDb{}).slots) faults.push_back(loadout + " does not read");
   }
   return faults;
 }

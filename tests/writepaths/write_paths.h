@@ -109,6 +109,14 @@ PathResult TakeExit(const WritePath& path, RunningProgram& program, FileCallHook
 // else changed.
 std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFiles& before, const FolderFiles& after);
 
+// What is wrong with the program started in the current folder, which holds
+// files, against the folders a path started on (before) and left (after):
+// each slot must load as its old record or its new one, WEAP.DB as the old
+// database or the new one, and the path's loadout file, where there is one,
+// must read; else the program does not start, and says why.
+std::vector<std::string> FaultsOfNextStart(const WritePath& path, const FolderFiles& before, const FolderFiles& after,
+                                           const FolderFiles& files);
+
 // What a way of failing may leave beyond old files and new ones.
 struct StopLeeway {
   bool temporaryFiles = false;  // a temporary file of a file the path replaces, left by a kill or a power cut
