@@ -11,6 +11,9 @@
 //
 // Usage: node page_test.mjs PAGE_FOLDER CASE     (CASE "all" runs each in turn)
 import { spawn, execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
 import { chromium } from "playwright-core";
 
 const TIMEOUT_MS = 15000;
@@ -220,6 +223,37 @@ const cases = {
     check(/koredit needs a terminal of 80 x 24; this one is \d+ x \d+\./.test(note), "no size note: " + note);
     await page.setViewportSize({ width: 1024, height: 700 });
     await waitForRow(page, 1, "koredit page probe");
+  },
+
+  // As in a browser without the folder picker (Firefox, Safari): the
+  // folder's files chosen with the file input, and each file written
+  // offered as a download.
+  async withoutAFolderPickerTheFilesComeInAndGoOutAsDownloads(page, origin) {
+    const chosen = join(mkdtempSync(join(tmpdir(), "koredit-page-")), "KOR");
+    mkdirSync(chosen);
+    for (const [name, bytes] of Object.entries(gameFolder("chosen\r\n"))) writeFileSync(join(chosen, name), Buffer.from(bytes));
+    try {
+      await page.addInitScript(() => {
+        delete window.showDirectoryPicker;
+      });
+      await page.goto(`${origin}/index.html`);
+      await page.waitForSelector('body[data-state="start"]', { timeout: TIMEOUT_MS });
+      check(await page.isVisible("#with-input") && !(await page.isVisible("#with-picker")), "the file input is not offered");
+      await page.setInputFiles("#files", chosen);
+      await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
+      await waitForRow(page, 7, "Folder: KOR, 2 files");
+      await waitForRow(page, 17, "NOTE.TXT: chosen");
+      await page.keyboard.type("down");
+      await page.keyboard.press("Enter");
+      await waitForRow(page, 21, "Status: saved NOTE.TXT");
+      const offered = await page.$$eval("#download-list a", (links) =>
+        Promise.all(links.map(async (a) => [a.download, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))])));
+      check(offered.length === 1 && offered[0][0] === "NOTE.TXT", "offered: " + offered.map((o) => o[0]));
+      check(textOf(offered[0][1]) === "down\r\n", "the download holds " + JSON.stringify(textOf(offered[0][1])));
+      check(await page.isVisible("#downloads"), "the downloads are not shown");
+    } finally {
+      rmSync(dirname(chosen), { recursive: true, force: true });
+    }
   },
 
   async escEndsTheProgramAndThePageSaysSo(page, origin) {
