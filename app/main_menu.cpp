@@ -34,6 +34,41 @@ const char* const kChoices[] = {
 
 std::uint8_t ReadChoice(Console& console) { return AsciiUpper(ReadMenuChar(console)); }
 
+enum class MenuAction {
+  kViewReadme,
+  kQuitAndAbort,
+  kQuitAndSave,
+  kRestoreDefaults,
+  kWriteLoadoutFile,
+  kLoadLoadoutFile,
+  kEdit,
+};
+
+// A choice at the menu: its key (a letter in upper case, as ReadChoice gives
+// it), the key its confirmation asks for (0 for none) and what it does.
+struct MenuCommand {
+  std::uint8_t key;
+  std::uint8_t confirm;
+  MenuAction action;
+};
+
+// The keys the menu acts on; any other key does nothing.
+constexpr MenuCommand kMenuCommands[] = {
+    {'?', 0, MenuAction::kViewReadme},
+    {key::kEsc, 'Q', MenuAction::kQuitAndAbort},
+    {'Q', 'S', MenuAction::kQuitAndSave},
+    {'R', 0, MenuAction::kRestoreDefaults},
+    {'W', 0, MenuAction::kWriteLoadoutFile},
+    {'L', 0, MenuAction::kLoadLoadoutFile},
+    {key::kEnter, 0, MenuAction::kEdit},
+};
+
+const MenuCommand* MenuCommandOf(std::uint8_t choice) {
+  for (const MenuCommand& c : kMenuCommands)
+    if (c.key == choice) return &c;
+  return nullptr;
+}
+
 // After a failed save: the message, then the way out without writing
 // anything more, or back to the menu with every edit still in memory.
 void AfterFailure(Console& console, const std::string& file, const FileError& e) {
@@ -148,6 +183,12 @@ std::string RestoredLine(int changed) {
 
 }  // namespace
 
+std::vector<MenuKey> MainMenuKeys() {
+  std::vector<MenuKey> keys;
+  for (const MenuCommand& c : kMenuCommands) keys.push_back({c.key, c.confirm});
+  return keys;
+}
+
 void DrawMainMenu(Screen& s) {
   const MenuLayout& at = LayoutOf(s).menu;
   ClearScreen(s);
@@ -210,45 +251,45 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       fileNote.clear();
       DrawMenuWithCount(console.screen, t);
     }
-    switch (choice) {
-      case '?':
+    const MenuCommand* command = MenuCommandOf(choice);
+    if (command == nullptr) continue;
+    switch (command->action) {
+      case MenuAction::kViewReadme:
         ShowHelp(console, t, "the menu");
         break;
-      case 27: {
+      case MenuAction::kQuitAndAbort: {
         KeptText asked(console);
         asked.WriteLine("Q=quit, Anything else goes to main menu.");
         if (const int count = UnsavedSlotCount(t); count > 0) asked.WriteLine(LostLine(t, count));
-        if (ReadChoice(console) == 'Q') QuitAndAbort(console, t);
+        if (ReadChoice(console) == command->confirm) QuitAndAbort(console, t);
         break;
       }
-      case 'Q': {
+      case MenuAction::kQuitAndSave: {
         KeptText asked(console);
         asked.WriteLine("S=Quit and Save, Anything else goes to main menu.");
-        if (ReadChoice(console) == 'S') QuitAndSave(console, t);
+        if (ReadChoice(console) == command->confirm) QuitAndSave(console, t);
         break;
       }
-      case 'R': {
+      case MenuAction::kRestoreDefaults: {
         const SlotChanges changes = RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
         CommitSlotChanges(t.slots, t.history, changes);
         notes.push_back(RestoredLine(static_cast<int>(changes.size())));
         break;
       }
-      case 'W':
+      case MenuAction::kWriteLoadoutFile:
         fileNote = WriteLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow).note;
         break;
-      case 'L': {
+      case MenuAction::kLoadLoadoutFile: {
         LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow);
         CommitSlotChanges(t.slots, t.history, loaded.changes);
         fileNote = std::move(loaded.note);
         break;
       }
-      case 13: {
+      case MenuAction::kEdit: {
         EditorTables view = EditorView(t);
         RunLoadoutEditor(console, view);
         break;
       }
-      default:
-        break;
     }
   }
 }

@@ -13,9 +13,10 @@
 #   test     everything make test uses as well: the unit and end-to-end tests
 #            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
 #            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
-#            package, what the unit tests for Windows need, and the page's
-#            tests: the web build, Debian's chromium, node and npm, and the
-#            pinned driver of tests/browser (npm ci), which brings no browser
+#            package, man for the docs check, shellcheck, what the unit tests
+#            for Windows need, and the page's tests: the web build, Debian's
+#            chromium, node and npm, and the pinned driver of tests/browser
+#            (npm ci), which brings no browser
 set -euo pipefail
 
 mode=${1:-build}
@@ -84,6 +85,7 @@ if [ "$mode" = test ]; then
   { have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
   if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
   have_cmd lintian || missing+=(lintian)
+  have_cmd man || missing+=(man-db)   # the docs check reads the man page as man shows it
   have_cmd shellcheck || missing+=(shellcheck)   # every shell script is checked
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes, and
   # the symbolizer that puts file and line into a sanitizer report.
