@@ -46,9 +46,9 @@ struct FolderChange {
 // number the call that made it fails with (EIO, EACCES).
 using ChangeSink = std::function<int(const FolderChange&)>;
 
-// The one user every file belongs to, who runs the program.
-inline constexpr uid_t kOwner = 1000;
-inline constexpr gid_t kOwnerGroup = 1000;
+// The one user every file belongs to, who runs the program, and the group.
+inline constexpr unsigned kOwner = 1000;
+inline constexpr unsigned kOwnerGroup = 1000;
 
 // Everything gone: an empty root folder "/" as the current folder, no folder
 // mirrored, no descriptor open, the creation mask 022.

@@ -688,15 +688,38 @@ int Fchmod(int fd, mode_t mode) {
   return 0;
 }
 
-int Fchown(int fd, uid_t owner, gid_t group) {
-  if (!UsableDescriptor(fd)) return -1;
-  const bool ownOwner = owner == memory::kOwner || owner == static_cast<uid_t>(-1);
-  const bool ownGroup = group == memory::kOwnerGroup || group == static_cast<gid_t>(-1);
-  return ownOwner && ownGroup ? 0 : Fail(EPERM);
+// The one user owns every file: the owner is always given, and the mode
+// goes without the set-ID and sticky bits; the files here have no extended
+// attributes to keep.
+int KeepProperties(int from, int to, bool& ownerGiven) {
+  const std::shared_ptr<OpenFile> old = Descriptor(from);
+  const std::shared_ptr<OpenFile> made = old ? UsableDescriptor(to) : nullptr;
+  if (!made) return -1;
+  ownerGiven = true;
+  made->node->mode = old->node->mode & 0777;
+  return 0;
 }
+
+int OwnerOf(int fd, std::string& owner) {
+  if (!Descriptor(fd)) return -1;
+  owner = std::to_string(memory::kOwner);
+  return 0;
+}
+
+std::string ProcessUser() { return std::to_string(memory::kOwner); }
+std::string OwnerName(const std::string& owner) { return "uid " + owner; }
+bool IsSuperuser(const std::string& owner) { return owner == "0"; }
 
 int Renameat(int folder, const char* from, const char* to) { return Rename(folder, from, to, true); }
 int RenameatNoReplace(int folder, const char* from, const char* to) { return Rename(folder, from, to, false); }
+
+int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
+  const int rc = Rename(folder, from, to, true);
+  const int err = errno;
+  Close(held);
+  errno = err;
+  return rc;
+}
 
 FolderListing* Opendirat(int folder) {
   const int fd = OpenAt(folder, ".", O_RDONLY | O_DIRECTORY, 0);
@@ -753,19 +776,6 @@ ssize_t Readlinkat(int folder, const char* path, char* /*buffer*/, std::size_t /
   return Fail(EINVAL);
 }
 
-// The files here have no extended attributes, nor a place for them.
-ssize_t Flistxattr(int fd, char* /*list*/, std::size_t /*size*/) { return UsableDescriptor(fd) ? Fail(ENOTSUP) : -1; }
-
-ssize_t Fgetxattr(int fd, const char* /*attribute*/, void* /*value*/, std::size_t /*size*/) {
-  return UsableDescriptor(fd) ? Fail(ENOTSUP) : -1;
-}
-
-int Fsetxattr(int fd, const char* /*attribute*/, const void* /*value*/, std::size_t /*size*/) {
-  return UsableDescriptor(fd) ? Fail(ENOTSUP) : -1;
-}
-
-uid_t EffectiveUserId() { return memory::kOwner; }
-gid_t EffectiveGroupId() { return memory::kOwnerGroup; }
 mode_t CreationMask() { return Files().mask; }
 
 int Duplicate(int fd) {

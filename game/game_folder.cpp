@@ -391,9 +391,11 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
           report.slots = DifferingRecords(current, original);
           report.bytesOutsideDiffering = DifferingOutside(current, report.gameFileSize, original);
           RemoveLeftovers(folder.files);
-          // The file replaced is the one read and locked, or none.
+          // The file replaced is the one read and locked, or none; its
+          // descriptor goes with it.
           const FileIdentity locked = IdentityOf(now);
-          ReplaceFile(image.folder, image.name, original, image.name, ReplaceRules{WriteInPlace::kNever, &locked});
+          ReplaceFile(image.folder, image.name, original, image.name,
+                      ReplaceRules{.inPlace = WriteInPlace::kNever, .mustBe = &locked, .held = std::exchange(folder.image.fd, -1)});
         }
       }
     }

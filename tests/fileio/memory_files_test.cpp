@@ -1,5 +1,6 @@
 // The memory file system of the browser build, beyond the meaning its calls
-// share with Linux: the one user's permission bits bind, and the mirrored
+// share with Linux: the one user owns every file and is no superuser, whose
+// permission bits bind, a replacement keeps the mode, and the mirrored
 // folder's owner is told each completed change in order (a replacement as
 // one put of its name, never its temporary file; a file written in place
 // once flushed or closed; a name made once the folder is flushed; a removal),
@@ -216,19 +217,31 @@ TEST_F(MemoryFiles, TheOneUsersPermissionBitsBind) {
   native::Close(fd);
 }
 
-TEST_F(MemoryFiles, TheProcessIsTheOneUserWhoOwnsEveryFile) {
+TEST_F(MemoryFiles, TheProcessIsTheOneUserWhoOwnsEveryFileAndNoSuperuser) {
   const int fd = native::Open("kor.exe", O_RDONLY, 0);
+  std::string owner;
+  ASSERT_EQ(native::OwnerOf(fd, owner), 0);
+  EXPECT_EQ(owner, native::ProcessUser());
+  EXPECT_FALSE(native::IsSuperuser(owner));
+  EXPECT_EQ(native::OwnerName(owner), "uid 1000");
+  // A replacement keeps the mode without its set-ID and sticky bits, and
+  // the owner, who is always the same.
+  ASSERT_EQ(memory::PutFile("/game/tool", "t", 06755), 0);
+  const int old = native::Open("tool", O_RDONLY, 0);
+  const int made = native::Open("tool.new", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  bool ownerGiven = false;
+  ASSERT_EQ(native::KeepProperties(old, made, ownerGiven), 0);
+  EXPECT_TRUE(ownerGiven);
   FileStatus st{};
-  ASSERT_EQ(native::Fstat(fd, &st), 0);
-  EXPECT_EQ(st.st_uid, native::EffectiveUserId());
-  EXPECT_EQ(st.st_gid, native::EffectiveGroupId());
-  EXPECT_NE(native::EffectiveUserId(), 0u);
-  EXPECT_EQ(native::Fchown(fd, st.st_uid, st.st_gid), 0);
-  EXPECT_EQ(native::Fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(-1)), 0);
-  EXPECT_EQ(native::Fchown(fd, 0, st.st_gid), -1);
-  EXPECT_EQ(errno, EPERM);
-  EXPECT_EQ(native::Flistxattr(fd, nullptr, 0), -1);
-  EXPECT_EQ(errno, ENOTSUP);
+  ASSERT_EQ(native::Fstat(made, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_EQ(native::KeepProperties(old, 1000, ownerGiven), -1);
+  EXPECT_EQ(errno, EBADF);
+  // A rename over a file held open closes the descriptor that holds it.
+  ASSERT_EQ(native::RenameatOverHeld(AT_FDCWD, "tool.new", "tool", old), 0);
+  EXPECT_EQ(native::Close(old), -1);
+  EXPECT_EQ(errno, EBADF);
+  native::Close(made);
   native::Close(fd);
   memory::SetProgramPath("/page/bin/koredit");
   char path[64];

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
@@ -81,7 +82,7 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 // person gives copies of the game's files, not a folder or a link of the
 // temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
-  const bool root = sys::EffectiveUserId() == 0;
+  const bool root = FileOwner::OfProcess().IsSuperuser();
   for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
                            "kor.exe.koredit-v1copy", "kor.exe.orig.koredit-master", "WEAP.DB.koredit-a1B2c3",
                            ".koredit-tmp-toolong", "notes.koredit-tmp-a1B2c3"})
