@@ -36,9 +36,9 @@ struct FaultRun {
 // One run of path in a fresh folder under plan.
 FaultRun RunUnder(const WritePath& path, FaultPlan& plan) {
   FaultRun r;
-  const int descriptorsBefore = OpenDescriptors();
+  const int descriptorsBefore = OpenPathDescriptors();
   {
-    TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
+    PathFolder folder;
     SetUpFolder(path);
     r.before = ReadFolderFiles();
     RunningProgram program;
@@ -53,7 +53,7 @@ FaultRun RunUnder(const WritePath& path, FaultPlan& plan) {
       r.retryFiles = ReadFolderFiles();
     }
   }
-  r.descriptorsLeft = OpenDescriptors() - descriptorsBefore;
+  r.descriptorsLeft = OpenPathDescriptors() - descriptorsBefore;
   return r;
 }
 

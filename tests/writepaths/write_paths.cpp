@@ -10,7 +10,9 @@
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/restore.h"
+#include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
+#include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
@@ -18,8 +20,6 @@
 
 namespace koredit {
 namespace {
-
-namespace fs = std::filesystem;
 
 void EditSlotsOnly(ProgramTables& t) { EditSlots(t.slots); }
 
@@ -167,16 +167,6 @@ std::string LoadoutFileOf(const WritePath& path) {
   return WritesLoadoutFile(path.kind) ? kLoadoutName : "";
 }
 
-FolderFiles ReadFolderFiles(const fs::path& folder) {
-  FolderFiles files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const fs::file_status st = entry.symlink_status();
-    files[entry.path().filename().string()] =
-        fs::is_regular_file(st) ? ReadFileBytes(entry.path()) : "(not a regular file: type " + std::to_string(static_cast<int>(st.type())) + ")";
-  }
-  return files;
-}
-
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual) {
   std::string said;
   for (const auto& [name, bytes] : expected) {
@@ -201,28 +191,30 @@ RunningProgram::~RunningProgram() { CloseGameImage(tables.image); }
 
 void SetUpFolder(const WritePath& path) {
   const std::string image = TestImage();
-  WriteGameFolder(".", image);
-  if (path.noGameFile) fs::remove("kor.exe");
-  if (path.linkedDatabase) fs::create_hard_link("WEAP.DB", kDatabaseLink);
+  PutPathFile("kor.exe", image);
+  PutPathFile("WEAP.DB", kTestDatabase);
+  PutPathFile("README.DOC", kTestReadme);
+  if (path.noGameFile) RemovePathFile("kor.exe");
+  if (path.linkedDatabase) LinkPathFile("WEAP.DB", kDatabaseLink);
   const ProgramTables edited = EditedTables(path);
-  if (path.backupThere) WriteFileBytes(kTestBackupName, EarlierBackup());
-  if (path.databaseBackupThere) WriteFileBytes(kTestDatabaseBackupName, kTestDatabase);
-  if (path.kind == PathKind::kRestore && path.databaseBackupThere) WriteFileBytes("WEAP.DB", FormatWeaponDb(edited.db));
+  if (path.backupThere) PutPathFile(kTestBackupName, EarlierBackup());
+  if (path.databaseBackupThere) PutPathFile(kTestDatabaseBackupName, kTestDatabase);
+  if (path.kind == PathKind::kRestore && path.databaseBackupThere) PutPathFile("WEAP.DB", FormatWeaponDb(edited.db));
   switch (path.kind) {
     case PathKind::kRestore: {
-      WriteFileBytes(kTestBackupName, image);
+      PutPathFile(kTestBackupName, image);
       if (path.noGameFile) break;
       std::string changed = ImageWithSlots(image, edited.slots);
       changed[1000] = static_cast<char>(changed[1000] ^ 0x40);
-      WriteFileBytes("kor.exe", changed);
+      PutPathFile("kor.exe", changed);
       break;
     }
     case PathKind::kImport:
-      WriteFileBytes(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
+      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
       break;
     case PathKind::kExport:
       if (path.loadoutThere)
-        WriteFileBytes(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
+        PutPathFile(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kWriteKey:
       // Written earlier from the game file, before the edits W writes.
@@ -364,6 +356,41 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
   }
   for (const auto& [name, bytes] : after) {
     if (expected.count(name) == 0) faults.push_back("a file left behind: " + name);
+  }
+  return faults;
+}
+
+std::vector<std::string> FaultsOfNextStart(const WritePath& path, const FolderFiles& before, const FolderFiles& after,
+                                           const FolderFiles& files) {
+  const auto database = [](const FolderFiles& folder) -> std::optional<WeaponDb> {
+    const std::string* bytes = Find(folder, "WEAP.DB");
+    WeaponDb db{};
+    if (bytes == nullptr || ParseWeaponDb(*bytes, db)) return std::nullopt;
+    return db;
+  };
+  std::vector<std::string> faults;
+  GameTables t;
+  try {
+    LoadTables(t, GameFileAccess::kReadWriteLocked);
+    const std::string* oldImage = Find(before, "kor.exe");
+    const std::string* newImage = Find(after, "kor.exe");
+    const SlotTable oldSlots = SlotTableOfImage(oldImage != nullptr ? *oldImage : std::string());
+    const SlotTable newSlots = newImage != nullptr ? SlotTableOfImage(*newImage) : oldSlots;
+    for (int i = 1; i <= kSlotCount; ++i) {
+      const LoadoutSlot& s = t.slots[static_cast<std::size_t>(i)];
+      if (s != oldSlots[static_cast<std::size_t>(i)] && s != newSlots[static_cast<std::size_t>(i)])
+        faults.push_back("slot " + std::to_string(i) + " loaded as neither record");
+    }
+    if (t.db != database(before) && t.db != database(after)) faults.push_back("WEAP.DB loaded as neither database");
+  } catch (const FileError& e) {
+    faults.push_back("the program does not start: " + FailureMessage(e));
+  } catch (const DbFormatError& e) {
+    faults.push_back("the program does not start: " + std::string(e.what()));
+  }
+  CloseGameImage(t.image);
+  const std::string loadout = LoadoutFileOf(path);
+  if (const std::string* bytes = loadout.empty() ? nullptr : Find(files, loadout)) {
+    if (!ReadLoadoutText(*bytes, Names(), WeaponDb{}).slots) faults.push_back(loadout + " does not read");
   }
   return faults;
 }

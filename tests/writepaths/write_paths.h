@@ -7,7 +7,6 @@
 // or new.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -19,6 +18,7 @@
 #include "fileio/system_calls.h"
 #include "tests/file_faults.h"
 #include "tests/temporary_folder.h"
+#include "tests/writepaths/path_folder.h"
 
 namespace koredit {
 
@@ -62,10 +62,6 @@ inline constexpr char kPathDate[] = "2026-12-23";
 // The loadout file the path writes; "" for none.
 std::string LoadoutFileOf(const WritePath& path);
 
-// Each entry of a folder by name, with the bytes of a regular file (of any
-// other entry, a line that says what it is).
-using FolderFiles = std::map<std::string, std::string>;
-FolderFiles ReadFolderFiles(const std::filesystem::path& folder = ".");
 // The names whose entries differ between the two, for a message: "" when
 // none does.
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual);
@@ -116,6 +112,14 @@ PathResult TakeExit(const WritePath& path, RunningProgram& program, FileCallHook
 // started on: each file the path writes holds what it should, and nothing
 // else changed.
 std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFiles& before, const FolderFiles& after);
+
+// What is wrong with the program started in the current folder, which holds
+// files, against the folders a path started on (before) and left (after):
+// each slot must load as its old record or its new one, WEAP.DB as the old
+// database or the new one, and the path's loadout file, where there is one,
+// must read; else the program does not start, and says why.
+std::vector<std::string> FaultsOfNextStart(const WritePath& path, const FolderFiles& before, const FolderFiles& after,
+                                           const FolderFiles& files);
 
 // What a way of failing may leave beyond old files and new ones.
 struct StopLeeway {
