@@ -127,13 +127,27 @@ TEST_F(MainMenu, DrawsElevenRowsAndAsksOnRow12) {
   EXPECT_EQ(shorter.row, 12);
 }
 
-TEST_F(MainMenu, EscQuitLeavesTheGameFileAndRewritesTheDatabase) {
+// Esc Q writes no slot; WEAP.DB, whose lines stand in another order than
+// koredit writes them, is written only when a name changed.
+TEST_F(MainMenu, EscQuitLeavesTheGameFileAndWritesTheDatabaseOnlyForARename) {
   terminal_.Keys({key::kEsc, 'q'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(Row(12), Padded("Q=quit, Anything else goes to main menu."));
   EXPECT_EQ(Read("kor.exe"), image_);
-  EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
+  EXPECT_FALSE(fs::exists("WEAP.DB.orig"));
+
+  // A weapon renamed in the list, then Esc Q: the names written, in
+  // koredit's order, the original kept.
+  CloseGameImage(tables_.image);
+  tables_ = ProgramTables{};
+  terminal_.Keys({key::kEnter, key::kEnter, key::kCtrlEnter, 'G', 'u', 'n', key::kEnter, key::kEsc, key::kEsc});
+  terminal_.Keys({key::kEsc, 'q'});
+  EXPECT_EQ(Run().status, 0);
+  EXPECT_EQ(Read("kor.exe"), image_);
+  EXPECT_EQ(Read("WEAP.DB"), "4576,Gun\r\n4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("WEAP.DB.orig"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
 }
 
 TEST_F(MainMenu, ConfirmationsTakeOnlyTheirLetterAndGoBackOtherwise) {
@@ -451,6 +465,7 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
 TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   Console console(terminal_);
   StartUp(console, tables_);
+  NameWeapon(tables_.db[1], "Gun");
   fs::remove("WEAP.DB");
   fs::create_directory("WEAP.DB");
   terminal_.Keys({'R', 'Q', 'S', ' '});
@@ -535,7 +550,7 @@ TEST_F(MainMenu, EscAndTheKeyAfterItInOneReadAreBothTaken) {
   terminal_.Bytes("\x1bq");
   EXPECT_EQ(Run().status, 0);
   EXPECT_EQ(Read("kor.exe"), image_);
-  EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
   CloseGameImage(tables_.image);
 
   // From the editor to the menu, whose Q asks to save.
@@ -579,15 +594,18 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 25), "the help of a DOS folder ");
   CloseGameImage(tables_.image);
 
-  terminal_.Keys({'R', 'Q', 'S'});
+  // R, and weapon 1 named in the list, then Q S.
+  tables_ = ProgramTables{};
+  terminal_.Keys({'R', key::kEnter, key::kEnter, key::kCtrlEnter, 'G', 'u', 'n', key::kEnter, key::kEsc, key::kEsc});
+  terminal_.Keys({'Q', 'S'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
-  // The database is written in its own order, so its original is kept too.
+  // The database is written, so its original is kept too, under its own name.
   EXPECT_EQ(EndLineOf(end, tables_), "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
-  EXPECT_EQ(Read("weap.db"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("weap.db"), "4576,Gun\r\n4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db", "weap.db.orig"}));
@@ -635,7 +653,7 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     Console console(terminal);
     StartUp(console, tables);
     tables.slots[1] = LoadoutSlot{5192, 8, 1};
-    tables.db[1].name = "Renamed";
+    NameWeapon(tables.db[1], "Renamed");
     c.replace();
     const std::string imageNow = Read("kor.exe");
     if (c.saveGame) {
@@ -651,7 +669,7 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     EXPECT_EQ(Read("kor.exe"), imageNow);
     EXPECT_FALSE(fs::exists("kor.exe.orig"));
     EXPECT_EQ(tables.slots[1], (LoadoutSlot{5192, 8, 1}));
-    EXPECT_EQ(tables.db[1].name, "Renamed");
+    EXPECT_EQ(tables.db[1].name, FitField("Renamed", kWeaponNameWidth));
     CloseGameImage(tables.image);
   }
 }
