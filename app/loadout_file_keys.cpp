@@ -17,14 +17,13 @@ namespace {
 // The field takes code page 437 characters, as every typed line does; the
 // file's name is their UTF-8. A name that is not plain ASCII starts the
 // field empty rather than shown as something else.
-std::optional<std::string> AskFileName(Console& console, const ProgramTables& t, int row, std::string_view question) {
+std::optional<std::string> AskFileName(Console& console, int row, std::string_view question, std::string start) {
   KeptText asked(console, [row](Screen& s) {
     MoveCursor(s, row, 1);
     WriteText(s, std::string(kScreenCols, ' '));
     MoveCursor(s, row, 1);
   });
   asked.Write(question);
-  std::string start = DefaultLoadoutFileName(t.files.image);
   if (std::any_of(start.begin(), start.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     start.clear();
   std::optional<std::string> typed = EditTypedLine(console, start);
@@ -38,19 +37,42 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// What L offers: the newest file of kept edits that the run has not loaded,
+// else the game file's loadout file.
+std::string OfferedToLoad(const ProgramTables& t) {
+  for (auto kept = t.keptEdits.rbegin(); kept != t.keptEdits.rend(); ++kept) {
+    if (std::find(t.keptEditsLoaded.begin(), t.keptEditsLoaded.end(), kept->path) == t.keptEditsLoaded.end())
+      return kept->path;
+  }
+  return DefaultLoadoutFileName(t.files.image);
+}
+
+// "3 slots changed from Apache 1 on", "2 weapons renamed", both, or none.
+std::string LoadedWords(const ProgramTables& t, const SlotChanges& changes, std::size_t renamed) {
+  std::string words;
+  if (!changes.empty())
+    words = Plural(changes.size(), "slot", "slots") + " changed from " + SlotLabel(t.names, changes.front().slot) + " on";
+  if (renamed > 0) words += (words.empty() ? "" : " and ") + Plural(renamed, "weapon", "weapons") + " renamed";
+  return words;
+}
+
 }  // namespace
 
 std::string DefaultLoadoutFileName(const std::string& imageName) { return imageName + ".loadout.txt"; }
 
 LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
-  const std::optional<std::string> name = AskFileName(console, t, row, "Write the loadout to: ");
+  const std::optional<std::string> name =
+      AskFileName(console, row, "Write the loadout to: ", DefaultLoadoutFileName(t.files.image));
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
   // As --export writes one, but never onto the screen's terminal nor any
-  // other device: a loadout file is a file.
-  const LoadoutWriteReport report =
-      WriteLoadoutFile(t.files, *name, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today()),
-                       Devices::kRefused);
+  // other device: a loadout file is a file. The renames not saved go with
+  // it.
+  const NamedWeapons renames = ChangedWeaponNamesOf(t.databaseOnDisk, t.db);
+  const LoadoutWriteReport report = WriteLoadoutFile(
+      t.files, TypedFilePath(*name), *name,
+      WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today(), WeaponsBy::kNumber, LoadoutTextParts{nullptr, &renames}),
+      Devices::kRefused);
   switch (report.outcome) {
     case LoadoutWrite::kOwnFile: return {{}, {"Nothing written: " + *name + " is the game folder's " + report.ownFile}};
     case LoadoutWrite::kOwnName:
@@ -61,11 +83,11 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
   return {{}, {"The loadout is in " + *name + " (Q S still writes " + t.files.image + ")"}};
 }
 
-LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
-  const std::optional<std::string> name = AskFileName(console, t, row, "Load the loadout file: ");
+LoadoutFileResult LoadLoadoutFileAsked(Console& console, ProgramTables& t, int row) {
+  const std::optional<std::string> name = AskFileName(console, row, "Load the loadout file: ", OfferedToLoad(t));
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing loaded: no file name"}};
-  const FileReadReport read = ReadNamedFile(*name, *name, kLoadoutFileMostBytes);
+  const FileReadReport read = ReadNamedFile(TypedFilePath(*name), *name, kLoadoutFileMostBytes);
   if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, *name))}};
   if (read.outcome == FileRead::kFailed) return {{}, {"Nothing loaded: " + FailureMessage(*read.failure)}};
   const LoadoutTextReading reading = ReadLoadoutText(read.bytes, t.names, t.db);
@@ -81,11 +103,18 @@ LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t,
   }
   LoadoutFileResult result;
   result.changes = NamedSlotChanges(t.slots, *reading.slots);
-  if (result.changes.empty()) {
-    result.note.push_back(*name + " changes no slot");
+  // The names go into the table at once; renames are no step of the undo
+  // history.
+  const std::size_t renamed = ApplyWeaponNames(t.db, reading.weaponNames).size();
+  t.keptEditsLoaded.push_back(*name);
+  if (result.changes.empty() && renamed == 0) {
+    result.note.push_back(*name + (NamedWeaponCount(reading.weaponNames) > 0 ? " changes no slot and no weapon name"
+                                                                            : " changes no slot"));
+  } else if (result.changes.empty()) {
+    result.note.push_back("Loaded " + *name + ": " + LoadedWords(t, result.changes, renamed) +
+                          "; Q S or Esc Q writes them to " + t.files.database);
   } else {
-    result.note.push_back("Loaded " + *name + ": " + Plural(result.changes.size(), "slot", "slots") + " changed from " +
-                          SlotLabel(t.names, result.changes.front().slot) + " on; Q S writes them");
+    result.note.push_back("Loaded " + *name + ": " + LoadedWords(t, result.changes, renamed) + "; Q S writes them");
   }
   return result;
 }

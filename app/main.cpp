@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   ProgramExit end;
   ProgramTables tables;
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
+  tables.folderAsGiven = options.folder;
   UnsavedSlotKeeper keeper(tables, TodaysDate());
   try {
     auto terminal = StartTerminal();

@@ -18,7 +18,11 @@ RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeepe
   if (!kept.empty()) finish.errorLines.push_back(kept);
   // Only a way out of the menu ends with status 0; it says what the run's
   // saves wrote.
-  if (end.status == 0 && end.signal == 0) finish.reportLine = EndLine(tables.files.image, tables.files.database, tables.saves);
+  if (end.status == 0 && end.signal == 0) {
+    finish.reportLine = EndLine(tables.files.image, tables.files.database, tables.saves);
+    if (const std::string removed = KeptEditsRemovedWords(tables.keptEditsRemoved); !removed.empty())
+      finish.reportLine += "; " + removed;
+  }
   finish.signal = end.signal;
   finish.status = end.status;
   return finish;

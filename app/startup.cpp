@@ -53,8 +53,8 @@ void StartUp(Console& console, ProgramTables& t) {
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;
   t.startNotes = SaveWarnings(t, t.keepOriginal);
-  if (std::string unsaved = UnsavedLoadoutNote(t.files); !unsaved.empty())
-    t.startNotes.push_back(std::move(unsaved));
+  t.keptEdits = KeptEditsFiles(t.files);
+  if (std::string unsaved = UnsavedLoadoutNote(t); !unsaved.empty()) t.startNotes.push_back(std::move(unsaved));
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);
   CheckBreak(console);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -873,6 +874,22 @@ int Unlinkat(int folder, const char* path) {
   if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return Fail(EISDIR);
   return Fail(ErrnoOfWindowsError(code));
+}
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+  const wchar_t* value = _wgetenv(Wide(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return Narrow(value, std::wcslen(value));
+}
+
+// A Windows user's home is %USERPROFILE%, which EnvironmentValue gives.
+std::optional<std::string> HomeOfProcessUser() { return std::nullopt; }
+
+int Mkdirat(int folder, const char* path, mode_t /*mode*/) {
+  const std::wstring full = PathIn(folder, path);
+  if (full.empty()) return -1;
+  if (CreateDirectoryW(full.c_str(), nullptr)) return 0;
+  return Fail(ErrnoOfWindowsError(GetLastError()));
 }
 
 int Faccessat(int folder, const char* path, int mode) {

@@ -94,6 +94,7 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kOpendir: return "opendir";
     case FileCallKind::kReaddir: return "readdir";
     case FileCallKind::kAccess: return "faccessat";
+    case FileCallKind::kMkdir: return "mkdir";
   }
   return "?";
 }
@@ -265,6 +266,12 @@ int Unlinkat(int folder, const char* path) {
   return Hooked({.kind = FileCallKind::kUnlink, .file = path, .folder = folder}, -1, [&](std::size_t) { return native::Unlinkat(folder, path); });
 }
 
+int Mkdirat(int folder, const char* path, mode_t mode) {
+  if (gHook == nullptr) return native::Mkdirat(folder, path, mode);
+  return Hooked({.kind = FileCallKind::kMkdir, .file = path, .folder = folder, .offset = mode}, -1,
+                [&](std::size_t) { return native::Mkdirat(folder, path, mode); });
+}
+
 int Faccessat(int folder, const char* path, int mode) {
   if (gHook == nullptr) return native::Faccessat(folder, path, mode);
   return Hooked({.kind = FileCallKind::kAccess, .file = path, .folder = folder, .offset = mode}, -1,
@@ -292,6 +299,8 @@ ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_vie
 mode_t CreationMask() { return native::CreationMask(); }
 int CurrentFolder(std::string& path) { return native::CurrentFolder(path); }
 int EnterFolder(const char* path) { return native::EnterFolder(path); }
+std::optional<std::string> EnvironmentValue(const char* name) { return native::EnvironmentValue(name); }
+std::optional<std::string> HomeOfProcessUser() { return native::HomeOfProcessUser(); }
 int Duplicate(int fd) { return native::Duplicate(fd); }
 void CloseDuplicate(int fd) { native::Close(fd); }
 

@@ -9,6 +9,7 @@
 // README.DOC.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ inline constexpr char kReadmeFileName[] = "README.DOC";
 
 struct GameFiles {
   Folder folder;  // the current folder when none has been opened
+  std::string folderPath;  // the folder's full path, as the system gives it; empty when it cannot be told
   std::string image = kGameImageName;
   std::string database = kWeaponDbName;
   std::string readme = kReadmeFileName;
@@ -55,14 +57,21 @@ void EnterGameFolder(const std::string& folder);
 // read keeps the exact names) or a name is ambiguous.
 GameFiles FindGameFiles();
 
-// The file that keeps the slot changes a hang-up or SIGTERM ended: the game
-// file's name, as found, with ".unsaved.txt" added; and the second line
-// that marks one koredit kept, followed by that name.
-std::string UnsavedLoadoutName(const std::string& imageName);
+// The files that keep the edits a run ended without saving (a break, a
+// hang-up, SIGTERM, a save that could not be made): the game file's name,
+// as found, with ".unsaved.txt" added, and where that name is taken the
+// next free one of ".unsaved-1.txt", ".unsaved-2.txt", ... (number 1, 2,
+// ...); and the second line that marks one koredit kept, followed by the
+// file's own name.
+std::string UnsavedLoadoutName(const std::string& imageName, int number = 0);
+// The number of name among UnsavedLoadoutName's names for imageName (0 for
+// ".unsaved.txt"); nullopt for any other name.
+std::optional<int> UnsavedLoadoutNumber(std::string_view name, const std::string& imageName);
 inline constexpr std::string_view kUnsavedLoadoutMark =
     "# Unsaved slot changes, kept when koredit was ended; apply them with: koredit --import ";
-// Whether the first bytes of a file are those of the unsaved slot changes
-// kept for the game file imageName.
+// Whether the first bytes of a file are those of edits kept for the game
+// file imageName: a loadout file whose second line is the mark and one of
+// UnsavedLoadoutName's names for it.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
 
 // What is at name in folder, opened without following a link: nothing, the
@@ -74,10 +83,15 @@ enum class UnsavedEntry { kNone, kKeptEarlier, kOther };
 UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr);
 
 // Removes the leftovers (see RemoveLeftoverTemporaryFile); call it holding
-// the game file's lock. A leftover that holds the whole of the unsaved slot
-// changes (killed before it had its name) is given its name instead, where
-// that name is free or holds changes kept earlier.
+// the game file's lock. A leftover that holds the whole of edits being
+// kept (killed before it had its name) is given the first free name of
+// UnsavedLoadoutName instead, never one that is taken.
 void RemoveLeftovers(const GameFiles& files);
+
+// The first of UnsavedLoadoutName's names for imageName that no entry of
+// folder has (whatever that entry is), from number on; throws FileError
+// when the folder cannot be looked in.
+std::string FreeUnsavedLoadoutName(int folder, const std::string& imageName, int number = 0);
 
 // The help text installed with koredit, shown for a game folder without
 // README.DOC: PREFIX/share/koredit/README.DOC for the program installed as

@@ -826,6 +826,13 @@ int NamedWeaponCount(const NamedWeapons& named) {
   return static_cast<int>(std::count_if(named.begin() + 1, named.end(), [](const auto& n) { return n.has_value(); }));
 }
 
+bool EditsStandIn(const LoadoutTextReading& reading, const SlotTable& slots, const WeaponDb& db) {
+  if (!reading.slots) return false;
+  if (!NamedSlotChanges(slots, *reading.slots).empty()) return false;
+  WeaponDb applied = db;
+  return ApplyWeaponNames(applied, reading.weaponNames).empty();
+}
+
 SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named) {
   SlotTable after = slots;
   for (int i = 1; i <= kSlotCount; ++i) {

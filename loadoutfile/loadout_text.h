@@ -91,6 +91,11 @@ std::vector<int> ApplyWeaponNames(WeaponDb& db, const NamedWeapons& named);
 // How many weapons named has a name or "none" for.
 int NamedWeaponCount(const NamedWeapons& named);
 
+// Whether every edit a clean file names is what slots and db hold already
+// (a file with errors names none that can be told): applying it would
+// change nothing.
+bool EditsStandIn(const LoadoutTextReading& reading, const SlotTable& slots, const WeaponDb& db);
+
 // How the writer names a table weapon: by its number (weapon 15), its name
 // from db a comment, so that the file means the same whatever the names; or
 // by its name (weapon "HellFire") where no other weapon of db has it, for a

@@ -15,17 +15,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fileio/failure_text.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/posix_only.h"
+#include "tests/state_folder.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -222,38 +226,142 @@ TEST_F(LoadoutFiles, TheWriteRemovesOnlyLeftoverTemporaryFiles) {
   EXPECT_EQ(NamesIn("out"), kept);
 }
 
-TEST_F(LoadoutFiles, TheUnsavedChangesAreKeptOnlyInTheirOwnFile) {
-  const std::string name = "kor.exe.unsaved.txt";
-  const std::string kept = std::string("# koredit loadout 1\n") + std::string(kUnsavedLoadoutMark) + name +
-                           "\n# from kor.exe, 2026-12-23\n\n[Apache]\n1 empty\n";
-  EXPECT_FALSE(UnsavedLoadoutThere(files_));
-  LoadoutWriteReport r = WriteUnsavedLoadoutFile(files_, kText);
-  EXPECT_EQ(r.outcome, LoadoutWrite::kNew) << Said(r);
-  EXPECT_EQ(ReadFileBytes(name), kept);
-  EXPECT_TRUE(UnsavedLoadoutThere(files_));
+// The text as a keep writes it into name: the mark on its second line.
+std::string Marked(const std::string& name) {
+  return std::string("# koredit loadout 1\n") + std::string(kUnsavedLoadoutMark) + name +
+         "\n# from kor.exe, 2026-12-23\n\n[Apache]\n1 empty\n";
+}
 
-  const FileIdentity first = IdentityOfPath(name);
-  r = WriteUnsavedLoadoutFile(files_, kText);
-  EXPECT_EQ(r.outcome, LoadoutWrite::kReplaced) << Said(r);
-  EXPECT_NE(IdentityOfPath(name), first);
-  EXPECT_EQ(ReadFileBytes(name), kept);
+void SetModified(const std::string& path, int hoursAgo) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+}
 
-  WriteFileBytes(name, "notes of the user's own\n");
-  r = WriteUnsavedLoadoutFile(files_, kText);
-  EXPECT_EQ(r.outcome, LoadoutWrite::kNotKept);
-  EXPECT_EQ(ReadFileBytes(name), "notes of the user's own\n");
+// A keep never goes over a file: the first keeps .unsaved.txt, the next
+// one the first free number, an earlier keep and a file of the user's
+// left byte for byte; the list finds koredit's own, the oldest first.
+TEST_F(LoadoutFiles, KeptEditsGoToTheFirstFreeNameAndNeverOverAFile) {
+  EXPECT_TRUE(KeptEditsFiles(files_).empty());
+  const KeepReport first = KeepEditsFile(files_, kText);
+  ASSERT_TRUE(first.kept);
+  EXPECT_FALSE(first.gameFolderRefused);
+  EXPECT_EQ(first.kept->name, "kor.exe.unsaved.txt");
+  EXPECT_EQ(first.kept->path, "kor.exe.unsaved.txt");
+  EXPECT_FALSE(first.kept->inStateFolder);
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved.txt"), Marked("kor.exe.unsaved.txt"));
+  const FileIdentity firstFile = IdentityOfPath("kor.exe.unsaved.txt");
+  EXPECT_EQ(first.kept->file, firstFile);
 
-  fs::remove(name);
+  WriteFileBytes("kor.exe.unsaved-2.txt", "notes of the user's own\n");
+  fs::create_directory("kor.exe.unsaved-3.txt");
+  const std::vector<std::string> expected = {"kor.exe.unsaved-1.txt", "kor.exe.unsaved-4.txt"};
+  for (const std::string& name : expected) {
+    const KeepReport next = KeepEditsFile(files_, kText);
+    ASSERT_TRUE(next.kept);
+    EXPECT_EQ(next.kept->name, name);
+    EXPECT_EQ(ReadFileBytes(name), Marked(name));
+  }
+  EXPECT_EQ(IdentityOfPath("kor.exe.unsaved.txt"), firstFile);
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved.txt"), Marked("kor.exe.unsaved.txt"));
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved-2.txt"), "notes of the user's own\n");
+
+  SetModified("kor.exe.unsaved-4.txt", 3);
+  SetModified("kor.exe.unsaved.txt", 2);
+  SetModified("kor.exe.unsaved-1.txt", 1);
+  std::vector<std::string> listed;
+  for (const KeptEdits& k : KeptEditsFiles(files_)) listed.push_back(k.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"kor.exe.unsaved-4.txt", "kor.exe.unsaved.txt", "kor.exe.unsaved-1.txt"}));
+  EXPECT_EQ(NextKeptEditsPath(files_), "kor.exe.unsaved-5.txt");
+
+  fs::remove("kor.exe.unsaved.txt");
   {
     const Hooked full(Failing(FileCallKind::kWrite, ENOSPC));
-    r = WriteUnsavedLoadoutFile(files_, kText);
+    // No state folder can be made under a file.
+    const TemporaryFolder noState;
+    WriteFileBytes(noState / "file", "");
+    const ScopedStateFolder state(noState / "file");
+    const KeepReport failed = KeepEditsFile(files_, kText);
+    EXPECT_FALSE(failed.kept);
+    ASSERT_TRUE(failed.gameFolderRefused);
+    EXPECT_EQ(FailureMessage(*failed.gameFolderRefused), "Disk full: kor.exe.unsaved.txt");
+    ASSERT_TRUE(failed.failure);
   }
-  EXPECT_EQ(r.outcome, LoadoutWrite::kFailed);
-  EXPECT_EQ(Said(r), "Disk full: kor.exe.unsaved.txt");
-  EXPECT_FALSE(fs::exists(name));
-  EXPECT_FALSE(UnsavedLoadoutThere(files_));
-  fs::create_directory(name);
-  EXPECT_FALSE(UnsavedLoadoutThere(files_)) << "a folder taken for the kept changes";
+  EXPECT_FALSE(fs::exists("kor.exe.unsaved.txt"));
+}
+
+// Where the game folder refuses the file, it goes to the state folder of
+// the user, made for the user alone, named after the game folder's whole
+// path; the list finds it there too, and a keep beside it takes the next
+// number there.
+TEST_F(LoadoutFiles, KeptEditsTheGameFolderRefusesGoToTheStateFolder) {
+  const TemporaryFolder home;
+  const ScopedStateFolder state((home.path() / "state").string());
+  const int gameFolder = files_.folder.fd();
+  const Hooked refused(FileCallHook{[gameFolder](const FileCall& c) {
+                                      return FileCallFault{c.kind == FileCallKind::kMkstemp && c.folder == gameFolder ? EACCES : 0};
+                                    },
+                                    {}});
+  const std::string stem = StateFolderStem(files_.folderPath, "kor.exe");
+  const std::string there = (home.path() / "state" / "koredit").string();
+  EXPECT_EQ(NextKeptEditsPath(files_), "kor.exe.unsaved.txt") << "the game folder may be written, as far as a look tells";
+  for (const std::string& name : {stem + ".unsaved.txt", stem + ".unsaved-1.txt"}) {
+    const KeepReport kept = KeepEditsFile(files_, kText);
+    ASSERT_TRUE(kept.kept) << (kept.failure ? FailureMessage(*kept.failure) : "");
+    ASSERT_TRUE(kept.gameFolderRefused);
+    EXPECT_EQ(FailureMessage(*kept.gameFolderRefused), "Path/File access error: kor.exe.unsaved.txt (Permission denied)");
+    EXPECT_TRUE(kept.kept->inStateFolder);
+    EXPECT_EQ(kept.kept->name, name);
+    EXPECT_EQ(kept.kept->path, (fs::path(there) / name).string());
+    EXPECT_EQ(ReadFileBytes(kept.kept->path), Marked(name));
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(there).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(kept.kept->path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+  }
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"README.DOC", "WEAP.DB", "kor.exe", "kor.exe.orig"}));
+  const std::vector<KeptEdits> listed = KeptEditsFiles(files_);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_TRUE(listed[0].inStateFolder && listed[1].inStateFolder);
+  EXPECT_EQ(KeptEditsPathFrom("game/cwd", listed[0]), listed[0].path) << "the state folder's file by its full path";
+
+  // A game folder of the same name elsewhere shares no file with this one.
+  GameFiles other = FindGameFiles();
+  other.folderPath = (fs::path(files_.folderPath).parent_path() / "another" / fs::path(files_.folderPath).filename()).string();
+  EXPECT_TRUE(KeptEditsFiles(other).empty());
+}
+
+TEST(StateFolderStem, EveryGameFolderHasANameOfItsOwn) {
+  EXPECT_EQ(StateFolderStem("/home/u/games/kor", "KOR.EXE"), "%2Fhome%2Fu%2Fgames%2Fkor%2FKOR.EXE");
+  EXPECT_EQ(StateFolderStem("/g/a b%c", "kor.exe"), "%2Fg%2Fa%20b%25c%2Fkor.exe");
+  EXPECT_EQ(StateFolderStem("/g/D\xC3\xA9mo", "kor.exe"), "%2Fg%2FD\xC3\xA9mo%2Fkor.exe");
+  EXPECT_NE(StateFolderStem("/a/kor", "kor.exe"), StateFolderStem("/b/kor", "kor.exe"));
+  EXPECT_NE(StateFolderStem("/a_b", "kor.exe"), StateFolderStem("/a/b", "kor.exe"));
+  // A path too long for a name: a hash of it, then its end, within a name's
+  // length with what UnsavedLoadoutName adds.
+  const std::string deep = "/" + std::string(300, 'x');
+  const std::string stem = StateFolderStem(deep + "/one", "kor.exe");
+  EXPECT_LE(UnsavedLoadoutName(stem, 999999).size(), 255u);
+  EXPECT_EQ(stem.substr(stem.size() - 16), "%2Fone%2Fkor.exe");
+  EXPECT_NE(stem, StateFolderStem(deep + "/two", "kor.exe"));
+  EXPECT_NE(stem, StateFolderStem("/y" + deep + "/one", "kor.exe")) << "the same end, another path";
+}
+
+// A file of kept edits goes once its edits are on disk, as onDisk tells,
+// and only the file found: one put at its name since stays.
+TEST_F(LoadoutFiles, KeptEditsOnDiskAreRemoved) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(KeepEditsFile(files_, kText).kept);
+  const auto onDisk = [](std::string_view bytes) { return bytes.find("kor.exe.unsaved-2.txt") == std::string_view::npos; };
+  const std::vector<KeptEdits> removed = RemoveKeptEditsOnDisk(files_, KeptEditsFiles(files_), [&](std::string_view bytes) {
+    // The second file is swapped for another while it is looked at.
+    if (bytes.find("kor.exe.unsaved-1.txt") != std::string_view::npos) {
+      WriteFileBytes("swapped", Marked("kor.exe.unsaved-1.txt"));
+      fs::rename("swapped", "kor.exe.unsaved-1.txt");
+    }
+    return onDisk(bytes);
+  });
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].name, "kor.exe.unsaved.txt");
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"README.DOC", "WEAP.DB", "kor.exe", "kor.exe.orig", "kor.exe.unsaved-1.txt",
+                                              "kor.exe.unsaved-2.txt"}));
 }
 
 // A named file is read whole within its bound, and one beyond it is

@@ -617,6 +617,32 @@ TEST(ChangedWeaponNamesOf, GivesTheChangesAndApplyingThemGivesTheTable) {
   EXPECT_EQ(ApplyWeaponNames(applied, changed), std::vector<int>{}) << "applied twice, nothing changes";
 }
 
+TEST(EditsStandIn, OnlyWhenApplyingTheFileWouldChangeNothing) {
+  SlotTable slots{};
+  slots[1] = {4972, 1200, 10};
+  WeaponDb db{};
+  NameWeapon(db[15], "HellFire");
+  const struct {
+    const char* what;
+    std::string body;
+    bool stands;
+  } cases[] = {
+      {"nothing named", "", true},
+      {"the slot as it is", "[Apache]\n1 weapon 10 rounds 1200 shots 10\n", true},
+      {"a field as it is", "[Apache]\n1 rounds 1200\n", true},
+      {"another record", "[Apache]\n1 weapon 10 rounds 1201 shots 10\n", false},
+      {"a name as it is", "[Names]\nweapon 15 \"HellFire\"\n", true},
+      {"an unnamed weapon left so", "[Names]\nweapon 16 none\n", true},
+      {"another name", "[Names]\nweapon 15 \"Hellfire\"\n", false},
+      {"a name blanked", "[Names]\nweapon 15 none\n", false},
+      {"a file with an error", "[Apache]\n1 weapon 10 rounds 1200 shots 10\n2 wepon\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EditsStandIn(ReadLoadoutText(kVersionLine + c.body, Names(), db), slots, db), c.stands);
+  }
+}
+
 TEST(NamedSlotChanges, ChangesOnlyTheSlotsTheFileNames) {
   HelicopterNames names;
   DefaultTable defaults;

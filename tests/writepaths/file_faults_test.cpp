@@ -105,7 +105,8 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
 
     ASSERT_NE(fault.text, nullptr);
     std::string message = std::string(fault.text) + ": " + file + fault.cause;
-    const char* const prompt = "Q=quit without saving, Anything else goes to main menu.";
+    // The edits are all unsaved: Q would keep them.
+    const char* const prompt = "Q=quit, your edits are kept in kor.exe.unsaved.txt";
     // A database seen as gone is made anew, which the file really there
     // refuses.
     if ((call.kind == FileCallKind::kLstat || call.kind == FileCallKind::kOpen) && file == "WEAP.DB" && fault.error == ENOENT)
@@ -156,7 +157,8 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     const bool saidInALine = path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey;
     EXPECT_EQ(std::count(r.result.err.begin(), r.result.err.end(), '\n'), saidInALine ? 0 : 1) << r.result.err;
     if (path.kind == PathKind::kKeepUnsaved) {
-      EXPECT_EQ(r.result.err.rfind("the unsaved slot changes were not kept: ", 0), 0u) << r.result.err;
+      EXPECT_EQ(r.result.err.rfind("the unsaved ", 0), 0u) << r.result.err;
+      EXPECT_NE(r.result.err.find(" were not kept: "), std::string::npos) << r.result.err;
       return;
     }
     if (path.kind == PathKind::kWriteKey) {

@@ -11,12 +11,14 @@
 #include "cli/import.h"
 #include "cli/restore.h"
 #include "fileio/failure_text.h"
+#include "fileio/paths.h"
 #include "fileio/replace_file.h"
 #include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
 #include "tests/cli/verb_run.h"
+#include "tests/state_folder.h"
 
 namespace koredit {
 namespace {
@@ -46,6 +48,11 @@ const WritePath kWritePaths[] = {
     // The backup is put back as the game file, which is missing.
     {.name = "RestoreIntoAFolderWithoutAGameFile", .kind = PathKind::kRestore, .edit = EditSlotsOnly, .noGameFile = true},
     {.name = "Import", .kind = PathKind::kImport, .edit = EditSlotsOnly},
+    // A file with a [Names] section: its names reach WEAP.DB through the
+    // same save, its original kept first, once kor.exe's records are on disk.
+    {.name = "ImportWithNames", .kind = PathKind::kImport, .edit = EditAndLengthen, .importNames = true},
+    {.name = "ImportWithNamesAfterABackup", .kind = PathKind::kImport, .edit = EditAndShorten, .backupThere = true,
+     .databaseBackupThere = true, .importNames = true},
     // A game file made empty for the import takes it only with --force.
     {.name = "ImportIntoAFolderWithoutAGameFile", .kind = PathKind::kImport, .edit = EditSlotsOnly, .noGameFile = true},
     {.name = "ExportNew", .kind = PathKind::kExport},
@@ -61,7 +68,11 @@ const WritePath kWritePaths[] = {
     {.name = "WriteKeyOverAnOlderFileInPlace", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly, .refuseNewFiles = true,
      .loadoutThere = true, .inPlaceMayTear = true},
     {.name = "KeepUnsavedChanges", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly},
-    {.name = "KeepUnsavedChangesOverAnEarlierFile", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly,
+    // Renames kept too, in the file's [Names] section.
+    {.name = "KeepUnsavedChangesAndRenames", .kind = PathKind::kKeepUnsaved, .edit = EditAndShorten},
+    // Edits an earlier run kept are there: the keep takes the next name,
+    // and the earlier file stays as it is at every step.
+    {.name = "KeepUnsavedChangesBesideAnEarlierFile", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly,
      .loadoutThere = true},
 };
 
@@ -77,7 +88,20 @@ const std::string& EarlierBackup() {
   return kBackup;
 }
 constexpr char kEarlierDate[] = "2026-01-01";
-constexpr char kKeptLead[] = "the unsaved slot changes are in ";
+constexpr char kKeptLead[] = "the unsaved ";
+constexpr char kNotKept[] = " were not kept: ";
+
+// The table's folders have no state folder of the user's to keep edits in:
+// a path that cannot be made (under a file of the game folder), so that a
+// keep the game folder refuses is not kept, and nothing reaches the state
+// folder of whoever runs the tests.
+class NoStateFolder {
+ public:
+  NoStateFolder() : state_(CurrentFolder().value_or("/") + "/README.DOC/state") {}
+
+ private:
+  ScopedStateFolder state_;
+};
 
 HelicopterNames Names() {
   HelicopterNames names;
@@ -109,7 +133,7 @@ PathResult KeepUnsaved(RunningProgram& s, const std::string& date, FileCallHook*
     said = KeepUnsavedLoadout(s.tables, date);
   }
   PathResult r;
-  r.status = said.rfind(kKeptLead, 0) == 0 ? 0 : 1;
+  r.status = said.rfind(kKeptLead, 0) == 0 && said.find(kNotKept) == std::string::npos ? 0 : 1;
   r.err = said;
   return r;
 }
@@ -163,9 +187,11 @@ bool WritesRecords(PathKind kind) { return kind == PathKind::kQuitAndSave || kin
 bool WritesLoadoutFile(PathKind kind) { return kind == PathKind::kExport || kind == PathKind::kWriteKey; }
 
 std::string LoadoutFileOf(const WritePath& path) {
-  if (path.kind == PathKind::kKeepUnsaved) return UnsavedLoadoutName("kor.exe");
+  if (path.kind == PathKind::kKeepUnsaved) return UnsavedLoadoutName("kor.exe", path.loadoutThere ? 1 : 0);
   return WritesLoadoutFile(path.kind) ? kLoadoutName : "";
 }
+
+bool WritesDatabase(const WritePath& path) { return IsExit(path.kind) || path.importNames; }
 
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual) {
   std::string said;
@@ -209,9 +235,14 @@ void SetUpFolder(const WritePath& path) {
       PutPathFile("kor.exe", changed);
       break;
     }
-    case PathKind::kImport:
-      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
+    case PathKind::kImport: {
+      WeaponDb db{};
+      ParseWeaponDb(kTestDatabase, db);
+      const NamedWeapons names = ChangedWeaponNamesOf(db, edited.db);
+      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate, WeaponsBy::kNumber,
+                                                LoadoutTextParts{nullptr, path.importNames ? &names : nullptr}));
       break;
+    }
     case PathKind::kExport:
       if (path.loadoutThere)
         PutPathFile(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
@@ -222,10 +253,12 @@ void SetUpFolder(const WritePath& path) {
         PutPathFile(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kKeepUnsaved:
-      // One kept at an earlier hang-up, of the slots as they are on disk.
+      // One kept at an earlier hang-up, of a slot changed then.
       if (path.loadoutThere) {
+        const NoStateFolder noState;
         RunningProgram earlier;
         StartUp(earlier.console, earlier.tables);
+        earlier.tables.slots[1] = LoadoutSlot{4576, 1, 1};
         KeepUnsaved(earlier, kEarlierDate, nullptr, path);
       }
       break;
@@ -259,6 +292,7 @@ PathResult TakeExit(const WritePath& path, RunningProgram& s, FileCallHook* hook
 }
 
 PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgram* program) {
+  const NoStateFolder noState;
   if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey) {
     std::optional<RunningProgram> own;
     if (program == nullptr) own.emplace();
@@ -288,9 +322,9 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
   const ProgramTables edited = EditedTables(path);
   FolderFiles expected = before;
   if (!path.backupThere && !path.noGameFile && WritesRecords(path.kind)) expected[kTestBackupName] = image;
-  // Both exits write WEAP.DB here (its lines come out in another order, or
-  // renamed), so its original is kept first.
-  if (IsExit(path.kind) && !path.databaseBackupThere) expected[kTestDatabaseBackupName] = kTestDatabase;
+  // Both exits rename weapons here, as does an import with names, so
+  // WEAP.DB's original is kept first.
+  if (WritesDatabase(path) && !path.databaseBackupThere) expected[kTestDatabaseBackupName] = kTestDatabase;
   switch (path.kind) {
     case PathKind::kQuitAndSave:
       expected["kor.exe"] = ImageWithSlots(image, edited.slots);
@@ -304,6 +338,7 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
     case PathKind::kImport:
       // A game file made empty has no bytes but the records written.
       expected["kor.exe"] = ImageWithSlots(path.noGameFile ? std::string(kGameImageLeastSize, '\0') : image, edited.slots);
+      if (path.importNames) expected["WEAP.DB"] = FormatWeaponDb(edited.db);
       break;
     case PathKind::kExport: {
       WeaponDb db{};
@@ -329,11 +364,14 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
     }
   }
   if (path.kind == PathKind::kKeepUnsaved) {
-    // The kept file must read as the edited slots, all forty of them.
+    // The kept file must read as the edited slots (every one is changed),
+    // and the names as renamed.
     const std::string kept = LoadoutFileOf(path);
     if (const std::string* bytes = Find(after, kept)) {
       expected[kept] = *bytes;
       const LoadoutTextReading reading = ReadLoadoutText(*bytes, Names(), WeaponDb{});
+      WeaponDb read{};
+      ParseWeaponDb(kTestDatabase, read);
       if (!reading.slots) {
         faults.push_back(kept + " does not read");
       } else {
@@ -341,6 +379,7 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
           if ((*reading.slots)[static_cast<std::size_t>(i)] != AllFieldsOf(edited.slots[static_cast<std::size_t>(i)]))
             faults.push_back(kept + " has slot " + std::to_string(i) + " other than edited");
         }
+        if (reading.weaponNames != ChangedWeaponNamesOf(read, edited.db)) faults.push_back(kept + " names weapons other than renamed");
       }
     } else {
       faults.push_back(kept + " is not there");
@@ -494,7 +533,7 @@ std::vector<std::string> OldOrNew::Faults(const FolderFiles& now, const StopLeew
   if (databaseBackupMade && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
       Find(now, kTestDatabaseBackupName) == nullptr)
     faults.push_back("WEAP.DB written, and no WEAP.DB.orig");
-  if (path_.kind == PathKind::kQuitAndSave && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
+  if (WritesRecords(path_.kind) && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
       (image == nullptr || *image != *Find(after_, "kor.exe")))
     faults.push_back("WEAP.DB replaced before kor.exe's records were all on disk");
   return faults;

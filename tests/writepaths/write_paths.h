@@ -42,6 +42,9 @@ struct WritePath {
   // writes.
   bool inPlaceMayTear = false;
   bool databaseBackupThere = false;  // a WEAP.DB.orig from an earlier save, which stays as it is
+  // The file imported has a [Names] section: the import writes WEAP.DB
+  // too, its original kept first.
+  bool importNames = false;
 };
 
 std::span<const WritePath> WritePaths();
@@ -59,8 +62,11 @@ inline constexpr char kLoadoutName[] = "loadout.txt";
 inline constexpr char kDatabaseLink[] = "WEAP.LNK";
 inline constexpr char kPathDate[] = "2026-12-23";
 
-// The loadout file the path writes; "" for none.
+// The loadout file the path writes; "" for none. A keep beside an earlier
+// file of kept edits makes the next name, the earlier one left as it is.
 std::string LoadoutFileOf(const WritePath& path);
+// Whether the path writes WEAP.DB.
+bool WritesDatabase(const WritePath& path);
 
 // The names whose entries differ between the two, for a message: "" when
 // none does.
