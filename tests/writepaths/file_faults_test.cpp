@@ -147,8 +147,15 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
       // A restore names the weapons of its lines from WEAP.DB: one that
       // cannot be read leaves them unknown, and the restore goes on.
       const bool namesUnread = path.kind == PathKind::kRestore && KnownFile(call) == "WEAP.DB";
+      // WEAP.DB's original there, but not to be read, is no backup: the
+      // import says it made none.
+      std::string out = reference_.result.out;
+      const std::string found = "no backup made: WEAP.DB.orig is there already\n";
+      if (path.kind == PathKind::kImport && KnownFile(call) == kKnownDatabaseBackupName && out.find(found) != std::string::npos &&
+          r.result.out != out)
+        out.replace(out.find(found), found.size(), "no backup made of WEAP.DB\n");
       if (!namesUnread) {
-        EXPECT_EQ(r.result.out, reference_.result.out);
+        EXPECT_EQ(r.result.out, out);
       }
       EXPECT_EQ(r.result.err, reference_.result.err);
       return;

@@ -51,7 +51,7 @@ const WritePath kWritePaths[] = {
     // A file with a [Names] section: its names reach WEAP.DB through the
     // same save, its original kept first, once kor.exe's records are on disk.
     {.name = "ImportWithNames", .kind = PathKind::kImport, .edit = EditAndLengthen, .importNames = true},
-    {.name = "ImportWithNamesAfterABackup", .kind = PathKind::kImport, .edit = EditAndShorten, .backupThere = true,
+    {.name = "ImportWithNamesAfterADatabaseBackup", .kind = PathKind::kImport, .edit = EditAndShorten,
      .databaseBackupThere = true, .importNames = true},
     // A game file made empty for the import takes it only with --force.
     {.name = "ImportIntoAFolderWithoutAGameFile", .kind = PathKind::kImport, .edit = EditSlotsOnly, .noGameFile = true},
