@@ -10,9 +10,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 RUNS=30
 
 # The demo folder made to change on R Q S: its slot records zeroed (R puts
-# the defaults back) and WEAP.DB with LF line ends (the save writes CR LF).
-# The old files are kept as $WORK/kor.old and $WORK/weap.old, the new ones
-# are the demo's own ($WORK/kor.orig and $WORK/weap.orig).
+# the defaults back), and weapon 1 renamed in the list before it, so that
+# the save writes WEAP.DB too. The old files are kept as $WORK/kor.old and
+# $WORK/weap.old; the new ones are the demo's kor.exe ($WORK/kor.orig) and
+# the WEAP.DB a save left in a run not killed ($WORK/weap.new).
 make_game
 python3 - "$GAME" "$WORK" <<'PY'
 import sys
@@ -23,9 +24,35 @@ for i in range(1, 41):
     pos = slot_position(i)
     data[pos:pos + 5] = b'\0' * 5
 open(work + '/kor.old', 'wb').write(data)
-db = open(game + '/WEAP.DB', 'rb').read().replace(b'\r\n', b'\n')
-open(work + '/weap.old', 'wb').write(db)
+open(work + '/weap.old', 'wb').write(open(game + '/WEAP.DB', 'rb').read())
 PY
+end_run
+
+# Weapon 1 renamed in the list, then R, at the menu.
+rename_then_restore() {
+  keys Enter
+  wait_for "Helicopter:[1] Apache"
+  keys Enter
+  wait_for "Ctrl-Enter=Edit DB Name"
+  keys C-j C-y
+  type_text Renamed
+  keys Enter
+  wait_for "[  1] Renamed"
+  keys Escape
+  wait_for "Helicopter:[1] Apache"
+  keys Escape
+  wait_for "Enter Choice"
+  keys r
+}
+
+make_game
+cp "$WORK/kor.old" "$GAME/kor.exe"
+start_koredit
+wait_for "Enter Choice"
+rename_then_restore
+quit_and_save
+cp "$GAME/WEAP.DB" "$WORK/weap.new"
+cmp -s "$WORK/weap.new" "$WORK/weap.old" && fail "the rename did not reach WEAP.DB"
 end_run
 
 # Checks the folders the runs left, each against the old and the new files;
@@ -38,7 +65,7 @@ from kor_image import slot_position
 work, games = sys.argv[1], sys.argv[2:]
 def read(p): return open(p, 'rb').read()
 old, new = read(work + '/kor.old'), read(work + '/kor.orig')
-old_db, new_db = read(work + '/weap.old'), read(work + '/weap.orig')
+old_db, new_db = read(work + '/weap.old'), read(work + '/weap.new')
 def records(b):
     out = []
     for i in range(1, 41):
@@ -112,7 +139,7 @@ crash_runs() {
     cp "$WORK/weap.old" "$GAME/WEAP.DB"
     start_koredit
     wait_for "Enter Choice"
-    keys r
+    rename_then_restore
     keys Q
     wait_for "S=Quit and Save"
     pid=$(koredit_pid)
@@ -145,7 +172,7 @@ crash_runs() {
       0)
         finished=$((finished + 1))
         [ "$state" = new ] || fail "run $run: a clean end left kor.exe $state"
-        cmp -s "$WORK/run.$run/WEAP.DB" "$WORK/weap.orig" || fail "run $run: a clean end left the old WEAP.DB"
+        cmp -s "$WORK/run.$run/WEAP.DB" "$WORK/weap.new" || fail "run $run: a clean end left the old WEAP.DB"
         ;;
       *) fail "run $run: exit status $status" ;;
     esac

@@ -103,13 +103,26 @@ end_run
 # --- Files put in the place of the ones read, while koredit runs ----------
 
 # WEAP.DB swapped for a link to a file outside the folder while the menu
-# waits: Esc Q does not save through it, says why and comes back to the
-# menu. Then kor.exe replaced by a copy: Q S writes into neither file. With
-# the names leading to the files read again, Q S saves the edit kept.
+# waits (a weapon renamed, so that Esc Q has WEAP.DB to write): Esc Q does
+# not save through it, says why and comes back to the menu. Then kor.exe
+# replaced by a copy: Q S writes into neither file. With the names leading
+# to the files read again, Q S saves the edits kept.
 make_game
 mkdir "$WORK/outside"
 echo "not to be touched" > "$WORK/outside/file"
 step_slot_1
+keys Enter
+wait_for "Helicopter:[1] Apache"
+keys Enter
+wait_for "Ctrl-Enter=Edit DB Name"
+keys C-j C-y
+type_text Renamed
+keys Enter
+wait_for "[  1] Renamed"
+keys Escape
+wait_for "Helicopter:[1] Apache"
+keys Escape
+wait_for "Enter Choice"
 mv "$GAME/WEAP.DB" "$WORK/weap.kept"
 ln -s "$WORK/outside/file" "$GAME/WEAP.DB"
 keys Escape
@@ -141,7 +154,9 @@ import struct, sys
 new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
 assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
 PY
-[ "$(entries "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(entries "$GAME")"
+grep -qF "Renamed" "$GAME/WEAP.DB" || fail "the rename kept through the refusals"
+cmp -s "$GAME/WEAP.DB.orig" "$WORK/weap.orig" || fail "WEAP.DB's original"
+[ "$(entries "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB WEAP.DB.orig kor.exe kor.exe.orig " ] || fail "files left: $(entries "$GAME")"
 end_run
 rm -rf "$WORK/outside"
 

@@ -59,7 +59,7 @@ expected=$WORK/weap.expected
 python3 - "$WORK/weap.orig" > "$expected" <<'PY'
 import sys
 lines = open(sys.argv[1], 'rb').read().split(b'\r\n')[:-1]
-lines.append(b'4664,Big Gun' + b'\0' * 23)
+lines.append(b'4664,Big Gun')  # the field of a never-named weapon starts blank: no zero byte
 lines.sort(key=lambda l: int(l.split(b',')[0]))
 sys.stdout.buffer.write(b''.join(l + b'\r\n' for l in lines))
 PY

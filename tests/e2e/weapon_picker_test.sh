@@ -38,9 +38,9 @@ expected=$(mktemp)
 python3 - "$WORK/weap.orig" > "$expected" <<'PY'
 import sys
 lines = open(sys.argv[1], 'rb').read().split(b'\r\n')[:-1]
-# Entry 3 was never named: its 30 zero characters were typed over, and the
-# zeros after the typed name are written as they are.
-lines += [b'4664,Big Gun' + b'\0' * 23, b'4752,{GUN - Not Sure}']
+# Entry 3 was never named: its field started blank, and only the name typed
+# is written, no zero byte after it.
+lines += [b'4664,Big Gun', b'4752,{GUN - Not Sure}']
 lines.sort(key=lambda l: int(l.split(b',')[0]))
 sys.stdout.buffer.write(b''.join(l + b'\r\n' for l in lines))
 PY
