@@ -38,13 +38,22 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 }
 
 // What L offers: the newest file of kept edits that the run has not loaded,
-// else the game file's loadout file.
+// by its own name (one of the state folder too, whose path would not fit
+// the field), else the game file's loadout file.
 std::string OfferedToLoad(const ProgramTables& t) {
   for (auto kept = t.keptEdits.rbegin(); kept != t.keptEdits.rend(); ++kept) {
-    if (std::find(t.keptEditsLoaded.begin(), t.keptEditsLoaded.end(), kept->path) == t.keptEditsLoaded.end())
-      return kept->path;
+    if (std::find(t.keptEditsLoaded.begin(), t.keptEditsLoaded.end(), kept->name) == t.keptEditsLoaded.end())
+      return kept->name;
   }
   return DefaultLoadoutFileName(t.files.image);
+}
+
+// The file L reads for a name typed: a file of kept edits in the state
+// folder by its own name, else the name as typed.
+std::string PathToLoad(const ProgramTables& t, const std::string& typed) {
+  for (const KeptEdits& kept : t.keptEdits)
+    if (kept.inStateFolder && kept.name == typed) return kept.path;
+  return TypedFilePath(typed);
 }
 
 // "3 slots changed from Apache 1 on", "2 weapons renamed", both, or none.
@@ -87,7 +96,7 @@ LoadoutFileResult LoadLoadoutFileAsked(Console& console, ProgramTables& t, int r
   const std::optional<std::string> name = AskFileName(console, row, "Load the loadout file: ", OfferedToLoad(t));
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing loaded: no file name"}};
-  const FileReadReport read = ReadNamedFile(TypedFilePath(*name), *name, kLoadoutFileMostBytes);
+  const FileReadReport read = ReadNamedFile(PathToLoad(t, *name), *name, kLoadoutFileMostBytes);
   if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, *name))}};
   if (read.outcome == FileRead::kFailed) return {{}, {"Nothing loaded: " + FailureMessage(*read.failure)}};
   const LoadoutTextReading reading = ReadLoadoutText(read.bytes, t.names, t.db);

@@ -6,8 +6,9 @@
 // the names of its [Names] section put into the weapons' table (never to
 // disk: Q S writes them, and Esc Q the names). Each asks for the file's name
 // in a line field, beside the game file by default (for L, the newest file
-// of kept edits not loaded yet, where there is one); a name starting with
-// "~/" is in the home folder; Esc gives up.
+// of kept edits not loaded yet, where there is one, by its own name, which
+// L finds in the state folder too); a name starting with "~/" is in the
+// home folder; Esc gives up.
 #pragma once
 
 #include <string>

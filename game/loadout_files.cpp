@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 
@@ -57,9 +58,8 @@ mode_t NewFileMode() { return static_cast<mode_t>(0666) & ~sys::CreationMask(); 
 // A name taken meanwhile by another is passed over for the next; so many
 // names at most are tried.
 constexpr int kMostKeepTries = 100;
-// A file name's length most file systems take, less what UnsavedLoadoutName
-// adds (".unsaved-999999.txt").
-constexpr std::size_t kMostStemBytes = 255 - 20;
+// The most of the game folder's own name a state folder's name keeps.
+constexpr std::size_t kMostFolderNameBytes = 64;
 // Free names in a row after which no more kept edits are looked for.
 constexpr int kProbedGap = 16;
 
@@ -193,9 +193,12 @@ std::string StateFolderPath() {
 
 std::string StateFolderStem(const std::string& folderPath, const std::string& imageName) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::string whole = JoinPath(folderPath, imageName);
+  // FNV-1a over the whole path: two folders of one name never share a
+  // file, and the name stays short enough to be typed.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : folderPath) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   std::string stem;
-  for (const char c : whole) {
+  for (const char c : BaseName(folderPath)) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
                        byte == '.' || byte == '-' || byte == '_' || byte >= 0x80;
@@ -207,17 +210,15 @@ std::string StateFolderStem(const std::string& folderPath, const std::string& im
       stem += kHex[byte & 0xF];
     }
   }
-  if (stem.size() <= kMostStemBytes) return stem;
-  // FNV-1a over the whole path, then as much of its end as fits, cut
-  // between two characters.
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : whole) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  std::string head;
-  for (int shift = 60; shift >= 0; shift -= 4) head += kHex[(hash >> shift) & 0xF];
-  head += '-';
-  std::size_t from = stem.size() - (kMostStemBytes - head.size());
-  while (from < stem.size() && (static_cast<unsigned char>(stem[from]) & 0xC0) == 0x80) ++from;
-  return head + stem.substr(from);
+  // A long name keeps its start, cut between two characters.
+  if (stem.size() > kMostFolderNameBytes) {
+    std::size_t cut = kMostFolderNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  stem += '-';
+  for (int shift = 60; shift >= 0; shift -= 4) stem += static_cast<char>(std::tolower(kHex[(hash >> shift) & 0xF]));
+  return stem + "." + imageName;
 }
 
 std::vector<KeptEdits> KeptEditsFiles(const GameFiles& files) {

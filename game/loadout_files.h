@@ -80,10 +80,11 @@ struct KeptEdits {
 // them; empty when the user's state folder is not known.
 std::string StateFolderPath();
 // What the game folder's files are named by in the state folder: the game
-// file's full path, every character but letters, digits, ".", "-" and "_"
-// (and any beyond ASCII) written as %XX, so that two folders of one name
-// never share a file; a path too long for a name keeps its end after a
-// hash of the whole.
+// folder's own name (every character but letters, digits, ".", "-" and "_",
+// and any beyond ASCII, written as %XX; a long one cut), a hash of its
+// whole path, and the game file's name: "cwd-6f1c2a9d3b4e5f60.KOR.EXE".
+// Two folders of one name never share a file, and the name is short
+// enough to type in L's field.
 std::string StateFolderStem(const std::string& folderPath, const std::string& imageName);
 
 // Every file of edits koredit kept for this game folder (its second line

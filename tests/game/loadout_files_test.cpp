@@ -330,19 +330,27 @@ TEST_F(LoadoutFiles, KeptEditsTheGameFolderRefusesGoToTheStateFolder) {
 }
 
 TEST(StateFolderStem, EveryGameFolderHasANameOfItsOwn) {
-  EXPECT_EQ(StateFolderStem("/home/u/games/kor", "KOR.EXE"), "%2Fhome%2Fu%2Fgames%2Fkor%2FKOR.EXE");
-  EXPECT_EQ(StateFolderStem("/g/a b%c", "kor.exe"), "%2Fg%2Fa%20b%25c%2Fkor.exe");
-  EXPECT_EQ(StateFolderStem("/g/D\xC3\xA9mo", "kor.exe"), "%2Fg%2FD\xC3\xA9mo%2Fkor.exe");
-  EXPECT_NE(StateFolderStem("/a/kor", "kor.exe"), StateFolderStem("/b/kor", "kor.exe"));
-  EXPECT_NE(StateFolderStem("/a_b", "kor.exe"), StateFolderStem("/a/b", "kor.exe"));
-  // A path too long for a name: a hash of it, then its end, within a name's
-  // length with what UnsavedLoadoutName adds.
-  const std::string deep = "/" + std::string(300, 'x');
-  const std::string stem = StateFolderStem(deep + "/one", "kor.exe");
-  EXPECT_LE(UnsavedLoadoutName(stem, 999999).size(), 255u);
-  EXPECT_EQ(stem.substr(stem.size() - 16), "%2Fone%2Fkor.exe");
-  EXPECT_NE(stem, StateFolderStem(deep + "/two", "kor.exe"));
-  EXPECT_NE(stem, StateFolderStem("/y" + deep + "/one", "kor.exe")) << "the same end, another path";
+  // The folder's own name, a hash of its whole path, the game file's name.
+  const std::string stem = StateFolderStem("/home/u/games/kor", "KOR.EXE");
+  ASSERT_EQ(stem.size(), 4 + 16 + 8);
+  EXPECT_EQ(stem.substr(0, 4), "kor-");
+  EXPECT_EQ(stem.find_first_not_of("0123456789abcdef", 4), 20u);
+  EXPECT_EQ(stem.substr(20), ".KOR.EXE");
+  EXPECT_EQ(StateFolderStem("/home/u/games/kor", "KOR.EXE"), stem) << "the same folder, the same name";
+  EXPECT_EQ(StateFolderStem("/g/a b%c", "kor.exe").substr(0, 10), "a%20b%25c-");
+  EXPECT_EQ(StateFolderStem("/g/D\xC3\xA9mo", "kor.exe").substr(0, 6), "D\xC3\xA9mo-");
+  // Two folders of one name never share a file.
+  for (const auto& [one, other] : {std::pair{"/a/kor", "/b/kor"}, std::pair{"/a/kor", "/a/kor/kor"},
+                                   std::pair{"/home/u/kor", "/home/v/kor"}})
+    EXPECT_NE(StateFolderStem(one, "kor.exe"), StateFolderStem(other, "kor.exe")) << one << " " << other;
+  // A long name is cut, within a name's length with what UnsavedLoadoutName
+  // adds, never inside a character.
+  const std::string longName = StateFolderStem("/g/" + std::string(300, 'x'), "kor.exe");
+  EXPECT_LE(UnsavedLoadoutName(longName, 999999).size(), 255u);
+  std::string accented = "x";
+  for (int i = 0; i < 60; ++i) accented += "\xC3\xA9";
+  const std::string cut = StateFolderStem("/g/" + accented, "kor.exe");
+  EXPECT_EQ(cut.substr(0, cut.find('-')), accented.substr(0, 63));
 }
 
 // A file of kept edits goes once its edits are on disk, as onDisk tells,
