@@ -236,11 +236,18 @@ TEST_F(UnsavedLoadout, TheCommandWorksFromWhereTheUserStands) {
     const char* command;
   } cases[] = {
       {"", &here, "koredit --import KOR.EXE.unsaved.txt"},
+#ifdef _WIN32
+      // Windows joins with its own separator, and cmd.exe quotes with ".
+      {"game/cwd", &here, "koredit --import game/cwd\\KOR.EXE.unsaved.txt game/cwd"},
+      {"C:\\Games\\KOR\\", &here, "koredit --import C:\\Games\\KOR\\KOR.EXE.unsaved.txt C:\\Games\\KOR\\"},
+      {"my game", &here, "koredit --import \"my game\\KOR.EXE.unsaved.txt\" \"my game\""},
+#else
       {"game/cwd", &here, "koredit --import game/cwd/KOR.EXE.unsaved.txt game/cwd"},
       {"game/cwd/", &here, "koredit --import game/cwd/KOR.EXE.unsaved.txt game/cwd/"},
       {"/abs/kor", &here, "koredit --import /abs/kor/KOR.EXE.unsaved.txt /abs/kor"},
       {"my game", &here, "koredit --import 'my game/KOR.EXE.unsaved.txt' 'my game'"},
       {"it's", &here, "koredit --import 'it'\\''s/KOR.EXE.unsaved.txt' 'it'\\''s'"},
+#endif
       {"", &state, "koredit --import /home/u/.local/state/koredit/x.unsaved.txt"},
       {"game/cwd", &state, "koredit --import /home/u/.local/state/koredit/x.unsaved.txt game/cwd"},
   };

@@ -6,6 +6,8 @@
 # WEAP.DB is new only once WEAP.DB.orig holds its). Usage
 # from a test: source crash_save.sh "$@", then crash_runs FIRST LAST.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/list_steps.sh"
 
 RUNS=30
 
@@ -30,18 +32,7 @@ end_run
 
 # Weapon 1 renamed in the list, then R, at the menu.
 rename_then_restore() {
-  keys Enter
-  wait_for "Helicopter:[1] Apache"
-  keys Enter
-  wait_for "Ctrl-Enter=Edit DB Name"
-  keys C-j C-y
-  type_text Renamed
-  keys Enter
-  wait_for "[  1] Renamed"
-  keys Escape
-  wait_for "Helicopter:[1] Apache"
-  keys Escape
-  wait_for "Enter Choice"
+  rename_weapon_1 Renamed
   keys r
 }
 

@@ -12,6 +12,8 @@
 WINDOW_ROWS=24
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 # WEAP.DB in another form, from the demo's (which is koredit's own).
 reform() {
@@ -50,10 +52,7 @@ no_zero_byte() {
 }
 
 # 1. No rename, in a folder of another user where nothing may be written.
-if [ "$(id -u)" = 0 ]; then
-  LAUNCH_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 755 "$WORK"
-fi
+run_as_an_ordinary_user
 for form in own reversed lf bom; do
   for leave in abort save; do
     what="WEAP.DB in the $form form, $leave"
@@ -91,12 +90,7 @@ reform lf
 cp "$GAME/WEAP.DB" "$WORK/weap.lf"
 start_koredit_watched
 wait_for "Enter Choice"
-open_list
-keys C-j C-y
-type_text Renamed
-keys Enter
-wait_for "[  1] Renamed"
-close_list
+rename_weapon_1 Renamed
 row_is 23 "1 rename changed; Q S or Esc Q writes it to WEAP.DB" || fail "the count: $(row 23)"
 quit_without_saving
 expect_clean_end

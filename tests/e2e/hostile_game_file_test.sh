@@ -5,18 +5,15 @@
 # should and nothing else, or says why it writes nothing.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 # Starts koredit and steps slot 1 from weapon 10 to 11 (code 4972 to 5016),
 # back at the main menu.
 step_slot_1() {
   start_koredit
   wait_for "Enter Choice"
-  keys Enter
-  wait_for " 1  │4972        1200 "
-  keys Right
-  wait_for " 1  │5016        1200 "
-  keys Escape
-  wait_for "Enter Choice"
+  step_apache_1
 }
 
 # The same, then Q S and a clean end.
@@ -111,18 +108,7 @@ make_game
 mkdir "$WORK/outside"
 echo "not to be touched" > "$WORK/outside/file"
 step_slot_1
-keys Enter
-wait_for "Helicopter:[1] Apache"
-keys Enter
-wait_for "Ctrl-Enter=Edit DB Name"
-keys C-j C-y
-type_text Renamed
-keys Enter
-wait_for "[  1] Renamed"
-keys Escape
-wait_for "Helicopter:[1] Apache"
-keys Escape
-wait_for "Enter Choice"
+rename_weapon_1 Renamed
 mv "$GAME/WEAP.DB" "$WORK/weap.kept"
 ln -s "$WORK/outside/file" "$GAME/WEAP.DB"
 keys Escape

@@ -13,6 +13,8 @@
 WINDOW_ROWS=24
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 GAME=$WORK/game/cwd
 mkdir -p "$WORK/game"
@@ -37,28 +39,14 @@ stop_server() { "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true; }
 note_rows() { screen_text | sed -n '12,18p' | tr '\n' ' ' | tr -s ' ' | sed 's/ $//'; }
 words() { screen_text | tr '\n' ' ' | tr -s ' '; }
 
-# In the editor, slot ROW of the Apache stepped to the next weapon with Right;
-# in the list, weapon 1 renamed NAME; back at the menu.
+# In the editor, slot ROW of the Apache stepped to the next weapon with
+# Right; back at the menu.
 edit_slot() {
   keys Enter
   wait_for "Helicopter:[1] Apache"
   local i
   for ((i = 1; i < $1; i++)); do keys Down; done
   keys_taken Right
-  keys Escape
-  wait_for "Enter Choice"
-}
-rename_weapon_1() {
-  keys Enter
-  wait_for "Helicopter:[1] Apache"
-  keys Enter
-  wait_for "Ctrl-Enter=Edit DB Name"
-  keys C-j C-y
-  type_text "$1"
-  keys Enter
-  wait_for "[  1] $1"
-  keys Escape
-  wait_for "Helicopter:[1] Apache"
   keys Escape
   wait_for "Enter Choice"
 }
@@ -118,7 +106,9 @@ wait_exit
 grep -qxF "koredit: the unsaved slot changes are in game/cwd/$SECOND; apply them with: koredit --import game/cwd/$SECOND game/cwd" \
   "$WORK/stderr" || fail "run 2: stderr: $(cat "$WORK/stderr")"
 cmp -s "$GAME/$FIRST" "$WORK/first.kept" || fail "the second break changed the first file"
-grep -q '^3   weapon' "$GAME/$SECOND" && ! grep -q '^1   \|Names' "$GAME/$SECOND" || fail "the second file: $(cat "$GAME/$SECOND")"
+if ! grep -q '^3   weapon' "$GAME/$SECOND" || grep -q '^1   \|Names' "$GAME/$SECOND"; then
+  fail "the second file: $(cat "$GAME/$SECOND")"
+fi
 stop_server
 
 # Each applies alone, from the folder koredit was started in, by the command
@@ -152,16 +142,18 @@ wait_for "Loaded $FIRST: 1 slot changed from Apache 1 on and 1 weapon renamed"
 keys w
 wait_for "Write the loadout to:"
 keys C-y
-type_text "~/all.txt"
+# shellcheck disable=SC2088 # typed as the player types it, for koredit to read
+TILDE_NAME='~/all.txt'
+type_text "$TILDE_NAME"
 keys Enter
-wait_for "The loadout is in ~/all.txt"
-[ -f "$HOME/all.txt" ] && [ ! -e "$WORK/game/cwd/~" ] || fail "~/all.txt is not in the home folder"
+wait_for "The loadout is in $TILDE_NAME"
+if [ ! -f "$HOME/all.txt" ] || [ -e "$WORK/game/cwd/~" ]; then fail "$TILDE_NAME is not in the home folder"; fi
 keys l
 wait_for "Load the loadout file: KOR.EXE.loadout.txt"
 keys C-y
-type_text "~/all.txt"
+type_text "$TILDE_NAME"
 keys Enter
-wait_for "~/all.txt changes no slot and no weapon name"
+wait_for "$TILDE_NAME changes no slot and no weapon name"
 keys Q
 wait_for "S=Quit and Save"
 keys s

@@ -7,6 +7,8 @@
 # written in the game folder and the terminal is given back.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 FAILED_SAVE_PROMPT="Q=quit, your edits are kept in $WORK/state/koredit/"
 export XDG_STATE_HOME=$WORK/state
@@ -18,11 +20,8 @@ export XDG_STATE_HOME=$WORK/state
 # the file. (With nothing to write, Esc Q ends well there: see
 # read_only_folder.)
 mkdir "$WORK/state"
-if [ "$(id -u)" = 0 ]; then
-  LAUNCH_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 755 "$WORK"
-  chown 65534:65534 "$WORK/state"
-fi
+run_as_an_ordinary_user
+[ "$(id -u)" != 0 ] || chown 65534:65534 "$WORK/state"
 while IFS='|' read -r first second file; do
   make_game
   zero_slot_records
@@ -31,19 +30,7 @@ while IFS='|' read -r first second file; do
   record_files
   start_koredit_watched
   wait_for "Enter Choice"
-  # Weapon 1 renamed in the list, then R.
-  keys Enter
-  wait_for "Helicopter:[1] Apache"
-  keys Enter
-  wait_for "Ctrl-Enter=Edit DB Name"
-  keys C-j C-y
-  type_text Renamed
-  keys Enter
-  wait_for "[  1] Renamed"
-  keys Escape
-  wait_for "Helicopter:[1] Apache"
-  keys Escape
-  wait_for "Enter Choice"
+  rename_weapon_1 Renamed
   keys r
   for answer in Escape Q; do
     keys "$first"

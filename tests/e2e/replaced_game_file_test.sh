@@ -9,6 +9,8 @@
 WINDOW_ROWS=24
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 export XDG_STATE_HOME=$WORK/state
 NAME=kor.exe.unsaved.txt
@@ -19,12 +21,7 @@ FAILED_SAVE_PROMPT="Q=quit, your edits are kept in $NAME"
 make_game
 start_koredit_watched
 wait_for "Enter Choice"
-keys Enter
-wait_for " 1  │4972        1200 "
-keys Right
-wait_for " 1  │5016        1200 "
-keys Escape
-wait_for "Enter Choice"
+step_apache_1
 # Another program puts a copy in kor.exe's place.
 cp "$GAME/kor.exe" "$WORK/kor.copy"
 mv "$WORK/kor.copy" "$GAME/kor.exe"

@@ -11,15 +11,14 @@
 WINDOW_ROWS=24
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 export XDG_STATE_HOME=$WORK/state
 STATE=$XDG_STATE_HOME/koredit
 mkdir -p "$XDG_STATE_HOME"
-if [ "$(id -u)" = 0 ]; then
-  LAUNCH_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 755 "$WORK"
-  chown 65534:65534 "$XDG_STATE_HOME"
-fi
+run_as_an_ordinary_user
+[ "$(id -u)" != 0 ] || chown 65534:65534 "$XDG_STATE_HOME"
 
 # The state folder's name for the game folder's kept edits, as koredit makes
 # it: the folder's own name, a hash (FNV-1a) of its whole path, the game
@@ -43,16 +42,8 @@ chmod 555 "$GAME"
 record_files
 start_koredit_watched
 wait_for "Enter Choice"
-keys Enter
-wait_for " 1  │4972        1200 "
-keys Right
-wait_for " 1  │5016        1200 "
-keys Enter
-wait_for "Ctrl-Enter=Edit DB Name"
-keys C-j C-y
-type_text "Hydra 70"
-keys Enter
-wait_for "[  1] Hydra 70"
+step_apache_1
+rename_weapon_1 "Hydra 70"
 keys C-c
 wait_for "Hit any key to return to system"
 COMMAND="koredit --import $KEPT $GAME"
@@ -62,13 +53,14 @@ keys x
 wait_exit
 expect_ending "exit 1"
 assert_terminal_restored
-grep -qF "koredit: the unsaved slot changes and renames are in $KEPT (the game folder refused them: " "$WORK/stderr" &&
-  grep -qF "); apply them with: $COMMAND" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
+grep -qF "koredit: the unsaved slot changes and renames are in $KEPT (the game folder refused them: " "$WORK/stderr" ||
+  fail "stderr: $(cat "$WORK/stderr")"
+grep -qF "); apply them with: $COMMAND" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
 assert_nothing_written
 [ "$(entries "$STATE" | tr '\n' ' ')" = "$(basename "$KEPT") " ] || fail "the state folder: $(entries "$STATE")"
-[ "$(stat -c %a "$STATE")" = 700 ] && [ "$(stat -c %a "$KEPT")" = 600 ] || fail "the state folder is not the user's alone"
-grep -q '^1   weapon 11    rounds 1200    shots 10' "$KEPT" && grep -qxF 'weapon 1     "Hydra 70"' "$KEPT" ||
-  fail "the kept file: $(cat "$KEPT")"
+[ "$(stat -c %a "$STATE") $(stat -c %a "$KEPT")" = "700 600" ] || fail "the state folder is not the user's alone"
+grep -q '^1   weapon 11    rounds 1200    shots 10' "$KEPT" || fail "the kept file: $(cat "$KEPT")"
+grep -qxF 'weapon 1     "Hydra 70"' "$KEPT" || fail "the kept file: $(cat "$KEPT")"
 "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
 
 # The next start in that folder names the file.
