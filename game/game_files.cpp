@@ -133,6 +133,14 @@ UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::stri
   return UnsavedEntry::kKeptEarlier;
 }
 
+bool KeptByKoredit(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept) {
+  try {
+    return UnsavedEntryAt(folder, name, imageName, kept) == UnsavedEntry::kKeptEarlier;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
 void RemoveLeftovers(const GameFiles& files) {
   const int folder = files.folder.fd();
   const auto finishUnsaved = [&](int fd, const std::string& entry) {

@@ -82,6 +82,12 @@ bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
 enum class UnsavedEntry { kNone, kKeptEarlier, kOther };
 UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr);
 
+// The one check of whether the file at name in folder is edits koredit kept
+// for the game file imageName, to be offered, applied and removed once they
+// are on disk (then which file, in kept); anything else there is left
+// alone. A file that cannot be looked at is not.
+bool KeptByKoredit(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept);
+
 // Removes the leftovers (see RemoveLeftoverTemporaryFile); call it holding
 // the game file's lock. A leftover that holds the whole of edits being
 // kept (killed before it had its name) is given the first free name of

@@ -114,11 +114,7 @@ void FindKeptIn(int folder, const std::string& stem, const std::string& stateFol
     }
     free = 0;
     FileIdentity identity;
-    try {
-      if (UnsavedEntryAt(folder, entry, stem, &identity) != UnsavedEntry::kKeptEarlier) continue;
-    } catch (const FileError&) {
-      continue;
-    }
+    if (!KeptByKoredit(folder, entry, stem, &identity)) continue;
     const bool inState = !stateFolder.empty();
     found.push_back(KeptEdits{entry, inState ? JoinPath(stateFolder, entry) : entry, inState, identity,
                               static_cast<std::int64_t>(there.st_mtime)});

@@ -36,14 +36,6 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   throw ProgramExit{kExitFailure, message};
 }
 
-AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message) {
-  KeptText shown(console);
-  shown.WriteLine(message);
-  shown.WriteLine("Q=quit without saving, Anything else goes to main menu.");
-  const std::uint8_t choice = ReadMenuChar(console);
-  return choice == 'Q' || choice == 'q' ? AfterFailedSave::kQuit : AfterFailedSave::kBackToMenu;
-}
-
 void ReportFailure(Console& console, const std::string& message, const std::string& backTo) {
   KeptText shown(console);
   WriteMessageAndPrompt(shown, message, "Hit any key to return to " + backTo);

@@ -34,6 +34,7 @@ step_apache_1() {
 # that a folder's modes hold for them.
 run_as_an_ordinary_user() {
   if [ "$(id -u)" = 0 ]; then
+    # shellcheck disable=SC2034 # lib.sh's, read by start_koredit_watched
     LAUNCH_PREFIX=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     chmod 755 "$WORK"
   fi
