@@ -356,7 +356,8 @@ TEST_F(UnsavedLoadout, AGameFolderThatRefusesThemSendsThemToTheStateFolder) {
   tables_.folderAsGiven = "game";
   const std::string said = KeepUnsavedLoadout(tables_, "2026-12-23");
   SetFileCallHook(previous);
-  const std::string path = stateHome_ / ("state/koredit/" + StateFolderStem(tables_.files.folderPath, "kor.exe") + ".unsaved.txt");
+  const std::string path =
+      (stateHome_.path() / "state" / "koredit" / (StateFolderStem(tables_.files.folderPath, "kor.exe") + ".unsaved.txt")).string();
   EXPECT_EQ(said, "the unsaved slot changes are in " + PrintableName(path) +
                       " (the game folder refused them: Path/File access error: kor.exe.unsaved.txt (Read-only file system)); apply "
                       "them with: "
