@@ -59,9 +59,7 @@ for form in own reversed lf bom; do
     make_game
     reform "$form"
     touch -d '2001-02-03 04:05:06' "$GAME/WEAP.DB"
-    chmod 444 "$GAME/WEAP.DB" "$GAME/kor.exe"
-    chmod 555 "$GAME"
-    record_files
+    seal_game_folder
     start_koredit_watched
     wait_for "Enter Choice"
     # A look at the list, a rename typed and then given back with Esc.

@@ -2,7 +2,7 @@
 # Steps the end-to-end runs of renames and kept edits share, each from the
 # main menu and back to it, after lib.sh: weapon 1 renamed in the weapon
 # list, and the Apache's first slot stepped to the next weapon. And the
-# runs as another user than the folder's owner.
+# runs as another user than the folder's owner, in a folder sealed.
 
 # rename_weapon_1 NAME : the list opened from the editor, weapon 1 renamed.
 rename_weapon_1() {
@@ -28,6 +28,14 @@ step_apache_1() {
   wait_for " 1  │5016        1200 "
   keys Escape
   wait_for "Enter Choice"
+}
+
+# The game folder and its files made read-only, and recorded: nothing may be
+# written there by an ordinary user (see run_as_an_ordinary_user).
+seal_game_folder() {
+  chmod 444 "$GAME/WEAP.DB" "$GAME/kor.exe"
+  chmod 555 "$GAME"
+  record_files
 }
 
 # Run as root, the runs after this one go as an ordinary user (nobody), so

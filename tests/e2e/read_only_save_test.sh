@@ -25,9 +25,7 @@ run_as_an_ordinary_user
 while IFS='|' read -r first second file; do
   make_game
   zero_slot_records
-  chmod 444 "$GAME/WEAP.DB" "$GAME/kor.exe"
-  chmod 555 "$GAME"
-  record_files
+  seal_game_folder
   start_koredit_watched
   wait_for "Enter Choice"
   rename_weapon_1 Renamed

@@ -34,12 +34,16 @@ print("%s-%016x.kor.exe" % (os.path.basename(sys.argv[1]), h))' "$1"
 }
 KEPT=$STATE/$(stem_of "$GAME").unsaved.txt
 words() { screen_text | tr '\n' ' ' | tr -s ' '; }
+# The run's tmux server and its ending gone, for the next run on the same
+# folders.
+next_run() {
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  rm -f "$WORK"/status "$WORK"/stty.*
+}
 note_words() { screen_text | sed -n '12,18p' | tr '\n' ' ' | tr -s ' '; }
 
 make_game
-chmod 444 "$GAME/WEAP.DB" "$GAME/kor.exe"
-chmod 555 "$GAME"
-record_files
+seal_game_folder
 start_koredit_watched
 wait_for "Enter Choice"
 step_apache_1
@@ -61,7 +65,7 @@ assert_nothing_written
 [ "$(stat -c %a "$STATE") $(stat -c %a "$KEPT")" = "700 600" ] || fail "the state folder is not the user's alone"
 grep -q '^1   weapon 11    rounds 1200    shots 10' "$KEPT" || fail "the kept file: $(cat "$KEPT")"
 grep -qxF 'weapon 1     "Hydra 70"' "$KEPT" || fail "the kept file: $(cat "$KEPT")"
-"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+next_run
 
 # The next start in that folder names the file.
 start_koredit_watched
@@ -78,7 +82,7 @@ mkdir -p "$WORK/elsewhere"
 "$MAKE_DEMO" "$OTHER" "$SOURCE_DIR/docs/README.DOC" >/dev/null
 saved_game=$GAME
 GAME=$OTHER
-"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+next_run
 start_koredit_watched
 wait_for "Enter Choice"
 ! note_words | grep -qF "Unsaved edits" || fail "another folder of the same name sees the kept edits: $(note_words)"
@@ -86,7 +90,7 @@ quit_without_saving
 GAME=$saved_game
 
 # Writable again: L offers the file, Q S saves it, and it goes.
-"${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+next_run
 chmod 755 "$GAME"
 chmod 644 "$GAME/WEAP.DB" "$GAME/kor.exe"
 LAUNCH_PREFIX=()
