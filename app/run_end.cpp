@@ -8,8 +8,12 @@
 
 namespace koredit {
 
+bool EndsAsHangUp(const ProgramExit& end) {
+  return end.terminalClosed || end.signal == kHangUpSignal || end.signal == SIGTERM;
+}
+
 RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper) {
-  if (end.signal == kHangUpSignal || end.signal == SIGTERM) keeper.Keep();
+  if (EndsAsHangUp(end)) keeper.Keep();
   const std::string kept = keeper.Said();
   CloseGameImage(tables.image);
   RunEnd finish;

@@ -22,7 +22,8 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
     WriteMessageAndPrompt(shown, message, "Hit any key to return to system");
   }
   // A second break while the message waits ends the program just the same,
-  // even where the backend ends it at once (a terminal too small to show it).
+  // even where the backend ends it at once (a terminal too small to show it);
+  // an ending signal or the terminal closing ends it their own way.
   try {
     for (;;) {
       console.terminal.Present(console.screen);
@@ -31,7 +32,7 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
       if (event.kind == InputKind::Key || event.kind == InputKind::Break) break;
     }
   } catch (const ProgramExit& end) {
-    if (end.signal != 0) throw;
+    if (end.signal != 0 || end.terminalClosed) throw;
   }
   throw ProgramExit{kExitFailure, message};
 }

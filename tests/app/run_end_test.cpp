@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 // What each way a run ends keeps, says and raises.
 // A break keeps them itself, before its screen is drawn; the end then says
-// what it kept.
-TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
+// what it kept. The terminal closed with no signal to say so is a hang-up
+// with status 1.
+TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermTheTerminalClosingOrABreak) {
   const std::string kept =
       "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
   // An earlier save of the run wrote one slot; only a normal end says so.
@@ -28,6 +29,7 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
   earlier.backupName = "kor.exe.orig";
   const std::string written = "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB left as it was";
   const std::string notSaved = "WEAP.DB was not saved: Permission denied";
+  const std::string closed = "the terminal was closed";
   struct Case {
     const char* name;
     ProgramExit end;
@@ -52,6 +54,14 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
        .errorLines = {"*Break*", kept}, .reportLine = "", .breakKept = true},
       {.name = "a break with none to keep", .end = {kExitFailure, "*Break*"}, .slotsChanged = false,
        .errorLines = {"*Break*"}, .reportLine = "", .breakKept = true},
+      {.name = "the terminal closed with unsaved changes", .end = {kExitFailure, closed, 0, true}, .slotsChanged = true,
+       .errorLines = {closed, kept}, .reportLine = ""},
+      {.name = "the terminal closed with none", .end = {kExitFailure, closed, 0, true}, .slotsChanged = false,
+       .errorLines = {closed}, .reportLine = ""},
+      {.name = "the terminal closed at the break's screen", .end = {kExitFailure, closed, 0, true}, .slotsChanged = true,
+       .errorLines = {closed, kept}, .reportLine = "", .breakKept = true},
+      {.name = "a failure end that is no close", .end = {kExitFailure, closed}, .slotsChanged = true, .errorLines = {closed},
+       .reportLine = ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
