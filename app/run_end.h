@@ -30,7 +30,8 @@ bool EndsAsHangUp(const ProgramExit& end);
 // tables') when the run ends as a hang-up, still under the game file's
 // lock, then closes the game file. The lines are end's message, then the
 // line about the changes kept, now or by a break before, and after a way
-// out of the menu what the run's saves wrote.
+// out of the menu what the run's saves wrote, after any other end that a
+// game file the run created stays empty.
 RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper);
 
 }  // namespace koredit

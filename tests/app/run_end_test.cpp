@@ -88,5 +88,39 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermTheTerminalClosingOrABrea
   }
 }
 
+// A folder that held no game file: the run's open made kor.exe empty, and
+// every end that saved none says it stays so, a normal end on its line.
+TEST(RunEnd, AGameFileTheRunCreatedIsSaidToStayEmptyAtEveryEndWithoutASave) {
+  const std::string stays = "kor.exe was not there; koredit created it empty and it stays empty";
+  struct Case {
+    const char* name;
+    ProgramExit end;
+    std::vector<std::string> errorLines;
+    std::string reportLine;
+  };
+  const Case cases[] = {
+      {"a normal end", {0, ""}, {}, stays + "; WEAP.DB left as it was"},
+      {"a break", {kExitFailure, "*Break*"}, {"*Break*", stays}, ""},
+      {"a hang-up", {128 + kHangUpSignal, "", kHangUpSignal}, {stays}, ""},
+      {"the terminal closed", {kExitFailure, "the terminal was closed", 0, true}, {"the terminal was closed", stays}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    WriteGameFolder(folder.path(), TestImage());
+    fs::remove("kor.exe");
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    ProgramTables tables;
+    StartUp(console, tables);
+    ASSERT_TRUE(tables.image.created);
+    UnsavedSlotKeeper keeper(tables, "2026-12-23");
+    const RunEnd finish = FinishRun(c.end, tables, keeper);
+    EXPECT_EQ(finish.errorLines, c.errorLines);
+    EXPECT_EQ(finish.reportLine, c.reportLine);
+    EXPECT_EQ(fs::file_size("kor.exe"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace koredit
