@@ -23,7 +23,8 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   }
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it);
-  // an ending signal or the terminal closing ends it their own way.
+  // an ending signal ends it its own way, and so does the terminal closing,
+  // which still says why the run failed.
   try {
     for (;;) {
       console.terminal.Present(console.screen);
@@ -32,7 +33,12 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
       if (event.kind == InputKind::Key || event.kind == InputKind::Break) break;
     }
   } catch (const ProgramExit& end) {
-    if (end.signal != 0 || end.terminalClosed) throw;
+    if (end.signal != 0) throw;
+    if (end.terminalClosed) {
+      ProgramExit closed = end;
+      closed.message = message;
+      throw closed;
+    }
   }
   throw ProgramExit{kExitFailure, message};
 }
