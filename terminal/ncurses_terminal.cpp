@@ -534,10 +534,12 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
 
 std::unique_ptr<Terminal> StartTerminal() { return StartNcursesTerminal(); }
 
-// A terminal that has gone is left alone. One still there is given back
-// even to a run that has been put in the background meanwhile: SIGTTOU,
-// which would stop it there, is ignored for the while (SIGPIPE is, as long
-// as the handlers are in).
+// A terminal that has gone is left alone, and its hang-up, which comes as
+// the shell that led its session ends, is ignored from then on: the run
+// already ends as a hang-up does. One still there is given back even to a
+// run that has been put in the background meanwhile: SIGTTOU, which would
+// stop it there, is ignored for the while (SIGPIPE is, as long as the
+// handlers are in).
 void RestoreTerminal() {
   struct sigaction ignore {};
   struct sigaction before {};
@@ -554,6 +556,7 @@ void RestoreTerminal() {
   }
   if (!gLive.gone) session::RestoreModes();
   session::RemoveHandlers();
+  if (gLive.gone) std::signal(SIGHUP, SIG_IGN);
   ::sigaction(SIGTTOU, &before, nullptr);
 }
 
