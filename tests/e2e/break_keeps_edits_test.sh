@@ -18,7 +18,6 @@ KEPT="Your 1 slot change is kept in $NAME."
 
 # The window's words, its rows joined: the note wraps at a word, the break
 # screen where a row is full.
-screen_words() { screen_text | tr '\n' ' ' | tr -s ' '; }
 wait_for_words() {
   for ((i = 0; i < 100; i++)); do
     if screen_words | grep -qF -- "$1" || screen_joined | grep -qF -- "$1"; then return 0; fi
@@ -27,14 +26,6 @@ wait_for_words() {
   fail "timed out waiting for: $1"
 }
 
-# Each screen reached from the editor, after one change there
-# (changed_screens.sh), and the note that the terminal is too small.
-reach_size_note() {
-  resize_window 80 23
-  wait_for "this one is 80 x 23."
-  screen_words | grep -qF "press Ctrl+C to quit. Ctrl+C keeps your 1 slot change in $NAME." ||
-    fail "the note does not say what Ctrl+C does with the change"
-}
 
 while read -r screen how; do
   what="a break ($how) at the $screen"

@@ -43,6 +43,16 @@ reach_menu() {
   keys Escape
   wait_for "Enter Choice"
 }
+# The note that the terminal is too small, from the editor.
+reach_size_note() {
+  resize_window 80 23
+  wait_for "this one is 80 x 23."
+  screen_words | grep -qF "press Ctrl+C to quit. Ctrl+C keeps your 1 slot change in $UNSAVED_NAME." ||
+    fail "the note does not say what Ctrl+C does with the change"
+}
+
+# The window's words, its rows joined: a note wraps at a word.
+screen_words() { screen_text | tr '\n' ' ' | tr -s ' '; }
 
 # What a hang-up keeps of the change, for the checks: $WORK/kept.hangup,
 # the day it was kept in $WORK/kept.day, and the game file with the change

@@ -2,7 +2,8 @@
 # The window closed as a player closes it, koredit typed at the prompt of
 # the shell in it, a slot change not saved: tmux kill-session, and
 # kill-window with the session going on, on each screen the change can be
-# left open on and on the break's own screen. Nothing is sent to koredit:
+# left open on, at the note that the window is too small and on the
+# break's own screen. Nothing is sent to koredit:
 # its terminal goes, and the shell sends its job the hang-up as it goes
 # too, in either order. The change is kept as a hang-up keeps it, byte for
 # byte, and applies from another folder; kor.exe and WEAP.DB stay as they
@@ -46,7 +47,7 @@ $KEPT_LINE"
 make_hangup_reference
 
 for how in kill-session kill-window; do
-  for screen in "${CHANGED_SCREENS[@]}" break; do
+  for screen in "${CHANGED_SCREENS[@]}" size_note break; do
     what="$how at the $screen"
     make_game
     start_koredit_in_shell
