@@ -77,6 +77,25 @@ PY
   end_run
 }
 
+# expect_hangup_end WHAT [MESSAGE] : how the watched run ended, and what it
+# said. A run that found its terminal gone says so (or, at the break's
+# screen, MESSAGE, the break's own line) before where the change went, and
+# ends with status 1, or by the hang-up when it came meanwhile; a run the
+# hang-up ended first says no more than where the change went.
+expect_hangup_end() {
+  local what=$1 message=${2:-} said closed signalled
+  said=$(cat "$WORK/stderr")
+  closed="koredit: ${message:-the terminal was closed}
+$KEPT_LINE"
+  signalled="${message:+koredit: $message
+}$KEPT_LINE"
+  case $(ending) in
+    "exit 1") [ "$said" = "$closed" ] || fail "$what: stderr: $said" ;;
+    "signal 1") [ "$said" = "$closed" ] || [ "$said" = "$signalled" ] || fail "$what: stderr: $said" ;;
+    *) fail "$what: ended with '$(ending)'" ;;
+  esac
+}
+
 # assert_kept_and_applied WHAT : the game folder's files as they were but
 # for the kept file, which is the hang-up's byte for byte (its date aside
 # when the day has turned since the hang-up's), and which --import run from

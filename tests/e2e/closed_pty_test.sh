@@ -39,13 +39,7 @@ for screen in "${CHANGED_SCREENS[@]}" break; do
   make_game
   IFS='|' read -r -a steps <<<"${STEPS[$screen]}"
   close_on "Enter Choice" "${CHANGE[@]}" "${steps[@]}"
-  message=$([ "$screen" = break ] && echo '*Break*' || echo 'the terminal was closed')
-  case $(ending) in
-    "exit 1") [ "$(cat "$WORK/stderr")" = "koredit: $message
-$KEPT_LINE" ] || fail "$what: stderr: $(cat "$WORK/stderr")" ;;
-    "signal 1") grep -qxF "$KEPT_LINE" "$WORK/stderr" || fail "$what: stderr: $(cat "$WORK/stderr")" ;;
-    *) fail "$what: ended with '$(ending)'" ;;
-  esac
+  expect_hangup_end "$what" "$([ "$screen" = break ] && echo '*Break*')"
   assert_kept_and_applied "$what"
   end_run
 done
