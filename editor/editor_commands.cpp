@@ -342,7 +342,7 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
       draw(console.screen);
     }
     DrawCursorMarker(console.screen, tables.state);
-    const InputEvent event = WaitInput(console);
+    const InputEvent event = WaitInput(console, EscBurst::kAltKey);
     const std::optional<KeyCode> typed =
         event.kind == InputKind::Key ? std::optional<KeyCode>(event.key)
                                      : ActOnMouse(event, LayoutOf(console.screen).editor, tables.state, clicks);

@@ -77,6 +77,27 @@ TEST_F(EditorCommands, EntersOnApacheRowOneAndLeavesWithEscInNormalColours) {
   EXPECT_EQ(CurrentAttr(console_.screen), Attr(15, 1));
 }
 
+// Alt with a key, as terminals send it (Esc and the key in one burst), is
+// an extended key the editor does not name: passed over, so that Alt+R
+// neither leaves the editor nor asks for rounds. Only an Esc of its own
+// leaves.
+TEST_F(EditorCommands, AltKeysSentAsEscAndAKeyAreIgnored) {
+  tables_.slots[1].rounds = 77;
+  const SlotTable before = tables_.slots;
+  terminal_.Restart();
+  terminal_.Bytes("\x1br\x1bR\x1bs\x1bq\x1b-\x1b=\x1bw\x1bl\x1b\r\x1b\x1b[B");
+  terminal_.Keys({key::kEsc});
+  RunLoadoutEditor(console_, tables_.view);
+  EXPECT_TRUE(terminal_.events.empty()) << "the editor left before the last Esc";
+  EXPECT_EQ(tables_.slots, before);
+  EXPECT_TRUE(tables_.history.steps.empty());
+  EXPECT_EQ(tables_.state.cursorRow, 1);
+  EXPECT_EQ(tables_.state.helicopter, 1);
+  EXPECT_EQ(terminal_.bells, 0);
+  // No prompt was asked (the last cell holds the terminal's mark).
+  for (int row = 23; row <= 25; ++row) EXPECT_EQ(RowText(Shown(), row).substr(0, 79), std::string(79, ' ')) << row;
+}
+
 // W and L hand the job to the tables' functions with the row under the help
 // block; a load is one step that shows its first slot, and what they say
 // stands under the help block after the redraw.
