@@ -89,14 +89,6 @@ void WriteTextAt(Screen& s, int row, int col, std::string_view text) {
   WriteText(s, text);
 }
 
-void WriteRows(Screen& s, int first, int last, const std::vector<std::string>& lines) {
-  int row = first;
-  for (const std::string& line : lines) {
-    if (row > last) break;
-    WriteTextAt(s, row++, 1, std::string_view(line).substr(0, kScreenCols));
-  }
-}
-
 Cell ReadCell(const Screen& s, int row, int col) {
   if (!OnScreen(s, row, col)) return Cell{};
   return s.cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];

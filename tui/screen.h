@@ -63,9 +63,6 @@ void WriteText(Screen& screen, std::string_view text);
 void WriteLine(Screen& screen, std::string_view text = {});
 // Moves the output position to row and col, then writes text there.
 void WriteTextAt(Screen& screen, int row, int col, std::string_view text);
-// Writes lines from column 1 of the rows first to last, one a row, each cut
-// to the row; lines beyond last are left out.
-void WriteRows(Screen& screen, int first, int last, const std::vector<std::string>& lines);
 Cell ReadCell(const Screen& screen, int row, int col);
 // Puts one cell directly (no cursor movement, clipped to the screen).
 void PutCell(Screen& screen, int row, int col, Cell cell);

@@ -22,12 +22,14 @@ struct CellRect {
   constexpr int Cells() const { return Height() * Width(); }
 };
 
-// The main menu's lines from column 1, then the row under them where the
+// The main menu's lines from column 1, then the rows under them where the
 // notes stand (what start-up found, what R did), and over them the
-// confirmations of Esc and Q with what follows them; apart, further down,
-// the lines of the loadout files' keys, and under them the row of their
-// field and the rows of what they say; under those a row for the count of
-// slots not yet saved, which nothing else uses.
+// confirmations of Esc and Q with what follows them (a failed save's
+// message and choice); apart, further down, the lines of the loadout files'
+// keys, and under them the row of their field and the rows of what they
+// say; under those a row for the count of slots not yet saved, which
+// nothing else uses. A message wraps into its rows, cut short where even
+// those are too few.
 struct MenuLayout {
   int titleRow = 0;
   int creditRow = 0;
@@ -37,6 +39,7 @@ struct MenuLayout {
   int promptRow = 0;
   int lowerRuleRow = 0;
   int noteRow = 0;
+  int noteLastRow = 0;
   int loadoutFileKeysRow = 0;  // W, then L on the row below
   int loadoutFileRow = 0;
   int loadoutFileLastRow = 0;
@@ -125,6 +128,7 @@ inline constexpr MenuLayout kMenuLayout{.titleRow = 1,
                                         .promptRow = 10,
                                         .lowerRuleRow = 11,
                                         .noteRow = 12,
+                                        .noteLastRow = 18,
                                         .loadoutFileKeysRow = 19,
                                         .loadoutFileRow = 21,
                                         .loadoutFileLastRow = 22,

@@ -482,8 +482,10 @@ TEST_F(MainMenu, BreakEndsTheProgramWithoutSaving) {
   const ProgramExit end = Run();
   EXPECT_NE(end.status, 0);
   EXPECT_EQ(end.message, "*Break*");
-  EXPECT_EQ(Row(12).substr(0, 7), "*Break*");
-  EXPECT_EQ(Row(13).substr(0, 31), "Hit any key to return to system");
+  // On a screen of its own: the menu is gone.
+  EXPECT_EQ(Row(1), Padded("*Break*"));
+  EXPECT_EQ(Row(2), Padded("Hit any key to return to system"));
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(Row(row), Padded("")) << row;
   EXPECT_EQ(Read("kor.exe"), image_);
   EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
 }

@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "tests/scripted_terminal.h"
+#include "tests/tui/break_screen.h"
 #include "tui/mouse.h"
 
 namespace koredit {
@@ -98,6 +99,46 @@ TEST_F(EditorCommands, AltKeysSentAsEscAndAKeyAreIgnored) {
   for (int row = 23; row <= 25; ++row) EXPECT_EQ(RowText(Shown(), row).substr(0, 79), std::string(79, ' ')) << row;
 }
 
+// A break in the editor, or in one of its number prompts with an answer
+// half typed, at either size: the screen cleared, "*Break*", where the work
+// went, broken at blanks, and the key; nothing of the editor under it.
+TEST_F(EditorCommands, ABreakLeavesAScreenOfItsOwn) {
+  struct Case {
+    const char* name;
+    int rows;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"the editor", 25, {key::kRight, key::kDown}},
+      {"the editor at 80 x 24", 24, {key::kPlus}},
+      {"the rounds prompt", 24, {'R', '1', '2'}},
+      {"the shots prompt", 25, {'s', '3'}},
+      {"the code prompt", 25, {key::kF10, '5', '1'}},
+  };
+  KeptForTest keeper(
+      "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt; apply them with: "
+      "koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt /home/player/games/kor");
+  terminal_.SetBreakKeeper(&keeper);
+  terminal_.target = &unmarked_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.Resize(c.rows);
+    for (KeyCode k : c.keys) terminal_.Push(InputEvent{InputKind::Key, k, 0, 0});
+    terminal_.Push(InputEvent{InputKind::Break});
+    terminal_.Keys({'x'});
+    const std::optional<ProgramExit> end = RunToTheEnd([&] { RunLoadoutEditor(console_, tables_.view); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, "*Break*");
+    EXPECT_TRUE(terminal_.events.empty()) << "ended before the key";
+    EXPECT_EQ(terminal_.lastShown.size.rows, c.rows);
+    ExpectBreakScreen(terminal_.lastShown,
+                      {"*Break*", "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt;",
+                       "apply them with: koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt",
+                       "/home/player/games/kor", "Hit any key to return to system"});
+  }
+  EXPECT_EQ(keeper.keeps, 5);
+}
+
 // W and L hand the job to the tables' functions with the row under the help
 // block; a load is one step that shows its first slot, and what they say
 // stands under the help block after the redraw.
@@ -126,6 +167,40 @@ TEST_F(EditorCommands, WAndLWriteAndLoadThroughTheTablesAndALoadIsOneStep) {
   EXPECT_EQ(asked, (std::vector<int>{23, 23}));
   Run({key::kCtrlZ, key::kEsc});
   EXPECT_EQ(tables_.slots, before) << "Ctrl+Z did not undo the whole load";
+}
+
+// What W and L say wraps at blanks into the rows under the help block, two
+// at 80 x 24 and three at 80 x 25, the last ending in the cut mark where
+// even those are too few.
+TEST_F(EditorCommands, WhatWAndLSayWrapsIntoTheRowsUnderTheHelpBlock) {
+  const std::string failed = "Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file system)";
+  const std::vector<std::string> errors = {"Nothing loaded: friend.txt has 3 errors:",
+                                           "friend.txt:2:3: a weapon number or name, not \"stinger\"",
+                                           "friend.txt:4:1: a slot line or a helicopter's section",
+                                           "friend.txt:9:12: shots 0 to 255, not 300"};
+  struct Case {
+    int rows;
+    bool load;
+    std::vector<std::string> shown;  // from row 23
+  };
+  const Case cases[] = {
+      {24, false, {"Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file", "system)"}},
+      {25, false, {"Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file", "system)", ""}},
+      {24, true, {errors[0], errors[1] + "..."}},
+      {25, true, {errors[0], errors[1], errors[2] + "..."}},
+  };
+  tables_.view.writeLoadoutFile = [&](Console&, int) { return LoadoutFileResult{{}, {failed}}; };
+  tables_.view.loadLoadoutFile = [&](Console&, int) { return LoadoutFileResult{{}, errors}; };
+  terminal_.target = &unmarked_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + (c.load ? " rows, L" : " rows, W"));
+    terminal_.Resize(c.rows);
+    Run({c.load ? KeyCode{'L'} : KeyCode{'W'}, key::kEsc});
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+      const int row = 23 + static_cast<int>(i);
+      EXPECT_EQ(RowText(Shown(), row), c.shown[i] + std::string(80 - c.shown[i].size(), ' ')) << "row " << row;
+    }
+  }
 }
 
 TEST_F(EditorCommands, LeftAndRightStopAtWeaponsOneAndThirtyTwo) {

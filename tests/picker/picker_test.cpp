@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "tests/scripted_terminal.h"
+#include "tests/tui/break_screen.h"
 #include "tui/keys.h"
 #include "weapondb/weapon_codes.h"
 
@@ -368,6 +369,39 @@ TEST_F(Picker, EscAndALetterInOneBurstAreTheAltKey) {
   Pick(15, {});
   EXPECT_EQ(db_[15].name, FitField("abh", 30)) << "Alt+X typed nothing and put nothing back";
   EXPECT_EQ(terminal_.bells - bellsBefore, 1);
+}
+
+// A break in the list, or in the rename field (its own colours and the
+// cursor on), at either size: the screen cleared, "*Break*", where the work
+// went and the key; nothing of the list, its help box or the field.
+TEST_F(Picker, ABreakLeavesAScreenOfItsOwn) {
+  struct Case {
+    const char* name;
+    int rows;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"the list", 25, {kDown}},
+      {"the list at 80 x 24", 24, {kPgDn}},
+      {"the rename field", 25, {kCtrlEnter, 'a'}},
+      {"the rename field at 80 x 24", 24, {kCtrlEnter, kInsert, 'b'}},
+  };
+  KeptForTest keeper("Your 1 slot change is kept in kor.exe.unsaved.txt.");
+  terminal_.SetBreakKeeper(&keeper);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal_.Resize(c.rows);
+    for (KeyCode k : c.keys) terminal_.Push(Key(k));
+    terminal_.Push(InputEvent{InputKind::Break});
+    terminal_.Keys({'x'});
+    const std::optional<ProgramExit> end = RunToTheEnd([&] { PickWeapon(console_, state_, lines_, db_); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, "*Break*");
+    EXPECT_TRUE(terminal_.events.empty()) << "ended before the key";
+    EXPECT_EQ(terminal_.lastShown.size.rows, c.rows);
+    ExpectBreakScreen(terminal_.lastShown, {"*Break*", "Your 1 slot change is kept in kor.exe.unsaved.txt.",
+                                            "Hit any key to return to system"});
+  }
 }
 
 TEST_F(Picker, RenameEditsOnRow25AndBlanksTheRowAfter) {

@@ -41,6 +41,10 @@ TEST(ScreenLayouts, TheMenuLinesStandInOrderAboveTheNoteRow) {
     EXPECT_TRUE(Increasing({0, m.titleRow, m.creditRow, m.upperRuleRow, m.firstChoiceRow, m.firstChoiceRow + 4,
                             m.middleRuleRow, m.promptRow, m.lowerRuleRow, m.noteRow, layout.size.rows + 1}))
         << SizeName(layout);
+    EXPECT_TRUE(Increasing({m.lowerRuleRow, m.noteRow, m.noteLastRow + 1, m.loadoutFileKeysRow + 1,
+                            m.loadoutFileRow, m.loadoutFileLastRow + 1, m.unsavedCountRow + 1,
+                            layout.size.rows + 2}))
+        << SizeName(layout) << ": the rows of notes, the loadout files' keys, their field and notes, the count";
   }
 }
 

@@ -133,15 +133,5 @@ TEST(Box, CellsOutsideTheScreenAreLeftOut) {
   EXPECT_EQ(RowText(s, 3), std::string(80, ' '));
 }
 
-TEST(Screen, WriteRowsPutsALineARowCutToTheRowAndNoneBeyondTheLast) {
-  Screen s;
-  ClearScreen(s);
-  WriteRows(s, 23, 24, {"first", std::string(79, 'x') + "yz", "third"});
-  EXPECT_EQ(RowText(s, 23), "first" + std::string(75, ' '));
-  EXPECT_EQ(RowText(s, 24), std::string(79, 'x') + "y");
-  EXPECT_EQ(RowText(s, 25), std::string(80, ' '));
-  EXPECT_EQ(RowText(s, 22), std::string(80, ' '));
-}
-
 }  // namespace
 }  // namespace koredit
