@@ -39,6 +39,7 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   const bool overAScreen = !console.parts.empty();
   KeptText shown(console, [overAScreen](Screen& s) {
     if (overAScreen) colour::Use(s, colour::kNormal);
+    s.scrollTop = 1;
     ClearScreen(s);
     ShowCursor(s, false);
   });

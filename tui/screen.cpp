@@ -14,8 +14,10 @@ bool OnScreen(const Screen& s, int row, int col) { return row >= 1 && row <= s.s
 auto EndOfRows(Screen& s) { return s.cells.begin() + s.size.rows * kScreenCols; }
 
 void ScrollUp(Screen& s) {
+  const int top = std::clamp(s.scrollTop, 1, s.size.rows);
+  const auto first = s.cells.begin() + (top - 1) * kScreenCols;
   const auto end = EndOfRows(s);
-  std::copy(s.cells.begin() + kScreenCols, end, s.cells.begin());
+  std::copy(first + kScreenCols, end, first);
   const Cell blank{' ', CurrentAttr(s)};
   std::fill(end - kScreenCols, end, blank);
 }

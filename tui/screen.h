@@ -42,6 +42,9 @@ struct Screen {
   // Set after a character went into column 80: the next character starts a
   // new row, and a line break then moves down only once.
   bool pendingWrap = false;
+  // The first of the rows that move up when a line runs on past the last
+  // row: 1 for the whole screen, a prompt's first row while it asks.
+  int scrollTop = 1;
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
   bool cursorVisible = false;

@@ -70,6 +70,11 @@ struct EditorLayout {
   int codePromptRow = 0;    // F10 asks here and blanks nothing
   int numberPromptRow = 0;  // R and S ask here, after blanking
   int clearFromRow = 0;     // this row and every row below it
+  // A prompt's lines stay on its rows: where they run on past the last row
+  // of the screen, its rows move up (R's and S's from clearFromRow, F10's
+  // from here, the first row under every helicopter's help block), and the
+  // rows above them stay.
+  int codePromptFirstRow = 0;
   // W and L ask here, below the help block of every helicopter, and say
   // how it went on the rows from here to the last.
   int loadoutFileRow = 0;
@@ -154,6 +159,7 @@ constexpr EditorLayout EditorLayoutEndingOn(int loadoutFileLastRow) {
           .codePromptRow = 24,
           .numberPromptRow = 23,
           .clearFromRow = 20,
+          .codePromptFirstRow = 23,
           .loadoutFileRow = 23,
           .loadoutFileLastRow = loadoutFileLastRow};
 }

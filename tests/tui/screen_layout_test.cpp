@@ -64,6 +64,9 @@ TEST(ScreenLayouts, TheEditorsRowsAndColumnsStandInOrderOnTheScreen) {
     EXPECT_TRUE(Increasing({e.firstSlotRow, e.clearFromRow, e.numberPromptRow + 1, layout.size.rows + 1}))
         << "R and S ask on a row they blank first";
     EXPECT_TRUE(Increasing({e.firstSlotRow, e.codePromptRow, layout.size.rows + 1}));
+    EXPECT_TRUE(Increasing({e.HelpBlockRow(13) + 4, e.codePromptFirstRow, e.codePromptRow + 1}))
+        << "F10's rows lie under the help block of the tallest helicopter";
+    EXPECT_LT(e.HelpBlockRow(9) + 6, e.codePromptFirstRow) << "and under the Apache's, with its note";
   }
 }
 
