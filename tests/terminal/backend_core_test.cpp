@@ -406,6 +406,24 @@ TEST(BackendCore, TheSizeNoteShowsWhileNoScreenFitsAndTheKeysTypedBlindAreDroppe
   EXPECT_EQ(keeper.keeps, 0);
 }
 
+// In a window of 20 x 4 the note stands whole in the window's rows, and
+// after a break there the note of where the work went does too.
+TEST(BackendCore, AtTwentyByFourTheNotesStandWholeInTheWindow) {
+  Keeper keeper(kOutlook, kKept);
+  Rig rig({4, 20}, {Events({BreakEvent()}), Keys("z")});
+  rig.core.SetBreakKeeper(&keeper);
+  rig.core.Present(Marked("hidden"));
+  const std::vector<std::string> note = {"koredit needs 80x24;", "this is 20x4. Make", "it larger, or press",
+                                         "Ctrl+C to quit."};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), note[static_cast<std::size_t>(row)]) << row;
+  const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->message, "*Break*");
+  const std::vector<std::string> kept = {"Your 3 slot changes", "are kept in", "kor.exe.unsaved.txt.", "Hit any key."};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), kept[static_cast<std::size_t>(row)]) << row;
+  EXPECT_FALSE(rig.sys.EverDrew("hidden"));
+}
+
 // A break while the note shows ends the run there: the work not saved is
 // kept first and the note says where it went until a key; with nothing to
 // keep the run ends at once. A break typed among other keys counts too.
