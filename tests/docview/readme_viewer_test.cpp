@@ -72,7 +72,7 @@ class ReadmeViewer : public ::testing::Test {
 // of the file under it.
 TEST_F(ReadmeViewer, ABreakLeavesAScreenOfItsOwn) {
   WriteFile(NumberedLines(60) + "Hit any key to return to systemnd line:\r\n");
-  KeptForTest keeper("Your 2 slot changes are kept in kor.exe.unsaved.txt.");
+  KeeperForTest keeper("Your 2 slot changes are kept in kor.exe.unsaved.txt.");
   terminal_.SetBreakKeeper(&keeper);
   for (const int rows : {25, 24}) {
     for (const bool laterPage : {false, true}) {
@@ -93,6 +93,7 @@ TEST_F(ReadmeViewer, ABreakLeavesAScreenOfItsOwn) {
       colour::Use(console_.screen, colour::kNormal);
     }
   }
+  terminal_.SetBreakKeeper(nullptr);
 }
 
 TEST_F(ReadmeViewer, ThreeLineFileShowsOnRowsTwoToFourAndNoKeyMovesThePage) {

@@ -1,38 +1,19 @@
 #!/usr/bin/env bash
-# The break's screen, Ctrl+C typed on each screen with a slot change not
+# The break's screen, Ctrl+C typed on each screen with slot changes not
 # saved, at 80 x 25 and at 80 x 24: the window cleared in the normal
-# colours, "*Break*", where the change went and the key on it, and nothing
+# colours, "*Break*", where the changes went and the key on it, and nothing
 # of the screen it was typed on, compared with the window cell by cell.
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=signals.sh
+source "$(dirname "$0")/signals.sh" "$@"
 
-# Each screen reached from the editor, after one change there.
-reach_editor() { :; }
-reach_prompt() {
-  keys r
-  wait_for "Enter Number of rounds (0 - 32767?):?"
-  type_text 12
-  wait_for "? 12"
-}
-reach_picker() {
-  keys Enter
-  wait_for "Ctrl-Enter=Edit DB Name"
-}
+# The screens as the signal runs reach them from the menu (the rounds
+# prompt, with an answer half typed, for the prompt), and the rename field.
+reach_rounds_prompt() { reach_prompt HUP; }
 reach_rename_field() {
   reach_picker
   keys C-j
   type_text Zz
   wait_for "Zz"
-}
-reach_viewer() {
-  keys '?'
-  wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
-  keys NPage
-  wait_for "or name the folder on the command line:"
-}
-reach_menu() {
-  keys Escape
-  wait_for "Enter Choice"
 }
 
 # The window as screen_cells shows it with these rows of text from row 1
@@ -53,17 +34,18 @@ break_cells() {
 while read -r screen rows; do
   what="Ctrl+C at the $screen at 80 x $rows"
   WINDOW_ROWS=$rows
+  # R at the menu gives the zeroed slots their defaults (29 of them not
+  # empty), none of them saved.
   make_game
+  zero_slot_records
   start_koredit
   wait_for "Enter Choice"
-  keys Enter
-  wait_for "Helicopter:[1] Apache"
-  keys Right
-  wait_for " 1  │5016 "
+  keys r
+  wait_for "R set all forty slots"
   "reach_$screen"
   keys C-c
   wait_for "Hit any key to return to system"
-  break_cells "*Break*" "Your 1 slot change is kept in kor.exe.unsaved.txt." "Hit any key to return to system" \
+  break_cells "*Break*" "Your 29 slot changes are kept in kor.exe.unsaved.txt." "Hit any key to return to system" \
     >"$WORK/expected"
   poll cells_are "$WORK/expected" || {
     screen_cells | diff "$WORK/expected" - >&2 || true
@@ -79,7 +61,7 @@ editor 25
 editor 24
 viewer 25
 viewer 24
-prompt 24
+rounds_prompt 24
 picker 25
 rename_field 24
 menu 25

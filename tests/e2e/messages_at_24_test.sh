@@ -51,22 +51,16 @@ end_run
 
 # 2. W and L failing in a read-only folder (a read-only bind mount, in a
 # mount namespace of its own).
-if ! unshare -rm true 2>/dev/null; then
+# shellcheck source=read_only_mount.sh
+source "$(dirname "$0")/read_only_mount.sh"
+if ! user_namespaces; then
   echo "messages at 80 x 24 end-to-end: passed (no user namespaces here: the read-only folder was not tried)"
   exit 0
 fi
-cat >"$WORK/read_only.sh" <<'SH'
-set -e
-dir=$1
-shift
-mount --bind "$dir" "$dir"
-mount -o remount,bind,ro "$dir"
-exec "$@"
-SH
 WRITE_FAILED="Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file system)"
 make_game
 mkdir "$GAME/a folder named as a loadout file.txt"
-LAUNCH_PREFIX=(unshare -rm sh "$WORK/read_only.sh" "$GAME")
+read_only_launch "$GAME"
 start_koredit_watched
 wait_for "Enter Choice"
 keys W

@@ -103,40 +103,27 @@ TEST_F(EditorCommands, AltKeysSentAsEscAndAKeyAreIgnored) {
 // half typed, at either size: the screen cleared, "*Break*", where the work
 // went, broken at blanks, and the key; nothing of the editor under it.
 TEST_F(EditorCommands, ABreakLeavesAScreenOfItsOwn) {
-  struct Case {
-    const char* name;
-    int rows;
-    std::vector<KeyCode> keys;
-  };
-  const Case cases[] = {
+  const KeysBeforeABreak cases[] = {
       {"the editor", 25, {key::kRight, key::kDown}},
       {"the editor at 80 x 24", 24, {key::kPlus}},
       {"the rounds prompt", 24, {'R', '1', '2'}},
       {"the shots prompt", 25, {'s', '3'}},
       {"the code prompt", 25, {key::kF10, '5', '1'}},
   };
-  KeptForTest keeper(
+  KeeperForTest keeper(
       "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt; apply them with: "
       "koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt /home/player/games/kor");
   terminal_.SetBreakKeeper(&keeper);
   terminal_.target = &unmarked_;
-  for (const Case& c : cases) {
+  for (const KeysBeforeABreak& c : cases) {
     SCOPED_TRACE(c.name);
-    terminal_.Resize(c.rows);
-    for (KeyCode k : c.keys) terminal_.Push(InputEvent{InputKind::Key, k, 0, 0});
-    terminal_.Push(InputEvent{InputKind::Break});
-    terminal_.Keys({'x'});
-    const std::optional<ProgramExit> end = RunToTheEnd([&] { RunLoadoutEditor(console_, tables_.view); });
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->message, "*Break*");
-    EXPECT_TRUE(terminal_.events.empty()) << "ended before the key";
-    EXPECT_EQ(terminal_.lastShown.size.rows, c.rows);
-    ExpectBreakScreen(terminal_.lastShown,
-                      {"*Break*", "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt;",
-                       "apply them with: koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt",
-                       "/home/player/games/kor", "Hit any key to return to system"});
+    ExpectBreakScreenAfter(terminal_, c.rows, c.keys, [&] { RunLoadoutEditor(console_, tables_.view); },
+                           {"*Break*", "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt;",
+                            "apply them with: koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt",
+                            "/home/player/games/kor", "Hit any key to return to system"});
   }
   EXPECT_EQ(keeper.keeps, 5);
+  terminal_.SetBreakKeeper(nullptr);
 }
 
 // W and L hand the job to the tables' functions with the row under the help

@@ -375,33 +375,21 @@ TEST_F(Picker, EscAndALetterInOneBurstAreTheAltKey) {
 // cursor on), at either size: the screen cleared, "*Break*", where the work
 // went and the key; nothing of the list, its help box or the field.
 TEST_F(Picker, ABreakLeavesAScreenOfItsOwn) {
-  struct Case {
-    const char* name;
-    int rows;
-    std::vector<KeyCode> keys;
-  };
-  const Case cases[] = {
+  const KeysBeforeABreak cases[] = {
       {"the list", 25, {kDown}},
       {"the list at 80 x 24", 24, {kPgDn}},
       {"the rename field", 25, {kCtrlEnter, 'a'}},
       {"the rename field at 80 x 24", 24, {kCtrlEnter, kInsert, 'b'}},
   };
-  KeptForTest keeper("Your 1 slot change is kept in kor.exe.unsaved.txt.");
+  KeeperForTest keeper("Your 1 slot change is kept in kor.exe.unsaved.txt.");
   terminal_.SetBreakKeeper(&keeper);
-  for (const Case& c : cases) {
+  for (const KeysBeforeABreak& c : cases) {
     SCOPED_TRACE(c.name);
-    terminal_.Resize(c.rows);
-    for (KeyCode k : c.keys) terminal_.Push(Key(k));
-    terminal_.Push(InputEvent{InputKind::Break});
-    terminal_.Keys({'x'});
-    const std::optional<ProgramExit> end = RunToTheEnd([&] { PickWeapon(console_, state_, lines_, db_); });
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->message, "*Break*");
-    EXPECT_TRUE(terminal_.events.empty()) << "ended before the key";
-    EXPECT_EQ(terminal_.lastShown.size.rows, c.rows);
-    ExpectBreakScreen(terminal_.lastShown, {"*Break*", "Your 1 slot change is kept in kor.exe.unsaved.txt.",
-                                            "Hit any key to return to system"});
+    ExpectBreakScreenAfter(terminal_, c.rows, c.keys, [&] { PickWeapon(console_, state_, lines_, db_); },
+                           {"*Break*", "Your 1 slot change is kept in kor.exe.unsaved.txt.",
+                            "Hit any key to return to system"});
   }
+  terminal_.SetBreakKeeper(nullptr);
 }
 
 TEST_F(Picker, RenameEditsOnRow25AndBlanksTheRowAfter) {

@@ -1,6 +1,6 @@
 // The screen a break leaves, as the tests of each screen expect it: a keeper
-// of the work not saved that says what a test gives it, and the whole screen
-// compared with the break's own.
+// of the work not saved that says what a test gives it, a screen run to its
+// break, and the whole screen compared with the break's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "ending/program_exit.h"
+#include "tests/scripted_terminal.h"
 #include "tui/screen.h"
 #include "tui/terminal.h"
 
 namespace koredit {
 
-class KeptForTest final : public BreakKeeper {
+class KeeperForTest final : public BreakKeeper {
  public:
-  explicit KeptForTest(std::string kept) : kept_(std::move(kept)) {}
-  std::string Outlook() const override { return {}; }
+  explicit KeeperForTest(std::string kept, std::string outlook = {})
+      : kept_(std::move(kept)), outlook_(std::move(outlook)) {}
+  std::string Outlook() const override { return outlook_; }
   std::string KeepForBreak() override {
     ++keeps;
     return kept_;
@@ -28,6 +30,7 @@ class KeptForTest final : public BreakKeeper {
 
  private:
   std::string kept_;
+  std::string outlook_;
 };
 
 // "*Break*" and the lines after it from row 1 of a cleared screen, every
@@ -51,6 +54,30 @@ inline std::optional<ProgramExit> RunToTheEnd(const std::function<void()>& run) 
     return end;
   }
   return std::nullopt;
+}
+
+// Where a break comes: after these keys, on a screen of rows rows.
+struct KeysBeforeABreak {
+  const char* name;
+  int rows;
+  std::vector<KeyCode> keys;
+};
+
+// A screen at a size of rows rows, given the keys, then a break and a key:
+// run, which opens the screen, ends in the break (before the key is taken
+// by anything else) and leaves its screen with these rows.
+inline void ExpectBreakScreenAfter(ScriptedTerminal& terminal, int rows, const std::vector<KeyCode>& keys,
+                                   const std::function<void()>& run, const std::vector<std::string>& screen) {
+  terminal.Resize(rows);
+  for (KeyCode k : keys) terminal.Push(InputEvent{InputKind::Key, k, 0, 0});
+  terminal.Push(InputEvent{InputKind::Break});
+  terminal.Keys({'x'});
+  const std::optional<ProgramExit> end = RunToTheEnd(run);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->message, "*Break*");
+  EXPECT_TRUE(terminal.events.empty()) << "ended before the key";
+  EXPECT_EQ(terminal.lastShown.size.rows, rows);
+  ExpectBreakScreen(terminal.lastShown, screen);
 }
 
 }  // namespace koredit
