@@ -4,7 +4,8 @@
 # makes of koredit --export -), and UTF-16 BE, import by --import FILE, by
 # --import - and by L exactly as the same text in UTF-8 does; a file saved
 # as "ANSI" (code page 1252) is refused with the encoding named, its line and
-# column given, and nothing written. The exports stay UTF-8 with LF.
+# column given, and nothing written. --diff --against reads them too; the
+# exports stay UTF-8 with LF.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -59,6 +60,11 @@ for file in mine-le.txt mine-be.txt; do
   run_given "$WORK/$file" 0 --import - game
   cmp -s "$GAME/kor.exe" "$WORK/kor.wanted" || fail "--import - < $file did not import as its UTF-8 text does"
 done
+
+# --diff --against takes it as a loadout file too.
+fresh_game_file
+run 0 --diff --against mine-le.txt game
+grep -qx "Black Hawk 4: 5236 16 1 (Stinger) -> 5148 8 1 (TOW)" "$WORK/out" || fail "--diff --against: $(cat "$WORK/out")"
 
 # koredit --export - > a.txt in Windows PowerShell 5.1: the lines again, in
 # UTF-16 LE with a byte-order mark and CR LF. Imported after a change, it
