@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+static_assert(kUtf16LeMark.size() == kUtf16BeMark.size());
 constexpr std::string_view kVersionLineStart = "# koredit loadout ";
 
 // Where a slot line's columns start when the writer lays them out: wide
@@ -84,16 +85,16 @@ std::optional<std::size_t> FirstNotUtf8(std::string_view text) {
 }
 
 // A column counted in bytes of a line's UTF-8 as the same column counted in
-// UTF-16 units: one for each character, two for one past U+FFFF.
+// UTF-16 units: one for each character, two for one past U+FFFF (whose
+// UTF-8 starts with F0 to F4).
 int Utf16Column(std::string_view line, int column) {
   const std::size_t before = std::min(static_cast<std::size_t>(column - 1), line.size());
-  const auto units = std::count_if(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(before), [](char c) {
+  int units = 1;
+  for (const char c : line.substr(0, before)) {
     const auto byte = static_cast<unsigned char>(c);
-    return (byte & 0xC0) != 0x80;
-  });
-  const auto pairs = std::count_if(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(before),
-                                   [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
-  return static_cast<int>(std::min<std::ptrdiff_t>(units + pairs + 1, INT_MAX));
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
