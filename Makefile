@@ -18,7 +18,8 @@
 #                    Debian 12 (debootstrap), with what they installed and
 #                    how long each took
 #   make windows     cross-compile koredit.exe for 64-bit Windows and pack
-#                    build-windows/koredit-VERSION-windows-x64.zip
+#                    build-windows/koredit-VERSION-windows-x64.zip, with its
+#                    SHA-256 beside it (.zip.sha256), which it prints
 #   make web         build the page with Emscripten: build-web/index.html and
 #                    the files beside it, a static folder any host serves
 #                    (python3 -m http.server -d build-web on this machine)
@@ -175,8 +176,7 @@ web: deps-web $(WEB_BUILD)/CMakeCache.txt
 
 windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && cpack -G ZIP
-	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
+	cmake -DBUILD=$(abspath $(WINDOWS_BUILD)) -P cmake/windows_zip.cmake
 
 # On demand, as root: the README's two commands on a minimal Debian 12 that
 # has git alone, made with debootstrap in a temporary folder.
