@@ -20,8 +20,7 @@ install(FILES docs/README.DOC DESTINATION ${koredit_zip_folder} RENAME koredit-h
 set(koredit_zip_texts
   docs/windows/README.txt README.txt
   docs/copyright copyright.txt
-  # The full manual goes here once it is written, and into README.txt's list
-  # of the files: docs/manual.md koredit-manual.txt
+  docs/manual.md koredit-manual.txt
 )
 while(koredit_zip_texts)
   list(POP_FRONT koredit_zip_texts source name)

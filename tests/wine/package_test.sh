@@ -36,6 +36,7 @@ $folder/
 $folder/README.txt
 $folder/copyright.txt
 $folder/koredit-help.txt
+$folder/koredit-manual.txt
 $folder/koredit.exe
 LIST
 game_name='^(kor\.exe|weap\.db|readme\.doc)(\..*)?$'
@@ -49,7 +50,7 @@ done <"$WORK/listing"
 mkdir "$WORK/unpacked"
 unzip -q "$WORK/zip/$zip" -d "$WORK/unpacked"
 unpacked=$WORK/unpacked/$folder
-for text in README.txt copyright.txt koredit-help.txt; do
+for text in README.txt copyright.txt koredit-help.txt koredit-manual.txt; do
   [ "$(tail -c 2 "$unpacked/$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end in CR LF"
   ! grep -qv $'\r$' "$unpacked/$text" || fail "$text has a line without CR LF: $(grep -nv $'\r$' "$unpacked/$text" | head -1)"
   [ "$(tr -cd '\r' <"$unpacked/$text" | wc -c)" = "$(tr -cd '\n' <"$unpacked/$text" | wc -c)" ] \
@@ -61,6 +62,7 @@ grep -q '@[A-Z_]*@' "$unpacked/README.txt" && fail "README.txt keeps a placehold
 grep -qiE 'copy.*into the game folder' "$unpacked/README.txt" && fail "README.txt still says to copy into the game folder"
 cmp -s "$unpacked/koredit-help.txt" "$SOURCE_DIR/docs/README.DOC" || fail "koredit-help.txt is not the help text"
 tr -d '\r' <"$unpacked/copyright.txt" | cmp -s - "$SOURCE_DIR/docs/copyright" || fail "copyright.txt is not the copyright"
+tr -d '\r' <"$unpacked/koredit-manual.txt" | cmp -s - "$SOURCE_DIR/docs/manual.md" || fail "koredit-manual.txt is not the manual"
 
 # The resources, read from the program in the zip.
 python3 "$SOURCE_DIR/tests/wine/pe_resources.py" "$unpacked/koredit.exe" "$version" "$SOURCE_DIR/docs/copyright" \
