@@ -3,8 +3,9 @@
 #   make test   set up, build and run every test: the unit and end-to-end
 #               tests, the unit tests again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, a short run of each fuzz target,
-#               lintian on the Debian package, and the unit tests built for
-#               Windows and run under wine
+#               lintian on the Debian package, the unit tests built for
+#               Windows and run under wine, and the page of the web build in
+#               headless Chromium
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
 #   make bench       the terminal-output, start-up and memory figures, and
@@ -18,20 +19,26 @@
 #                    how long each took
 #   make windows     cross-compile koredit.exe for 64-bit Windows and pack
 #                    build-windows/koredit-VERSION-windows-x64.zip
-# Each sets up only what it needs (scripts/install-deps.sh build, deb, test
-# or windows): the tests' and the fuzz targets' tools are for make test
+#   make web         build the page with Emscripten: build-web/index.html and
+#                    the files beside it, a static folder any host serves
+#                    (python3 -m http.server -d build-web on this machine)
+#   make test-web    the page in headless Chromium, on make web's folder
+# Each sets up only what it needs (scripts/install-deps.sh build, deb, test,
+# windows or web): the tests' and the fuzz targets' tools are for make test
 # alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 WINDOWS_TEST_BUILD ?= build-windows-tests
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps deps-deb deps-test deps-windows build build-tests demo demo-reset test test-main test-sanitize \
-        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows fresh-check clean
+.PHONY: all deps deps-deb deps-test deps-windows deps-web build build-tests demo demo-reset test test-main test-sanitize \
+        test-fuzz test-windows test-web build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows \
+        web fresh-check clean
 
 all: build
 
@@ -46,6 +53,9 @@ deps-test:
 
 deps-windows:
 	@scripts/install-deps.sh windows
+
+deps-web:
+	@scripts/install-deps.sh web
 
 # A first build leaves the tests out, as their tools may not be there; make
 # test turns them on in the same tree.
@@ -64,6 +74,13 @@ $(WINDOWS_BUILD)/CMakeCache.txt:
 $(WINDOWS_TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=ON
+
+# The browser build, with Debian's emscripten, whose tools find Debian's
+# acorn module only through NODE_PATH where node is not Debian's own
+# (NodeSource's, say).
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+$(WEB_BUILD)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=MinSizeRel -DKOREDIT_BUILD_TESTS=OFF
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -94,7 +111,7 @@ demo-reset: build
 	rm -rf $(BUILD)/demo
 	cmake --build $(BUILD) --target demo_folder
 
-test: test-main test-sanitize test-fuzz test-windows
+test: test-main test-sanitize test-fuzz test-windows test-web
 
 test-main: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -114,6 +131,12 @@ test-fuzz: build-fuzz
 test-windows: build-windows-tests
 	cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
 
+# The page in Debian's Chromium, headless, served from the web build's
+# folder on 127.0.0.1.
+test-web: deps-test web
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON >/dev/null
+	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
+
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -127,6 +150,10 @@ install: build
 deb: deps-deb build
 	cd $(BUILD) && cpack -G DEB
 
+web: deps-web $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page: $(WEB_BUILD)/index.html (to try it: python3 -m http.server -b 127.0.0.1 -d $(WEB_BUILD))"
+
 windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
@@ -138,4 +165,4 @@ fresh-check:
 	scripts/fresh_check.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(WEB_BUILD)

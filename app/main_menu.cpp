@@ -34,6 +34,41 @@ const char* const kChoices[] = {
 
 std::uint8_t ReadChoice(Console& console) { return AsciiUpper(ReadMenuChar(console)); }
 
+enum class MenuAction {
+  kViewReadme,
+  kQuitAndAbort,
+  kQuitAndSave,
+  kRestoreDefaults,
+  kWriteLoadoutFile,
+  kLoadLoadoutFile,
+  kEdit,
+};
+
+// A choice at the menu: its key (a letter in upper case, as ReadChoice gives
+// it), the key its confirmation asks for (0 for none) and what it does.
+struct MenuCommand {
+  std::uint8_t key;
+  std::uint8_t confirm;
+  MenuAction action;
+};
+
+// The keys the menu acts on; any other key does nothing.
+constexpr MenuCommand kMenuCommands[] = {
+    {'?', 0, MenuAction::kViewReadme},
+    {key::kEsc, 'Q', MenuAction::kQuitAndAbort},
+    {'Q', 'S', MenuAction::kQuitAndSave},
+    {'R', 0, MenuAction::kRestoreDefaults},
+    {'W', 0, MenuAction::kWriteLoadoutFile},
+    {'L', 0, MenuAction::kLoadLoadoutFile},
+    {key::kEnter, 0, MenuAction::kEdit},
+};
+
+const MenuCommand* MenuCommandOf(std::uint8_t choice) {
+  for (const MenuCommand& c : kMenuCommands)
+    if (c.key == choice) return &c;
+  return nullptr;
+}
+
 // After a failed save: the message, then the way out without writing
 // anything more, or back to the menu with every edit still in memory.
 void AfterFailure(Console& console, const std::string& file, const FileError& e) {
@@ -41,36 +76,25 @@ void AfterFailure(Console& console, const std::string& file, const FileError& e)
     throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
 }
 
-// Carries out the save and keeps what it did to the game file for the rest
-// of the run; true when all of it was done, false after its failure was
-// shown (the way out taken, or back to the menu).
+// Carries out the save and keeps its report for the rest of the run (the
+// slot records on disk now among what it tells); true when all of it was
+// done, false after its failure was shown (the way out taken, or back to
+// the menu).
 bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
-  const SaveReport report = CarryOutSave(t, plan);
+  const SaveReport& report = t.saves.emplace_back(CarryOutSave(t, plan));
+  // Records written, or found on disk already, are the records on disk even
+  // when WEAP.DB fails after them.
   if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
-  if (report.slots == SlotsSaved::kWritten) {
-    RunSaves& run = t.saved;
-    for (const SlotChange& c : report.written) run.slots[static_cast<std::size_t>(c.slot)] = true;
-    if (report.lengthened && !run.lengthened) run.lengthenedFrom = report.lengthenedFrom;
-    run.lengthened = run.lengthened || report.lengthened;
-    run.backup = report.BackupThere();
-    run.noBackupWhy = report.notABackup;
-  }
-  if (report.database == DatabaseSaved::kWritten) {
-    t.saved.databaseWritten = true;
-    t.saved.databaseBackup = report.DatabaseBackupThere();
-  }
   if (!report.failure) return true;
   AfterFailure(console, report.failure->file, report.failure->error);
   return false;
 }
 
+// A way out taken: the end line is made from the run's saves once the
+// terminal is given back.
 [[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
-  const RunSaves& s = t.saved;
-  throw ProgramExit{0, {}, 0,
-                    EndSummary(WrittenFiles{t.files.image, s.SlotCount(), s.backup, t.files.database, s.noBackupWhy,
-                                            s.lengthened, s.lengthenedFrom, s.databaseWritten,
-                                            s.databaseBackup})};
+  throw ProgramExit{0, {}};
 }
 
 // Text in rows of 80 columns or fewer, each broken before a word that
@@ -148,6 +172,12 @@ std::string RestoredLine(int changed) {
 
 }  // namespace
 
+std::vector<MenuKey> MainMenuKeys() {
+  std::vector<MenuKey> keys;
+  for (const MenuCommand& c : kMenuCommands) keys.push_back({c.key, c.confirm});
+  return keys;
+}
+
 void DrawMainMenu(Screen& s) {
   const MenuLayout& at = LayoutOf(s).menu;
   ClearScreen(s);
@@ -210,45 +240,45 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       fileNote.clear();
       DrawMenuWithCount(console.screen, t);
     }
-    switch (choice) {
-      case '?':
+    const MenuCommand* command = MenuCommandOf(choice);
+    if (command == nullptr) continue;
+    switch (command->action) {
+      case MenuAction::kViewReadme:
         ShowHelp(console, t, "the menu");
         break;
-      case 27: {
+      case MenuAction::kQuitAndAbort: {
         KeptText asked(console);
         asked.WriteLine("Q=quit, Anything else goes to main menu.");
         if (const int count = UnsavedSlotCount(t); count > 0) asked.WriteLine(LostLine(t, count));
-        if (ReadChoice(console) == 'Q') QuitAndAbort(console, t);
+        if (ReadChoice(console) == command->confirm) QuitAndAbort(console, t);
         break;
       }
-      case 'Q': {
+      case MenuAction::kQuitAndSave: {
         KeptText asked(console);
         asked.WriteLine("S=Quit and Save, Anything else goes to main menu.");
-        if (ReadChoice(console) == 'S') QuitAndSave(console, t);
+        if (ReadChoice(console) == command->confirm) QuitAndSave(console, t);
         break;
       }
-      case 'R': {
+      case MenuAction::kRestoreDefaults: {
         const SlotChanges changes = RestoreDefaults(t.slots, t.defaults, 1, kSlotCount);
         CommitSlotChanges(t.slots, t.history, changes);
         notes.push_back(RestoredLine(static_cast<int>(changes.size())));
         break;
       }
-      case 'W':
+      case MenuAction::kWriteLoadoutFile:
         fileNote = WriteLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow).note;
         break;
-      case 'L': {
+      case MenuAction::kLoadLoadoutFile: {
         LoadoutFileResult loaded = LoadLoadoutFileAsked(console, t, LayoutOf(console.screen).menu.loadoutFileRow);
         CommitSlotChanges(t.slots, t.history, loaded.changes);
         fileNote = std::move(loaded.note);
         break;
       }
-      case 13: {
+      case MenuAction::kEdit: {
         EditorTables view = EditorView(t);
         RunLoadoutEditor(console, view);
         break;
       }
-      default:
-        break;
     }
   }
 }

@@ -3,8 +3,11 @@
 // save the user chooses between leaving without writing more and the menu.
 #pragma once
 
+#include <vector>
+
 #include "app/startup.h"
 #include "tui/console.h"
+#include "tui/keys.h"
 
 namespace koredit {
 
@@ -19,5 +22,15 @@ void DrawMainMenu(Screen& screen);
 // cannot be the game's program.
 void QuitAndAbort(Console& console, ProgramTables& tables);
 void QuitAndSave(Console& console, ProgramTables& tables);
+
+// A key the menu acts on, and the key its confirmation asks for (0 for
+// none): Esc then Q, Q then S.
+struct MenuKey {
+  KeyCode key;
+  KeyCode confirm;
+};
+// Every key the menu acts on, read from the table it dispatches by, for what
+// documents them.
+std::vector<MenuKey> MainMenuKeys();
 
 }  // namespace koredit

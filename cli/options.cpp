@@ -17,8 +17,9 @@ const char kUsage[] =
     "       koredit --restore [--force] [DIR]\n"
     "       koredit -h | --help | -V | --version\n";
 
-// --help prints kAbout, kUsage, then this: one screen of 24 rows at most
-// (a line for each verb and option), the rest in the man page.
+// --help prints kAbout, kUsage, a blank line, then this: 22 lines in all at
+// most (a line for each verb and option), so that in a terminal of 24 rows
+// the whole of it stands above the prompt; the rest is in the man page.
 const char kAbout[] = "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n";
 
 const char kHelp[] =
@@ -33,9 +34,7 @@ const char kHelp[] =
     "  --force          write into a doubtful kor.exe, or restore a doubtful backup\n"
     "  --no-backup      save without keeping the originals\n"
     "  --names          with --export: write weapon \"NAME\" for weapon N\n"
-    "In the editor: Enter edits, Q S saves and quits, Esc Q quits without saving the\n"
-    "slots, Ctrl+Z / Ctrl+Y undo / redo, W / L write / load a loadout file, ? help.\n"
-    "See man koredit for the keys, the files, the loadout format and examples.\n";
+    "Enter edits, Q S saves, Esc Q quits, Ctrl+Z undoes, ? help; more in man koredit.\n";
 
 namespace {
 

@@ -266,6 +266,10 @@ constexpr Command kCommands[] = {
     {'l', LoadLoadoutFile, Then::kFullRedraw},
 };
 
+// Ctrl+Z and Ctrl+Y, which work on the history rather than on one slot.
+constexpr KeyCode kUndoKey = key::kCtrlZ;
+constexpr KeyCode kRedoKey = key::kCtrlY;
+
 // Ctrl+Z and Ctrl+Y: the step undone or redone is shown, the helicopter of
 // the first slot it changed with the marker there; with no step the tone
 // sounds.
@@ -305,6 +309,14 @@ std::optional<KeyCode> ActOnMouse(const InputEvent& e, const EditorLayout& at, E
 
 }  // namespace
 
+std::vector<KeyCode> EditorKeys() {
+  std::vector<KeyCode> keys;
+  for (const Command& c : kCommands) keys.push_back(c.key);
+  keys.push_back(kUndoKey);
+  keys.push_back(kRedoKey);
+  return keys;
+}
+
 void RunLoadoutEditor(Console& console, EditorTables& tables) {
   tables.state = EditorState{};
   Editing editing{console, tables.slots, tables.defaults, tables.db, tables.picker, tables.pickerLines,
@@ -339,8 +351,8 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
       continue;
     }
     const KeyCode k = *typed;
-    if (k == key::kCtrlZ || k == key::kCtrlY) {
-      then = StepThroughHistory(console, tables, k == key::kCtrlZ);
+    if (k == kUndoKey || k == kRedoKey) {
+      then = StepThroughHistory(console, tables, k == kUndoKey);
       continue;
     }
     const auto command =

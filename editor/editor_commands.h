@@ -2,8 +2,11 @@
 // helicopter's slots, entered from the main menu's Enter.
 #pragma once
 
+#include <vector>
+
 #include "editor/editor_state.h"
 #include "tui/console.h"
+#include "tui/keys.h"
 
 namespace koredit {
 
@@ -17,5 +20,9 @@ namespace koredit {
 // shows its first changed slot, what they say under the help block until
 // the next redraw. Returns in the normal colours.
 void RunLoadoutEditor(Console& console, EditorTables& tables);
+
+// Every key the editor acts on, read from the table it dispatches by (a
+// letter in each case it takes), for what documents them.
+std::vector<KeyCode> EditorKeys();
 
 }  // namespace koredit

@@ -1,6 +1,7 @@
 // The system's own file calls, one function each, with POSIX's meaning and
 // errno: on Linux the calls themselves, on Windows the same meaning made of
-// the Win32 calls. Only the hooked wrappers in system_calls call them.
+// the Win32 calls. Only the hooked wrappers in system_calls call them, and
+// FileOwner those that are no file calls.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +26,43 @@ int Fstatat(int folder, const char* path, FileStatus* st, int flags);
 int Fcntl(int fd, int command, int argument);
 int Flock(int fd, int operation);
 int Fchmod(int fd, mode_t mode);
-int Fchown(int fd, uid_t owner, gid_t group);
+// What a replacement keeps: gives to, a new file this process made to take
+// the place of from, what from has, as far as the system lets it be given:
+// the owner and group first, then the mode without the set-user-ID,
+// set-group-ID and sticky bits, and the rest the system keeps of a file (on
+// Linux the extended attributes, the ACL among them; on Windows the
+// attribute bits and the DACL of the security descriptor). A part the file
+// system has not (no permission bits, no extended attributes) or one the
+// user may not give (another namespace's attribute) is passed over.
+// ownerGiven is false where the owner and group (on Windows, where the
+// group counts for nothing, the owner) could not be given: to then keeps
+// the process's own.
+int KeepProperties(int from, int to, bool& ownerGiven);
+// The owner of the open file fd (of a link itself, for a descriptor of a
+// link), and the user this process runs as, in the system's own form: the
+// user id in decimal on Linux, the SID as a string ("S-1-5-21-...") on
+// Windows, where a file system that keeps no owners (FAT) has every file
+// the process's own, as Linux shows a FAT stick's files as the user's who
+// mounted it.
+int OwnerOf(int fd, std::string& owner);
+std::string ProcessUser();
+// owner as a person reads it: "uid 65533"; on Windows the account
+// ("HOST\name") where the system can name it, else the SID.
+std::string OwnerName(const std::string& owner);
+// Whether the user owner passes every permission check, whatever a file's
+// mode says: root on Linux; on Windows no user, whose read-only attribute
+// holds for every one.
+bool IsSuperuser(const std::string& owner);
 int Renameat(int folder, const char* from, const char* to);
 // EEXIST when to exists; a plain rename where the file system cannot say.
 int RenameatNoReplace(int folder, const char* from, const char* to);
+// Renames from over to, where to is a file this process holds open as held
+// (to read it, and maybe locked): held is closed by the call, whatever its
+// outcome. On Linux the rename, then the close. On Windows, which replaces
+// no file that is open, the rename with POSIX semantics while held stays
+// open where NTFS has it; elsewhere held is closed first, and the rename
+// made after.
+int RenameatOverHeld(int folder, const char* from, const char* to, int held);
 FolderListing* Opendirat(int folder);
 FolderEntry* Readdir(FolderListing* folder);
 void Closedir(FolderListing* folder);
@@ -36,11 +70,6 @@ int Unlinkat(int folder, const char* path);
 // By the effective ids, links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
-ssize_t Flistxattr(int fd, char* list, std::size_t size);
-ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size);
-int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size);
-uid_t EffectiveUserId();
-gid_t EffectiveGroupId();
 mode_t CreationMask();
 // A second descriptor of fd's open file, not inherited by child processes.
 int Duplicate(int fd);

@@ -9,10 +9,53 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fileio/native_calls.h"
 
 namespace koredit::native {
+namespace {
+
+// The most an attribute list, and an attribute's value, may hold on Linux.
+constexpr std::size_t kAttributeMost = 65536;
+
+bool IsUnsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
+
+// Permission bits only: a set-ID or sticky bit is never carried onto a
+// file koredit writes. A file system without permission bits (a FAT stick)
+// refuses the call.
+int KeepMode(const struct stat& old, int to) {
+  if (::fchmod(to, old.st_mode & 0777) == 0 || errno == EPERM || IsUnsupported(errno)) return 0;
+  return -1;
+}
+
+// The extended attributes of from (the ACL is one of them) onto to; an
+// attribute the new file may not be given (another namespace's, one the
+// user may not set) is passed over, as are file capabilities, which are
+// privileges as the set-ID bits are.
+int KeepExtendedAttributes(int from, int to) {
+  std::vector<char> list(kAttributeMost);
+  const ssize_t listed = ::flistxattr(from, list.data(), list.size());
+  if (listed < 0) return IsUnsupported(errno) ? 0 : -1;
+  std::vector<char> value(kAttributeMost);
+  for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+    const std::string attribute(list.data() + at);
+    at += attribute.size() + 1;
+    if (attribute.empty() || attribute == "security.capability") continue;
+    const ssize_t size = ::fgetxattr(from, attribute.c_str(), value.data(), value.size());
+    if (size < 0) {
+      if (errno == ENODATA || IsUnsupported(errno)) continue;
+      return -1;
+    }
+    if (::fsetxattr(to, attribute.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+      if (errno == EPERM || errno == EACCES || IsUnsupported(errno)) continue;
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int Openat(int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); }
@@ -29,8 +72,37 @@ int Fstatat(int folder, const char* path, FileStatus* st, int flags) { return ::
 int Fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int Flock(int fd, int operation) { return ::flock(fd, operation); }
 int Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+
+int KeepProperties(int from, int to, bool& ownerGiven) {
+  struct stat old {};
+  struct stat made {};
+  if (::fstat(from, &old) != 0 || ::fstat(to, &made) != 0) return -1;
+  // Only the owner's own files can be given away.
+  ownerGiven = (old.st_uid == made.st_uid && old.st_gid == made.st_gid) || ::fchown(to, old.st_uid, old.st_gid) == 0;
+  if (KeepMode(old, to) != 0) return -1;
+  return KeepExtendedAttributes(from, to);
+}
+
+int OwnerOf(int fd, std::string& owner) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -1;
+  owner = std::to_string(st.st_uid);
+  return 0;
+}
+
+std::string ProcessUser() { return std::to_string(::geteuid()); }
+std::string OwnerName(const std::string& owner) { return "uid " + owner; }
+bool IsSuperuser(const std::string& owner) { return owner == "0"; }
+
 int Renameat(int folder, const char* from, const char* to) { return ::renameat(folder, from, folder, to); }
+
+int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
+  const int rc = ::renameat(folder, from, folder, to);
+  const int err = errno;
+  ::close(held);
+  errno = err;
+  return rc;
+}
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
   const int rc = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
@@ -57,19 +129,6 @@ int Faccessat(int folder, const char* path, int mode) { return ::faccessat(folde
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {
   return ::readlinkat(folder, path, buffer, size);
 }
-
-ssize_t Flistxattr(int fd, char* list, std::size_t size) { return ::flistxattr(fd, list, size); }
-
-ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size) {
-  return ::fgetxattr(fd, attribute, value, size);
-}
-
-int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size) {
-  return ::fsetxattr(fd, attribute, value, size, 0);
-}
-
-uid_t EffectiveUserId() { return ::geteuid(); }
-gid_t EffectiveGroupId() { return ::getegid(); }
 
 mode_t CreationMask() {
   const mode_t mask = ::umask(0);

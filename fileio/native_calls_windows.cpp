@@ -6,6 +6,7 @@
 #include <winioctl.h>
 #include <aclapi.h>
 #include <bcrypt.h>
+#include <sddl.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,23 +21,16 @@
 namespace koredit::native {
 namespace {
 
-// The names under which the file's own attribute bits and its security
-// descriptor are listed and copied as extended attributes.
-constexpr char kAttributesName[] = "user.koredit.win32.attributes";
-constexpr char kSecurityName[] = "user.koredit.win32.security";
-// The attribute bits a replacement carries over; read-only goes with the
-// mode.
-constexpr DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// The attribute bits a replacement carries over, read-only (the mode, as
+// this layer gives it) among them.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // Where flock's lock lies: one byte far past the end of any real file, so
 // that the mandatory byte-range lock of Windows never stands in the way of
 // the program's own reads and writes through other handles.
 constexpr ULONGLONG kLockOffset = 1ULL << 62;
 // Seconds between 1601-01-01 (FILETIME's start) and 1970-01-01.
 constexpr long long kEpochDifference = 11644473600LL;
-// The ids every file and the process are said to have: Windows knows no
-// numeric owners, and the same-owner checks above hold with one value.
-constexpr uid_t kOwnId = 1000;
 
 int Fail(int err) {
   errno = err;
@@ -80,12 +74,6 @@ struct Descriptor {
   // Read and write go where the handle's own pointer is: a standard
   // handle, which the shell may have opened to append.
   bool sharedPointer = false;
-  DWORD access = 0;        // what it was opened for
-  bool locked = false;     // holds flock's lock
-  // Its file was replaced by a rename, which Windows allows only once the
-  // file's handles are closed: the handle is gone, and every call but
-  // close fails.
-  bool parked = false;
 };
 
 std::mutex gTableMutex;
@@ -115,17 +103,29 @@ int AddDescriptor(std::shared_ptr<Descriptor> d) {
   return static_cast<int>(gTable.size() - 1);
 }
 
-// The descriptor fd stands for, or nullptr with errno EBADF (for a parked
-// one too).
-std::shared_ptr<Descriptor> Find(int fd) {
-  std::lock_guard<std::mutex> hold(gTableMutex);
+// The table's entry of the open descriptor fd, or nullptr with errno
+// EBADF; to be called holding gTableMutex.
+std::shared_ptr<Descriptor>* EntryOf(int fd) {
   AddStandardHandles();
-  if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)] ||
-      gTable[static_cast<std::size_t>(fd)]->parked) {
+  if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)]) {
     errno = EBADF;
     return nullptr;
   }
-  return gTable[static_cast<std::size_t>(fd)];
+  return &gTable[static_cast<std::size_t>(fd)];
+}
+
+// The descriptor fd stands for, or nullptr with errno EBADF.
+std::shared_ptr<Descriptor> Find(int fd) {
+  std::lock_guard<std::mutex> hold(gTableMutex);
+  std::shared_ptr<Descriptor>* entry = EntryOf(fd);
+  return entry != nullptr ? *entry : nullptr;
+}
+
+// The same, taken out of the table: its number is free again.
+std::shared_ptr<Descriptor> Take(int fd) {
+  std::lock_guard<std::mutex> hold(gTableMutex);
+  std::shared_ptr<Descriptor>* entry = EntryOf(fd);
+  return entry != nullptr ? std::move(*entry) : nullptr;
 }
 
 // The full path of name within folder, or an empty one with errno set.
@@ -210,8 +210,6 @@ int StatusOf(HANDLE handle, FileStatus* st) {
   if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
     st->st_mode = static_cast<mode_t>((type == FILE_TYPE_CHAR ? S_IFCHR : S_IFIFO) | 0666);
     st->st_nlink = 1;
-    st->st_uid = kOwnId;
-    st->st_gid = kOwnId;
     return 0;
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -226,9 +224,6 @@ int StatusOf(HANDLE handle, FileStatus* st) {
     st->st_nlink = 0;
   st->st_size = static_cast<std::int64_t>((static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   st->st_mtime = UnixSeconds(info.ftLastWriteTime);
-  st->st_uid = kOwnId;
-  st->st_gid = kOwnId;
-  st->attributes = info.dwFileAttributes;
   const bool readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(handle)) {
     st->st_mode = static_cast<mode_t>(S_IFLNK | 0777);
@@ -279,7 +274,6 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
   }
   auto d = std::make_shared<Descriptor>();
   d->handle = h;
-  d->access = AccessOf(flags);
   d->path = FullPath(path);
   d->disk = GetFileType(h) == FILE_TYPE_DISK;
   d->append = (flags & O_APPEND) != 0;
@@ -407,84 +401,131 @@ ssize_t CopyOut(const std::string& text, char* buffer, std::size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-// The extended attribute value attribute names, from the file itself.
-int ReadAttribute(HANDLE handle, const char* attribute, std::string& value) {
-  if (std::strcmp(attribute, kAttributesName) == 0) {
-    FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
-    const DWORD kept = basic.FileAttributes & kKeptAttributes;
-    value.assign(reinterpret_cast<const char*>(&kept), sizeof kept);
-    return 0;
-  }
-  if (std::strcmp(attribute, kSecurityName) == 0) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD code = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                 nullptr, nullptr, nullptr, nullptr, &descriptor);
-    if (code == ERROR_ACCESS_DENIED) {
-      code = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &descriptor);
-    }
-    if (code != ERROR_SUCCESS) return Fail(code == ERROR_NOT_SUPPORTED ? ENOTSUP : ErrnoOfWindowsError(code));
-    value.assign(static_cast<const char*>(descriptor), GetSecurityDescriptorLength(descriptor));
-    LocalFree(descriptor);
-    return 0;
-  }
-  return Fail(ENODATA);
-}
-
-// Gives the file the security descriptor of another, as far as the user
-// may: its owner and group where the system lets them be given, its DACL
-// (inherited from the folder or not, as it was) always.
-int WriteSecurity(HANDLE handle, const void* value, std::size_t size) {
-  std::vector<unsigned char> copy(static_cast<const unsigned char*>(value), static_cast<const unsigned char*>(value) + size);
-  auto* descriptor = static_cast<PSECURITY_DESCRIPTOR>(copy.data());
-  if (size < SECURITY_DESCRIPTOR_MIN_LENGTH || !IsValidSecurityDescriptor(descriptor)) return Fail(EINVAL);
+// A file's security descriptor as GetSecurityInfo gives it, freed with it;
+// owner and group point into it (null where not asked for, or where it has
+// none).
+struct Security {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
   PSID owner = nullptr;
   PSID group = nullptr;
-  PACL dacl = nullptr;
-  BOOL defaulted = FALSE;
-  BOOL present = FALSE;
-  GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
-  GetSecurityDescriptorGroup(descriptor, &group, &defaulted);
-  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(descriptor, &control, &revision);
-  SECURITY_INFORMATION what = 0;
-  if (present) {
-    what |= DACL_SECURITY_INFORMATION |
-            ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  Security() = default;
+  Security(const Security&) = delete;
+  Security& operator=(const Security&) = delete;
+  ~Security() {
+    if (descriptor != nullptr) LocalFree(descriptor);
   }
-  // The right to change the owner is one the handle does not have: a
-  // handle of the same open file with it, where the user holds it.
-  HANDLE changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC | WRITE_OWNER, kShareAll, 0);
-  bool withOwner = changer != INVALID_HANDLE_VALUE;
-  if (!withOwner) changer = ReOpenFile(handle, READ_CONTROL | WRITE_DAC, kShareAll, 0);
-  if (changer == INVALID_HANDLE_VALUE) return FailWithLastError();
-  DWORD code = ERROR_SUCCESS;
-  if (withOwner && (owner != nullptr || group != nullptr)) {
-    const SECURITY_INFORMATION ids = (owner != nullptr ? OWNER_SECURITY_INFORMATION : 0) | (group != nullptr ? GROUP_SECURITY_INFORMATION : 0);
-    code = SetSecurityInfo(changer, SE_FILE_OBJECT, ids | what, owner, group, dacl, nullptr);
-  }
-  // A user may not give a file another owner: then the DACL alone.
-  if (!withOwner || (owner == nullptr && group == nullptr) || code != ERROR_SUCCESS) {
-    code = what == 0 ? ERROR_SUCCESS : SetSecurityInfo(changer, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
-  }
-  CloseHandle(changer);
-  return code == ERROR_SUCCESS ? 0 : Fail(ErrnoOfWindowsError(code));
-}
-
-struct FileId {
-  DWORD volume = 0;
-  ULONGLONG index = 0;
-  bool operator==(const FileId&) const = default;
 };
 
-bool IdOf(HANDLE handle, FileId& id) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) return false;
-  id.volume = info.dwVolumeSerialNumber;
-  id.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return true;
+// The parts what names of the security descriptor of the open file: a
+// Windows error code.
+DWORD ReadSecurity(HANDLE handle, SECURITY_INFORMATION what, Security& security) {
+  return GetSecurityInfo(handle, SE_FILE_OBJECT, what, (what & OWNER_SECURITY_INFORMATION) != 0 ? &security.owner : nullptr,
+                         (what & GROUP_SECURITY_INFORMATION) != 0 ? &security.group : nullptr,
+                         nullptr, nullptr, &security.descriptor);
+}
+
+// A file system that keeps no security descriptors (FAT, exFAT) says so
+// with one of these.
+bool KeepsNoSecurity(DWORD code) { return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION; }
+
+// What a user may not do to a file's security: passed over, as an
+// attribute the user may not set is on Linux.
+bool IsRefused(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_PRIVILEGE_NOT_HELD || code == ERROR_INVALID_OWNER;
+}
+
+bool SameSid(PSID a, PSID b) { return a == nullptr ? b == nullptr : b != nullptr && EqualSid(a, b) != FALSE; }
+
+std::string SidText(PSID sid) {
+  wchar_t* text = nullptr;
+  if (sid == nullptr || !ConvertSidToStringSidW(sid, &text)) return {};
+  std::string narrow = Narrow(text, std::wcslen(text));
+  LocalFree(text);
+  return narrow;
+}
+
+// A second handle of the open file of handle with access, or
+// INVALID_HANDLE_VALUE: the rights to read or change a file's security are
+// ones its handle may not have been opened with.
+HANDLE WithAccess(HANDLE handle, DWORD access) {
+  return ReOpenFile(handle, access, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+// Gives to, a new file, the owner of from where the user may give it
+// (ownerGiven false where not), and its group where it may be given: the
+// group counts for nothing in Windows' own checks.
+int KeepOwner(HANDLE from, HANDLE to, bool& ownerGiven) {
+  constexpr SECURITY_INFORMATION kIds = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+  Security old;
+  Security made;
+  DWORD code = ReadSecurity(from, kIds, old);
+  if (code == ERROR_SUCCESS) code = ReadSecurity(to, kIds, made);
+  ownerGiven = true;
+  if (KeepsNoSecurity(code)) return 0;
+  if (code != ERROR_SUCCESS) return Fail(ErrnoOfWindowsError(code));
+  const bool sameOwner = SameSid(old.owner, made.owner);
+  const bool sameGroup = SameSid(old.group, made.group);
+  if (sameOwner && sameGroup) return 0;
+  HANDLE changer = WithAccess(to, READ_CONTROL | WRITE_OWNER);
+  if (changer == INVALID_HANDLE_VALUE) {
+    ownerGiven = sameOwner;
+    return 0;
+  }
+  if (!sameOwner) {
+    ownerGiven = old.owner != nullptr &&
+                 SetSecurityInfo(changer, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, old.owner, nullptr, nullptr, nullptr) ==
+                     ERROR_SUCCESS;
+  }
+  if (ownerGiven && !sameGroup && old.group != nullptr)
+    SetSecurityInfo(changer, SE_FILE_OBJECT, GROUP_SECURITY_INFORMATION, nullptr, old.group, nullptr, nullptr);
+  CloseHandle(changer);
+  return 0;
+}
+
+// Gives to, a new file, the DACL of from, inherited from its folder or set
+// on it as it was, where the user may.
+int KeepDacl(HANDLE from, HANDLE to) {
+  Security old;
+  const DWORD code = ReadSecurity(from, DACL_SECURITY_INFORMATION, old);
+  if (KeepsNoSecurity(code)) return 0;
+  if (code != ERROR_SUCCESS) return Fail(ErrnoOfWindowsError(code));
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL dacl = nullptr;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!GetSecurityDescriptorDacl(old.descriptor, &present, &dacl, &defaulted) ||
+      !GetSecurityDescriptorControl(old.descriptor, &control, &revision))
+    return FailWithLastError();
+  if (!present) return 0;
+  HANDLE changer = WithAccess(to, READ_CONTROL | WRITE_DAC);
+  if (changer == INVALID_HANDLE_VALUE) return IsRefused(GetLastError()) ? 0 : FailWithLastError();
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set = SetSecurityInfo(changer, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  CloseHandle(changer);
+  return set == ERROR_SUCCESS || IsRefused(set) ? 0 : Fail(ErrnoOfWindowsError(set));
+}
+
+// Gives to, a new file, the attribute bits of from that a replacement
+// keeps, through to's own handle (which may write them whatever the DACL
+// now says).
+int KeepAttributes(HANDLE from, HANDLE to) {
+  FILE_BASIC_INFO old{};
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(from, FileBasicInfo, &old, sizeof old) ||
+      !GetFileInformationByHandleEx(to, FileBasicInfo, &basic, sizeof basic))
+    return FailWithLastError();
+  basic.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | (old.FileAttributes & kKeptAttributes);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  // Zero times are left as they are.
+  basic.CreationTime.QuadPart = 0;
+  basic.LastAccessTime.QuadPart = 0;
+  basic.LastWriteTime.QuadPart = 0;
+  basic.ChangeTime.QuadPart = 0;
+  if (!SetFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
+  return 0;
 }
 
 // The rename of POSIX, which replaces a file that is still open: Windows 10
@@ -511,92 +552,12 @@ bool RenameWithPosixSemantics(const std::wstring& source, const std::wstring& ta
   return ok != FALSE;
 }
 
-// Closes this process's handles of the file at path, so that a rename may
-// replace it where the system will not replace an open file; returns the
-// descriptors parked so.
-std::vector<std::shared_ptr<Descriptor>> ParkDescriptorsOf(const std::wstring& path) {
-  std::vector<std::shared_ptr<Descriptor>> parked;
-  HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
-  if (h == INVALID_HANDLE_VALUE) return parked;
-  FileId target;
-  const bool known = IdOf(h, target);
-  CloseHandle(h);
-  if (!known) return parked;
-  std::lock_guard<std::mutex> hold(gTableMutex);
-  for (std::size_t i = 3; i < gTable.size(); ++i) {
-    const std::shared_ptr<Descriptor>& d = gTable[i];
-    FileId id;
-    if (!d || d->parked || d->folder || !d->disk || !IdOf(d->handle, id) || !(id == target)) continue;
-    CloseHandle(d->handle);
-    d->handle = INVALID_HANDLE_VALUE;
-    d->parked = true;
-    parked.push_back(d);
-  }
-  return parked;
-}
-
-// Opens the parked descriptors' file again, when the rename they were
-// parked for failed and their path still leads to it, and takes their
-// lock again.
-void Unpark(const std::vector<std::shared_ptr<Descriptor>>& parked, const std::wstring& path) {
-  HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
-  FileId file;
-  const bool known = h != INVALID_HANDLE_VALUE && IdOf(h, file);
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  if (!known) return;
-  for (const std::shared_ptr<Descriptor>& d : parked) {
-    HANDLE again = OpenHandle(path, d->access, OPEN_EXISTING, 0, false);
-    FileId id;
-    if (again == INVALID_HANDLE_VALUE) continue;
-    if (!IdOf(again, id) || !(id == file)) {
-      CloseHandle(again);
-      continue;
-    }
-    if (d->locked) {
-      OVERLAPPED where{};
-      where.Offset = static_cast<DWORD>(kLockOffset & 0xFFFFFFFFu);
-      where.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
-      if (!LockFileEx(again, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
-        CloseHandle(again);
-        continue;
-      }
-    }
-    d->handle = again;
-    d->parked = false;
-  }
-}
-
-// Renames source over target as POSIX does: where the system cannot
-// replace a file that is open, the handles this process holds of it are
-// closed first (their descriptors then fail every call but close, as the
-// file is gone).
+// Renames source over target: with POSIX semantics where the file system
+// has them, else as Windows always did, which fails where target is open.
 int RenameReplacing(const std::wstring& source, const std::wstring& target) {
   if (RenameWithPosixSemantics(source, target)) return 0;
   if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-  DWORD code = GetLastError();
-  if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) {
-    const std::vector<std::shared_ptr<Descriptor>> parked = ParkDescriptorsOf(target);
-    if (!parked.empty()) {
-      if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-      code = GetLastError();
-      Unpark(parked, target);
-    }
-  }
-  return Fail(ErrnoOfWindowsError(code));
-}
-
-int WriteAttributes(HANDLE handle, DWORD kept) {
-  FILE_BASIC_INFO basic{};
-  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
-  basic.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | (kept & kKeptAttributes);
-  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  // Zero times are left as they are.
-  basic.CreationTime.QuadPart = 0;
-  basic.LastAccessTime.QuadPart = 0;
-  basic.LastWriteTime.QuadPart = 0;
-  basic.ChangeTime.QuadPart = 0;
-  if (!SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
-  return 0;
+  return FailWithLastError();
 }
 
 }  // namespace
@@ -622,14 +583,8 @@ int Open(const char* path, int flags, mode_t mode) { return OpenPath(PathIn(AT_F
 int Openat(int folder, const char* path, int flags, mode_t mode) { return OpenPath(PathIn(folder, path), flags, mode); }
 
 int Close(int fd) {
-  std::shared_ptr<Descriptor> d;
-  {
-    std::lock_guard<std::mutex> hold(gTableMutex);
-    AddStandardHandles();
-    if (fd < 0 || static_cast<std::size_t>(fd) >= gTable.size() || !gTable[static_cast<std::size_t>(fd)]) return Fail(EBADF);
-    d = std::move(gTable[static_cast<std::size_t>(fd)]);
-  }
-  if (d->parked) return 0;
+  const std::shared_ptr<Descriptor> d = Take(fd);
+  if (!d) return -1;
   if (!CloseHandle(d->handle)) return FailWithLastError();
   return 0;
 }
@@ -718,7 +673,6 @@ int Flock(int fd, int operation) {
   where.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
   if ((operation & LOCK_UN) != 0) {
     if (!UnlockFileEx(d->handle, 0, 1, 0, &where)) return FailWithLastError();
-    d->locked = false;
     return 0;
   }
   DWORD how = (operation & LOCK_EX) != 0 ? LOCKFILE_EXCLUSIVE_LOCK : 0;
@@ -727,7 +681,6 @@ int Flock(int fd, int operation) {
     const DWORD code = GetLastError();
     return Fail(code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoOfWindowsError(code));
   }
-  d->locked = true;
   return 0;
 }
 
@@ -749,17 +702,94 @@ int Fchmod(int fd, mode_t mode) {
   return 0;
 }
 
-int Fchown(int fd, uid_t owner, gid_t group) {
-  if (!Find(fd)) return -1;
-  const bool own = (owner == kOwnId || owner == static_cast<uid_t>(-1)) && (group == kOwnId || group == static_cast<gid_t>(-1));
-  return own ? 0 : Fail(EPERM);
+int KeepProperties(int from, int to, bool& ownerGiven) {
+  const std::shared_ptr<Descriptor> old = Find(from);
+  const std::shared_ptr<Descriptor> made = Find(to);
+  if (!old || !made) return -1;
+  if (!old->disk || !made->disk) return Fail(EINVAL);
+  // The attributes last, through the new file's own handle: the DACL given
+  // first may keep a second handle from writing them.
+  if (KeepOwner(old->handle, made->handle, ownerGiven) != 0 || KeepDacl(old->handle, made->handle) != 0) return -1;
+  return KeepAttributes(old->handle, made->handle);
 }
+
+int OwnerOf(int fd, std::string& owner) {
+  const std::shared_ptr<Descriptor> d = Find(fd);
+  if (!d) return -1;
+  Security security;
+  DWORD code = ReadSecurity(d->handle, OWNER_SECURITY_INFORMATION, security);
+  if (code == ERROR_ACCESS_DENIED) {
+    // A handle opened only to look at the file (O_PATH) may not read its
+    // security: a second one may.
+    HANDLE reader = WithAccess(d->handle, READ_CONTROL);
+    if (reader == INVALID_HANDLE_VALUE) return FailWithLastError();
+    code = ReadSecurity(reader, OWNER_SECURITY_INFORMATION, security);
+    CloseHandle(reader);
+  }
+  // A file system that keeps no owners (FAT).
+  if (KeepsNoSecurity(code) || (code == ERROR_SUCCESS && security.owner == nullptr)) {
+    owner = ProcessUser();
+    return 0;
+  }
+  if (code != ERROR_SUCCESS) return Fail(ErrnoOfWindowsError(code));
+  owner = SidText(security.owner);
+  return owner.empty() ? FailWithLastError() : 0;
+}
+
+std::string ProcessUser() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> user(size);
+  const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+  CloseHandle(token);
+  return known ? SidText(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid) : std::string();
+}
+
+std::string OwnerName(const std::string& owner) {
+  PSID sid = nullptr;
+  if (!ConvertStringSidToSidW(Wide(owner).c_str(), &sid)) return owner.empty() ? "an unknown user" : owner;
+  wchar_t name[256];
+  wchar_t domain[256];
+  DWORD nameSize = 256;
+  DWORD domainSize = 256;
+  SID_NAME_USE use{};
+  const bool named = LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use) != FALSE;
+  LocalFree(sid);
+  if (!named) return owner;
+  const std::string account = Narrow(name, nameSize);
+  return domainSize == 0 ? account : Narrow(domain, domainSize) + "\\" + account;
+}
+
+bool IsSuperuser(const std::string& /*owner*/) { return false; }
 
 int Renameat(int folder, const char* from, const char* to) {
   const std::wstring source = PathIn(folder, from);
   const std::wstring target = PathIn(folder, to);
   if (source.empty() || target.empty()) return -1;
   return RenameReplacing(source, target);
+}
+
+int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
+  const std::wstring source = PathIn(folder, from);
+  const std::wstring target = PathIn(folder, to);
+  const int err = errno;
+  const std::shared_ptr<Descriptor> d = Take(held);
+  const auto close = [&] {
+    if (d) CloseHandle(d->handle);
+  };
+  if (source.empty() || target.empty()) {
+    close();
+    return Fail(err);
+  }
+  if (RenameWithPosixSemantics(source, target)) {
+    close();
+    return 0;
+  }
+  close();
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return FailWithLastError();
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
@@ -878,52 +908,12 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
   return CopyOut(target, buffer, size);
 }
 
-ssize_t Flistxattr(int fd, char* list, std::size_t size) {
-  const std::shared_ptr<Descriptor> d = Find(fd);
-  if (!d) return -1;
-  if (!d->disk) return Fail(ENOTSUP);
-  std::string names = std::string(kAttributesName) + '\0' + kSecurityName + '\0';
-  if (size == 0) return static_cast<ssize_t>(names.size());
-  if (size < names.size()) return Fail(ERANGE);
-  return CopyOut(names, list, size);
-}
-
-ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size) {
-  const std::shared_ptr<Descriptor> d = Find(fd);
-  if (!d) return -1;
-  if (!d->disk) return Fail(ENOTSUP);
-  std::string bytes;
-  if (ReadAttribute(d->handle, attribute, bytes) != 0) return -1;
-  if (size == 0) return static_cast<ssize_t>(bytes.size());
-  if (size < bytes.size()) return Fail(ERANGE);
-  return CopyOut(bytes, static_cast<char*>(value), size);
-}
-
-int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size) {
-  const std::shared_ptr<Descriptor> d = Find(fd);
-  if (!d) return -1;
-  if (!d->disk) return Fail(ENOTSUP);
-  if (std::strcmp(attribute, kAttributesName) == 0) {
-    DWORD kept = 0;
-    if (size != sizeof kept) return Fail(EINVAL);
-    std::memcpy(&kept, value, sizeof kept);
-    return WriteAttributes(d->handle, kept);
-  }
-  if (std::strcmp(attribute, kSecurityName) == 0) return WriteSecurity(d->handle, value, size);
-  return Fail(ENOTSUP);
-}
-
-uid_t EffectiveUserId() { return kOwnId; }
-gid_t EffectiveGroupId() { return kOwnId; }
 mode_t CreationMask() { return 0; }
 
 int Duplicate(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
   auto copy = std::make_shared<Descriptor>(*d);
-  // The lock is the open file's, which both share; one of them takes it
-  // again if their file is ever opened anew.
-  copy->locked = false;
   if (!DuplicateHandle(GetCurrentProcess(), d->handle, GetCurrentProcess(), &copy->handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return FailWithLastError();
   return AddDescriptor(std::move(copy));
@@ -939,7 +929,6 @@ int Reopen(int fd, int flags) {
   if (h == INVALID_HANDLE_VALUE) return OpenPath(d->path, flags & ~(O_CREAT | O_EXCL | O_TRUNC), 0);
   auto again = std::make_shared<Descriptor>();
   again->handle = h;
-  again->access = AccessOf(flags);
   again->path = d->path;
   again->folder = d->folder;
   again->disk = d->disk;

@@ -31,18 +31,15 @@ namespace koredit {
 
 // What an fstat tells of a file. st_dev is the volume serial number and
 // st_ino the file index, which together name one file on Windows as the
-// device and inode do on Linux.
+// device and inode do on Linux. A file's owner is no number on Windows:
+// FileOwner tells it, on both systems.
 struct FileStatus {
   std::uint64_t st_dev = 0;
   std::uint64_t st_ino = 0;
   mode_t st_mode = 0;  // S_IFMT bits and the permission bits, as on Linux
   std::uint32_t st_nlink = 0;
-  std::uint32_t st_uid = 0;
-  std::uint32_t st_gid = 0;
   std::int64_t st_size = 0;
   std::int64_t st_mtime = 0;
-  // The file's attributes (FILE_ATTRIBUTE_...), which a replacement keeps.
-  std::uint32_t attributes = 0;
 };
 
 struct FolderEntry {
@@ -51,9 +48,6 @@ struct FolderEntry {
 struct FolderListing;
 
 }  // namespace koredit
-
-using uid_t = std::uint32_t;
-using gid_t = std::uint32_t;
 
 #ifndef AT_FDCWD
 #define AT_FDCWD (-100)

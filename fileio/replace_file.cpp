@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fileio/file_error.h"
+#include "fileio/file_owner.h"
 #include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
@@ -23,8 +24,6 @@ constexpr std::size_t kUniqueLength = 6;
 // A temporary file whose lock cannot be tried (a file system without
 // flock) is taken for a leftover only after this long.
 constexpr time_t kUnlockableLeftoverAge = 10 * 60;
-// The most an attribute list, and an attribute's value, may hold on Linux.
-constexpr std::size_t kAttributeMost = 65536;
 
 // The folder a file lies in, open for the calls that make and rename its
 // temporary file, and the file's name there.
@@ -82,38 +81,29 @@ void SetMode(int fd, mode_t mode, const std::string& name) {
   }
 }
 
-// Gives the new file fd the old one's owner and group; false when they
-// cannot both be given.
-bool GiveOwner(int fd, const FileStatus& old, const std::string& name) {
-  if (old.st_uid == sys::EffectiveUserId() && old.st_gid == sys::EffectiveGroupId()) return true;
-  return sys::Fchown(fd, old.st_uid, old.st_gid, name) == 0;
-}
-
-// The extended attributes of from (the ACL is one of them) onto to; an
-// attribute the new file may not be given (another namespace's, one the
-// user may not set) is passed over, as are file capabilities, which are
-// privileges as the set-ID bits are.
-void CopyAttributes(int from, int to, const std::string& name) {
-  std::vector<char> list(kAttributeMost);
-  const ssize_t listed = sys::Flistxattr(from, list.data(), list.size(), name);
-  if (listed < 0) {
-    if (errno == ENOTSUP || errno == EOPNOTSUPP) return;
-    throw FileError(errno, name);
+// The descriptor of the file replaced that the caller holds (ReplaceRules'
+// held), closed by the time the replacement is over: by the rename that
+// puts the new file in its place, or else at the end.
+class HeldFile {
+ public:
+  explicit HeldFile(File* held) : file_(held != nullptr ? std::move(*held) : File{}) {}
+  // Renames from over to in folder, handing the held descriptor to the
+  // rename where there is one.
+  int RenameOver(int folder, const char* from, const char* to) {
+    if (!file_.IsOpen()) return sys::Renameat(folder, from, to);
+    return sys::RenameatOverHeld(folder, from, to, file_.Release());
   }
-  std::vector<char> value(kAttributeMost);
-  for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
-    const std::string attribute(list.data() + at);
-    at += attribute.size() + 1;
-    if (attribute.empty() || attribute == "security.capability") continue;
-    const ssize_t size = sys::Fgetxattr(from, attribute.c_str(), value.data(), value.size(), name);
-    if (size < 0) {
-      if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP) continue;
-      throw FileError(errno, name);
-    }
-    if (sys::Fsetxattr(to, attribute.c_str(), value.data(), static_cast<std::size_t>(size), name) != 0) {
-      if (errno == EPERM || errno == EACCES || errno == ENOTSUP || errno == EOPNOTSUPP) continue;
-      throw FileError(errno, name);
-    }
+
+ private:
+  File file_;
+};
+
+// Whether the open file fd is owned by the user koredit runs as.
+bool OwnedByProcess(int fd, const std::string& name) {
+  try {
+    return FileOwner::OfOpenFile(fd, name) == FileOwner::OfProcess();
+  } catch (const FileError&) {
+    return false;
   }
 }
 
@@ -168,7 +158,7 @@ OldFile OpenOldFile(int folder, const std::string& base, const std::string& name
   f.st = StatRegularFile(f.fd, name);
   // The superuser passes every permission check: a file without a single
   // write bit is read-only for it all the same.
-  if (sys::EffectiveUserId() == 0 && (f.st.st_mode & 0222) == 0) {
+  if (FileOwner::OfProcess().IsSuperuser() && (f.st.st_mode & 0222) == 0) {
     sys::Close(f.fd, name);
     throw FileError(kErrorNoWritePermission, name);
   }
@@ -242,13 +232,20 @@ int MakeTemporaryIn(int folder, std::string& temp, const std::string& name) {
   return -1;
 }
 
-// Fills the temporary file fd with bytes, lets prepare give it its mode and
-// the rest, flushes and closes it, then moves it to base (over an old file,
-// or only where none is) and returns the file it is; the temporary file is
-// removed on any failure.
+// Closes the temporary file fd and removes it.
+void Discard(int fd, const Place& place, const std::string& temp, const std::string& name) {
+  sys::Close(fd, name);
+  sys::Unlinkat(place.fd, temp.c_str());
+}
+
+// Fills the temporary file fd with bytes, lets prepare do what must be done
+// before it takes its place, flushes and closes it, then moves it to base
+// (over the old file, whose held descriptor the rename is handed, or, with
+// over nullptr, only where no file is) and returns the file it is; the
+// temporary file is removed on any failure.
 template <typename Prepare>
 FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, std::string_view bytes,
-                           const std::string& name, Prepare prepare, bool replace) {
+                           const std::string& name, Prepare prepare, HeldFile* over) {
   FileStatus st{};
   try {
     if (sys::Fstat(fd, &st, name) != 0) throw FileError(errno, name);
@@ -256,8 +253,7 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
     prepare(fd);
     SyncFile(fd, name);
   } catch (...) {
-    sys::Close(fd, name);
-    sys::Unlinkat(place.fd, temp.c_str());
+    Discard(fd, place, temp, name);
     throw;
   }
   // A second descriptor keeps the temporary file locked against a clean-up
@@ -273,8 +269,8 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
     release();
     throw FileError(err, name);
   }
-  const int moved = replace ? sys::Renameat(place.fd, temp.c_str(), place.base.c_str())
-                            : sys::RenameatNoReplace(place.fd, temp.c_str(), place.base.c_str());
+  const int moved = over != nullptr ? over->RenameOver(place.fd, temp.c_str(), place.base.c_str())
+                                    : sys::RenameatNoReplace(place.fd, temp.c_str(), place.base.c_str());
   if (moved != 0) {
     const int err = errno;
     sys::Unlinkat(place.fd, temp.c_str());
@@ -291,7 +287,7 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
 // The old file is closed on the way (its fd set to -1) once it is done
 // with, before the new file takes its place.
 FileIdentity ReplaceOpenFile(const Place& place, OldFile& old, std::string_view bytes, const std::string& name,
-                             const ReplaceRules& rules) {
+                             const ReplaceRules& rules, HeldFile& held) {
   const bool inPlaceAllowed = rules.inPlace == WriteInPlace::kWhenNeeded && old.canWrite;
   const auto inPlace = [&] {
     WriteOverInPlace(old, bytes, name);
@@ -306,22 +302,22 @@ FileIdentity ReplaceOpenFile(const Place& place, OldFile& old, std::string_view 
     if (inPlaceAllowed && IsRefusal(err)) return inPlace();
     throw FileError(err, name);
   }
-  // Only the owner's own files can be given away; where the new file would
-  // stay ours, it is kept ours only when the old file cannot be written
-  // over instead.
-  if (!GiveOwner(fd, old.st, name) && inPlaceAllowed) {
-    sys::Close(fd, name);
-    sys::Unlinkat(place.fd, temp.c_str());
+  // What the old file has goes onto the new one before its bytes do. Only
+  // the owner's own files can be given away; where the new file would stay
+  // ours, it is kept ours only when the old file cannot be written over
+  // instead.
+  bool ownerGiven = false;
+  if (sys::KeepProperties(old.fd, fd, ownerGiven, name) != 0) {
+    const int err = errno;
+    Discard(fd, place, temp, name);
+    throw FileError(err, name);
+  }
+  if (!ownerGiven && inPlaceAllowed) {
+    Discard(fd, place, temp, name);
     return inPlace();
   }
   return MoveIntoPlace(
-      fd, place, temp, bytes, name,
-      [&](int file) {
-        SetMode(file, old.st.st_mode, name);
-        CopyAttributes(old.fd, file, name);
-        CloseChecked(std::exchange(old.fd, -1), name);
-      },
-      true);
+      fd, place, temp, bytes, name, [&](int) { CloseChecked(std::exchange(old.fd, -1), name); }, &held);
 }
 
 bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -330,6 +326,7 @@ bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view bytes, const std::string& name,
                          const ReplaceRules& rules) {
+  HeldFile held(rules.held);
   Place place = PlaceOf(folder, path, name);
   // The name itself first, never through a link, so that nothing is looked
   // up twice between a check and the write.
@@ -355,7 +352,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
     const mode_t mode = static_cast<mode_t>(0666) & ~sys::CreationMask();
     try {
       return MoveIntoPlace(
-          fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
+          fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, nullptr);
     } catch (const FileError& e) {
       if (e.error == EEXIST && rules.mustBe != nullptr) throw ChangedSinceStart(name, false);
       throw;
@@ -378,7 +375,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
       }
       place = std::move(*target);
     }
-    return ReplaceOpenFile(place, old, bytes, name, rules);
+    return ReplaceOpenFile(place, old, bytes, name, rules, held);
   } catch (...) {
     if (old.fd >= 0) sys::Close(old.fd, name);
     throw;
@@ -392,7 +389,7 @@ void CreateFileSafely(int folder, const std::string& path, std::string_view byte
   const int fd = MakeTemporaryIn(place.fd, temp, name);
   if (fd < 0) throw FileError(errno, name);
   MoveIntoPlace(
-      fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, false);
+      fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, nullptr);
 }
 
 bool IsTemporaryFileName(std::string_view entry) {
@@ -417,7 +414,8 @@ void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const Lef
   const int fd = OpenWithoutBlocking(folder, entry, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return;
   FileStatus st{};
-  bool leftover = sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys::EffectiveUserId() && st.st_nlink == 1;
+  bool leftover =
+      sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && OwnedByProcess(fd, entry);
   if (leftover && sys::Flock(fd, LOCK_EX | LOCK_NB, entry) != 0) {
     // Locked: a koredit is writing it. Where no lock can be taken at all,
     // only an old one is a leftover.

@@ -1,9 +1,10 @@
 // Writing a whole file so that it holds its old bytes or its new ones,
 // never a mix: the new bytes go to a temporary file beside it, which is
-// given the old file's mode (never its set-user-ID, set-group-ID or sticky
-// bit), its owner and group where they can be given and its extended
-// attributes (its ACL among them), flushed and renamed into place; then the
-// folder is flushed. No name is followed by hand: the name itself is opened
+// given what the old file has (its mode, never its set-user-ID,
+// set-group-ID or sticky bit; its owner and group where they can be given;
+// on Linux its extended attributes, its ACL among them; on Windows its
+// attributes and DACL), flushed and renamed into place; then the folder is
+// flushed. No name is followed by hand: the name itself is opened
 // without following a link; a link there is refused, or followed by the
 // system under its own rules (so that a link another user planted in a
 // shared folder is not written through where the system forbids it), and
@@ -52,6 +53,13 @@ struct ReplaceRules {
   // (and is no link) gets a new file either way.
   const FileIdentity* mustBe = nullptr;
   LinkAtName link = LinkAtName::kFollow;
+  // The open file the caller holds of the file replaced (the game file,
+  // open and locked), or nullptr. It is handed over, taken from the caller:
+  // closed by the time ReplaceFile returns or throws, by the rename that
+  // puts the new file in place where there is one (on Linux just after it;
+  // on Windows, which replaces no open file, just before it where NTFS
+  // cannot rename as POSIX does).
+  File* held = nullptr;
 };
 
 // Replaces path within folder (AT_FDCWD for the current folder) with bytes

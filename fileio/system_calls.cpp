@@ -12,19 +12,21 @@ namespace {
 
 FileCallHook* gHook = nullptr;
 
-// Runs one call under the hook: a fault fails it with errno set and
-// failValue returned; otherwise make(storeAtMost) makes it. errno as the
-// call left it survives the after-hook.
 std::int64_t ResultValue(long long result) { return result; }
 std::int64_t ResultValue(const void* result) { return result == nullptr ? -1 : 0; }
 
-template <typename Result, typename Make>
-Result Hooked(FileCall call, Result failValue, Make make) {
+// Runs one call under the hook: a fault fails it with errno set and
+// failValue returned, after onFault did what a call that is not made must
+// still do; otherwise make(storeAtMost) makes it. errno as the call left
+// it survives the after-hook.
+template <typename Result, typename Make, typename OnFault = void (*)()>
+Result Hooked(FileCall call, Result failValue, Make make, OnFault onFault = [] {}) {
   FileCallFault fault;
   if (gHook->before) fault = gHook->before(call);
   Result result;
   int err;
   if (fault.error != 0) {
+    onFault();
     result = failValue;
     err = fault.error;
   } else {
@@ -86,13 +88,11 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kUnlink: return "unlink";
     case FileCallKind::kReadlink: return "readlink";
     case FileCallKind::kFchmod: return "fchmod";
-    case FileCallKind::kFchown: return "fchown";
+    case FileCallKind::kKeepProperties: return "keep-properties";
+    case FileCallKind::kOwner: return "owner";
     case FileCallKind::kFtruncate: return "ftruncate";
     case FileCallKind::kOpendir: return "opendir";
     case FileCallKind::kReaddir: return "readdir";
-    case FileCallKind::kListXattr: return "flistxattr";
-    case FileCallKind::kGetXattr: return "fgetxattr";
-    case FileCallKind::kSetXattr: return "fsetxattr";
     case FileCallKind::kAccess: return "faccessat";
   }
   return "?";
@@ -215,9 +215,15 @@ int Fchmod(int fd, mode_t mode, std::string_view file) {
   return Hooked({.kind = FileCallKind::kFchmod, .file = file, .fd = fd, .offset = mode}, -1, [&](std::size_t) { return native::Fchmod(fd, mode); });
 }
 
-int Fchown(int fd, uid_t owner, gid_t group, std::string_view file) {
-  if (gHook == nullptr) return native::Fchown(fd, owner, group);
-  return Hooked({.kind = FileCallKind::kFchown, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::Fchown(fd, owner, group); });
+int KeepProperties(int from, int to, bool& ownerGiven, std::string_view file) {
+  if (gHook == nullptr) return native::KeepProperties(from, to, ownerGiven);
+  return Hooked({.kind = FileCallKind::kKeepProperties, .file = file, .fd = to}, -1,
+                [&](std::size_t) { return native::KeepProperties(from, to, ownerGiven); });
+}
+
+int OwnerOf(int fd, std::string& owner, std::string_view file) {
+  if (gHook == nullptr) return native::OwnerOf(fd, owner);
+  return Hooked({.kind = FileCallKind::kOwner, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::OwnerOf(fd, owner); });
 }
 
 int Renameat(int folder, const char* from, const char* to) {
@@ -230,6 +236,13 @@ int RenameatNoReplace(int folder, const char* from, const char* to) {
   if (gHook == nullptr) return native::RenameatNoReplace(folder, from, to);
   return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1,
                 [&](std::size_t) { return native::RenameatNoReplace(folder, from, to); });
+}
+
+int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
+  if (gHook == nullptr) return native::RenameatOverHeld(folder, from, to, held);
+  return Hooked({.kind = FileCallKind::kRename, .file = to, .fd = held, .folder = folder, .from = from}, -1, [&](std::size_t) {
+    return native::RenameatOverHeld(folder, from, to, held);
+  }, [&] { native::Close(held); });
 }
 
 FolderListing* Opendirat(int folder) {
@@ -276,25 +289,6 @@ ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_vie
                 [&](std::size_t) { return native::OpenFilePath(fd, buffer, size); });
 }
 
-ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return native::Flistxattr(fd, list, size);
-  return Hooked({.kind = FileCallKind::kListXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1}, [&](std::size_t) { return native::Flistxattr(fd, list, size); });
-}
-
-ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return native::Fgetxattr(fd, attribute, value, size);
-  return Hooked({.kind = FileCallKind::kGetXattr, .file = file, .size = size, .fd = fd}, ssize_t{-1},
-                [&](std::size_t) { return native::Fgetxattr(fd, attribute, value, size); });
-}
-
-int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file) {
-  if (gHook == nullptr) return native::Fsetxattr(fd, attribute, value, size);
-  return Hooked({.kind = FileCallKind::kSetXattr, .file = file, .size = size, .fd = fd, .bytes = value}, -1,
-                [&](std::size_t) { return native::Fsetxattr(fd, attribute, value, size); });
-}
-
-uid_t EffectiveUserId() { return native::EffectiveUserId(); }
-gid_t EffectiveGroupId() { return native::EffectiveGroupId(); }
 mode_t CreationMask() { return native::CreationMask(); }
 int CurrentFolder(std::string& path) { return native::CurrentFolder(path); }
 int EnterFolder(const char* path) { return native::EnterFolder(path); }

@@ -35,13 +35,11 @@ enum class FileCallKind : std::uint8_t {
   kUnlink,
   kReadlink,
   kFchmod,
-  kFchown,
+  kKeepProperties,
+  kOwner,
   kFtruncate,
   kOpendir,
   kReaddir,
-  kListXattr,
-  kGetXattr,
-  kSetXattr,
   kAccess,
 };
 
@@ -54,10 +52,13 @@ struct FileCall {
   FileCallKind kind = FileCallKind::kOpen;
   // The path (for a call in an open folder, the path within it: "WEAP.DB"),
   // or for a call on a descriptor the name its caller knows the file by; for
-  // rename, the path being replaced.
+  // rename, the path being replaced; for keeping properties, the file
+  // replaced.
   std::string_view file{};
   std::size_t size = 0;  // the bytes asked for by a read or a write
-  int fd = -1;           // the descriptor of a call on one
+  // The descriptor of a call on one; keeping properties: the new file's, which
+  // they are given; a rename over a file held open: the one held.
+  int fd = -1;
   int folder = AT_FDCWD;  // the open folder a path is within
   const void* bytes = nullptr;  // write and pwrite: the bytes
   // pwrite and pread: where; ftruncate: the new length; fchmod: the mode;
@@ -114,12 +115,21 @@ int Fstatat(int folder, const char* path, FileStatus* st, int flags);
 int Fcntl(int fd, int command, int argument, std::string_view file);
 int Flock(int fd, int operation, std::string_view file);
 int Fchmod(int fd, mode_t mode, std::string_view file);
-int Fchown(int fd, uid_t owner, gid_t group, std::string_view file);
+// What a replacement keeps of the file it replaces (from, which file
+// names) on the new file to: see native::KeepProperties.
+int KeepProperties(int from, int to, bool& ownerGiven, std::string_view file);
+// The owner of the open file fd, in the system's own form (see
+// native::OwnerOf).
+int OwnerOf(int fd, std::string& owner, std::string_view file);
 // Both names in folder.
 int Renameat(int folder, const char* from, const char* to);
 // Renames only when to does not exist yet (EEXIST otherwise); on a file
 // system that cannot promise that, a plain rename.
 int RenameatNoReplace(int folder, const char* from, const char* to);
+// Renames from over to, a file the process holds open as held, which the
+// call closes whatever its outcome (a failed one too, or one a hook fails);
+// reported as a rename.
+int RenameatOverHeld(int folder, const char* from, const char* to, int held);
 // The entries of folder, read through a descriptor of its own.
 FolderListing* Opendirat(int folder);
 // The next entry, or nullptr at the end (errno 0) or on a failure.
@@ -135,15 +145,11 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
 // are reported as readlink calls.
 ssize_t ReadProgramPath(char* buffer, std::size_t size);
 ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_view file);
-ssize_t Flistxattr(int fd, char* list, std::size_t size, std::string_view file);
-ssize_t Fgetxattr(int fd, const char* attribute, void* value, std::size_t size, std::string_view file);
-int Fsetxattr(int fd, const char* attribute, const void* value, std::size_t size, std::string_view file);
 
-// Not file calls, and so never hooked: the process's own ids, file
-// creation mask and current folder, and a second descriptor of an open
-// file, which holds its lock as long as any of them is open.
-uid_t EffectiveUserId();
-gid_t EffectiveGroupId();
+// Not file calls, and so never hooked: the process's file creation mask
+// and current folder, and a second descriptor of an open file, which holds
+// its lock as long as any of them is open. (The user it runs as is
+// FileOwner's.)
 mode_t CreationMask();
 // 0, or -1 with errno set.
 int CurrentFolder(std::string& path);

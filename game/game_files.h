@@ -41,6 +41,15 @@ std::string BackupName(const std::string& fileName);
 // exact one throw FileError (kErrorAmbiguousName) naming them all.
 std::string FindDosName(const std::vector<std::string>& entries, const std::string& name);
 
+// A file named on the command line, found from the current folder (the one
+// koredit was started in): name itself when it is "-" or an absolute path,
+// else the current folder's path and name. Throws FileError naming it when
+// the current folder cannot be told.
+std::string PathFromCurrentFolder(const std::string& name);
+// Makes folder the current one, the game folder every later call works in.
+// Throws FileError naming it.
+void EnterGameFolder(const std::string& folder);
+
 // Opens the current folder and finds its files. Throws FileError when the
 // folder cannot be opened or listed (a folder that may be entered but not
 // read keeps the exact names) or a name is ambiguous.
@@ -55,6 +64,14 @@ inline constexpr std::string_view kUnsavedLoadoutMark =
 // Whether the first bytes of a file are those of the unsaved slot changes
 // kept for the game file imageName.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
+
+// What is at name in folder, opened without following a link: nothing, the
+// unsaved slot changes koredit kept for the game file imageName (then which
+// file that is, in kept, so that only that file is replaced), or anything
+// else (a link, a FIFO, a file that may not be read, a file of the user's).
+// Throws FileError when the name cannot be looked at or the file read.
+enum class UnsavedEntry { kNone, kKeptEarlier, kOther };
+UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr);
 
 // Removes the leftovers (see RemoveLeftoverTemporaryFile); call it holding
 // the game file's lock. A leftover that holds the whole of the unsaved slot

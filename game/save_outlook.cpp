@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fileio/file_owner.h"
 #include "fileio/system_calls.h"
 #include "game/database_backup.h"
 
@@ -19,7 +20,7 @@ std::string Said(int error) { return std::string(" (") + std::strerror(error) + 
 int WriteRefusal(int folder, const std::string& name) {
   if (sys::Faccessat(folder, name.c_str(), W_OK) != 0) return errno == ENOENT ? 0 : errno;
   FileStatus st{};
-  if (sys::EffectiveUserId() == 0 && sys::Fstatat(folder, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
+  if (FileOwner::OfProcess().IsSuperuser() && sys::Fstatat(folder, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
       (st.st_mode & 0222) == 0)
     return EACCES;
   return 0;

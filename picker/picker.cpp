@@ -180,61 +180,91 @@ Refresh MoveTo(Picker& p, int index) {
   return Refresh::Page;
 }
 
-Refresh ActOnKey(Picker& p, KeyCode k) {
-  PickerState& s = p.state;
-  const Geometry& g = p.g;
-  const int page = PageOf(g, p.cur);
-  switch (k) {
-    case key::kAltG:
-      Mark(p.db[static_cast<std::size_t>(p.cur)], kGunMark);
-      return Refresh::Page;
-    case key::kAltN:
-      Mark(p.db[static_cast<std::size_t>(p.cur)], kUnsureMark);
-      return Refresh::Page;
-    case key::kCtrlEnter:
-      Rename(p);
-      return Refresh::Page;
-    case key::kTab:
-      p.showIndex = !p.showIndex;
-      return Refresh::Page;
-    case key::kPgUp:
-      if (page <= 1) return Refresh::None;
-      p.cur -= g.rows;
-      return Refresh::Page;
-    case key::kPgDn:
-      if (page >= g.pageCount) return Refresh::None;
-      return MoveTo(p, p.cur + g.rows);
+// One key's work in the list.
+struct ListCommand {
+  KeyCode key;
+  Refresh (*act)(Picker&);
+};
+
+int PageOfHighlight(const Picker& p) { return PageOf(p.g, p.cur); }
+
+// The keys the list acts on; any other key does nothing.
+constexpr ListCommand kListCommands[] = {
+    {key::kAltG,
+     [](Picker& p) {
+       Mark(p.db[static_cast<std::size_t>(p.cur)], kGunMark);
+       return Refresh::Page;
+     }},
+    {key::kAltN,
+     [](Picker& p) {
+       Mark(p.db[static_cast<std::size_t>(p.cur)], kUnsureMark);
+       return Refresh::Page;
+     }},
+    {key::kCtrlEnter,
+     [](Picker& p) {
+       Rename(p);
+       return Refresh::Page;
+     }},
+    {key::kTab,
+     [](Picker& p) {
+       p.showIndex = !p.showIndex;
+       return Refresh::Page;
+     }},
+    {key::kPgUp,
+     [](Picker& p) {
+       if (PageOfHighlight(p) <= 1) return Refresh::None;
+       p.cur -= p.g.rows;
+       return Refresh::Page;
+     }},
+    {key::kPgDn,
+     [](Picker& p) {
+       if (PageOfHighlight(p) >= p.g.pageCount) return Refresh::None;
+       return MoveTo(p, p.cur + p.g.rows);
+     }},
     // Left and Right jump to fixed rows of the first page; the page and the
     // marker follow them like any other move.
-    case key::kLeft:
-      return MoveTo(p, g.rows / 3);
-    case key::kRight:
-      return MoveTo(p, 2 * (g.rows / 3));
-    case key::kHome:
-      p.cur = 1;
-      return Refresh::Page;
-    case key::kEnd:
-      p.cur = g.itemCount;
-      return Refresh::Page;
-    case key::kUp:
-      if (p.cur <= 1) return Refresh::None;
-      --p.cur;
-      return Refresh::Page;
-    case key::kDown:
-      if (p.cur >= g.itemCount) return Refresh::None;
-      ++p.cur;
-      return Refresh::Page;
-    case key::kEnter:
-      s.chosen = -1;
-      s.chosenCode = WeaponCodeOf(p.cur);
-      s.currentIndex = static_cast<std::int16_t>(p.cur);
-      return Refresh::Leave;
-    case key::kEsc:
-      s.chosen = 0;
-      return Refresh::Leave;
-    default:
-      return Refresh::None;
-  }
+    {key::kLeft, [](Picker& p) { return MoveTo(p, p.g.rows / 3); }},
+    {key::kRight, [](Picker& p) { return MoveTo(p, 2 * (p.g.rows / 3)); }},
+    {key::kHome,
+     [](Picker& p) {
+       p.cur = 1;
+       return Refresh::Page;
+     }},
+    {key::kEnd,
+     [](Picker& p) {
+       p.cur = p.g.itemCount;
+       return Refresh::Page;
+     }},
+    {key::kUp,
+     [](Picker& p) {
+       if (p.cur <= 1) return Refresh::None;
+       --p.cur;
+       return Refresh::Page;
+     }},
+    {key::kDown,
+     [](Picker& p) {
+       if (p.cur >= p.g.itemCount) return Refresh::None;
+       ++p.cur;
+       return Refresh::Page;
+     }},
+    {key::kEnter,
+     [](Picker& p) {
+       p.state.chosen = -1;
+       p.state.chosenCode = WeaponCodeOf(p.cur);
+       p.state.currentIndex = static_cast<std::int16_t>(p.cur);
+       return Refresh::Leave;
+     }},
+    {key::kEsc,
+     [](Picker& p) {
+       p.state.chosen = 0;
+       return Refresh::Leave;
+     }},
+};
+
+Refresh ActOnKey(Picker& p, KeyCode k) {
+  for (const ListCommand& c : kListCommands)
+    if (c.key == k) return c.act(p);
+  return Refresh::None;
 }
 
 // A press on an entry row highlights that entry, as the keys that move
@@ -260,6 +290,12 @@ Refresh ActOnMouse(Picker& p, const InputEvent& e) {
 }
 
 }  // namespace
+
+std::vector<KeyCode> WeaponListKeys() {
+  std::vector<KeyCode> keys;
+  for (const ListCommand& c : kListCommands) keys.push_back(c.key);
+  return keys;
+}
 
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db) {
   Picker p{console, state, lines, db, {}};

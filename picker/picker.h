@@ -2,8 +2,11 @@
 // editor, with renaming and marking of entries in place.
 #pragma once
 
+#include <vector>
+
 #include "picker/picker_state.h"
 #include "tui/console.h"
+#include "tui/keys.h"
 #include "weapondb/weapon_db.h"
 
 namespace koredit {
@@ -14,5 +17,9 @@ namespace koredit {
 // chooses it, and the wheel moves the highlight. Leaves 15 on 1 in force;
 // the caller redraws what the picker drew over.
 void PickWeapon(Console& console, PickerState& state, PickerLines& lines, WeaponDb& db);
+
+// Every key the list acts on, read from the table it dispatches by, for
+// what documents them.
+std::vector<KeyCode> WeaponListKeys();
 
 }  // namespace koredit

@@ -1,22 +1,26 @@
 #include "terminal/console_terminal.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/cp437.h"
 #include "ending/program_exit.h"
+#include "terminal/backend_core.h"
+#include "terminal/backend_port.h"
 #include "terminal/console_input.h"
 #include "terminal/screen_delta.h"
-#include "terminal/screen_fit.h"
-#include "tui/screen_layout.h"
 
 namespace koredit {
 namespace {
@@ -167,211 +171,44 @@ void FitBufferToWindow(HANDLE buffer) {
   if (window.X != info.dwSize.X || window.Y != info.dwSize.Y) ::SetConsoleScreenBufferSize(buffer, window);
 }
 
-bool IsMouse(const InputEvent& e) {
-  return e.kind == InputKind::MousePress || e.kind == InputKind::MouseRelease || e.kind == InputKind::WheelUp ||
-         e.kind == InputKind::WheelDown;
-}
-
 ConsoleKeyRecord KeyRecordOf(const KEY_EVENT_RECORD& k) {
   return ConsoleKeyRecord{k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
                           static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
 }
 
-class ConsoleTerminal final : public Terminal {
+// The console port: the console's input records read and mapped, the
+// window measured, cells drawn with the console API, and the control
+// handler's events.
+class ConsolePort final : public BackendPort {
  public:
-  explicit ConsoleTerminal(WORD blankAttributes) : blankAttributes_(blankAttributes) {
+  explicit ConsolePort(WORD blankAttributes) : blankAttributes_(blankAttributes) {
     for (int code = 0; code < 256; ++code)
       glyphs_[static_cast<std::size_t>(code)] = static_cast<WCHAR>(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
   }
-  ~ConsoleTerminal() override { RestoreTerminal(); }
+  ~ConsolePort() override { RestoreTerminal(); }
 
-  ConsoleTerminal(const ConsoleTerminal&) = delete;
-  ConsoleTerminal& operator=(const ConsoleTerminal&) = delete;
-
-  // A frame that the input already waiting will replace is not drawn, and
-  // the tones sounded meanwhile are one: both go out once no input waits.
-  void Present(const Screen& screen) override {
-    if (!gLive.active) return;
-    last_ = screen;
-    haveLast_ = true;
-    behind_ = true;
-    if (events_.empty()) CatchUp();
-  }
-
-  InputEvent NextInput() override {
-    if (!gLive.active) throw ProgramExit{kExitFailure, "the console is no longer in use"};
-    for (;;) {
-      HandleEnd();
-      if (gBreakPending.exchange(false)) return Break();
-      // The program draws its screen anew in the size that fits now
-      // before it reads on.
-      if (!tooSmall_ && haveLast_ && last_.size != size_) return InputEvent{InputKind::Resize, 0, size_.rows, size_.cols};
-      while (!events_.empty()) {
-        InputEvent e = TakeEvent();
-        if (e.kind == InputKind::Break) return Break();
-        if (IsMouse(e) && !OntoScreen(e)) continue;
-        return e;
-      }
-      CatchUp();
-      WaitForInput();
-      // Keys typed while the screen cannot be shown are typed blind.
-      if (tooSmall_) DropAllButBreaks();
-    }
-  }
-
-  bool TakeBreak() override {
-    if (!gLive.active) return false;
-    HandleEnd();
-    bool taken = gBreakPending.exchange(false);
-    if (!taken) {
-      if (events_.empty()) {
-        ReadRecords();
-        TakeResize();
-      }
-      if (tooSmall_) DropAllButBreaks();
-      taken = TakeBreakEvent();
-    }
-    if (taken) Break();
-    return taken;
-  }
-
-  void Bell() override {
-    if (!gLive.active) return;
-    if (events_.empty()) {
-      SoundBell();
-    } else {
-      bellDue_ = true;
-    }
-  }
-
-  void SetMouseReporting(bool on) override {
-    if (!gLive.active || on == gLive.mouseOn) return;
-    gLive.mouseOn = on;
-    ::SetConsoleMode(gLive.input, InputMode(on));
-  }
-
-  void FlushInput() override {
-    ::FlushConsoleInputBuffer(gLive.input);
-    events_.clear();
-    breaksWaiting_ = 0;
-    inputState_.highSurrogate = 0;
-  }
-
-  // Measures the window and shows everything anew: the last screen (once
-  // the program has drawn it in the size that fits, centred in a larger
-  // window), or the note that the window is too small.
-  void Remeasure() {
-    FitBufferToWindow(gLive.ownBuffer);
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(gLive.ownBuffer, &info)) return;
-    window_ = info.srWindow;
-    bufferSize_ = info.dwSize;
-    const ScreenPlacement placement = PlaceScreen(WindowHeight(), WindowWidth());
-    tooSmall_ = !placement.fits;
-    if (placement.fits) {
-      size_ = placement.size;
-      top_ = placement.top;
-      left_ = placement.left;
-    }
-    shownValid_ = false;
-    cursor_ = CursorLook::Unknown;
-    cursorAt_ = COORD{-1, -1};
-    Blank();
-    if (tooSmall_ || !endNote_.empty()) {
-      ShowTooSmall();
-    } else if (haveLast_ && last_.size == size_) {
-      Draw(last_);
-    } else {
-      SetCursorLook(CursorLook::Hidden);
-    }
-  }
-
- private:
-  int WindowWidth() const { return window_.Right - window_.Left + 1; }
-  int WindowHeight() const { return window_.Bottom - window_.Top + 1; }
-
-  void HandleEnd() {
-    if (const int sig = gEndSignal.load(); sig != 0) throw ProgramExit{128 + sig, "", sig};
-  }
-
-  void CatchUp() {
-    if (behind_ && !tooSmall_ && endNote_.empty() && last_.size == size_) Draw(last_);
-    behind_ = false;
-    if (bellDue_) SoundBell();
-    bellDue_ = false;
-  }
-
-  // The console's own bell, as it is set to sound.
-  void SoundBell() {
-    DWORD written = 0;
-    ::WriteConsoleW(gLive.ownBuffer, L"\a", 1, &written, nullptr);
-  }
-
-  // A break, Ctrl+C or Ctrl+Break. While the note that the window is too
-  // small shows, nothing else can be seen or answered, so the note itself
-  // becomes the break's screen, as on any terminal.
-  InputEvent Break() {
-    if (tooSmall_) {
-      FlushInput();
-      EndRunAtNote(breakKeeper(), [&](const std::string& note) {
-        endNote_ = note;
-        ShowNote(endNote_);
-        WaitForAnyKey();
-      });
-    }
-    return InputEvent{InputKind::Break, 0, 0, 0};
-  }
-
-  // Until a key or a break; a hang-up still ends the run by it.
-  void WaitForAnyKey() {
-    for (;;) {
-      HandleEnd();
-      if (gBreakPending.exchange(false)) return;
-      while (!events_.empty()) {
-        const InputEvent e = TakeEvent();
-        if (e.kind == InputKind::Key || e.kind == InputKind::Break) return;
-      }
-      WaitForInput();
-    }
-  }
-
-  // A mouse report at the screen's cell under the pointer; false when the
-  // pointer is off the screen.
-  bool OntoScreen(InputEvent& e) const {
-    e.row -= top_;
-    e.col -= left_;
-    return e.row >= 1 && e.row <= size_.rows && e.col >= 1 && e.col <= size_.cols;
-  }
-
-  [[noreturn]] void InputClosed() {
-    HandleEnd();
-    throw ProgramExit{kExitFailure, "the console closed its input"};
-  }
+  std::string_view DeviceName() const override { return "console"; }
+  bool Live() const override { return gLive.active; }
 
   // Until input or a control event comes. A window resized without a size
   // event (the console sends one only when the buffer changes) is found by
   // looking now and then.
-  void WaitForInput() {
+  bool WaitForInput(InputQueue& queue) override {
     const std::array<HANDLE, 2> handles{gLive.input, gLive.wake};
     const DWORD woke = ::WaitForMultipleObjects(2, handles.data(), FALSE, kWindowLookMs);
-    if (woke == WAIT_OBJECT_0) {
-      ReadRecords();
-    } else if (woke == WAIT_TIMEOUT) {
-      resizeDue_ = true;
-    } else if (woke != WAIT_OBJECT_0 + 1) {
-      InputClosed();
-    }
-    TakeResize();
+    if (woke == WAIT_OBJECT_0) return ReadWaiting(queue);
+    if (woke == WAIT_TIMEOUT) resizeDue_ = true;
+    return woke == WAIT_TIMEOUT || woke == WAIT_OBJECT_0 + 1;
   }
 
   // Reads the records waiting, if any, without waiting for more.
-  void ReadRecords() {
+  bool ReadWaiting(InputQueue& queue) override {
     DWORD waiting = 0;
-    if (!::GetNumberOfConsoleInputEvents(gLive.input, &waiting)) InputClosed();
-    if (waiting == 0) return;
+    if (!::GetNumberOfConsoleInputEvents(gLive.input, &waiting)) return false;
+    if (waiting == 0) return true;
     std::array<INPUT_RECORD, 128> records{};
     DWORD read = 0;
-    if (!::ReadConsoleInputW(gLive.input, records.data(), static_cast<DWORD>(records.size()), &read)) InputClosed();
+    if (!::ReadConsoleInputW(gLive.input, records.data(), static_cast<DWORD>(records.size()), &read)) return false;
     const auto now = static_cast<std::int64_t>(::GetTickCount64());
     for (DWORD i = 0; i < read; ++i) {
       const INPUT_RECORD& r = records[i];
@@ -388,92 +225,118 @@ class ConsoleTerminal final : public Terminal {
       }
       for (InputEvent& e : events) {
         if (r.EventType == KEY_EVENT) e.timeMs = now;
-        Push(e);
+        queue.Push(std::move(e));
       }
     }
-  }
-
-  // Shows the screen anew when the window has changed: not for the size
-  // events of the program's own fitting of the buffer.
-  void TakeResize() {
-    if (resizeDue_ && WindowChanged()) Remeasure();
-    resizeDue_ = false;
-  }
-
-  bool WindowChanged() const {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(gLive.ownBuffer, &info)) return true;
-    const SMALL_RECT& w = info.srWindow;
-    return w.Left != window_.Left || w.Top != window_.Top || w.Right != window_.Right || w.Bottom != window_.Bottom ||
-           info.dwSize.X != bufferSize_.X || info.dwSize.Y != bufferSize_.Y;
-  }
-
-  void Push(const InputEvent& e) {
-    if (e.kind == InputKind::Break) ++breaksWaiting_;
-    events_.push_back(e);
-  }
-
-  InputEvent TakeEvent() {
-    InputEvent e = events_.front();
-    events_.pop_front();
-    if (e.kind == InputKind::Break) --breaksWaiting_;
-    return e;
-  }
-
-  bool TakeBreakEvent() {
-    if (breaksWaiting_ == 0) return false;
-    const auto it = std::find_if(events_.begin(), events_.end(), [](const InputEvent& e) { return e.kind == InputKind::Break; });
-    events_.erase(it);
-    --breaksWaiting_;
     return true;
   }
 
-  void DropAllButBreaks() {
-    const bool hadBreak = breaksWaiting_ > 0;
-    events_.clear();
-    breaksWaiting_ = 0;
-    if (hadBreak) Push(InputEvent{InputKind::Break, 0, 0, 0});
+  void FlushInput() override {
+    ::FlushConsoleInputBuffer(gLive.input);
+    inputState_.highSurrogate = 0;
   }
 
-  // Each run of changed rows goes out as one rectangle.
-  void Draw(const Screen& screen) {
-    for (const RowRun& run : ChangedRowRuns(screen, shownValid_ ? &shown_ : nullptr)) {
-      const int rows = run.last - run.first + 1;
-      std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * kScreenCols));
-      for (int row = run.first; row <= run.last; ++row) {
-        for (int col = 1; col <= kScreenCols; ++col) {
-          const auto i = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
-          const Cell cell = screen.cells[i];
-          CHAR_INFO& out = cells[static_cast<std::size_t>((row - run.first) * kScreenCols + (col - 1))];
-          out.Char.UnicodeChar = glyphs_[cell.ch];
-          out.Attributes = cell.attr;
-          shown_[i] = cell;
-        }
-      }
-      SMALL_RECT region{static_cast<SHORT>(window_.Left + left_), static_cast<SHORT>(window_.Top + top_ + run.first - 1),
-                        static_cast<SHORT>(window_.Left + left_ + kScreenCols - 1),
-                        static_cast<SHORT>(window_.Top + top_ + run.last - 1)};
-      ::WriteConsoleOutputW(gLive.ownBuffer, cells.data(), COORD{kScreenCols, static_cast<SHORT>(rows)}, COORD{0, 0},
-                            &region);
-      ++gLive.stats.calls;
-      gLive.stats.cells += static_cast<std::uint64_t>(rows * kScreenCols);
+  void SetMouseReporting(bool on) override {
+    gLive.mouseOn = on;
+    ::SetConsoleMode(gLive.input, InputMode(on));
+  }
+
+  int PendingEndSignal() override { return gEndSignal.load(); }
+  bool TakeInterrupt() override { return gBreakPending.exchange(false); }
+
+  // Not for the size events of the program's own fitting of the buffer.
+  bool TakeResize() override {
+    const bool changed = resizeDue_ && WindowChanged();
+    resizeDue_ = false;
+    return changed;
+  }
+
+  bool TakeResumed() override { return false; }
+
+  // The last size measured stands when the console cannot say.
+  WindowSize Measure() override {
+    FitBufferToWindow(gLive.ownBuffer);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(gLive.ownBuffer, &info)) {
+      window_ = info.srWindow;
+      bufferSize_ = info.dwSize;
     }
-    shownValid_ = true;
-    PlaceCursor(screen);
+    return WindowSize{window_.Bottom - window_.Top + 1, window_.Right - window_.Left + 1};
   }
 
-  void PlaceCursor(const Screen& screen) {
-    const CursorLook want = CursorLookOf(screen);
-    if (want != CursorLook::Hidden) {
-      const COORD at{static_cast<SHORT>(window_.Left + left_ + screen.col - 1),
-                     static_cast<SHORT>(window_.Top + top_ + screen.row - 1)};
+  // The whole buffer blank in the console's own colours.
+  void Blank() override {
+    cursor_ = CursorLook::Unknown;
+    cursorAt_ = COORD{-1, -1};
+    const DWORD cells = static_cast<DWORD>(bufferSize_.X) * static_cast<DWORD>(bufferSize_.Y);
+    DWORD written = 0;
+    ::FillConsoleOutputCharacterW(gLive.ownBuffer, L' ', cells, COORD{0, 0}, &written);
+    ::FillConsoleOutputAttribute(gLive.ownBuffer, blankAttributes_, cells, COORD{0, 0}, &written);
+    gLive.stats.calls += 2;
+  }
+
+  // The rows go out as one rectangle.
+  void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell>) override {
+    const auto rows = static_cast<SHORT>(cells.size() / kScreenCols);
+    std::vector<CHAR_INFO> out(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      out[i].Char.UnicodeChar = glyphs_[cells[i].ch];
+      out[i].Attributes = cells[i].attr;
+    }
+    SMALL_RECT region{static_cast<SHORT>(window_.Left + col), static_cast<SHORT>(window_.Top + row),
+                      static_cast<SHORT>(window_.Left + col + kScreenCols - 1),
+                      static_cast<SHORT>(window_.Top + row + rows - 1)};
+    ::WriteConsoleOutputW(gLive.ownBuffer, out.data(), COORD{kScreenCols, rows}, COORD{0, 0}, &region);
+    ++gLive.stats.calls;
+    gLive.stats.cells += static_cast<std::uint64_t>(cells.size());
+  }
+
+  void ShowFrame(int row, int col, CursorLook look) override {
+    if (look != CursorLook::Hidden) {
+      const COORD at{static_cast<SHORT>(window_.Left + col), static_cast<SHORT>(window_.Top + row)};
       if (at.X != cursorAt_.X || at.Y != cursorAt_.Y) {
         ::SetConsoleCursorPosition(gLive.ownBuffer, at);
         ++gLive.stats.calls;
         cursorAt_ = at;
       }
     }
-    SetCursorLook(want);
+    SetCursorLook(look);
+  }
+
+  void ShowNote(const std::vector<std::string>& lines) override {
+    const int width = std::max(window_.Right - window_.Left + 1, 1);
+    const int height = std::max(window_.Bottom - window_.Top + 1, 1);
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = blankAttributes_;
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height), blank);
+    int row = 0;
+    for (const std::string& line : lines) {
+      for (std::size_t col = 0; col < line.size(); ++col)
+        cells[static_cast<std::size_t>(row * width) + col].Char.UnicodeChar = glyphs_[static_cast<unsigned char>(line[col])];
+      ++row;
+    }
+    SMALL_RECT region = window_;
+    ::WriteConsoleOutputW(gLive.ownBuffer, cells.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                          COORD{0, 0}, &region);
+    ++gLive.stats.calls;
+    gLive.stats.cells += static_cast<std::uint64_t>(width * height);
+    SetCursorLook(CursorLook::Hidden);
+  }
+
+  // The console's own bell, as it is set to sound.
+  void Bell() override {
+    DWORD written = 0;
+    ::WriteConsoleW(gLive.ownBuffer, L"\a", 1, &written, nullptr);
+  }
+
+ private:
+  bool WindowChanged() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(gLive.ownBuffer, &info)) return true;
+    const SMALL_RECT& w = info.srWindow;
+    return w.Left != window_.Left || w.Top != window_.Top || w.Right != window_.Right || w.Bottom != window_.Bottom ||
+           info.dwSize.X != bufferSize_.X || info.dwSize.Y != bufferSize_.Y;
   }
 
   void SetCursorLook(CursorLook want) {
@@ -486,66 +349,12 @@ class ConsoleTerminal final : public Terminal {
     cursor_ = want;
   }
 
-  // The whole window blank in the console's own colours.
-  void Blank() {
-    const DWORD cells = static_cast<DWORD>(bufferSize_.X) * static_cast<DWORD>(bufferSize_.Y);
-    DWORD written = 0;
-    ::FillConsoleOutputCharacterW(gLive.ownBuffer, L' ', cells, COORD{0, 0}, &written);
-    ::FillConsoleOutputAttribute(gLive.ownBuffer, blankAttributes_, cells, COORD{0, 0}, &written);
-    gLive.stats.calls += 2;
-  }
-
-  // The size needed, and what a break would do with the work not saved.
-  void ShowTooSmall() {
-    if (!endNote_.empty()) {
-      ShowNote(endNote_);
-      return;
-    }
-    ShowNote(TooSmallNote(WindowWidth(), WindowHeight(), breakKeeper()));
-  }
-
-  // Word-wrapped to the width there is, from the top left of a blank window.
-  void ShowNote(const std::string& note) {
-    const int width = std::max(WindowWidth(), 1);
-    const int height = std::max(WindowHeight(), 1);
-    CHAR_INFO blank{};
-    blank.Char.UnicodeChar = L' ';
-    blank.Attributes = blankAttributes_;
-    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height), blank);
-    int row = 0;
-    for (const std::string& line : WrapNote(note, width, height)) {
-      for (std::size_t col = 0; col < line.size(); ++col)
-        cells[static_cast<std::size_t>(row * width) + col].Char.UnicodeChar = glyphs_[static_cast<unsigned char>(line[col])];
-      ++row;
-    }
-    SMALL_RECT region = window_;
-    ::WriteConsoleOutputW(gLive.ownBuffer, cells.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
-                          COORD{0, 0}, &region);
-    ++gLive.stats.calls;
-    gLive.stats.cells += static_cast<std::uint64_t>(width * height);
-    shownValid_ = false;
-    SetCursorLook(CursorLook::Hidden);
-  }
-
   WORD blankAttributes_;
   std::array<WCHAR, 256> glyphs_{};
   ConsoleInputState inputState_;
-  std::deque<InputEvent> events_;
-  std::size_t breaksWaiting_ = 0;
-  Screen last_;
-  bool haveLast_ = false;
-  bool behind_ = false;   // last_ is not on the console yet
-  bool bellDue_ = false;  // a tone is to sound with it
   bool resizeDue_ = false;  // a size event was read, or it is time to look
-  ScreenCells shown_{};
-  bool shownValid_ = false;
-  bool tooSmall_ = false;
-  ScreenSize size_ = kScreenLayouts.back().size;  // the size the program is to draw in
-  int top_ = 0;   // the window's rows above the screen
-  int left_ = 0;  // the window's columns left of it
   SMALL_RECT window_{0, 0, kScreenCols - 1, kMostScreenRows - 1};  // the part of the buffer the window shows
   COORD bufferSize_{kScreenCols, kMostScreenRows};
-  std::string endNote_;  // the break's note, once a break there kept the work
   CursorLook cursor_ = CursorLook::Unknown;
   COORD cursorAt_{-1, -1};
 };
@@ -553,6 +362,40 @@ class ConsoleTerminal final : public Terminal {
 void WriteToConsole(HANDLE output, const std::wstring& text) {
   DWORD written = 0;
   ::WriteConsoleW(output, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// Called last, once the run's end is said and kept: a window being closed
+// (or the user logging off) waits for this, up to the few seconds Windows
+// gives, so that nothing the end keeps is cut short. Then, when koredit
+// has the console window to itself (started from Explorer), waits for a
+// key so that the last lines can be read before it closes.
+void HoldOwnWindow() {
+  if (gLive.runEnded != nullptr) ::SetEvent(gLive.runEnded);
+  if (gEndSignal.load() != 0 || !HasOwnWindow()) return;
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(input, &mode)) return;
+  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"Press a key to close this window.");
+  ::SetConsoleMode(input, ENABLE_EXTENDED_FLAGS);
+  ::FlushConsoleInputBuffer(input);
+  if (gLive.wake != nullptr) ::ResetEvent(gLive.wake);
+  gBreakPending = false;
+  const std::array<HANDLE, 2> handles{input, gLive.wake};
+  const DWORD count = gLive.wake != nullptr ? 2 : 1;
+  ConsoleInputState state;
+  for (bool pressed = false; !pressed;) {
+    const DWORD woke = ::WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0) break;  // a break, a closing window, or a console gone
+    std::array<INPUT_RECORD, 32> records{};
+    DWORD read = 0;
+    if (!::ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &read)) break;
+    for (DWORD i = 0; i < read; ++i) {
+      const INPUT_RECORD& r = records[i];
+      if (r.EventType == KEY_EVENT && !KeyRecordEvents(state, KeyRecordOf(r.Event.KeyEvent)).empty()) pressed = true;
+    }
+  }
+  ::SetConsoleMode(input, mode);
+  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"\r\n");
 }
 
 }  // namespace
@@ -605,10 +448,10 @@ std::unique_ptr<Terminal> StartConsoleTerminal() {
   if (HasOwnWindow()) AskForOwnWindowSize(own);
   ::SetConsoleMode(input, InputMode(false));
 
-  auto terminal = std::make_unique<ConsoleTerminal>(blank);
-  terminal->Remeasure();
-  return terminal;
+  return std::make_unique<BackendCore>(std::make_unique<ConsolePort>(blank));
 }
+
+std::unique_ptr<Terminal> StartTerminal() { return StartConsoleTerminal(); }
 
 void RestoreTerminal() {
   if (!gLive.active) return;
@@ -622,35 +465,41 @@ void RestoreTerminal() {
   gLive.mouseOn = false;
 }
 
-void HoldOwnWindow() {
-  if (gLive.runEnded != nullptr) ::SetEvent(gLive.runEnded);
-  if (gEndSignal.load() != 0 || !HasOwnWindow()) return;
-  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (!::GetConsoleMode(input, &mode)) return;
-  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"Press a key to close this window.");
-  ::SetConsoleMode(input, ENABLE_EXTENDED_FLAGS);
-  ::FlushConsoleInputBuffer(input);
-  if (gLive.wake != nullptr) ::ResetEvent(gLive.wake);
-  gBreakPending = false;
-  const std::array<HANDLE, 2> handles{input, gLive.wake};
-  const DWORD count = gLive.wake != nullptr ? 2 : 1;
-  ConsoleInputState state;
-  for (bool pressed = false; !pressed;) {
-    const DWORD woke = ::WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
-    if (woke != WAIT_OBJECT_0) break;  // a break, a closing window, or a console gone
-    std::array<INPUT_RECORD, 32> records{};
-    DWORD read = 0;
-    if (!::ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &read)) break;
-    for (DWORD i = 0; i < read; ++i) {
-      const INPUT_RECORD& r = records[i];
-      if (r.EventType == KEY_EVENT && !KeyRecordEvents(state, KeyRecordOf(r.Event.KeyEvent)).empty()) pressed = true;
-    }
-  }
-  ::SetConsoleMode(input, mode);
-  WriteToConsole(::GetStdHandle(STD_OUTPUT_HANDLE), L"\r\n");
+ConsoleOutputStats ConsoleOutputCounts() { return gLive.stats; }
+
+namespace {
+UINT gOutputCodePageBefore = 0;  // 0 without a console
+}  // namespace
+
+SystemRun::SystemRun() {
+  gOutputCodePageBefore = ::GetConsoleOutputCP();
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
+  if (gOutputCodePageBefore != 0) ::SetConsoleOutputCP(CP_UTF8);
 }
 
-ConsoleOutputStats ConsoleOutputCounts() { return gLive.stats; }
+SystemRun::~SystemRun() {
+  std::fflush(nullptr);
+  if (gOutputCodePageBefore != 0) ::SetConsoleOutputCP(gOutputCodePageBefore);
+}
+
+std::vector<std::string> ProgramArguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), size, nullptr, nullptr);
+    argument.resize(std::strlen(argument.c_str()));
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+// The control handler holds a closing window open until the run has kept
+// what it must: EndRun lets it go.
+void HoldEndingSignals() {}
+
+void EndRun(int) { HoldOwnWindow(); }
 
 }  // namespace koredit

@@ -259,7 +259,9 @@ struct Step {
   bool pasteBegins = false;
 };
 
-constexpr Step kWait{};
+// Not constexpr: an event may hold text, and libc++ 14 has no constexpr
+// std::string.
+const Step kWait{};
 
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F && b != '$'; }
@@ -435,10 +437,7 @@ Step NextStep(const KeyDecoder& d, std::string_view bytes, bool force) {
   return Step{1, ByteEvent(b)};
 }
 
-void Push(KeyDecoder& d, const InputEvent& e) {
-  if (e.kind == InputKind::Break) ++d.breaksWaiting;
-  d.events.push_back(e);
-}
+void Push(KeyDecoder& d, const InputEvent& e) { d.events.Push(e); }
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
@@ -599,33 +598,15 @@ void EndStalledPaste(KeyDecoder& d) {
   d.pending.clear();
 }
 
-bool TakeEvent(KeyDecoder& d, InputEvent& event) {
-  if (d.events.empty()) return false;
-  event = std::move(d.events.front());
-  d.events.pop_front();
-  if (event.kind == InputKind::Break) --d.breaksWaiting;
-  return true;
-}
+bool TakeEvent(KeyDecoder& d, InputEvent& event) { return d.events.Take(event); }
 
-bool TakeBreakEvent(KeyDecoder& d) {
-  if (d.breaksWaiting == 0) return false;
-  const auto it = std::find_if(d.events.begin(), d.events.end(), [](const InputEvent& e) { return e.kind == InputKind::Break; });
-  d.events.erase(it);
-  --d.breaksWaiting;
-  return true;
-}
+bool TakeBreakEvent(KeyDecoder& d) { return d.events.TakeBreak(); }
 
-void DropAllButBreaks(KeyDecoder& d) {
-  const bool hadBreak = d.breaksWaiting > 0;
-  d.events.clear();
-  d.breaksWaiting = 0;
-  if (hadBreak) Push(d, InputEvent{InputKind::Break, 0, 0, 0});
-}
+void DropAllButBreaks(KeyDecoder& d) { d.events.DropAllButBreaks(); }
 
 void ClearInput(KeyDecoder& d) {
   d.pending.clear();
-  d.events.clear();
-  d.breaksWaiting = 0;
+  d.events.Clear();
   if (d.inPaste) d.paste = InputEvent{InputKind::Paste, 0, 0, 0};
 }
 

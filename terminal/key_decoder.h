@@ -22,12 +22,12 @@
 // never keys, and it keeps only its first kPasteKept characters.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "terminal/input_queue.h"
 #include "tui/keys.h"
 #include "tui/terminal.h"
 
@@ -59,8 +59,7 @@ struct KeyDecoder {
   std::vector<KeySequence> table;  // the terminal's own sequences first
   bool utf8 = true;                // else bytes from 128 up are Latin-1
   std::string pending;             // bytes that may begin a longer sequence
-  std::deque<InputEvent> events;   // decoded, not yet taken
-  std::size_t breaksWaiting = 0;   // how many of the events are breaks
+  InputQueue events;               // decoded, not yet taken
   bool inPaste = false;            // between a paste's start and its end
   InputEvent paste;                // the paste so far
 };

@@ -21,12 +21,12 @@
 
 #include "base/cp437.h"
 #include "ending/program_exit.h"
+#include "terminal/backend_core.h"
+#include "terminal/backend_port.h"
 #include "terminal/cell_look.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_delta.h"
-#include "terminal/screen_fit.h"
 #include "terminal/terminal_session.h"
-#include "tui/screen_layout.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -201,14 +201,11 @@ LiveTerminal gLive;
 
 void RestoreAtExit() { RestoreTerminal(); }
 
-bool IsMouse(const InputEvent& e) {
-  return e.kind == InputKind::MousePress || e.kind == InputKind::MouseRelease || e.kind == InputKind::WheelUp ||
-         e.kind == InputKind::WheelDown;
-}
-
-class NcursesTerminal final : public Terminal {
+// The ncurses port: the terminal's bytes read and decoded, the window
+// measured, cells drawn with curses, and the signals of the session.
+class NcursesPort final : public BackendPort {
  public:
-  NcursesTerminal(KeyDecoder decoder, ColourDepth depth, bool utf8, bool shapes, bool xtermModes, std::string pasteOn)
+  NcursesPort(KeyDecoder decoder, ColourDepth depth, bool utf8, bool shapes, bool xtermModes, std::string pasteOn)
       : decoder_(std::move(decoder)), depth_(depth), utf8_(utf8), shapes_(shapes), xtermModes_(xtermModes),
         pasteOn_(std::move(pasteOn)) {
     for (int code = 0; code < 256; ++code) {
@@ -220,76 +217,32 @@ class NcursesTerminal final : public Terminal {
       narrow_[c] = NarrowGlyph(c);
     }
   }
-  ~NcursesTerminal() override { RestoreTerminal(); }
+  ~NcursesPort() override { RestoreTerminal(); }
 
-  NcursesTerminal(const NcursesTerminal&) = delete;
-  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+  std::string_view DeviceName() const override { return "terminal"; }
+  bool Live() const override { return gLive.active; }
 
-  // A frame that the input already waiting will replace is not sent, and
-  // the tones sounded meanwhile are one: both go out once no input waits,
-  // before the wait for more.
-  void Present(const Screen& screen) override {
-    if (!gLive.active) return;
-    last_ = screen;
-    haveLast_ = true;
-    if (session::TakeResize()) {
-      Remeasure();
-      return;
+  bool WaitForInput(InputQueue& queue) override {
+    const int timeoutMs = AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : decoder_.inPaste ? kPasteStallMs : -1;
+    std::array<pollfd, 2> fds{pollfd{kInFd, POLLIN, 0}, pollfd{session::WakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    const int n = ::poll(fds.data(), count, timeoutMs);
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n == 0) {
+      if (decoder_.inPaste) EndStalledPaste(decoder_);
+      ExpireTimeout(decoder_);
+      MoveDecoded(queue);
+      return true;
     }
-    behind_ = true;
-    if (decoder_.events.empty()) CatchUp();
+    if (count == 2 && fds[1].revents != 0) session::DrainWake();
+    if ((fds[0].revents & POLLIN) != 0) return ReadBytes(queue);
+    return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
   }
 
-  InputEvent NextInput() override {
-    if (!gLive.active) throw ProgramExit{kExitFailure, "the terminal is no longer in use"};
-    for (;;) {
-      HandleSignals();
-      if (session::TakeInterrupt()) return Break();
-      // The program draws its screen anew in the size that fits now
-      // before it reads on.
-      if (!tooSmall_ && haveLast_ && last_.size != size_) return InputEvent{InputKind::Resize, 0, size_.rows, size_.cols};
-      InputEvent e;
-      while (TakeEvent(decoder_, e)) {
-        if (e.kind == InputKind::Break) return Break();
-        if (IsMouse(e) && !OntoScreen(e)) continue;
-        return e;
-      }
-      CatchUp();
-      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : decoder_.inPaste ? kPasteStallMs : -1);
-      // Keys typed while the screen cannot be shown are typed blind: they
-      // are dropped, before a resize that came with them is looked at.
-      if (tooSmall_) DropAllButBreaks(decoder_);
-    }
-  }
-
-  // Reads ahead only while no decoded input waits, so that keys typed ahead
-  // (a paste without its marks) stay in the terminal until they are wanted.
-  bool TakeBreak() override {
-    if (!gLive.active) return false;
-    HandleSignals();
-    bool taken = session::TakeInterrupt();
-    if (!taken) {
-      if (decoder_.events.empty() && ReadyToRead(0)) ReadBytes();
-      if (tooSmall_) DropAllButBreaks(decoder_);
-      taken = TakeBreakEvent(decoder_);
-    }
-    if (taken) Break();
-    return taken;
-  }
-
-  void Bell() override {
-    if (!gLive.active) return;
-    if (decoder_.events.empty()) {
-      beep();
-    } else {
-      bellDue_ = true;
-    }
-  }
-
-  void SetMouseReporting(bool on) override {
-    if (!gLive.active || on == gLive.mouseOn) return;
-    gLive.mouseOn = on;
-    WriteAll(kOutFd, on ? gLive.mouse.on : gLive.mouse.off);
+  bool ReadWaiting(InputQueue& queue) override {
+    pollfd fd{kInFd, POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0) return ReadBytes(queue);
+    return true;
   }
 
   void FlushInput() override {
@@ -297,41 +250,77 @@ class NcursesTerminal final : public Terminal {
     ClearInput(decoder_);
   }
 
-  // Measures the terminal and shows everything anew: the last screen (once
-  // the program has drawn it in the size that fits, centred in a larger
-  // terminal), or the note that the terminal is too small.
-  void Remeasure() {
+  void SetMouseReporting(bool on) override {
+    gLive.mouseOn = on;
+    WriteAll(kOutFd, on ? gLive.mouse.on : gLive.mouse.off);
+  }
+
+  int PendingEndSignal() override { return session::PendingEndSignal(); }
+  bool TakeInterrupt() override { return session::TakeInterrupt(); }
+  bool TakeResize() override { return session::TakeResize(); }
+
+  bool TakeResumed() override {
+    if (session::TakeSuspend()) {
+      Suspend();
+      return true;
+    }
+    if (!session::TakeContinue()) return false;
+    // Stopped and continued from outside: the shell may have changed the
+    // terminal meanwhile.
+    session::SetRawModes();
+    EnterModes();
+    return true;
+  }
+
+  WindowSize Measure() override {
     winsize ws{};
     if (::ioctl(kOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
       resize_term(ws.ws_row, ws.ws_col);
-    const ScreenPlacement placement = PlaceScreen(LINES, COLS);
-    tooSmall_ = !placement.fits;
-    if (placement.fits) {
-      size_ = placement.size;
-      top_ = placement.top;
-      left_ = placement.left;
-    }
-    shownValid_ = false;
+    return WindowSize{LINES, COLS};
+  }
+
+  void Blank() override {
     cursor_ = CursorLook::Unknown;
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
     clearok(curscr, TRUE);
-    if (tooSmall_ || !endNote_.empty()) {
-      ShowTooSmall();
-    } else if (haveLast_ && last_.size == size_) {
-      Draw(last_);
-    } else {
-      wnoutrefresh(stdscr);
-      doupdate();
+  }
+
+  // Only the cells that changed go to curses, which leaves the cursor after
+  // the last of them: where the next change most often is.
+  void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell> shown) override {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (!shown.empty() && shown[i] == cells[i]) continue;
+      PutGlyph(row + static_cast<int>(i / kScreenCols), col + static_cast<int>(i % kScreenCols), cells[i]);
     }
   }
 
-  void CatchUp() {
-    if (behind_ && !tooSmall_ && last_.size == size_) Draw(last_);
-    behind_ = false;
-    if (bellDue_) beep();
-    bellDue_ = false;
+  void ShowFrame(int row, int col, CursorLook look) override {
+    if (look == CursorLook::Hidden) {
+      curs_set(0);
+    } else {
+      wmove(stdscr, row, col);
+      // Where the terminal cannot take a shape, "very visible" stands for
+      // the tall insert cursor.
+      curs_set(shapes_ || look == CursorLook::Underline ? 1 : 2);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (shapes_ && look != CursorLook::Hidden && look != cursor_)
+      WriteAll(kOutFd, look == CursorLook::Block ? kShapeBlock : kShapeUnderline);
+    if (look != CursorLook::Hidden || cursor_ == CursorLook::Unknown) cursor_ = look;
   }
+
+  void ShowNote(const std::vector<std::string>& text) override {
+    werase(stdscr);
+    int row = 0;
+    for (const std::string& line : text) mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
+    curs_set(0);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void Bell() override { beep(); }
 
   void EnterModes() {
     std::string modes = CapOrEmpty("smkx");
@@ -342,51 +331,6 @@ class NcursesTerminal final : public Terminal {
   }
 
  private:
-  void HandleSignals() {
-    if (const int sig = session::PendingEndSignal(); sig != 0) throw ProgramExit{128 + sig, "", sig};
-    if (session::TakeSuspend()) {
-      Suspend();
-    } else if (session::TakeContinue()) {
-      // Stopped and continued from outside: the shell may have changed the
-      // terminal meanwhile.
-      session::SetRawModes();
-      EnterModes();
-      Remeasure();
-    } else if (session::TakeResize()) {
-      Remeasure();
-    }
-  }
-
-  // A break, Ctrl+C or SIGINT. While the note that the terminal is too
-  // small shows, nothing else can be seen or answered, so the note itself
-  // becomes the break's screen: the work not saved is kept first, the note
-  // says where it went, and a key ends the program as the break's key
-  // would. With nothing to keep it ends at once.
-  InputEvent Break() {
-    if (tooSmall_) {
-      FlushInput();
-      EndRunAtNote(breakKeeper(), [&](const std::string& note) {
-        endNote_ = note;
-        ShowNote(endNote_);
-        WaitForAnyKey();
-      });
-    }
-    return InputEvent{InputKind::Break, 0, 0, 0};
-  }
-
-  // Until a key, a break or the end of the input; an ending signal still
-  // ends the run by it.
-  void WaitForAnyKey() {
-    for (;;) {
-      HandleSignals();
-      if (session::TakeInterrupt()) return;
-      InputEvent e;
-      while (TakeEvent(decoder_, e))
-        if (e.kind == InputKind::Key || e.kind == InputKind::Break) return;
-      WaitForBytes(AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : -1);
-    }
-  }
-
   // Stops the program as Ctrl+Z would in a shell, the terminal given back
   // while it is stopped.
   void Suspend() {
@@ -402,95 +346,29 @@ class NcursesTerminal final : public Terminal {
     ::sigaction(SIGTSTP, &ours, nullptr);
     session::TakeContinue();
     session::SetRawModes();
-    cursor_ = CursorLook::Unknown;
     EnterModes();
-    Remeasure();
   }
 
-  // A mouse report at the screen's cell under the pointer; false when the
-  // pointer is off the screen.
-  bool OntoScreen(InputEvent& e) const {
-    e.row -= top_;
-    e.col -= left_;
-    return e.row >= 1 && e.row <= size_.rows && e.col >= 1 && e.col <= size_.cols;
-  }
-
-  bool ReadyToRead(int timeoutMs) {
-    pollfd fd{kInFd, POLLIN, 0};
-    return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
-  }
-
-  // The events decoded since the first'th carry the time their bytes came.
-  void StampEventsFrom(std::size_t first) {
+  // The events decoded so far go to the queue, with the time their bytes
+  // came.
+  void MoveDecoded(InputQueue& queue) {
     const std::int64_t now = NowMs();
-    for (std::size_t i = first; i < decoder_.events.size(); ++i) decoder_.events[i].timeMs = now;
+    InputEvent e;
+    while (TakeEvent(decoder_, e)) {
+      e.timeMs = now;
+      queue.Push(std::move(e));
+    }
   }
 
-  void ReadBytes() {
+  bool ReadBytes(InputQueue& queue) {
     char buffer[256];
     const ssize_t n = ::read(kInFd, buffer, sizeof buffer);
     if (n > 0) {
-      const std::size_t first = decoder_.events.size();
       FeedBytes(decoder_, std::string_view(buffer, static_cast<std::size_t>(n)));
-      StampEventsFrom(first);
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      InputClosed();
+      MoveDecoded(queue);
+      return true;
     }
-  }
-
-  [[noreturn]] void InputClosed() {
-    HandleSignals();
-    throw ProgramExit{kExitFailure, "the terminal closed its input"};
-  }
-
-  void WaitForBytes(int timeoutMs) {
-    std::array<pollfd, 2> fds{pollfd{kInFd, POLLIN, 0}, pollfd{session::WakeFd(), POLLIN, 0}};
-    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    const int n = ::poll(fds.data(), count, timeoutMs);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) return;
-      InputClosed();
-    }
-    if (n == 0) {
-      const std::size_t first = decoder_.events.size();
-      if (decoder_.inPaste) EndStalledPaste(decoder_);
-      ExpireTimeout(decoder_);
-      StampEventsFrom(first);
-      return;
-    }
-    if (count == 2 && fds[1].revents != 0) session::DrainWake();
-    if ((fds[0].revents & POLLIN) != 0) {
-      ReadBytes();
-    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      InputClosed();
-    }
-  }
-
-  void Draw(const Screen& screen) {
-    for (int row = 1; row <= screen.size.rows; ++row) {
-      for (int col = 1; col <= kScreenCols; ++col) {
-        const auto i = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
-        const Cell cell = screen.cells[i];
-        if (shownValid_ && shown_[i] == cell) continue;
-        PutGlyph(row, col, cell);
-        shown_[i] = cell;
-      }
-    }
-    shownValid_ = true;
-    const CursorLook want = CursorLookOf(screen);
-    if (want == CursorLook::Hidden) {
-      curs_set(0);
-    } else {
-      wmove(stdscr, top_ + screen.row - 1, left_ + screen.col - 1);
-      // Where the terminal cannot take a shape, "very visible" stands for
-      // the tall insert cursor.
-      curs_set(shapes_ || want == CursorLook::Underline ? 1 : 2);
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (shapes_ && want != CursorLook::Hidden && want != cursor_)
-      WriteAll(kOutFd, want == CursorLook::Block ? kShapeBlock : kShapeUnderline);
-    if (want != CursorLook::Hidden || cursor_ == CursorLook::Unknown) cursor_ = want;
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
   }
 
   void PutGlyph(int row, int col, Cell cell) {
@@ -502,31 +380,10 @@ class NcursesTerminal final : public Terminal {
       const wchar_t text[2] = {wide_[cell.ch], 0};
       cchar_t cc{};
       setcchar(&cc, text, attrs, static_cast<short>(look.pair), nullptr);
-      mvwadd_wch(stdscr, top_ + row - 1, left_ + col - 1, &cc);
+      mvwadd_wch(stdscr, row, col, &cc);
     } else {
-      mvwaddch(stdscr, top_ + row - 1, left_ + col - 1, narrow_[cell.ch] | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
+      mvwaddch(stdscr, row, col, narrow_[cell.ch] | attrs | static_cast<chtype>(COLOR_PAIR(look.pair)));
     }
-  }
-
-  // The size needed, and what a break would do with the work not saved.
-  void ShowTooSmall() {
-    if (!endNote_.empty()) {
-      ShowNote(endNote_);
-      return;
-    }
-    const std::string note = TooSmallNote(COLS, LINES, breakKeeper());
-    ShowNote(note);
-  }
-
-  // Word-wrapped to the width there is, from the top left of a blank window.
-  void ShowNote(const std::string& note) {
-    werase(stdscr);
-    int row = 0;
-    for (const std::string& line : WrapNote(note, COLS, LINES))
-      mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
-    curs_set(0);
-    wnoutrefresh(stdscr);
-    doupdate();
   }
 
   KeyDecoder decoder_;
@@ -537,18 +394,7 @@ class NcursesTerminal final : public Terminal {
   std::string pasteOn_;
   std::array<wchar_t, 256> wide_{};
   std::array<chtype, 256> narrow_{};
-  Screen last_;
-  bool haveLast_ = false;
-  bool behind_ = false;   // last_ is not on the terminal yet
-  bool bellDue_ = false;  // a tone is to sound with it
-  ScreenCells shown_{};
-  bool shownValid_ = false;
-  bool tooSmall_ = false;
-  ScreenSize size_ = kScreenLayouts.back().size;  // the size the program is to draw in
-  int top_ = 0;   // the terminal rows above the screen
-  int left_ = 0;  // the terminal columns left of it
-  std::string endNote_;  // the break's note, once a break there kept the work
-  CursorLook cursor_ = CursorLook::Unknown;
+  CursorLook cursor_ = CursorLook::Unknown;  // the shape last sent
 };
 
 ColourDepth SetUpColours() {
@@ -631,11 +477,14 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
   session::SetEmergencyReset(modeReset + CapOrEmpty("sgr0") + CapOrEmpty("cnorm") + CapOrEmpty("rmcup"), kOutFd);
 
   KeyDecoder decoder = MakeKeyDecoder(KeyTableFromTerminfo([](const char* cap) { return StringCap(cap); }), utf8);
-  auto terminal = std::make_unique<NcursesTerminal>(std::move(decoder), depth, utf8, shapes, xtermModes, paste.on);
-  terminal->Remeasure();
-  terminal->EnterModes();
+  auto port = std::make_unique<NcursesPort>(std::move(decoder), depth, utf8, shapes, xtermModes, paste.on);
+  NcursesPort& modes = *port;
+  auto terminal = std::make_unique<BackendCore>(std::move(port));
+  modes.EnterModes();
   return terminal;
 }
+
+std::unique_ptr<Terminal> StartTerminal() { return StartNcursesTerminal(); }
 
 void RestoreTerminal() {
   if (gLive.active) {
@@ -646,6 +495,38 @@ void RestoreTerminal() {
   }
   session::RestoreModes();
   session::RemoveHandlers();
+}
+
+SystemRun::SystemRun() { std::signal(SIGXFSZ, SIG_IGN); }
+
+SystemRun::~SystemRun() = default;
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+
+namespace {
+sigset_t gMaskBeforeEnd;
+bool gEndingHeld = false;
+}  // namespace
+
+// A hang-up, SIGTERM or a break drops no slot change: the end keeps them
+// beside the game file, under its lock, before it says where they went. A
+// signal raised again in EndRun ends the process only once the old mask
+// is back, after all is said.
+void HoldEndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, &gMaskBeforeEnd);
+  gEndingHeld = true;
+}
+
+void EndRun(int signal) {
+  if (signal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  if (gEndingHeld) ::sigprocmask(SIG_SETMASK, &gMaskBeforeEnd, nullptr);
+  gEndingHeld = false;
 }
 
 }  // namespace koredit

@@ -1,38 +1,25 @@
-// The real terminal: the ncursesw backend that shows the in-memory screen
-// (only the cells that changed) in the largest screen size that fits the
-// terminal, centred in a larger one, asks the program for that size as it
-// changes, reads the keyboard and the mouse from the terminal's bytes (a
-// mouse report as the screen's cell under the pointer), and gives the
-// terminal back as it was on every way out, the termination and crash
-// signals included. This header is the part main uses; the colour and glyph
-// maps it shows cells with are in tui/cell_look.
-//
-// Order of use: TerminalProblem (before any file is touched); then
-// StartNcursesTerminal; at every end RestoreTerminal (idempotent), then any
-// message on standard error, then, for a ProgramExit that carries a signal,
-// that signal raised again with its default action.
+// The real terminal on Linux: the ncursesw port of the backend core, which
+// shows the in-memory screen with curses (only the cells that changed),
+// reads the keyboard and the mouse from the terminal's bytes through the key
+// decoder, takes the session's signals (break, resize, stop and continue,
+// the ending ones), and gives the terminal back as it was on every way
+// out, the termination and crash signals included. The colour and glyph
+// maps it shows cells with are in terminal/cell_look; what main uses, and
+// in which order, is in terminal/system_terminal.
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "terminal/system_terminal.h"
 #include "tui/terminal.h"
 
 namespace koredit {
 
-// Empty when the terminal can be used (standard input and output are
-// terminals, TERM is set and known to terminfo or has a known relative);
-// otherwise one line saying why not.
-std::string TerminalProblem();
-
 // Installs the signal handlers, saves the terminal modes, starts curses on
 // the terminal and sets the modes the program needs. Throws ProgramExit
-// (status 1, with a message) when curses cannot start.
+// (status 1, with a message) when curses cannot start. StartTerminal on
+// Linux. RestoreTerminal then ends curses, resets the key and mouse modes
+// and puts the saved terminal modes and signal handlers back.
 std::unique_ptr<Terminal> StartNcursesTerminal();
-
-// Gives the terminal back: curses ended, the key and mouse modes reset, the
-// saved terminal modes and signal handlers back. Safe to call more than once
-// and when the terminal was never started.
-void RestoreTerminal();
 
 }  // namespace koredit

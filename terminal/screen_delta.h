@@ -1,7 +1,8 @@
 // What a backend has to send of a screen: the runs of rows that differ from
 // the cells already shown (all of them when nothing valid is shown), and
-// the look the cursor is to have. The console backend writes each run as
-// one rectangle; the ncurses backend shares the cursor's look.
+// the look the cursor is to have. The backend core hands each run to the
+// port as whole rows (one rectangle on the console) with the cursor's
+// look.
 #pragma once
 
 #include <array>

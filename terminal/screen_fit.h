@@ -1,8 +1,8 @@
 // Where the screen stands in a real terminal or console window: the
 // largest screen layout that fits the window, centred in a larger one, or,
 // when none fits, the note saying so (and what a break would do with the
-// work not saved), word-wrapped to the window. Both backends place the
-// screen and word their notes through here.
+// work not saved), word-wrapped to the window. The backend core places the
+// screen and words its notes through here.
 #pragma once
 
 #include <functional>

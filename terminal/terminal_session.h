@@ -1,7 +1,7 @@
 // The process side of the terminal: the terminal modes saved at start and
 // given back at the end, the signal handlers and the flags they leave for
 // the input loop, and the emergency reset a crash signal writes before the
-// process ends. Used by the ncurses backend only.
+// process ends. Used by the ncurses port only.
 #pragma once
 
 #include <string_view>

@@ -140,6 +140,7 @@ inline bool MustBeReported(const LoggedCall& c, const Fault& f, bool exit, bool 
     case FileCallKind::kWrite:
     case FileCallKind::kPwrite:
     case FileCallKind::kFtruncate:
+    case FileCallKind::kKeepProperties:
     case FileCallKind::kRename:
       return true;
     case FileCallKind::kFsync:

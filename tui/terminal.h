@@ -1,6 +1,8 @@
 // The backend interface: what the program needs of a real terminal (or of a
 // test script) to show the screen, read input and sound the tone. The
-// ncurses backend and the scripted test backend implement it.
+// backend core in terminal/ implements it over the port of each system
+// (ncurses on Linux, the console on Windows), and the tests' scripted
+// backend implements it on its own.
 #pragma once
 
 #include <cstddef>

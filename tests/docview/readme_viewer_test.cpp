@@ -464,7 +464,7 @@ TEST(ShippedHelpText, IsPlainTextOfShortCrLfLinesLongerThanOnePage) {
   EXPECT_GT(lines.size(), 23u);
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_LE(lines[i].size(), 78u) << "line " << i + 1;
   for (const char* word : {"Ctrl+J", "Alt+G", "Ctrl+PgDn", "Ctrl+Q", "R or r", "S or s", "F10", "PgDn",
-                           "80 columns by 25 rows", "Redo from start"})
+                           "80 columns by 24 rows", "Redo from start"})
     EXPECT_NE(bytes.find(word), std::string::npos) << word;
 }
 

@@ -1,7 +1,9 @@
 // Replacing a whole file as the saves do: what the old file had is kept
 // (its other links, owner, mode without set-ID bits, extended attributes), a
 // file the user may not write is refused, a name that no longer leads to the
-// file read is refused, and a link that leads nowhere is never followed.
+// file read is refused, a link that leads nowhere is never followed, and a
+// file the caller holds open is replaced all the same, its descriptor
+// closed whatever the outcome.
 #include "fileio/replace_file.h"
 
 #ifdef _WIN32
@@ -10,6 +12,7 @@
 #undef ReplaceFile  // the Win32 call's name, which is the program's too
 #else
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #endif
@@ -22,6 +25,7 @@
 #include <set>
 #include <string>
 
+#include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/failure_of.h"
@@ -35,7 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr char kOld[] = "4576,Old\r\n";
 constexpr char kNew[] = "4576,New and longer\r\n";
-constexpr uid_t kNobody = 65534;
 
 FileStatus StatOf(const std::string& path) {
   FileStatus st{};
@@ -44,6 +47,34 @@ FileStatus StatOf(const std::string& path) {
 }
 
 FileIdentity IdentityOfPath(const std::string& path) { return IdentityOf(StatOf(path)); }
+
+#ifndef _WIN32
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kAnotherUser = 65533;
+
+// What save gives, run in a child process as the user nobody (the tests
+// run as root): one who may write a file of its group, but not give a file
+// away.
+std::string AsNobody(const std::function<std::string()>& save) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    const std::string said = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? save() : "not run as nobody";
+    const bool written = ::write(pipe[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed";
+}
+#endif
 
 class Replacement : public ::testing::Test {
  protected:
@@ -63,9 +94,9 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
     std::function<bool()> setUp;  // false: the case cannot be made here
     bool inPlace;                 // the same file written over, not a new one
     std::function<void()> check;
-    FileCallHook hook{};
+    bool asNobody = false;  // saved by the user nobody
   };
-  [[maybe_unused]] const bool root = sys::EffectiveUserId() == 0;
+  [[maybe_unused]] const bool root = FileOwner::OfProcess().IsSuperuser();
   Case cases[] = {
       {.what = "a second link, which sees the new text",
        .setUp =
@@ -93,15 +124,19 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
              EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
            }},
-      {.what = "an owner and group the new file cannot be given",
-       .setUp = [root] { return root && ::chown("WEAP.DB", kNobody, kNobody) == 0; },
+      {.what = "an owner the new file cannot be given, saved by a member of the file's group",
+       .setUp =
+           [root] {
+             return root && ::chown("WEAP.DB", kAnotherUser, kNobody) == 0 && ::chmod("WEAP.DB", 0664) == 0 &&
+                    ::chmod(".", 0777) == 0;
+           },
        .inPlace = true,
        .check =
            [] {
-             EXPECT_EQ(StatOf("WEAP.DB").st_uid, kNobody);
+             EXPECT_EQ(StatOf("WEAP.DB").st_uid, kAnotherUser);
              EXPECT_EQ(StatOf("WEAP.DB").st_gid, kNobody);
            },
-       .hook = FileCallHook{[](const FileCall& c) { return c.kind == FileCallKind::kFchown ? FileCallFault{EPERM} : FileCallFault{}; }, {}}},
+       .asNobody = true},
       {.what = "extended attributes, which are copied",
        .setUp = [] { return ::setxattr("WEAP.DB", "user.koredit.test", "kept", 4, 0) == 0; },
        .inPlace = false,
@@ -110,6 +145,20 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
              char value[16] = {};
              EXPECT_EQ(::getxattr("WEAP.DB", "user.koredit.test", value, sizeof value), 4);
              EXPECT_STREQ(value, "kept");
+           }},
+#else
+      {.what = "the attribute bits a replacement keeps",
+       .setUp =
+           [] {
+             constexpr DWORD kBits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+             return SetFileAttributesW(L"WEAP.DB", kBits) && (GetFileAttributesW(L"WEAP.DB") & kBits) == kBits;
+           },
+       .inPlace = false,
+       .check =
+           [] {
+             const DWORD attributes = GetFileAttributesW(L"WEAP.DB");
+             EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+             EXPECT_NE(attributes & FILE_ATTRIBUTE_SYSTEM, 0u);
            }},
 #endif
   };
@@ -124,9 +173,11 @@ TEST_F(Replacement, WhatTheOldFileHadIsKept) {
       continue;
     }
     const FileStatus before = StatOf("WEAP.DB");
-    FileCallHook* previous = SetFileCallHook(c.hook.before ? &c.hook : nullptr);
+#ifndef _WIN32
+    const std::string failure = c.asNobody ? AsNobody([&] { return Save(IdentityOf(before)); }) : Save(IdentityOf(before));
+#else
     const std::string failure = Save(IdentityOf(before));
-    SetFileCallHook(previous);
+#endif
     EXPECT_EQ(failure, "no failure");
     EXPECT_EQ(ReadFileBytes("WEAP.DB"), kNew);
     EXPECT_EQ(StatOf("WEAP.DB").st_ino == before.st_ino, c.inPlace) << "written in place";
@@ -227,6 +278,51 @@ TEST_F(Replacement, TheNameMustStillLeadToTheFileRead) {
     if (fs::is_regular_file(fs::symlink_status("WEAP.DB"))) {
       EXPECT_EQ(ReadFileBytes("WEAP.DB"), std::string(c.message) == "no failure" ? kNew : kOld);
     }
+  }
+}
+
+// The game file, held open and locked by the program that replaces it (a
+// restore): the replacement is handed the descriptor and closes it,
+// whatever the outcome (Windows replaces no file that is open), and its
+// lock goes with it; a failure leaves the old file.
+TEST_F(Replacement, AFileHeldOpenIsReplacedAndItsDescriptorClosed) {
+  struct Case {
+    const char* what;
+    bool fileRead;  // the file at the name is the one read
+    FileCallHook hook;
+    const char* message;
+  };
+  const FileCallHook failingRename{
+      [](const FileCall& c) { return c.kind == FileCallKind::kRename ? FileCallFault{EIO} : FileCallFault{}; }, {}};
+  const Case cases[] = {
+      {"replaced", true, {}, "no failure"},
+      {"another file than the one read", false, {}, "WEAP.DB changed since koredit started: another file was put in its place"},
+      {"the rename failing", true, failingRename, "Input/output error: WEAP.DB"},
+  };
+  const FileIdentity another{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : NamesIn()) fs::remove(name);
+    WriteFileBytes("WEAP.DB", kOld);
+    const int held = native::Openat(folder_.fd(), "WEAP.DB", O_RDONLY | O_CLOEXEC, 0);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(native::Flock(held, LOCK_EX | LOCK_NB), 0);
+    const FileIdentity read = IdentityOfPath("WEAP.DB");
+    File holding(held, "WEAP.DB");
+    const ReplaceRules rules{.inPlace = WriteInPlace::kNever, .mustBe = c.fileRead ? &read : &another, .held = &holding};
+    FileCallHook hook = c.hook;
+    FileCallHook* previous = SetFileCallHook(hook.before ? &hook : nullptr);
+    const std::string failure = FailureOf([&] { ReplaceFile(folder_.fd(), "WEAP.DB", kNew, "WEAP.DB", rules); });
+    SetFileCallHook(previous);
+    EXPECT_EQ(failure, c.message);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), std::string(c.message) == "no failure" ? kNew : kOld);
+    EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
+    EXPECT_FALSE(holding.IsOpen()) << "the held file was not handed over";
+    EXPECT_EQ(native::Fcntl(held, F_GETFL, 0), -1) << "the held descriptor is still open";
+    const int again = native::Openat(folder_.fd(), "WEAP.DB", O_RDONLY | O_CLOEXEC, 0);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(native::Flock(again, LOCK_EX | LOCK_NB), 0) << "the held descriptor's lock is still taken";
+    native::Close(again);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fileio/failure_text.h"
+#include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "game/game_image.h"
@@ -184,7 +185,7 @@ TEST_F(GameFileOnDisk, MissingFileIsCreatedEmptyAndAShortOneIsLengthenedBySave) 
 // Runs check as an unprivileged user when the tests run as root, who could
 // write a read-only file; returns whether it held.
 bool AsOrdinaryUser(bool (*check)()) {
-  if (sys::EffectiveUserId() != 0) return check();
+  if (!FileOwner::OfProcess().IsSuperuser()) return check();
 #ifdef _WIN32
   return false;
 #else
@@ -291,7 +292,7 @@ TEST_F(GameFileOnDisk, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   // The same path as a read-only file, reachable as root too.
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
-  image_.fd = native::Open("kor.exe", O_RDONLY, 0);
+  image_.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
   image_.canRead = true;
   image_.canWrite = true;  // the write itself must be refused
   SlotTable slots{};

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Sources the bash completion script in a bash without bash-completion and
 # asks it for the completions of a few command lines, as bash does on Tab;
-# parses the zsh one where zsh is installed.
-# Usage: check_completion.sh SOURCE_DIR
+# parses the zsh one where zsh is installed. The helicopters' names offered
+# after --set are the code's, as CODE_TABLES (tests/docs/code_tables.cpp)
+# prints them.
+# Usage: check_completion.sh SOURCE_DIR CODE_TABLES
 set -euo pipefail
 export LC_ALL=C
 source_dir=$1
+mapfile -t helicopters < <("$2" | sed -n 's/^helicopter \(.*\) [0-9][0-9]*$/\1/p')
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -58,7 +61,8 @@ expect "a.txt" --diff --against=a.t
 expect "a.txt" --diff --against = a.t
 expect "\"Apache " --set a
 expect "\"Black Hawk " --set '"bl'
-expect "$(printf '"%s \n' Apache "Black Hawk" KOR Osprey | sort)" --set ""
+[ "${#helicopters[@]}" -eq 4 ] || fail "the code names ${#helicopters[@]} helicopters, not 4"
+expect "$(printf '"%s \n' "${helicopters[@]}" | sort)" --set ""
 expect "games" --list ga
 expect "games
 saves" --restore ""

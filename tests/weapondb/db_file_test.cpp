@@ -19,6 +19,7 @@
 
 #include "base/text.h"
 #include "fileio/failure_text.h"
+#include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/posix_only.h"
@@ -275,7 +276,7 @@ class DbFileOnDisk : public ::testing::Test {
         return e.error == kErrorNoWritePermission ? 1 : e.error == EACCES ? 2 : 3;
       }
     };
-    if (sys::EffectiveUserId() != 0) return save();
+    if (!FileOwner::OfProcess().IsSuperuser()) return save();
 #ifdef _WIN32
     return 99;
 #else
@@ -299,7 +300,7 @@ class DbFileOnDisk : public ::testing::Test {
 #endif
   }
 
-  static constexpr uid_t kNobody = 65534;
+  static constexpr unsigned kNobody = 65534;
   TemporaryFolder folder_;
   const std::string dir_ = folder_.path().string();
   const WeaponDb db_ = TableOf({{1, "Gun"}, {15, "HellFire"}, {32, "Rockets, big"}});

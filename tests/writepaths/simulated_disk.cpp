@@ -217,13 +217,8 @@ void DiskRecording::After(const FileCall& c) {
     case FileCallKind::kReadlink:
     case FileCallKind::kOpendir:
     case FileCallKind::kReaddir:
-    case FileCallKind::kListXattr:
-    case FileCallKind::kGetXattr:
     case FileCallKind::kAccess:
-    // Extended attributes and the owner are not part of a disk here: what
-    // is checked is names, bytes and modes.
-    case FileCallKind::kSetXattr:
-    case FileCallKind::kFchown:
+    case FileCallKind::kOwner:
       return;
     case FileCallKind::kOpen:
     case FileCallKind::kMkstemp: {
@@ -269,6 +264,16 @@ void DiskRecording::After(const FileCall& c) {
            .file = file,
            .offset = c.offset},
           c);
+      return;
+    }
+    case FileCallKind::kKeepProperties: {
+      // Of what the new file is given, its mode is part of a disk here (the
+      // owner, attributes and the like are not: what is checked is names,
+      // bytes and modes).
+      const int file = FileOfDescriptor(c.fd);
+      FileStatus st{};
+      if (file < 0 || native::Fstat(c.fd, &st) != 0) return;
+      Add({.kind = DiskChangeKind::kMode, .file = file, .offset = st.st_mode & 07777}, c);
       return;
     }
     case FileCallKind::kFsync: {

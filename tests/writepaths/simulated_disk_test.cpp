@@ -85,6 +85,19 @@ const ModelCase kCases[] = {
      },
      {"new"}},
     {"ARemovalNeedsItsFolderFlushed", [] { sys::Unlinkat(Here(), "f"); }, {"xyz", "-"}},
+    // The disk at the end holds t with f's mode (read-only, the one mode
+    // both systems keep), as the recording must know.
+    {"ANewFileTakesTheModeOfTheFileItReplaces",
+     [] {
+       const int old = OpenFile("f", O_RDWR);
+       sys::Fchmod(old, 0444, "f");
+       const int fd = OpenFile("t", O_RDWR | O_CREAT | O_EXCL);
+       bool ownerGiven = false;
+       sys::KeepProperties(old, fd, ownerGiven, "f");
+       sys::Write(fd, "new", 3, "t");
+       sys::Fsync(fd, "t");
+     },
+     {"xyz"}},
     {"AWriteMayTearBetweenBlocks", [] { Put(OpenFile("f", O_WRONLY), "abc", 0); }, {"xyz", "abz", "xyc", "abc"}, 2},
     {"AFlushedTornWriteStaysWhole",
      [] {
