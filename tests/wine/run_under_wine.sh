@@ -6,11 +6,12 @@
 #
 # Two things would make a program under wine fail now and then:
 # - Wine as Debian packages it has no preloader, so a process is laid out
-#   as the system chooses, and Linux puts a program's heap anywhere in the
-#   gigabyte after the program: for wine's loader (at 0x7d000000) that
-#   now and then covers 0x7ffe0000, where wine must map the page it shares
-#   with every process, and the program ends at once with status 1 and
-#   "failed to map the shared user data" (shown only with WINEDEBUG=err).
+#   as the system chooses, and Linux (7.3, at least) puts a program's heap
+#   anywhere in the gigabyte after the program: for wine's loader (at
+#   0x7d000000) that now and then covers 0x7ffe0000, where wine must map
+#   the page it shares with every process, and the program ends at once
+#   with status 1 and "failed to map the shared user data" (shown only
+#   with WINEDEBUG=err).
 #   With the layout not randomized (setarch -R) the heap starts right
 #   after the loader, 48 MB below that page, in every process wine starts.
 # - The first program of a wineserver's session has wine start the session
