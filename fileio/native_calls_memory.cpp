@@ -33,7 +33,7 @@ constexpr std::size_t kMostFileBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostNameLength = 255;
 constexpr int kFirstDescriptor = 3;  // 0 to 2 stand for the standard streams, which are not files here
 
-struct OpenFile;
+struct OpenDescription;
 
 struct Node {
   bool folder = false;
@@ -48,15 +48,15 @@ struct Node {
   std::map<std::string, std::shared_ptr<Node>> entries;  // a folder's
   std::weak_ptr<Node> parent;                             // a folder's
   // flock's lock: the open files holding it, each exclusively or not.
-  std::map<const OpenFile*, bool> lockers;
+  std::map<const OpenDescription*, bool> lockers;
 };
 
-struct OpenFile {
+struct OpenDescription {
   std::shared_ptr<Node> node;
   int flags = 0;
   std::int64_t position = 0;
 
-  ~OpenFile() { node->lockers.erase(this); }
+  ~OpenDescription() { node->lockers.erase(this); }
 };
 
 // What the real folder holds under a name: a node's bytes at a version.
@@ -75,7 +75,7 @@ struct Mirrored {
 struct FileSystem {
   std::shared_ptr<Node> root;
   std::shared_ptr<Node> current;
-  std::vector<std::shared_ptr<OpenFile>> descriptors;  // by number, from kFirstDescriptor
+  std::vector<std::shared_ptr<OpenDescription>> descriptors;  // by number, from kFirstDescriptor
   std::optional<Mirrored> mirrored;
   mode_t mask = 022;
   std::uint64_t lastInode = 1;
@@ -134,7 +134,7 @@ std::shared_ptr<Node> ParentOf(const std::shared_ptr<Node>& folder) {
   return parent ? parent : Files().root;
 }
 
-std::shared_ptr<OpenFile> Descriptor(int fd) {
+std::shared_ptr<OpenDescription> Descriptor(int fd) {
   FileSystem& fs = Files();
   const int at = fd - kFirstDescriptor;
   if (at < 0 || static_cast<std::size_t>(at) >= fs.descriptors.size() || !fs.descriptors[static_cast<std::size_t>(at)]) {
@@ -146,8 +146,8 @@ std::shared_ptr<OpenFile> Descriptor(int fd) {
 
 // The descriptor of an open file that may be read, written or flushed
 // (not one opened only to name its file, O_PATH).
-std::shared_ptr<OpenFile> UsableDescriptor(int fd) {
-  std::shared_ptr<OpenFile> f = Descriptor(fd);
+std::shared_ptr<OpenDescription> UsableDescriptor(int fd) {
+  std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (f && (f->flags & O_PATH) != 0) {
     errno = EBADF;
     return nullptr;
@@ -155,8 +155,8 @@ std::shared_ptr<OpenFile> UsableDescriptor(int fd) {
   return f;
 }
 
-int AddDescriptor(std::shared_ptr<OpenFile> f) {
-  std::vector<std::shared_ptr<OpenFile>>& table = Files().descriptors;
+int AddDescriptor(std::shared_ptr<OpenDescription> f) {
+  std::vector<std::shared_ptr<OpenDescription>>& table = Files().descriptors;
   const auto free = std::find(table.begin(), table.end(), nullptr);
   if (free != table.end()) {
     *free = std::move(f);
@@ -184,7 +184,7 @@ int Find(int at, const char* path, Lookup& found) {
   } else if (at == AT_FDCWD) {
     here = fs.current;
   } else {
-    const std::shared_ptr<OpenFile> f = Descriptor(at);
+    const std::shared_ptr<OpenDescription> f = Descriptor(at);
     if (!f) return -1;
     if (!f->node->folder) return Fail(ENOTDIR);
     here = f->node;
@@ -342,7 +342,7 @@ int OpenNode(const std::shared_ptr<Node>& node, int flags, bool made) {
       Changed(*node);
     }
   }
-  auto f = std::make_shared<OpenFile>();
+  auto f = std::make_shared<OpenDescription>();
   f->node = node;
   f->flags = flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOCTTY | O_CLOEXEC);
   return AddDescriptor(std::move(f));
@@ -364,7 +364,7 @@ int OpenAt(int at, const char* path, int flags, mode_t mode) {
   return OpenNode(l.node, flags, false);
 }
 
-ssize_t ReadAt(OpenFile& f, void* buffer, std::size_t size, std::int64_t offset) {
+ssize_t ReadAt(OpenDescription& f, void* buffer, std::size_t size, std::int64_t offset) {
   if (f.node->folder) return Fail(EISDIR);
   if (AccessOf(f.flags) == O_WRONLY) return Fail(EBADF);
   const std::string& bytes = f.node->bytes;
@@ -374,7 +374,7 @@ ssize_t ReadAt(OpenFile& f, void* buffer, std::size_t size, std::int64_t offset)
   return static_cast<ssize_t>(n);
 }
 
-ssize_t WriteAt(OpenFile& f, const void* buffer, std::size_t size, std::int64_t offset) {
+ssize_t WriteAt(OpenDescription& f, const void* buffer, std::size_t size, std::int64_t offset) {
   if (f.node->folder || AccessOf(f.flags) == O_RDONLY) return Fail(EBADF);
   if (size == 0) return 0;
   if (static_cast<std::uint64_t>(offset) + size > kMostFileBytes) return Fail(EFBIG);
@@ -557,7 +557,7 @@ void SetCreationMask(mode_t mask) { Files().mask = mask & 0777; }
 void SetProgramPath(const std::string& path) { Files().programPath = path; }
 
 int OpenDescriptorCount() {
-  const std::vector<std::shared_ptr<OpenFile>>& table = Files().descriptors;
+  const std::vector<std::shared_ptr<OpenDescription>>& table = Files().descriptors;
   return static_cast<int>(std::count_if(table.begin(), table.end(), [](const auto& f) { return f != nullptr; }));
 }
 
@@ -569,7 +569,7 @@ int Open(const char* path, int flags, mode_t mode) { return OpenAt(AT_FDCWD, pat
 int Openat(int folder, const char* path, int flags, mode_t mode) { return OpenAt(folder, path, flags, mode); }
 
 int Close(int fd) {
-  std::shared_ptr<OpenFile> f = Descriptor(fd);
+  std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (!f) return -1;
   Files().descriptors[static_cast<std::size_t>(fd - kFirstDescriptor)].reset();
   // The last descriptor of the open file: its lock goes, and what was
@@ -582,7 +582,7 @@ int Close(int fd) {
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   const ssize_t n = ReadAt(*f, buffer, size, f->position);
   if (n > 0) f->position += n;
@@ -590,14 +590,14 @@ ssize_t Read(int fd, void* buffer, std::size_t size) {
 }
 
 ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   if (offset < 0) return Fail(EINVAL);
   return ReadAt(*f, buffer, size, offset);
 }
 
 ssize_t Write(int fd, const void* buffer, std::size_t size) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   const std::int64_t at = (f->flags & O_APPEND) != 0 ? static_cast<std::int64_t>(f->node->bytes.size()) : f->position;
   const ssize_t n = WriteAt(*f, buffer, size, at);
@@ -606,21 +606,21 @@ ssize_t Write(int fd, const void* buffer, std::size_t size) {
 }
 
 ssize_t Pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   if (offset < 0) return Fail(EINVAL);
   return WriteAt(*f, buffer, size, offset);
 }
 
 int Fsync(int fd) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   if (f->node->folder) return IsMirrored(f->node) ? PutNewNames() : 0;
   return PutWhereBehind(f->node);
 }
 
 int Ftruncate(int fd, off_t length) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   if (length < 0 || f->node->folder || AccessOf(f->flags) == O_RDONLY) return Fail(EINVAL);
   if (static_cast<std::uint64_t>(length) > kMostFileBytes) return Fail(EFBIG);
@@ -634,7 +634,7 @@ int Ftruncate(int fd, off_t length) {
 }
 
 int Fstat(int fd, FileStatus* st) {
-  const std::shared_ptr<OpenFile> f = Descriptor(fd);
+  const std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (!f) return -1;
   Status(*f->node, st);
   return 0;
@@ -651,7 +651,7 @@ int Fstatat(int folder, const char* path, FileStatus* st, int /*flags*/) {
 }
 
 int Fcntl(int fd, int command, int argument) {
-  const std::shared_ptr<OpenFile> f = Descriptor(fd);
+  const std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (!f) return -1;
   constexpr int kChangeable = O_APPEND | O_NONBLOCK;
   if (command == F_GETFL) return f->flags & (3 | O_PATH | kChangeable);
@@ -665,9 +665,9 @@ int Fcntl(int fd, int command, int argument) {
 // One exclusive holder or any number of shared ones; a lock is never waited
 // for (nothing else runs that could let it go).
 int Flock(int fd, int operation) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
-  std::map<const OpenFile*, bool>& lockers = f->node->lockers;
+  std::map<const OpenDescription*, bool>& lockers = f->node->lockers;
   if ((operation & LOCK_UN) != 0) {
     lockers.erase(f.get());
     return 0;
@@ -682,7 +682,7 @@ int Flock(int fd, int operation) {
 }
 
 int Fchmod(int fd, mode_t mode) {
-  const std::shared_ptr<OpenFile> f = UsableDescriptor(fd);
+  const std::shared_ptr<OpenDescription> f = UsableDescriptor(fd);
   if (!f) return -1;
   f->node->mode = mode & 07777;
   return 0;
@@ -692,8 +692,8 @@ int Fchmod(int fd, mode_t mode) {
 // goes without the set-ID and sticky bits; the files here have no extended
 // attributes to keep.
 int KeepProperties(int from, int to, bool& ownerGiven) {
-  const std::shared_ptr<OpenFile> old = Descriptor(from);
-  const std::shared_ptr<OpenFile> made = old ? UsableDescriptor(to) : nullptr;
+  const std::shared_ptr<OpenDescription> old = Descriptor(from);
+  const std::shared_ptr<OpenDescription> made = old ? UsableDescriptor(to) : nullptr;
   if (!made) return -1;
   ownerGiven = true;
   made->node->mode = old->node->mode & 0777;
@@ -779,13 +779,13 @@ ssize_t Readlinkat(int folder, const char* path, char* /*buffer*/, std::size_t /
 mode_t CreationMask() { return Files().mask; }
 
 int Duplicate(int fd) {
-  std::shared_ptr<OpenFile> f = Descriptor(fd);
+  std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (!f) return -1;
   return AddDescriptor(std::move(f));
 }
 
 int Reopen(int fd, int flags) {
-  const std::shared_ptr<OpenFile> f = Descriptor(fd);
+  const std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (!f) return -1;
   return OpenNode(f->node, flags & ~(O_CREAT | O_EXCL), false);
 }
@@ -818,7 +818,7 @@ int EnterFolder(const char* path) {
 ssize_t ProgramPath(char* buffer, std::size_t size) { return CopyOut(Files().programPath, buffer, size); }
 
 ssize_t OpenFilePath(int fd, char* buffer, std::size_t size) {
-  const std::shared_ptr<OpenFile> f = Descriptor(fd);
+  const std::shared_ptr<OpenDescription> f = Descriptor(fd);
   if (!f) return -1;
   const std::string path = PathOf(f->node);
   if (path.empty()) return Fail(ENOENT);

@@ -111,7 +111,11 @@ TEST_P(WriteBack, AChangeTheBrowserRefusesIsAFailureSaid) {
       }
       EXPECT_EQ(r.status, 1);
       EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
-      if (path.kind != PathKind::kKeepUnsaved) {
+      if (path.kind == PathKind::kWriteKey) {
+        // W says it on the editor's screen, and the edits stay to be saved.
+        EXPECT_EQ(r.err.rfind("Nothing written: ", 0), 0u) << r.err;
+        EXPECT_EQ(program.tables.slots, edited.slots) << "a slot edit was lost";
+      } else if (path.kind != PathKind::kKeepUnsaved) {
         EXPECT_EQ(r.err.rfind("koredit: ", 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       }

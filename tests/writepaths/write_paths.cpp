@@ -219,7 +219,7 @@ void SetUpFolder(const WritePath& path) {
     case PathKind::kWriteKey:
       // Written earlier from the game file, before the edits W writes.
       if (path.loadoutThere)
-        WriteFileBytes(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
+        PutPathFile(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kKeepUnsaved:
       // One kept at an earlier hang-up, of the slots as they are on disk.
