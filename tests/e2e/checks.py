@@ -53,14 +53,14 @@ def write(path, data):
         f.write(data)
 
 
-def expected_record(spec, old):
+def expected_record(expectation, old):
     """(slot, (code, rounds, shots)) for one SLOT argument of slots."""
-    whole = re.fullmatch(r'(\d+)=(-?\d+),(-?\d+),(\d+)', spec)
+    whole = re.fullmatch(r'(\d+)=(-?\d+),(-?\d+),(\d+)', expectation)
     if whole:
         return int(whole[1]), tuple(int(whole[k]) for k in (2, 3, 4))
-    some = re.fullmatch(r'(\d+):(.+)', spec)
+    some = re.fullmatch(r'(\d+):(.+)', expectation)
     if not some:
-        raise SystemExit('checks.py: a slot is N=CODE,ROUNDS,SHOTS or N:FIELD=VALUE,...: ' + spec)
+        raise SystemExit('checks.py: a slot is N=CODE,ROUNDS,SHOTS or N:FIELD=VALUE,...: ' + expectation)
     slot = int(some[1])
     fields = dict(zip(FIELDS, read_slot(old, slot)))
     for setting in some[2].split(','):
@@ -71,15 +71,15 @@ def expected_record(spec, old):
     return slot, tuple(fields[f] for f in FIELDS)
 
 
-def check_slots(new, old, specs, size=None, changed=False):
+def check_slots(new, old, expectations, size=None, changed=False):
     problems = []
     if len(new) != len(old):
         raise CheckFailed('%d bytes, not the %d of the old file' % (len(new), len(old)))
     if size is not None and len(old) != size:
         raise CheckFailed('%d bytes, not %d' % (len(old), size))
     expected = {i: read_slot(old, i) for i in SLOTS}
-    for spec in specs:
-        slot, values = expected_record(spec, old)
+    for expectation in expectations:
+        slot, values = expected_record(expectation, old)
         if changed and values == expected[slot]:
             problems.append('slot %d was %s already' % (slot, values))
         expected[slot] = values

@@ -23,12 +23,12 @@ OLD = image_with(bytes((i * 7 + 3) % 251 for i in range(IMAGE_SIZE)),
 
 
 class Slots(unittest.TestCase):
-    def passes(self, new, *specs, **options):
-        checks.check_slots(new, OLD, list(specs), **options)
+    def passes(self, new, *expectations, **options):
+        checks.check_slots(new, OLD, list(expectations), **options)
 
-    def fails(self, new, *specs, **options):
+    def fails(self, new, *expectations, **options):
         with self.assertRaises(checks.CheckFailed):
-            checks.check_slots(new, OLD, list(specs), **options)
+            checks.check_slots(new, OLD, list(expectations), **options)
 
     def test_the_named_slots_as_given_and_nothing_else(self):
         new = image_with(OLD, slot_1=(5016, 1200, 10), slot_13=(5236, 16, 1))
