@@ -3,8 +3,9 @@
 #   make test   set up, build and run every test: the unit and end-to-end
 #               tests, the unit tests again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, a short run of each fuzz target,
-#               lintian on the Debian package, and the unit tests built for
-#               Windows and run under wine
+#               lintian on the Debian package, the unit tests built for
+#               Windows and run under wine, and the page of the web build in
+#               headless Chromium
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
 #   make bench       the terminal-output, start-up and memory figures, and
@@ -17,21 +18,28 @@
 #                    Debian 12 (debootstrap), with what they installed and
 #                    how long each took
 #   make windows     cross-compile koredit.exe for 64-bit Windows and pack
-#                    build-windows/koredit-VERSION-windows-x64.zip
-# Each sets up only what it needs (scripts/install-deps.sh build, deb, test
-# or windows): the tests' and the fuzz targets' tools are for make test
+#                    build-windows/koredit-VERSION-windows-x64.zip, with its
+#                    SHA-256 beside it (.zip.sha256), which it prints
+#   make web         build the page with Emscripten: build-web/index.html and
+#                    the files beside it, a static folder any host serves
+#                    (python3 -m http.server -d build-web on this machine)
+#   make test-web    the page in headless Chromium, on make web's folder
+# Each sets up only what it needs (scripts/install-deps.sh build, deb, test,
+# windows or web): the tests' and the fuzz targets' tools are for make test
 # alone.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 WINDOWS_TEST_BUILD ?= build-windows-tests
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps deps-deb deps-test deps-windows build build-tests demo demo-reset test test-main test-sanitize \
-        test-fuzz test-windows build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows fresh-check clean
+.PHONY: all deps deps-deb deps-test deps-windows deps-web build build-tests demo demo-reset test test-main test-sanitize \
+        test-fuzz test-windows test-web build-sanitize build-fuzz build-windows-tests fuzz-long bench install deb windows \
+        web fresh-check clean
 
 all: build
 
@@ -46,6 +54,9 @@ deps-test:
 
 deps-windows:
 	@scripts/install-deps.sh windows
+
+deps-web:
+	@scripts/install-deps.sh web
 
 # A first build leaves the tests out, as their tools may not be there; make
 # test turns them on in the same tree.
@@ -65,6 +76,13 @@ $(WINDOWS_TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKOREDIT_BUILD_TESTS=ON
 
+# The browser build, with Debian's emscripten, whose tools find Debian's
+# acorn module only through NODE_PATH where node is not Debian's own
+# (NodeSource's, say).
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+$(WEB_BUILD)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=MinSizeRel -DKOREDIT_BUILD_TESTS=OFF
+
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DKOREDIT_FUZZ=ON -DKOREDIT_BUILD_TESTS=OFF
@@ -82,27 +100,8 @@ build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
-# The Windows tests (the unit tests, and the programs end to end) run in a
-# Wine prefix of their tree's own, made on the first run, with one
-# wineserver kept for it, so that the test programs (and listing their tests
-# as they are built) do not each start one, each holding the output of the
-# build or of ctest open until it ends. It ends by itself after ten minutes
-# with no program of the prefix running; its output goes nowhere, so that
-# nothing waits for it.
-# Wine's .NET and browser engines, which a new prefix would offer to
-# install, are not wanted by console programs.
-WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-
 build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
-	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
-	$(WINE_TEST_ENV) wineserver -p600 </dev/null >/dev/null 2>&1 || true  # one may be running already
-	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
-	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
-	# Each test program lists its tests under wine as it is linked; a listing
-	# that wine leaves hanging (seen once, its output whole) fails that link,
-	# which the second build does again.
-	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder || \
-	  $(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
@@ -113,7 +112,7 @@ demo-reset: build
 	rm -rf $(BUILD)/demo
 	cmake --build $(BUILD) --target demo_folder
 
-test: test-main test-sanitize test-fuzz test-windows
+test: test-main test-sanitize test-fuzz test-windows test-web
 
 test-main: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -127,11 +126,17 @@ test-sanitize: build-sanitize
 test-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-# Wine now and then fails to start a program (seen: a test over in 0.02 s
-# with no output, in a prefix just made), so a Windows test that fails is run
-# again, up to twice; one that really fails fails each time.
+# The Windows tests (the unit tests, and the programs end to end) run under
+# wine in a Wine prefix of their tree's own, made on the first run, each
+# program started by tests/wine/run_under_wine.sh.
 test-windows: build-windows-tests
-	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:3
+	cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
+
+# The page in Debian's Chromium, headless, served from the web build's
+# folder on 127.0.0.1.
+test-web: deps-test web
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON >/dev/null
+	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -146,10 +151,13 @@ install: build
 deb: deps-deb build
 	cd $(BUILD) && cpack -G DEB
 
+web: deps-web $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page: $(WEB_BUILD)/index.html (to try it: python3 -m http.server -b 127.0.0.1 -d $(WEB_BUILD))"
+
 windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && cpack -G ZIP
-	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
+	cmake -DBUILD=$(abspath $(WINDOWS_BUILD)) -P cmake/windows_zip.cmake
 
 # On demand, as root: the README's two commands on a minimal Debian 12 that
 # has git alone, made with debootstrap in a temporary folder.
@@ -157,4 +165,4 @@ fresh-check:
 	scripts/fresh_check.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) $(WEB_BUILD)

@@ -1,30 +1,47 @@
 #include "app/end_report.h"
 
+#include <optional>
+#include <set>
+
 #include "base/text.h"
 #include "fileio/failure_text.h"
 #include "game/game_check.h"
 
 namespace koredit {
 
-std::string EndSummary(const WrittenFiles& f) {
-  std::string line = PrintableName(f.image);
-  if (f.slotsWritten == 0 && !f.lengthened) {
+std::string EndLine(const std::string& image, const std::string& database, std::span<const SaveReport> saves) {
+  std::set<int> slots;
+  std::optional<std::uint64_t> lengthenedFrom;
+  const SaveReport* slotsSaved = nullptr;     // the last save that wrote the slot area
+  const SaveReport* databaseSaved = nullptr;  // the last save that wrote the database
+  for (const SaveReport& save : saves) {
+    if (save.slots == SlotsSaved::kWritten) {
+      for (const SlotChange& c : save.written) slots.insert(c.slot);
+      if (save.lengthened && !lengthenedFrom) lengthenedFrom = save.lengthenedFrom;
+      slotsSaved = &save;
+    }
+    if (save.database == DatabaseSaved::kWritten) databaseSaved = &save;
+  }
+  std::string line = PrintableName(image);
+  if (slots.empty() && !lengthenedFrom) {
     line += " left as it was";
   } else {
-    line += f.slotsWritten == 0 ? std::string(": no slot changed")
-                                : ": " + std::to_string(f.slotsWritten) + (f.slotsWritten == 1 ? " slot" : " slots") + " written";
-    if (f.lengthened)
-      line += ", the file lengthened from " + GroupedDigits(f.lengthenedFrom) + " to " + GroupedDigits(kGameImageLeastSize) +
+    const int n = static_cast<int>(slots.size());
+    line += n == 0 ? std::string(": no slot changed") : ": " + std::to_string(n) + (n == 1 ? " slot" : " slots") + " written";
+    if (lengthenedFrom)
+      line += ", the file lengthened from " + GroupedDigits(*lengthenedFrom) + " to " + GroupedDigits(kGameImageLeastSize) +
               " bytes";
-    if (!f.backup.empty()) {
-      line += " (backup: " + PrintableName(f.backup) + ")";
+    const std::string backup = slotsSaved->BackupThere();
+    if (!backup.empty()) {
+      line += " (backup: " + PrintableName(backup) + ")";
     } else {
-      line += f.noBackupWhy.empty() ? " (no backup)" : " (no backup: " + f.noBackupWhy + ")";
+      line += slotsSaved->notABackup.empty() ? " (no backup)" : " (no backup: " + slotsSaved->notABackup + ")";
     }
   }
-  line += "; " + PrintableName(f.database);
-  if (!f.databaseWritten) return line + " left as it was";
-  return line + " saved" + (f.databaseBackup.empty() ? " (no backup)" : " (backup: " + PrintableName(f.databaseBackup) + ")");
+  line += "; " + PrintableName(database);
+  if (databaseSaved == nullptr) return line + " left as it was";
+  const std::string backup = databaseSaved->DatabaseBackupThere();
+  return line + " saved" + (backup.empty() ? " (no backup)" : " (backup: " + PrintableName(backup) + ")");
 }
 
 std::string NotSavedReason(const std::string& file, const FileError& error) {

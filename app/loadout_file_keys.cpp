@@ -4,12 +4,8 @@
 #include <optional>
 
 #include "base/cp437.h"
-#include "base/today.h"
 #include "fileio/failure_text.h"
-#include "fileio/native_types.h"
-#include "fileio/posix_file.h"
-#include "fileio/replace_file.h"
-#include "game/own_files.h"
+#include "game/loadout_files.h"
 #include "loadoutfile/loadout_text.h"
 #include "loadoutfile/slot_lines.h"
 #include "tui/line_input.h"
@@ -17,9 +13,6 @@
 
 namespace koredit {
 namespace {
-
-// A loadout file is a few kilobytes; a larger file is no loadout file.
-constexpr std::size_t kLoadoutFileLimit = 1 << 20;
 
 // The field takes code page 437 characters, as every typed line does; the
 // file's name is their UTF-8. A name that is not plain ASCII starts the
@@ -53,17 +46,17 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
   const std::optional<std::string> name = AskFileName(console, t, row, "Write the loadout to: ");
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
-  if (const std::optional<std::string> own = OwnFileAt(t.files, *name))
-    return {{}, {"Nothing written: " + *name + " is the game folder's " + *own}};
-  if (HasOwnFileName(t.files, *name))
-    return {{}, {"Nothing written: " + *name + " is a name of the game folder's own files or their backups"}};
-  try {
-    // As --export writes one: over a file the user may write in place where
-    // its folder takes no new file.
-    ReplaceFile(AT_FDCWD, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, TodaysDate()), *name,
-                ReplaceRules{WriteInPlace::kWhenNeeded});
-  } catch (const FileError& e) {
-    return {{}, {"Nothing written: " + FailureMessage(e)}};
+  // As --export writes one, but never onto the screen's terminal nor any
+  // other device: a loadout file is a file.
+  const LoadoutWriteReport report =
+      WriteLoadoutFile(t.files, *name, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today()),
+                       Devices::kRefused);
+  switch (report.outcome) {
+    case LoadoutWrite::kOwnFile: return {{}, {"Nothing written: " + *name + " is the game folder's " + report.ownFile}};
+    case LoadoutWrite::kOwnName:
+      return {{}, {"Nothing written: " + *name + " is a name of the game folder's own files or their backups"}};
+    case LoadoutWrite::kFailed: return {{}, {"Nothing written: " + FailureMessage(*report.failure)}};
+    default: break;
   }
   return {{}, {"The loadout is in " + *name + " (Q S still writes " + t.files.image + ")"}};
 }
@@ -72,13 +65,10 @@ LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t,
   const std::optional<std::string> name = AskFileName(console, t, row, "Load the loadout file: ");
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing loaded: no file name"}};
-  std::string bytes;
-  try {
-    bytes = ReadWholeFile(AT_FDCWD, *name, kLoadoutFileLimit);
-  } catch (const FileError& e) {
-    return {{}, {"Nothing loaded: " + FailureMessage(e)}};
-  }
-  const LoadoutTextReading reading = ReadLoadoutText(bytes, t.names, t.db);
+  const FileReadReport read = ReadNamedFile(*name, *name, kLoadoutFileMostBytes);
+  if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, *name))}};
+  if (read.outcome == FileRead::kFailed) return {{}, {"Nothing loaded: " + FailureMessage(*read.failure)}};
+  const LoadoutTextReading reading = ReadLoadoutText(read.bytes, t.names, t.db);
   if (!reading.slots) {
     LoadoutFileResult result;
     const bool more = reading.errors.size() > static_cast<std::size_t>(kListedLoadoutTextErrors);

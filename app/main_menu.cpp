@@ -77,36 +77,25 @@ void AfterFailure(Console& console, const std::string& file, const FileError& e)
     throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
 }
 
-// Carries out the save and keeps what it did to the game file for the rest
-// of the run; true when all of it was done, false after its failure was
-// shown (the way out taken, or back to the menu).
+// Carries out the save and keeps its report for the rest of the run (the
+// slot records on disk now among what it tells); true when all of it was
+// done, false after its failure was shown (the way out taken, or back to
+// the menu).
 bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
-  const SaveReport report = CarryOutSave(t, plan);
+  const SaveReport& report = t.saves.emplace_back(CarryOutSave(t, plan));
+  // Records written, or found on disk already, are the records on disk even
+  // when WEAP.DB fails after them.
   if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
-  if (report.slots == SlotsSaved::kWritten) {
-    RunSaves& run = t.saved;
-    for (const SlotChange& c : report.written) run.slots[static_cast<std::size_t>(c.slot)] = true;
-    if (report.lengthened && !run.lengthened) run.lengthenedFrom = report.lengthenedFrom;
-    run.lengthened = run.lengthened || report.lengthened;
-    run.backup = report.BackupThere();
-    run.noBackupWhy = report.notABackup;
-  }
-  if (report.database == DatabaseSaved::kWritten) {
-    t.saved.databaseWritten = true;
-    t.saved.databaseBackup = report.DatabaseBackupThere();
-  }
   if (!report.failure) return true;
   AfterFailure(console, report.failure->file, report.failure->error);
   return false;
 }
 
+// A way out taken: the end line is made from the run's saves once the
+// terminal is given back.
 [[noreturn]] void EndNormally(ProgramTables& t) {
   CloseGameImage(t.image);
-  const RunSaves& s = t.saved;
-  throw ProgramExit{0, {}, 0,
-                    EndSummary(WrittenFiles{t.files.image, s.SlotCount(), s.backup, t.files.database, s.noBackupWhy,
-                                            s.lengthened, s.lengthenedFrom, s.databaseWritten,
-                                            s.databaseBackup})};
+  throw ProgramExit{0, {}};
 }
 
 // The rows of text written from the start of the output row, in what stays

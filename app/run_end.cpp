@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "app/end_report.h"
 #include "base/text.h"
 #include "game/game_image.h"
 
@@ -15,7 +16,9 @@ RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeepe
   // The message may name a file: it is printed escaped.
   if (!end.message.empty()) finish.errorLines.push_back(PrintableName(end.message));
   if (!kept.empty()) finish.errorLines.push_back(kept);
-  finish.reportLine = end.report;
+  // Only a way out of the menu ends with status 0; it says what the run's
+  // saves wrote.
+  if (end.status == 0 && end.signal == 0) finish.reportLine = EndLine(tables.files.image, tables.files.database, tables.saves);
   finish.signal = end.signal;
   finish.status = end.status;
   return finish;

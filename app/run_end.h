@@ -24,8 +24,8 @@ struct RunEnd {
 // Keeps the slot changes the game file does not hold (through keeper, the
 // tables') when a hang-up or SIGTERM ended the run, still under the game
 // file's lock, then closes the game file. The lines are end's message, then
-// the line about the changes kept, now or by a break before, and end's
-// report.
+// the line about the changes kept, now or by a break before, and after a
+// way out of the menu what the run's saves wrote.
 RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper);
 
 }  // namespace koredit

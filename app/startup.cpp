@@ -14,12 +14,6 @@
 
 namespace koredit {
 
-int RunSaves::SlotCount() const {
-  int n = 0;
-  for (int i = 1; i <= kSlotCount; ++i) n += slots[static_cast<std::size_t>(i)] ? 1 : 0;
-  return n;
-}
-
 EditorTables EditorView(ProgramTables& t) {
   const auto showReadme = [&t](Console& console) { ShowHelp(console, t, "the editor"); };
   const auto write = [&t](Console& console, int row) { return WriteLoadoutFileAsked(console, t, row); };
@@ -59,7 +53,7 @@ void StartUp(Console& console, ProgramTables& t) {
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;
   t.startNotes = SaveWarnings(t, t.keepOriginal);
-  if (std::string unsaved = UnsavedLoadoutNote(t.files.folder.fd(), t.files.image); !unsaved.empty())
+  if (std::string unsaved = UnsavedLoadoutNote(t.files); !unsaved.empty())
     t.startNotes.push_back(std::move(unsaved));
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);

@@ -2,12 +2,11 @@
 // loads the game folder into them for the editor and opens its screens.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/today.h"
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
 #include "game/game_folder.h"
@@ -15,19 +14,6 @@
 #include "tui/console.h"
 
 namespace koredit {
-
-// What the saves of a run did to the game file, gathered from their
-// reports for the line the run ends with.
-struct RunSaves {
-  std::array<bool, kSlotCount + 1> slots{};  // each slot whose record a save changed on disk
-  bool lengthened = false;                   // a save lengthened the game file ...
-  std::uint64_t lengthenedFrom = 0;          // ... from this length
-  std::string backup;       // the backup beside the game file, made or found, as the last save that wrote reported it
-  std::string noBackupWhy;  // with none: why, when there is a reason to say
-  bool databaseWritten = false;  // a save wrote WEAP.DB ...
-  std::string databaseBackup;    // ... and the backup beside it, as that save reported it
-  int SlotCount() const;
-};
 
 // The game's tables, and what the screens keep between two visits.
 struct ProgramTables : GameTables {
@@ -42,8 +28,11 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
-  // What the saves of the run did to the game file, from their reports.
-  RunSaves saved;
+  // The report of each save the run carried out, in order: what the run
+  // ends by saying it wrote.
+  std::vector<SaveReport> saves;
+  // The date the loadout files W writes are stamped with.
+  std::string (*today)() = TodaysDate;
   // Shown on the first menu of the run until its first key, one under the
   // other from the note row: what stands in the way of a save, then an
   // earlier run's unsaved changes.

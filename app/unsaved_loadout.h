@@ -48,8 +48,8 @@ class UnsavedSlotKeeper final : public BreakKeeper {
   std::string screen_;  // for the break screen
 };
 
-// The main menu's note when a file of UnsavedLoadoutName is in folder (how
-// to apply it), else empty.
-std::string UnsavedLoadoutNote(int folder, const std::string& imageName);
+// The main menu's note when a file of UnsavedLoadoutName is in the game
+// folder (how to apply it), else empty.
+std::string UnsavedLoadoutNote(const GameFiles& files);
 
 }  // namespace koredit

@@ -13,7 +13,7 @@ std::optional<SlotTable> Other(const FileArgument& against, const GameTables& ta
                                std::ostream& err) {
   if (against.path == kAgainstDefaults) return DefaultSlotTable(tables.defaults);
   SlotTable other = tables.slots;
-  const std::optional<std::string> bytes = ReadArgument(against, kComparedGameFileMostBytes, in, err);
+  const std::optional<std::string> bytes = ReadArgument(against, kGameFileMostBytes, in, err);
   if (!bytes) return std::nullopt;
   // A file that is no loadout file but holds a whole slot area is read as
   // a game file.

@@ -9,7 +9,6 @@
 #include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/slot_lines.h"
-#include "weapondb/db_file.h"
 
 namespace koredit {
 namespace {
@@ -24,20 +23,6 @@ std::string OutsideLine(const RestoreReport& r) {
     line += " (" + PrintableName(r.gameFile) + " has " + std::to_string(r.gameFileSize) + " bytes, " +
             PrintableName(r.backup) + " " + std::to_string(r.backupSize) + ")";
   return line;
-}
-
-// The weapons' names the slots are shown with: the database as the restore
-// left it; none (each weapon then unknown) when it cannot be read.
-WeaponDb NamesForLines(const std::string& database) {
-  WeaponDb db{};
-  try {
-    LoadWeaponDb(db, AT_FDCWD, database);
-  } catch (const FileError&) {
-    db = WeaponDb{};
-  } catch (const DbFormatError&) {
-    db = WeaponDb{};
-  }
-  return db;
 }
 
 // A weapon's name as the list shows it, "(none)" for an entry not there.
@@ -68,7 +53,8 @@ int RunRestore(DoubtfulBackup doubtful, std::ostream& out, std::ostream& err) {
     } else {
       // Named as --diff names them: what the restore changes each from, and to.
       const HelicopterNames names = BuiltInHelicopterNames();
-      const WeaponDb db = NamesForLines(r.database.database);
+      // Named from the database as the restore left it.
+      const WeaponDb db = WeaponNamesAfterRestore(r);
       for (const SlotChange& c : r.slots)
         out << SlotLabel(names, c.slot) << ": " << NamedRecord(c.before, db) << " -> " << NamedRecord(c.after, db)
             << "\n";

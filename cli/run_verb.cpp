@@ -1,6 +1,5 @@
 #include "cli/run_verb.h"
 
-#include <cerrno>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -15,7 +14,7 @@
 #include "cli/restore.h"
 #include "cli/set.h"
 #include "fileio/failure_text.h"
-#include "fileio/paths.h"
+#include "game/game_files.h"
 
 namespace koredit {
 namespace {
@@ -23,13 +22,12 @@ namespace {
 // A file named on the command line, found from the folder koredit was
 // started in: the verbs work in the game folder.
 std::optional<FileArgument> Located(const std::string& name, std::ostream& err) {
-  if (name == "-" || IsAbsolutePath(name)) return FileArgument{name, name};
-  const std::optional<std::string> here = CurrentFolder();
-  if (!here) {
-    err << "koredit: cannot find the current folder for " << PrintableName(name) << ": " << SystemWords(errno) << "\n";
+  try {
+    return FileArgument{PathFromCurrentFolder(name), name};
+  } catch (const FileError& e) {
+    err << "koredit: cannot find the current folder for " << PrintableName(name) << ": " << SystemWords(e.error) << "\n";
     return std::nullopt;
   }
-  return FileArgument{*here + "/" + name, name};
 }
 
 int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& file, std::ostream& out,
@@ -38,9 +36,14 @@ int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& f
 }  // namespace
 
 bool EnterGameFolder(const Options& options, std::ostream& err) {
-  if (options.folder.empty() || EnterFolder(options.folder)) return true;
-  err << "koredit: cannot work in " << PrintableName(options.folder) << ": " << SystemWords(errno) << "\n";
-  return false;
+  if (options.folder.empty()) return true;
+  try {
+    EnterGameFolder(options.folder);
+    return true;
+  } catch (const FileError& e) {
+    err << "koredit: cannot work in " << PrintableName(options.folder) << ": " << SystemWords(e.error) << "\n";
+    return false;
+  }
 }
 
 int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {

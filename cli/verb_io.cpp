@@ -5,8 +5,6 @@
 #include "base/cp437.h"
 #include "base/text.h"
 #include "fileio/failure_text.h"
-#include "fileio/native_types.h"
-#include "fileio/posix_file.h"
 #include "loadoutfile/slot_lines.h"
 #include "weapondb/db_file.h"
 #include "weapondb/weapon_names.h"
@@ -65,12 +63,13 @@ std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t li
     }
     return bytes;
   }
-  try {
-    return ReadWholeFile(AT_FDCWD, file.path, limit);
-  } catch (const FileError& e) {
-    err << "koredit: " << (e.error == kErrorTooLarge ? tooLarge : FailureMessage(FileError(e.error, file.shown))) << "\n";
-    return std::nullopt;
+  FileReadReport read = ReadNamedFile(file.path, file.shown, limit);
+  switch (read.outcome) {
+    case FileRead::kRead: return std::move(read.bytes);
+    case FileRead::kTooLarge: err << "koredit: " << tooLarge << "\n"; break;
+    case FileRead::kFailed: err << "koredit: " << FailureMessage(*read.failure) << "\n"; break;
   }
+  return std::nullopt;
 }
 
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game_folder.h"
+#include "game/loadout_files.h"
 #include "loadout/slot_edits.h"
 
 namespace koredit {
@@ -29,14 +30,10 @@ bool LoadForVerb(GameTables& tables, GameFileAccess access, std::ostream& err);
 // output, so that whoever reads the rest knows what it was read from.
 void PrintGameFileDoubt(const GameTables& tables, std::ostream& out);
 
-constexpr std::size_t kMegabyte = 1024 * 1024;
-// The most a loadout file may hold (a whole loadout is under 2 KB), and the
-// most a game file given to compare with may (the game's is 237,813 bytes).
-constexpr std::size_t kLoadoutFileMostBytes = kMegabyte;
-constexpr std::size_t kComparedGameFileMostBytes = 16 * kMegabyte;
-
-// The whole file, or standard input, of at most limit bytes; nullopt after
-// saying why on err (a longer one is read no further than the limit).
+// The whole file, or standard input, of at most limit bytes (a loadout
+// file's, kLoadoutFileMostBytes, or a game file's to compare with,
+// kGameFileMostBytes); nullopt after saying why on err (a longer one is
+// read no further than the limit).
 std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t limit, std::istream& in,
                                         std::ostream& err);
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/text.h"
+#include "fileio/file.h"
 #include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
@@ -43,32 +44,25 @@ std::string ShownLine(std::string_view line) {
 // At most kReadmeMostBytes of the file at path, and whether it goes on
 // past them. Throws FileError.
 std::string ReadStartOfFile(const std::string& path, bool& more) {
-  const int fd = OpenWithoutBlocking(path, O_RDONLY);
-  if (fd < 0) throw FileError(errno, path);
-  const FileStatus st = StatRegularFile(fd, path);
-  std::string data;
-  try {
-    // One byte beyond the limit tells a longer file from one of exactly that size.
-    const std::size_t wanted = kReadmeMostBytes + 1;
-    data.resize(std::min<std::size_t>(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536, wanted));
-    std::size_t done = 0;
-    for (;;) {
-      if (done == data.size()) {
-        if (done == wanted) break;
-        data.resize(std::min(wanted, 2 * done));
-      }
-      const ssize_t n = sys::Read(fd, data.data() + done, data.size() - done, path);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw FileError(errno, path);
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
+  const File file = OpenFile(AT_FDCWD, path, O_RDONLY, path);
+  if (!file.IsOpen()) throw FileError(errno, path);
+  const FileStatus st = StatRegularFile(file);
+  // One byte beyond the limit tells a longer file from one of exactly that size.
+  const std::size_t wanted = kReadmeMostBytes + 1;
+  std::string data(std::min<std::size_t>(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536, wanted), '\0');
+  std::size_t done = 0;
+  for (;;) {
+    if (done == data.size()) {
+      if (done == wanted) break;
+      data.resize(std::min(wanted, 2 * done));
     }
-    data.resize(done);
-  } catch (...) {
-    sys::Close(fd, path);
-    throw;
+    const ssize_t n = sys::Read(file.fd(), data.data() + done, data.size() - done, path);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw FileError(errno, path);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  sys::Close(fd, path);
+  data.resize(done);
   more = data.size() > kReadmeMostBytes;
   if (more) data.resize(kReadmeMostBytes);
   return data;

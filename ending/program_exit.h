@@ -9,13 +9,13 @@
 
 namespace koredit {
 
-// main restores the terminal, prints message (if any) on standard error and
-// report (if any) on standard output, and exits with status.
+// main restores the terminal, prints message (if any) on standard error
+// and, after a normal end (status 0), what the run wrote on standard
+// output, and exits with status.
 struct ProgramExit {
   int status = 0;
   std::string message;
-  int signal = 0;           // a termination signal to raise again once the terminal is back
-  std::string report = {};  // after a normal end: what was written
+  int signal = 0;  // a termination signal to raise again once the terminal is back
 };
 
 constexpr int kExitFailure = 1;

@@ -1,6 +1,7 @@
 #include "fileio/folder.h"
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "fileio/system_calls.h"
@@ -9,28 +10,24 @@ namespace koredit {
 
 FileIdentity IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
 
-Folder::Folder(Folder&& other) noexcept
-    : fd_(std::exchange(other.fd_, AT_FDCWD)), name_(std::move(other.name_)) {}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) sys::Close(fd_, name_);
-    fd_ = std::exchange(other.fd_, AT_FDCWD);
-    name_ = std::move(other.name_);
-  }
-  return *this;
-}
-
-Folder::~Folder() {
-  if (fd_ >= 0) sys::Close(fd_, name_);
-}
-
 Folder OpenFolder(int folder, const std::string& path, const std::string& name) {
   int fd = sys::Openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that may be entered but not read still has files to name.
   if (fd < 0 && errno == EACCES) fd = sys::Openat(folder, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw FileError(errno, name);
-  return Folder(fd, path);
+  return Folder(File(fd, path));
+}
+
+std::optional<std::vector<std::string>> FolderEntries(int folder, const std::string& name) {
+  const std::unique_ptr<FolderListing, void (*)(FolderListing*)> listing(sys::Opendirat(folder), sys::Closedir);
+  if (listing == nullptr) {
+    if (errno == EACCES) return std::nullopt;
+    throw FileError(errno, name);
+  }
+  std::vector<std::string> names;
+  while (const FolderEntry* entry = sys::Readdir(listing.get(), ".")) names.emplace_back(entry->d_name);
+  if (errno != 0) throw FileError(errno, name);
+  return names;
 }
 
 FileError ChangedSinceStart(const std::string& name, bool nowALink) {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "fileio/file.h"
 #include "fileio/file_error.h"
 #include "fileio/native_types.h"
 
@@ -25,23 +28,22 @@ FileIdentity IdentityOf(const FileStatus& st);
 class Folder {
  public:
   Folder() = default;
-  Folder(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  Folder(Folder&& other) noexcept;
-  Folder& operator=(Folder&& other) noexcept;
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder();
+  explicit Folder(File file) : file_(std::move(file)) {}
 
-  int fd() const { return fd_; }
+  int fd() const { return file_.IsOpen() ? file_.fd() : AT_FDCWD; }
 
  private:
-  int fd_ = AT_FDCWD;
-  std::string name_;
+  File file_;
 };
 
 // Opens path (within folder) as a folder: for reading where it may be read,
 // else only for naming the files in it. Throws FileError naming it by name.
 Folder OpenFolder(int folder, const std::string& path, const std::string& name);
+
+// The names of the entries of folder (an open folder, or AT_FDCWD), "." and
+// ".." among them; nullopt when it may not be read. Throws FileError naming
+// it by name when the listing fails otherwise.
+std::optional<std::vector<std::string>> FolderEntries(int folder, const std::string& name);
 
 // The failure of a save whose name leads to another file than the one
 // koredit opened by it ("WEAP.DB changed since koredit started: ...").

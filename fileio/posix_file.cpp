@@ -16,11 +16,27 @@ int OpenWithoutBlocking(int folder, const std::string& path, int flags) {
   return fd;
 }
 
+namespace {
+
+// 0 when fd is a regular file, its status in st; else the error that says
+// what it is.
+int NotRegularError(int fd, const std::string& name, FileStatus& st) {
+  if (sys::Fstat(fd, &st, name) != 0) return errno;
+  if (S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
+}
+
+}  // namespace
+
+FileStatus StatRegularFile(const File& file) {
+  FileStatus st{};
+  if (const int err = NotRegularError(file.fd(), file.name(), st); err != 0) throw FileError(err, file.name());
+  return st;
+}
+
 FileStatus StatRegularFile(int fd, const std::string& name) {
   FileStatus st{};
-  const bool known = sys::Fstat(fd, &st, name) == 0;
-  if (!known || !S_ISREG(st.st_mode)) {
-    const int err = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
+  if (const int err = NotRegularError(fd, name, st); err != 0) {
     sys::Close(fd, name);
     throw FileError(err, name);
   }
@@ -30,30 +46,22 @@ FileStatus StatRegularFile(int fd, const std::string& name) {
 std::string ReadWholeFile(const std::string& path) { return ReadWholeFile(AT_FDCWD, path); }
 
 std::string ReadWholeFile(int folder, const std::string& path, std::size_t limit, FileStatus* status) {
-  const int fd = OpenWithoutBlocking(folder, path, O_RDONLY);
-  if (fd < 0) throw FileError(errno, path);
-  const FileStatus st = StatRegularFile(fd, path);
+  const File file = OpenFile(folder, path, O_RDONLY, path);
+  if (!file.IsOpen()) throw FileError(errno, path);
+  const FileStatus st = StatRegularFile(file);
   if (status != nullptr) *status = st;
-  if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    sys::Close(fd, path);
-    throw FileError(kErrorTooLarge, path);
-  }
+  if (static_cast<std::uint64_t>(st.st_size) > limit) throw FileError(kErrorTooLarge, path);
   std::string data;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = sys::Read(fd, buffer, sizeof buffer, path);
+    const ssize_t n = sys::Read(file.fd(), buffer, sizeof buffer, path);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw FileError(errno, path);
+    if (n == 0) return data;
     // A file that grows while it is read is held to the limit all the same.
-    const int err = n < 0 ? errno : data.size() + static_cast<std::size_t>(n) > limit ? kErrorTooLarge : 0;
-    if (err != 0) {
-      sys::Close(fd, path);
-      throw FileError(err, path);
-    }
-    if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > limit) throw FileError(kErrorTooLarge, path);
     data.append(buffer, static_cast<std::size_t>(n));
   }
-  sys::Close(fd, path);
-  return data;
 }
 
 std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset, const std::string& name) {
@@ -102,12 +110,12 @@ void SyncFile(int fd, const std::string& name) {
 }
 
 void SyncFolder(int folder) {
-  int fd = folder;
-  if (folder == AT_FDCWD) fd = sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  File current;
+  if (folder == AT_FDCWD) current = File(sys::Openat(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), ".");
+  const int fd = folder == AT_FDCWD ? current.fd() : folder;
   if (fd < 0) return;
   while (sys::Fsync(fd, ".") != 0 && errno == EINTR) {
   }
-  if (folder == AT_FDCWD) sys::Close(fd, ".");
 }
 
 }  // namespace koredit

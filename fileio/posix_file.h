@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fileio/file.h"
 #include "fileio/file_error.h"
 #include "fileio/native_types.h"
 
@@ -18,9 +19,11 @@ namespace koredit {
 int OpenWithoutBlocking(const std::string& path, int flags);
 // The same within folder (AT_FDCWD for the current one).
 int OpenWithoutBlocking(int folder, const std::string& path, int flags);
-// The status of fd, which must be a regular file: a failed fstat raises its
-// error, a folder EISDIR, anything else kErrorNotRegular; fd is closed
-// before the FileError is thrown.
+// The status of file, which must be a regular file: a failed fstat raises
+// its error, a folder EISDIR, anything else kErrorNotRegular.
+FileStatus StatRegularFile(const File& file);
+// The same for a bare descriptor, which is closed before the FileError is
+// thrown.
 FileStatus StatRegularFile(int fd, const std::string& name);
 constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
 

@@ -86,22 +86,16 @@ void SetMode(int fd, mode_t mode, const std::string& name) {
 // puts the new file in its place, or else at the end.
 class HeldFile {
  public:
-  HeldFile(int fd, const std::string& name) : fd_(fd), name_(name) {}
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  ~HeldFile() {
-    if (fd_ >= 0) sys::Close(fd_, name_);
-  }
+  explicit HeldFile(File* held) : file_(held != nullptr ? std::move(*held) : File{}) {}
   // Renames from over to in folder, handing the held descriptor to the
   // rename where there is one.
   int RenameOver(int folder, const char* from, const char* to) {
-    if (fd_ < 0) return sys::Renameat(folder, from, to);
-    return sys::RenameatOverHeld(folder, from, to, std::exchange(fd_, -1));
+    if (!file_.IsOpen()) return sys::Renameat(folder, from, to);
+    return sys::RenameatOverHeld(folder, from, to, file_.Release());
   }
 
  private:
-  int fd_;
-  const std::string& name_;
+  File file_;
 };
 
 // Whether the open file fd is owned by the user koredit runs as.
@@ -332,7 +326,7 @@ bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view bytes, const std::string& name,
                          const ReplaceRules& rules) {
-  HeldFile held(rules.held, name);
+  HeldFile held(rules.held);
   Place place = PlaceOf(folder, path, name);
   // The name itself first, never through a link, so that nothing is looked
   // up twice between a check and the write.

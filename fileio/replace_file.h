@@ -53,12 +53,13 @@ struct ReplaceRules {
   // (and is no link) gets a new file either way.
   const FileIdentity* mustBe = nullptr;
   LinkAtName link = LinkAtName::kFollow;
-  // A descriptor the caller holds of the file replaced (the game file, open
-  // and locked), or -1. It is handed over: closed by the time ReplaceFile
-  // returns or throws, by the rename that puts the new file in place where
-  // there is one (on Linux just after it; on Windows, which replaces no
-  // open file, just before it where NTFS cannot rename as POSIX does).
-  int held = -1;
+  // The open file the caller holds of the file replaced (the game file,
+  // open and locked), or nullptr. It is handed over, taken from the caller:
+  // closed by the time ReplaceFile returns or throws, by the rename that
+  // puts the new file in place where there is one (on Linux just after it;
+  // on Windows, which replaces no open file, just before it where NTFS
+  // cannot rename as POSIX does).
+  File* held = nullptr;
 };
 
 // Replaces path within folder (AT_FDCWD for the current folder) with bytes

@@ -29,22 +29,19 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
   // The database itself under a second name is no copy of it; nor is a
   // file on another file system than the database's.
   if (database != nullptr && (IdentityOf(*database) == IdentityOf(st) || database->st_dev != st.st_dev)) return found;
-  const int fd = OpenWithoutBlocking(folder, backup, O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) return found;
   std::string bytes;
   try {
+    const File file = OpenFile(folder, backup, O_RDONLY | O_NOFOLLOW, backup);
+    if (!file.IsOpen()) return found;
     // What was opened is what was looked at, no larger than a database.
-    FileStatus opened{};
-    if (sys::Fstat(fd, &opened, backup) != 0 || IdentityOf(opened) != IdentityOf(st) ||
-        static_cast<std::uint64_t>(opened.st_size) > kWeaponDbMostBytes)
-      throw FileError(kErrorNotRegular, backup);
+    const FileStatus opened = StatusOf(file);
+    if (IdentityOf(opened) != IdentityOf(st) || static_cast<std::uint64_t>(opened.st_size) > kWeaponDbMostBytes)
+      return found;
     bytes.resize(static_cast<std::size_t>(opened.st_size));
-    bytes.resize(ReadAt(fd, bytes.data(), bytes.size(), 0, backup));
+    bytes.resize(ReadAt(file.fd(), bytes.data(), bytes.size(), 0, backup));
   } catch (const FileError&) {
-    sys::Close(fd, backup);
     return found;
   }
-  sys::Close(fd, backup);
   WeaponDb db{};
   if (ParseWeaponDb(bytes, db)) return found;
   found.state = BackupFound::State::kOriginal;
@@ -83,29 +80,25 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
   const std::string backup = BackupName(name);
   FileStatus st{};
   std::string original;
-  const int fd = OpenWithoutBlocking(folder, name, O_RDONLY);
-  if (fd < 0) {
-    const int err = errno;
-    // Gone from the folder: it is written anew, with nothing to keep. A
-    // name that is still there is another file than the one read (a link
-    // that leads nowhere, say), as the save would find it too.
-    FileStatus entry{};
-    if (err == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-      return DatabaseOriginal::kNothingToKeep;
-    if (err == ENOENT) throw ChangedSinceStart(name, S_ISLNK(entry.st_mode));
-    throw FileError(err, name);
-  }
-  // A file that is not a regular one is refused, its descriptor closed.
-  st = StatRegularFile(fd, name);
-  try {
+  {
+    const File database = OpenFile(folder, name, O_RDONLY, name);
+    if (!database.IsOpen()) {
+      const int err = errno;
+      // Gone from the folder: it is written anew, with nothing to keep. A
+      // name that is still there is another file than the one read (a link
+      // that leads nowhere, say), as the save would find it too.
+      FileStatus entry{};
+      if (err == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return DatabaseOriginal::kNothingToKeep;
+      if (err == ENOENT) throw ChangedSinceStart(name, S_ISLNK(entry.st_mode));
+      throw FileError(err, name);
+    }
+    st = StatRegularFile(database);
     if (static_cast<std::uint64_t>(st.st_size) > kWeaponDbMostBytes) throw FileError(kErrorTooLarge, name);
     original.resize(static_cast<std::size_t>(st.st_size));
-    if (ReadAt(fd, original.data(), original.size(), 0, name) != original.size()) throw FileError(kErrorReadBackMismatch, name);
-  } catch (...) {
-    sys::Close(fd, name);
-    throw;
+    if (ReadAt(database.fd(), original.data(), original.size(), 0, name) != original.size())
+      throw FileError(kErrorReadBackMismatch, name);
   }
-  sys::Close(fd, name);
   // The original is of the file read at start-up, or of none.
   CheckLeadsTo(folder, name, file, name);
   if (IdentityOf(st) != file) throw ChangedSinceStart(name, false);

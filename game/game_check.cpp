@@ -42,9 +42,9 @@ GameFileCheck CheckGameFile(std::string_view firstBytes, std::uint64_t size, boo
 
 GameFileCheck CheckGameImage(const GameImage& image, const SlotTable& slots) {
   FileStatus st{};
-  if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+  if (sys::Fstat(image.file.fd(), &st, image.name) != 0) throw FileError(errno, image.name);
   char start[2] = {};
-  const std::size_t got = st.st_size > 0 ? ReadAt(image.fd, start, sizeof start, 0, image.name) : 0;
+  const std::size_t got = st.st_size > 0 ? ReadAt(image.file.fd(), start, sizeof start, 0, image.name) : 0;
   return CheckGameFile(std::string_view(start, got), static_cast<std::uint64_t>(st.st_size), image.created, slots);
 }
 

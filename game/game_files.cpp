@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "fileio/file_error.h"
+#include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
@@ -18,26 +19,6 @@ namespace {
 constexpr char kFolderName[] = "the game folder";
 // The first line of every loadout file.
 constexpr std::string_view kLoadoutLineStart = "# koredit loadout ";
-
-// The names in the folder; nullopt when it may not be read.
-std::optional<std::vector<std::string>> ListFolder(int fd) {
-  FolderListing* folder = sys::Opendirat(fd);
-  if (folder == nullptr) {
-    if (errno == EACCES) return std::nullopt;
-    throw FileError(errno, kFolderName);
-  }
-  std::vector<std::string> names;
-  for (;;) {
-    const FolderEntry* entry = sys::Readdir(folder, ".");
-    if (entry == nullptr) {
-      const int err = errno;
-      sys::Closedir(folder);
-      if (err != 0) throw FileError(err, kFolderName);
-      return names;
-    }
-    names.emplace_back(entry->d_name);
-  }
-}
 
 // Whether both paths lead to one folder, however the system spells them
 // (Wine's "Z:\\build" for "/build").
@@ -65,10 +46,21 @@ std::string FindDosName(const std::vector<std::string>& entries, const std::stri
   throw FileError(kErrorAmbiguousName, name, name + " matches more than one file: " + list);
 }
 
+std::string PathFromCurrentFolder(const std::string& name) {
+  if (name == "-" || IsAbsolutePath(name)) return name;
+  const std::optional<std::string> here = CurrentFolder();
+  if (!here) throw FileError(errno, name);
+  return *here + "/" + name;
+}
+
+void EnterGameFolder(const std::string& folder) {
+  if (!EnterFolder(folder)) throw FileError(errno, folder);
+}
+
 GameFiles FindGameFiles() {
   GameFiles files;
   files.folder = OpenFolder(AT_FDCWD, ".", kFolderName);
-  const std::optional<std::vector<std::string>> entries = ListFolder(files.folder.fd());
+  const std::optional<std::vector<std::string>> entries = FolderEntries(files.folder.fd(), kFolderName);
   if (!entries) return files;
   files.image = FindDosName(*entries, files.image);
   files.database = FindDosName(*entries, files.database);
@@ -88,6 +80,22 @@ bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) 
   return start.substr(lineEnd + 1, mark.size()) == mark;
 }
 
+UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept) {
+  const File file = OpenFile(folder, name, O_RDONLY | O_NOFOLLOW, name);
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) return UnsavedEntry::kNone;
+    if (errno == ELOOP || errno == EACCES || errno == ENXIO) return UnsavedEntry::kOther;
+    throw FileError(errno, name);
+  }
+  FileStatus st{};
+  if (sys::Fstat(file.fd(), &st, name) != 0 || !S_ISREG(st.st_mode)) return UnsavedEntry::kOther;
+  std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
+  start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, name));
+  if (!KeptAsUnsavedLoadout(start, imageName)) return UnsavedEntry::kOther;
+  if (kept != nullptr) *kept = IdentityOf(st);
+  return UnsavedEntry::kKeptEarlier;
+}
+
 void RemoveLeftovers(const GameFiles& files) {
   const int folder = files.folder.fd();
   const std::string unsaved = UnsavedLoadoutName(files.image);
@@ -103,19 +111,8 @@ void RemoveLeftovers(const GameFiles& files) {
       if (sys::RenameatNoReplace(folder, entry.c_str(), unsaved.c_str()) == 0) return true;
       if (errno != EEXIST) return false;
       // Over changes kept earlier only, never over a file of the user's.
-      const int earlier = OpenWithoutBlocking(folder, unsaved, O_RDONLY | O_NOFOLLOW);
-      if (earlier < 0) return false;
-      std::string theirs(start.size(), '\0');
-      bool kept = false;
-      try {
-        StatRegularFile(earlier, unsaved);
-        theirs.resize(ReadAt(earlier, theirs.data(), theirs.size(), 0, unsaved));
-        kept = KeptAsUnsavedLoadout(theirs, files.image);
-        sys::Close(earlier, unsaved);
-      } catch (const FileError&) {
-        return false;
-      }
-      return kept && sys::Renameat(folder, entry.c_str(), unsaved.c_str()) == 0;
+      return UnsavedEntryAt(folder, unsaved, files.image) == UnsavedEntry::kKeptEarlier &&
+             sys::Renameat(folder, entry.c_str(), unsaved.c_str()) == 0;
     } catch (const FileError&) {
       return false;
     }
@@ -130,8 +127,10 @@ std::string InstalledHelpTextFor(const std::string& programPath) {
   if (folder == KOREDIT_BUILD_DIR || SameFolder(folder.string(), KOREDIT_BUILD_DIR)) return KOREDIT_SOURCE_HELP_TEXT;
 #endif
 #ifdef _WIN32
-  // Unpacked from its zip, koredit.exe has the help text beside it.
-  return (folder / kReadmeFileName).string();
+  // Unpacked from its zip, koredit.exe has the help text beside it, under a
+  // name of koredit's own: the zip unpacked into the game folder must not
+  // put it over the game's README.DOC.
+  return (folder / "koredit-help.txt").string();
 #else
   return (folder.parent_path() / "share" / "koredit" / kReadmeFileName).string();
 #endif

@@ -41,6 +41,15 @@ std::string BackupName(const std::string& fileName);
 // exact one throw FileError (kErrorAmbiguousName) naming them all.
 std::string FindDosName(const std::vector<std::string>& entries, const std::string& name);
 
+// A file named on the command line, found from the current folder (the one
+// koredit was started in): name itself when it is "-" or an absolute path,
+// else the current folder's path and name. Throws FileError naming it when
+// the current folder cannot be told.
+std::string PathFromCurrentFolder(const std::string& name);
+// Makes folder the current one, the game folder every later call works in.
+// Throws FileError naming it.
+void EnterGameFolder(const std::string& folder);
+
 // Opens the current folder and finds its files. Throws FileError when the
 // folder cannot be opened or listed (a folder that may be entered but not
 // read keeps the exact names) or a name is ambiguous.
@@ -56,6 +65,14 @@ inline constexpr std::string_view kUnsavedLoadoutMark =
 // kept for the game file imageName.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
 
+// What is at name in folder, opened without following a link: nothing, the
+// unsaved slot changes koredit kept for the game file imageName (then which
+// file that is, in kept, so that only that file is replaced), or anything
+// else (a link, a FIFO, a file that may not be read, a file of the user's).
+// Throws FileError when the name cannot be looked at or the file read.
+enum class UnsavedEntry { kNone, kKeptEarlier, kOther };
+UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr);
+
 // Removes the leftovers (see RemoveLeftoverTemporaryFile); call it holding
 // the game file's lock. A leftover that holds the whole of the unsaved slot
 // changes (killed before it had its name) is given its name instead, where
@@ -64,7 +81,7 @@ void RemoveLeftovers(const GameFiles& files);
 
 // The help text installed with koredit, shown for a game folder without
 // README.DOC: PREFIX/share/koredit/README.DOC for the program installed as
-// PREFIX/bin/koredit, and on Windows the README.DOC beside koredit.exe. The
+// PREFIX/bin/koredit, and on Windows koredit-help.txt beside koredit.exe. The
 // program run from its build tree shows the help text of its sources. Empty when the program's own path cannot be read.
 std::string InstalledHelpText();
 // The same for the program at programPath.

@@ -32,13 +32,12 @@ void OpenGameFile(GameFolder& folder, GameFileAccess access) {
 struct BackupFound {
   enum class State { kNone, kOriginal, kNotABackup } state = State::kNone;
   std::string reason;  // kNotABackup: "it is a symbolic link", ...
-  int fd = -1;         // kOriginal: open for reading (the caller closes it)
+  File file;           // kOriginal: open for reading
   FileStatus st{};
   GameFileCheck check;  // the backup's game-file check; a doubt in kOriginal only when taken anyway
 };
 
-BackupFound NotABackup(std::string reason, int fd = -1, const std::string& name = {}, const GameFileCheck& check = {}) {
-  if (fd >= 0) sys::Close(fd, name);
+BackupFound NotABackup(std::string reason, const GameFileCheck& check = {}) {
   BackupFound found;
   found.state = BackupFound::State::kNotABackup;
   found.reason = std::move(reason);
@@ -53,8 +52,8 @@ BackupFound NotABackup(std::string reason, int fd = -1, const std::string& name 
 // for the original only when doubtful says so.
 BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* gameFile,
                        DoubtfulBackup doubtful = DoubtfulBackup::kRefuse) {
-  const int fd = OpenWithoutBlocking(folder, backup, O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) {
+  File file = OpenFile(folder, backup, O_RDONLY | O_NOFOLLOW, backup);
+  if (!file.IsOpen()) {
     const int err = errno;
     if (err == ENOENT) return BackupFound{};
     if (err == ELOOP) return NotABackup("it is a symbolic link");
@@ -65,43 +64,34 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
     return NotABackup(std::string("it cannot be read (") + std::strerror(err) + ")");
   }
   BackupFound found;
-  if (sys::Fstat(fd, &found.st, backup) != 0) {
-    const int err = errno;
-    sys::Close(fd, backup);
-    throw FileError(err, backup);
-  }
-  if (S_ISDIR(found.st.st_mode)) return NotABackup("it is a folder", fd, backup);
-  if (!S_ISREG(found.st.st_mode)) return NotABackup("it is not a regular file", fd, backup);
+  found.st = StatusOf(file);
+  if (S_ISDIR(found.st.st_mode)) return NotABackup("it is a folder");
+  if (!S_ISREG(found.st.st_mode)) return NotABackup("it is not a regular file");
   if (gameFile != nullptr) {
-    if (found.st.st_dev != gameFile->st_dev) return NotABackup("it is on another file system than the game file", fd, backup);
-    if (found.st.st_ino == gameFile->st_ino) return NotABackup("it is the game file itself, by a second name", fd, backup);
+    if (found.st.st_dev != gameFile->st_dev) return NotABackup("it is on another file system than the game file");
+    if (found.st.st_ino == gameFile->st_ino) return NotABackup("it is the game file itself, by a second name");
   }
   char start[2] = {};
   std::size_t got = 0;
   SlotAreaOnDisk area;
-  try {
-    if (found.st.st_size > 0) got = ReadAt(fd, start, sizeof start, 0, backup);
-    if (static_cast<std::uint64_t>(found.st.st_size) >= kGameImageLeastSize)
-      ReadAt(fd, area.bytes.data(), area.bytes.size(), kGameFileLayout.slotAreaStart, backup);
-  } catch (const FileError&) {
-    sys::Close(fd, backup);
-    throw;
-  }
+  if (found.st.st_size > 0) got = ReadAt(file.fd(), start, sizeof start, 0, backup);
+  if (static_cast<std::uint64_t>(found.st.st_size) >= kGameImageLeastSize)
+    ReadAt(file.fd(), area.bytes.data(), area.bytes.size(), kGameFileLayout.slotAreaStart, backup);
   const GameFileCheck check = CheckGameFile(std::string_view(start, got), static_cast<std::uint64_t>(found.st.st_size),
                                             false, SlotTableOfArea(area));
   // Only a DOS program of the game's length is ever taken despite the
   // check: its loadout area may be another build's.
   if (check.doubt != GameFileDoubt::kNone &&
       (check.doubt != GameFileDoubt::kNotALoadout || doubtful == DoubtfulBackup::kRefuse))
-    return NotABackup(GameFileDoubtReason(check), fd, backup, check);
+    return NotABackup(GameFileDoubtReason(check), check);
   found.check = check;
   found.state = BackupFound::State::kOriginal;
-  found.fd = fd;
+  found.file = std::move(file);
   return found;
 }
 
 // "16 MB": the most koredit copies of a game file, as its messages say it.
-std::string CopyBoundText() { return std::to_string(kGameFileCopyMostBytes / (1024 * 1024)) + " MB"; }
+std::string CopyBoundText() { return std::to_string(kGameFileMostBytes / kMegabyte) + " MB"; }
 
 // "kor.exe.orig is not a backup: it is a symbolic link".
 std::string NotABackupText(const std::string& backup, const BackupFound& found) {
@@ -118,20 +108,19 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std:
   const std::string backup = BackupName(image.name);
   FileStatus st{};
   if (size == 0) return BackupKept::kNonePossible;
-  if (sys::Fstat(image.fd, &st, backup) != 0) throw FileError(errno, backup);
+  if (sys::Fstat(image.file.fd(), &st, backup) != 0) throw FileError(errno, backup);
   const BackupFound found = FindBackup(image.folder, backup, &st);
-  if (found.fd >= 0) sys::Close(found.fd, backup);
   if (found.state == BackupFound::State::kOriginal) return BackupKept::kFoundEarlier;
   if (found.state == BackupFound::State::kNotABackup) {
     notABackup = NotABackupText(backup, found);
     return BackupKept::kNotABackup;
   }
-  if (static_cast<std::uint64_t>(st.st_size) > kGameFileCopyMostBytes)
+  if (static_cast<std::uint64_t>(st.st_size) > kGameFileMostBytes)
     throw FileError(kErrorTooLarge, backup,
                     image.name + " is larger than " + CopyBoundText() + ", the most koredit copies for its backup " + backup);
 
   std::string original(static_cast<std::size_t>(st.st_size), '\0');
-  if (ReadAt(image.fd, original.data(), original.size(), 0, backup) != original.size())
+  if (ReadAt(image.file.fd(), original.data(), original.size(), 0, backup) != original.size())
     throw FileError(kErrorReadBackMismatch, backup);
   try {
     CreateFileSafely(image.folder, backup, original, backup, st.st_mode);
@@ -180,10 +169,8 @@ void SaveSlots(const GameFolder& folder, const SavePlan& plan, SaveReport& repor
   }
   if (plan.keep == KeepOriginal::kNo) {
     // None is made; an original an earlier run kept is still told of.
-    FileStatus st{};
-    if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+    const FileStatus st = StatusOf(image.file);
     const BackupFound found = FindBackup(image.folder, report.backupName, &st);
-    if (found.fd >= 0) sys::Close(found.fd, report.backupName);
     report.backup = found.state == BackupFound::State::kOriginal && plan.onDisk.fileSize > 0 ? BackupKept::kFoundEarlier
                                                                                               : BackupKept::kNoneWanted;
   } else if (image.canWrite) {
@@ -235,6 +222,14 @@ std::string ReadStart(int fd, std::uint64_t size, std::uint64_t limit, const std
   std::string bytes(static_cast<std::size_t>(std::min(size, limit)), '\0');
   bytes.resize(ReadAt(fd, bytes.data(), bytes.size(), 0, name));
   return bytes;
+}
+
+// The whole backup of size bytes, which is closed once read, before any
+// file is written.
+std::string ReadOriginal(File backup, std::uint64_t size) {
+  const std::string original = ReadStart(backup.fd(), size, kGameFileMostBytes, backup.name());
+  if (original.size() != size) throw FileError(kErrorReadBackMismatch, backup.name());
+  return original;
 }
 
 }  // namespace
@@ -346,67 +341,68 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
     folder.image = GameImage{};
   }
   const GameImage& image = folder.image;
-  int backupFd = -1;
-  try {
-    FileStatus now{};
-    if (!missing && sys::Fstat(image.fd, &now, image.name) != 0) throw FileError(errno, image.name);
-    const BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now, doubtful);
-    backupFd = found.fd;
-    // Without a backup there is nothing to do, but for the database's (when
-    // no entry of the game file's backup's name is there at all).
-    FileStatus entry{};
-    const bool backupNameFree =
-        sys::Fstatat(where, report.backup.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-    if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))
-      throw FileError(ENOENT, report.backup);
-    if (found.state == BackupFound::State::kNotABackup)
-      throw FileError(kErrorNotABackup, report.backup,
-                      NotABackupText(report.backup, found) + "; nothing restored" +
-                          (found.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)" : ""));
-    report.backupThere = found.state == BackupFound::State::kOriginal;
-    report.backupDoubt = GameFileDoubtText(report.backup, found.check);
-    if (report.backupThere) {
-      const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
-      if (backupSize > kGameFileCopyMostBytes)
-        throw FileError(kErrorTooLarge, report.backup,
-                        report.backup + " is larger than " + CopyBoundText() + ", the most koredit puts back; nothing restored");
-      const std::string original = ReadStart(found.fd, backupSize, kGameFileCopyMostBytes, report.backup);
-      if (original.size() != backupSize) throw FileError(kErrorReadBackMismatch, report.backup);
-      sys::Close(std::exchange(backupFd, -1), report.backup);
-      report.backupSize = backupSize;
-      if (missing) {
-        // Under no lock, as there is no file to hold it on: the new file
-        // never takes the place of one made meanwhile.
-        RemoveLeftovers(folder.files);
-        CreateFileSafely(where, report.gameFile, original, report.gameFile, found.st.st_mode);
-        report.gameFileWasMissing = true;
+  FileStatus now{};
+  if (!missing) now = StatusOf(image.file);
+  BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now, doubtful);
+  // Without a backup there is nothing to do, but for the database's (when
+  // no entry of the game file's backup's name is there at all).
+  FileStatus entry{};
+  const bool backupNameFree =
+      sys::Fstatat(where, report.backup.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))
+    throw FileError(ENOENT, report.backup);
+  if (found.state == BackupFound::State::kNotABackup)
+    throw FileError(kErrorNotABackup, report.backup,
+                    NotABackupText(report.backup, found) + "; nothing restored" +
+                        (found.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)" : ""));
+  report.backupThere = found.state == BackupFound::State::kOriginal;
+  report.backupDoubt = GameFileDoubtText(report.backup, found.check);
+  if (report.backupThere) {
+    const auto backupSize = static_cast<std::uint64_t>(found.st.st_size);
+    if (backupSize > kGameFileMostBytes)
+      throw FileError(kErrorTooLarge, report.backup,
+                      report.backup + " is larger than " + CopyBoundText() + ", the most koredit puts back; nothing restored");
+    const std::string original = ReadOriginal(std::move(found.file), backupSize);
+    report.backupSize = backupSize;
+    if (missing) {
+      // Under no lock, as there is no file to hold it on: the new file
+      // never takes the place of one made meanwhile.
+      RemoveLeftovers(folder.files);
+      CreateFileSafely(where, report.gameFile, original, report.gameFile, found.st.st_mode);
+      report.gameFileWasMissing = true;
+    } else {
+      // Read no further than the backup goes: what lies beyond it goes.
+      const std::string current =
+          ReadStart(image.file.fd(), static_cast<std::uint64_t>(now.st_size), backupSize, image.name);
+      report.gameFileSize = static_cast<std::uint64_t>(now.st_size);
+      if (report.gameFileSize == backupSize && current == original) {
+        report.wasTheSame = true;
       } else {
-        // Read no further than the backup goes: what lies beyond it goes.
-        const std::string current =
-            ReadStart(image.fd, static_cast<std::uint64_t>(now.st_size), backupSize, image.name);
-        report.gameFileSize = static_cast<std::uint64_t>(now.st_size);
-        if (report.gameFileSize == backupSize && current == original) {
-          report.wasTheSame = true;
-        } else {
-          report.slots = DifferingRecords(current, original);
-          report.bytesOutsideDiffering = DifferingOutside(current, report.gameFileSize, original);
-          RemoveLeftovers(folder.files);
-          // The file replaced is the one read and locked, or none; its
-          // descriptor goes with it.
-          const FileIdentity locked = IdentityOf(now);
-          ReplaceFile(image.folder, image.name, original, image.name,
-                      ReplaceRules{.inPlace = WriteInPlace::kNever, .mustBe = &locked, .held = std::exchange(folder.image.fd, -1)});
-        }
+        report.slots = DifferingRecords(current, original);
+        report.bytesOutsideDiffering = DifferingOutside(current, report.gameFileSize, original);
+        RemoveLeftovers(folder.files);
+        // The file replaced is the one read and locked, or none; the game
+        // file held open goes with it.
+        const FileIdentity locked = IdentityOf(now);
+        ReplaceFile(image.folder, image.name, original, image.name,
+                    ReplaceRules{.inPlace = WriteInPlace::kNever, .mustBe = &locked, .held = &folder.image.file});
       }
     }
-    if (databaseOriginal) CarryOutDatabaseRestore(where, report.database);
-  } catch (const FileError&) {
-    if (backupFd >= 0) sys::Close(backupFd, report.backup);
-    CloseGameImage(folder.image);
-    throw;
   }
-  CloseGameImage(folder.image);
+  if (databaseOriginal) CarryOutDatabaseRestore(where, report.database);
   return report;
+}
+
+WeaponDb WeaponNamesAfterRestore(const RestoreReport& report) {
+  WeaponDb db{};
+  try {
+    LoadWeaponDb(db, AT_FDCWD, report.database.database);
+  } catch (const FileError&) {
+    db = WeaponDb{};
+  } catch (const DbFormatError&) {
+    db = WeaponDb{};
+  }
+  return db;
 }
 
 }  // namespace koredit

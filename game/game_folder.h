@@ -60,9 +60,11 @@ enum class LoadStep { kDatabaseRead, kGameFileOpened, kSlotsRead };
 // CloseGameImage(tables.image).
 void LoadTables(GameTables& tables, GameFileAccess access, const std::function<void(LoadStep)>& afterStep = {});
 
-// The most of a game file koredit copies for its backup, or reads of a
-// backup to put it back (the game's is 237,813 bytes).
-constexpr std::uint64_t kGameFileCopyMostBytes = 16 * 1024 * 1024;
+// The most of a game file koredit reads whole: to copy it for its backup,
+// to put a backup back, or to compare the game file with (the game's is
+// 237,813 bytes).
+constexpr std::size_t kMegabyte = 1024 * 1024;
+constexpr std::uint64_t kGameFileMostBytes = 16 * kMegabyte;
 
 enum class KeepOriginal { kYes, kNo };
 
@@ -192,7 +194,7 @@ enum class DoubtfulBackup { kRefuse, kPutBack };
 // Puts back each of the current folder's files whose backup is there and
 // differs, under the game file's lock (a second koredit refused): the game
 // file's backup found (only the original, by the rules above, at most
-// kGameFileCopyMostBytes) and read, the game file opened locked, read as far
+// kGameFileMostBytes) and read, the game file opened locked, read as far
 // as the backup goes and compared, then replaced whole by a new file renamed
 // over it (a link stays a link, the file it leads to replaced beside it),
 // the name checked to lead still to the file locked; a game file that is
@@ -203,5 +205,9 @@ enum class DoubtfulBackup { kRefuse, kPutBack };
 // was, the game file already put back stays so. A backup whose only fault
 // is its loadout area is put back when doubtful says so.
 RestoreReport RestoreFromBackup(DoubtfulBackup doubtful = DoubtfulBackup::kRefuse);
+
+// The weapons' names of the current folder's database as the restore of
+// report left it; none (each weapon unknown) when it cannot be read.
+WeaponDb WeaponNamesAfterRestore(const RestoreReport& report);
 
 }  // namespace koredit

@@ -18,7 +18,7 @@ using SlotArea = std::array<unsigned char, kSlotAreaSize>;
 // of a short file read as 0. Returns how many bytes the file had there.
 std::size_t ReadAreaBytes(const GameImage& image, SlotArea& area) {
   area.fill(0);
-  return ReadAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
+  return ReadAt(image.file.fd(), area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
 }
 
 std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(slot) - kGameFileLayout.slotAreaStart); }
@@ -28,46 +28,48 @@ std::size_t AreaOffset(int slot) { return static_cast<std::size_t>(SlotPosition(
 // old and new records. Bytes past the old end of a short file go with the
 // cut. The first failure is the one to report, so these calls only try.
 void PutBack(const GameImage& image, const SlotAreaOnDisk& before) {
+  const int fd = image.file.fd();
   try {
-    if (before.held > 0) WriteAt(image.fd, before.bytes.data(), before.held, kGameFileLayout.slotAreaStart, image.name);
+    if (before.held > 0) WriteAt(fd, before.bytes.data(), before.held, kGameFileLayout.slotAreaStart, image.name);
     FileStatus st{};
-    if (sys::Fstat(image.fd, &st, image.name) == 0 && st.st_size > before.fileSize)
-      sys::Ftruncate(image.fd, static_cast<off_t>(before.fileSize), image.name);
-    SyncFile(image.fd, image.name);
+    if (sys::Fstat(fd, &st, image.name) == 0 && st.st_size > before.fileSize)
+      sys::Ftruncate(fd, static_cast<off_t>(before.fileSize), image.name);
+    SyncFile(fd, image.name);
   } catch (const FileError&) {
   }
 }
 
-// The open descriptor of a file that may be written: read-write, else
-// write-only, else read-only, created empty when missing.
-// A missing one is made with O_EXCL, which never follows a link.
-int OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made, int& refusal) {
-  int fd = OpenWithoutBlocking(folder, name, O_RDWR);
-  if (fd < 0 && errno == ENOENT) {
-    const int created = sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (created < 0 && errno != EEXIST) throw FileError(errno, name);
-    if (created >= 0) {
-      sys::Close(created, name);
-      // The name itself must reach the disk, or a save into the new file
-      // could vanish with it in a power cut.
-      SyncFolder(folder);
+// The game file open for saving: read-write, else write-only, else
+// read-only, created empty when missing. A missing one is made with
+// O_EXCL, which never follows a link. No file, with errno set, when none of
+// the opens succeeds.
+File OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made, int& refusal) {
+  File file = OpenFile(folder, name, O_RDWR, name);
+  if (!file.IsOpen() && errno == ENOENT) {
+    {
+      const File created(sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666),
+                         name);
+      if (!created.IsOpen() && errno != EEXIST) throw FileError(errno, name);
+      made = created.IsOpen();
     }
-    made = created >= 0;
-    fd = OpenWithoutBlocking(folder, name, O_RDWR);
+    // The name itself must reach the disk, or a save into the new file
+    // could vanish with it in a power cut.
+    if (made) SyncFolder(folder);
+    file = OpenFile(folder, name, O_RDWR, name);
   }
   canRead = true;
   canWrite = true;
-  if (fd < 0 && IsRefusal(errno)) {
-    fd = OpenWithoutBlocking(folder, name, O_WRONLY);
+  if (!file.IsOpen() && IsRefusal(errno)) {
+    file = OpenFile(folder, name, O_WRONLY, name);
     canRead = false;
-    if (fd < 0 && IsRefusal(errno)) {
+    if (!file.IsOpen() && IsRefusal(errno)) {
       refusal = errno;
-      fd = OpenWithoutBlocking(folder, name, O_RDONLY);
+      file = OpenFile(folder, name, O_RDONLY, name);
       canRead = true;
       canWrite = false;
     }
   }
-  return fd;
+  return file;
 }
 
 }  // namespace
@@ -112,22 +114,19 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   bool canWrite = false;
   bool created = false;
   int refusal = 0;
-  const int fd = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created, refusal)
-                                                             : OpenWithoutBlocking(image.folder, name, O_RDONLY);
-  if (fd < 0) throw FileError(errno, name);
+  File file = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created, refusal)
+                                                         : OpenFile(image.folder, name, O_RDONLY, name);
+  if (!file.IsOpen()) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
   // refused here.
-  StatRegularFile(fd, name);
-  const int flags = sys::Fcntl(fd, F_GETFL, 0, name);
-  if (flags >= 0) sys::Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK, name);
+  StatRegularFile(file);
+  const int flags = sys::Fcntl(file.fd(), F_GETFL, 0, name);
+  if (flags >= 0) sys::Fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK, name);
   // An advisory lock keeps a second editor off the same file; flock, unlike
   // fcntl locks, is not dropped when some other descriptor is closed.
-  if (access != GameFileAccess::kReadOnly && sys::Flock(fd, LOCK_EX | LOCK_NB, name) != 0) {
-    const int err = errno;
-    sys::Close(fd, name);
-    throw FileError(err == EWOULDBLOCK ? kErrorLockHeld : err, name);
-  }
-  image.fd = fd;
+  if (access != GameFileAccess::kReadOnly && sys::Flock(file.fd(), LOCK_EX | LOCK_NB, name) != 0)
+    throw FileError(errno == EWOULDBLOCK ? kErrorLockHeld : errno, name);
+  image.file = std::move(file);
   image.canRead = canRead;
   image.canWrite = canWrite;
   image.created = created;
@@ -145,7 +144,7 @@ SlotAreaOnDisk ReadSlotArea(const GameImage& image) {
   if (!image.canRead) throw FileError(EACCES, image.name);
   SlotAreaOnDisk area;
   FileStatus st{};
-  if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
+  if (sys::Fstat(image.file.fd(), &st, image.name) != 0) throw FileError(errno, image.name);
   area.fileSize = st.st_size;
   area.held = ReadAreaBytes(image, area.bytes);
   return area;
@@ -174,13 +173,13 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAr
       for (int h = 1; h <= kHelicopterCount; ++h) {
         const auto start = static_cast<std::size_t>(kGameFileLayout.GroupStart(h) - kGameFileLayout.slotAreaStart);
         const auto size = static_cast<std::size_t>(kGameFileLayout.groupRecords[static_cast<std::size_t>(h - 1)] * kSlotRecordSize);
-        WriteAt(image.fd, area.data() + start, size, kGameFileLayout.GroupStart(h), image.name);
+        WriteAt(image.file.fd(), area.data() + start, size, kGameFileLayout.GroupStart(h), image.name);
       }
-      SyncFile(image.fd, image.name);
+      SyncFile(image.file.fd(), image.name);
       return;
     }
-    WriteAt(image.fd, area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
-    SyncFile(image.fd, image.name);
+    WriteAt(image.file.fd(), area.data(), area.size(), kGameFileLayout.slotAreaStart, image.name);
+    SyncFile(image.file.fd(), image.name);
     SlotArea after;
     if (ReadAreaBytes(image, after) != after.size() || after != area) throw FileError(kErrorReadBackMismatch, image.name);
   } catch (const FileError&) {
@@ -190,14 +189,9 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAr
 }
 
 void CheckGameImageName(const GameImage& image) {
-  FileStatus st{};
-  if (sys::Fstat(image.fd, &st, image.name) != 0) throw FileError(errno, image.name);
-  CheckLeadsTo(image.folder, image.name, IdentityOf(st), image.name);
+  CheckLeadsTo(image.folder, image.name, IdentityOf(StatusOf(image.file)), image.name);
 }
 
-void CloseGameImage(GameImage& image) {
-  if (image.fd >= 0) sys::Close(image.fd, image.name);
-  image.fd = -1;
-}
+void CloseGameImage(GameImage& image) { image.file = File{}; }
 
 }  // namespace koredit

@@ -13,6 +13,7 @@
 
 #include <array>
 
+#include "fileio/file.h"
 #include "fileio/native_types.h"
 #include "game/game_layout.h"
 #include "loadout/slots.h"
@@ -22,7 +23,7 @@ namespace koredit {
 constexpr const char* kGameImageName = "kor.exe";
 
 struct GameImage {
-  int fd = -1;
+  File file;                          // closed with its owner, or by CloseGameImage
   std::string name = kGameImageName;  // the file's name in the game folder
   int folder = AT_FDCWD;              // the game folder, open (not owned here)
   bool canRead = false;
@@ -81,6 +82,7 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAr
 // the look-up, or kErrorFileChanged ("kor.exe changed since koredit
 // started: ...").
 void CheckGameImageName(const GameImage& image);
+// Closes the game file, and so gives up its lock; nothing when it is not open.
 void CloseGameImage(GameImage& image);
 
 }  // namespace koredit

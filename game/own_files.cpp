@@ -10,12 +10,6 @@
 
 namespace koredit {
 
-std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path) {
-  FileStatus target{};
-  if (sys::Stat(path.c_str(), &target) != 0) return std::nullopt;
-  return OwnFileOf(files, target);
-}
-
 std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& target) {
   for (const std::string& name : {files.image, BackupName(files.image), files.database, files.readme}) {
     FileStatus own{};

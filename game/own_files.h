@@ -14,11 +14,9 @@
 
 namespace koredit {
 
-// The name, as found, of the folder's own file that path (from the current
-// folder) leads to, if it leads to one.
-std::optional<std::string> OwnFileAt(const GameFiles& files, const std::string& path);
-// The same for the file of status target (an open descriptor's, which may
-// lead to one as well as a name).
+// The name, as found, of the folder's own file that the file of status
+// target is (the status of a name opened, or of a descriptor), if it is
+// one.
 std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& target);
 
 // Whether path (from the current folder) lies in the game folder under a

@@ -2,25 +2,28 @@
 # Checks for what one use of koredit's build needs, installs what is missing
 # with apt-get when run as root, and otherwise prints the command to run.
 #
-# Usage: install-deps.sh [build|deb|test|windows]
+# Usage: install-deps.sh [build|deb|test|windows|web]
 #   build    building and running koredit: make demo, make install (the default)
 #   deb      the same, and what makes the Debian package's dependency list: make deb
 #   windows  cross-compiling koredit.exe and packing its zip (make windows), and
 #            running it and its unit tests here under wine (make test-windows):
-#            MinGW-w64, wine, zip, GoogleTest's sources to build for Windows,
-#            tmux and python3
+#            MinGW-w64, wine, zip and unzip, GoogleTest's sources to build
+#            for Windows, tmux and python3
+#   web      building the page with Debian's emscripten (make web)
 #   test     everything make test uses as well: the unit and end-to-end tests
 #            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
 #            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
-#            package, man for the docs check, shellcheck, and what the unit
-#            tests for Windows need
+#            package, man for the docs check, shellcheck, what the unit tests
+#            for Windows need, and the page's tests: the web build, Debian's
+#            chromium, node and npm, and the pinned driver of tests/browser
+#            (npm ci), which brings no browser
 set -euo pipefail
 
 mode=${1:-build}
 case $mode in
-  build | deb | test | windows) ;;
+  build | deb | test | windows | web) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (build, deb, test or windows)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (build, deb, test, windows or web)" >&2
     exit 2
     ;;
 esac
@@ -34,8 +37,22 @@ have_cmd cmake || missing+=(cmake)
 have_cmd g++ || missing+=(g++)
 have_cmd make || missing+=(make)
 have_cmd gzip || missing+=(gzip)   # the man page and the changelog are installed compressed
-if [ "$mode" != windows ]; then
+if [ "$mode" != windows ] && [ "$mode" != web ]; then
   if ! have_pkg libncurses-dev && ! have_pkg libncursesw5-dev; then missing+=(libncurses-dev); fi
+fi
+
+# The browser build: Debian's emscripten (3.1.6, clang 14 and libc++ 14),
+# which brings node and the acorn module its tools need.
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  have_cmd emcc || missing+=(emscripten)
+  have_cmd ninja || missing+=(ninja-build)
+fi
+
+# The page's tests: Debian's chromium, headless, driven from node.
+if [ "$mode" = test ]; then
+  have_cmd chromium || missing+=(chromium)
+  have_cmd node || missing+=(nodejs)
+  have_cmd npm || missing+=(npm)
 fi
 
 # The Windows build: MinGW-w64's compiler with the posix thread model, which
@@ -50,6 +67,7 @@ fi
 if [ "$mode" = windows ]; then
   have_cmd ninja || missing+=(ninja-build)
   have_cmd zip || missing+=(zip)
+  have_cmd unzip || missing+=(unzip)   # the zip's test unpacks it
   # The programs end to end under wine: in tmux, their files read with python3.
   have_cmd tmux || missing+=(tmux)
   have_cmd python3 || missing+=(python3)
@@ -80,17 +98,27 @@ if [ "$mode" = test ]; then
   have_cmd llvm-symbolizer || missing+=(llvm)
 fi
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && have_cmd apt-get; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+  else
+    echo "koredit needs ($mode): ${missing[*]}" >&2
+    echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
 fi
 
-if [ "$(id -u)" -eq 0 ] && have_cmd apt-get; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-else
-  echo "koredit needs ($mode): ${missing[*]}" >&2
-  echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
-  exit 1
+# The driver of the page's tests, as its lock file pins it, installed again
+# when the lock file changed; it downloads no browser (the tests use
+# Debian's chromium).
+if [ "$mode" = test ]; then
+  browser_tests="$(cd "$(dirname "$0")/../tests/browser" && pwd)"
+  installed="$browser_tests/node_modules/.package-lock.json"
+  if [ ! -f "$installed" ] || [ "$browser_tests/package-lock.json" -nt "$installed" ]; then
+    echo "Installing the page tests' driver (npm ci in tests/browser)"
+    (cd "$browser_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
 fi

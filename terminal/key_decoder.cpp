@@ -259,7 +259,9 @@ struct Step {
   bool pasteBegins = false;
 };
 
-constexpr Step kWait{};
+// Not constexpr: an event may hold text, and libc++ 14 has no constexpr
+// std::string.
+const Step kWait{};
 
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F && b != '$'; }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "game/loadout_files.h"
 #include "loadout/slot_edits.h"
 #include "tests/app/save_faults.h"
 #include "tests/posix_only.h"
@@ -123,6 +124,68 @@ TEST_F(LoadoutFileKeys, LoadsOnlyAWholeFileThatReads) {
   SKIP_ON_WINDOWS("no FIFOs");
   ASSERT_EQ(MakeFifo("fifo.txt"), 0);
   EXPECT_EQ(Load("fifo.txt").note.front().rfind("Nothing loaded: ", 0), 0u) << "a FIFO read, or hung";
+}
+
+// L only reads: a file over the bound is refused without a byte of it
+// read, one at the bound loads, and a read or an open that fails is said.
+TEST_F(LoadoutFileKeys, LoadSaysWhyAFileWasNotRead) {
+  std::string atBound = "# koredit loadout 1\n[Osprey]\n9 shots 7\n";
+  atBound += "#" + std::string(kLoadoutFileMostBytes - atBound.size() - 2, '-') + "\n";
+  WriteFileBytes("at-bound.txt", atBound);
+  WriteFileBytes("over-bound.txt", atBound + "\n");
+  WriteFileBytes("two.txt", "# koredit loadout 1\n[Osprey]\n9 shots 7\n");
+  struct Case {
+    const char* name;
+    const char* file;
+    FileCallKind failing;  // every such call of the file fails with error
+    int error;
+    std::string note;  // empty: loaded
+  };
+  const Case cases[] = {
+      {"at the bound", "at-bound.txt", FileCallKind::kRead, 0, ""},
+      {"over the bound", "over-bound.txt", FileCallKind::kRead, 0, "Nothing loaded: over-bound.txt"},
+      {"a read failing", "two.txt", FileCallKind::kRead, EIO, "Nothing loaded: Input/output error: two.txt"},
+      {"an open refused", "two.txt", FileCallKind::kOpen, EACCES,
+       "Nothing loaded: Path/File access error: two.txt (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t read = 0;
+    FileCallHook hook{[&](const FileCall& call) {
+                        return FileCallFault{call.kind == c.failing && call.file == c.file ? c.error : 0};
+                      },
+                      [&](const FileCall& call) {
+                        if (call.kind == FileCallKind::kRead && call.result > 0) read += static_cast<std::size_t>(call.result);
+                      }};
+    LoadoutFileResult r;
+    {
+      Answer(c.file);
+      const ScopedFileCallHook hooked(hook);
+      r = LoadLoadoutFileAsked(console_, tables_, 21);
+    }
+    if (c.note.empty()) {
+      EXPECT_EQ(r.note, std::vector<std::string>{"Loaded " + std::string(c.file) + ": 1 slot changed from Osprey 9 on; Q S writes them"});
+      EXPECT_EQ(r.changes.size(), 1u);
+      EXPECT_EQ(read, atBound.size());
+    } else {
+      EXPECT_EQ(r.note, std::vector<std::string>{c.note});
+      EXPECT_TRUE(r.changes.empty());
+    }
+    if (c.error == 0 && !c.note.empty()) {
+      EXPECT_EQ(read, 0u) << "a file over the bound was read";
+    }
+  }
+}
+
+// W writes a file, never a terminal, a pipe or a device (--export does).
+TEST_F(LoadoutFileKeys, WriteTakesNoDevice) {
+  SKIP_ON_WINDOWS("no /dev/null, no FIFOs");
+  EXPECT_EQ(Write("/dev/null").note,
+            std::vector<std::string>{"Nothing written: Path/File access error: /dev/null (not a regular file)"});
+  ASSERT_EQ(MakeFifo("fifo.txt"), 0);
+  EXPECT_EQ(Write("fifo.txt").note,
+            std::vector<std::string>{"Nothing written: Path/File access error: fifo.txt (not a regular file)"});
+  EXPECT_EQ(fs::status("fifo.txt").type(), fs::file_type::fifo);
 }
 
 }  // namespace

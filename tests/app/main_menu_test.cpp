@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run_end.h"
 #include "app/startup.h"
+#include "app/unsaved_loadout.h"
 #include "fileio/native_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
@@ -50,6 +52,13 @@ std::optional<ProgramExit> RunToTheEnd(Console& console, ProgramTables& t) {
   }
   CloseGameImage(t.image);
   return end;
+}
+
+// What main prints on standard output once the run has ended so: after a
+// way out of the menu, the line of what its saves wrote.
+std::string EndLineOf(const ProgramExit& end, ProgramTables& t) {
+  UnsavedSlotKeeper keeper(t, "2026-12-23");
+  return FinishRun(end, t, keeper).reportLine;
 }
 
 class MainMenu : public ::testing::Test {
@@ -238,8 +247,7 @@ TEST_F(MainMenu, FailedGameSaveReturnsToTheMenuWithTheEditsKept) {
   Console console(terminal_);
   StartUp(console, tables_);
   // The game file as a read-only file would be opened.
-  native::Close(tables_.image.fd);
-  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
+  tables_.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
   tables_.image.canWrite = false;
   terminal_.Keys({'R', 'Q', 'S', ' ', key::kEsc});
   try {
@@ -263,8 +271,7 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   Console console(terminal_);
   StartUp(console, tables_);
   const SlotTable asRead = tables_.slots;
-  native::Close(tables_.image.fd);
-  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
+  tables_.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
   tables_.image.canWrite = false;
   terminal_.Keys({'R', 'Q', 'S', ' ', key::kEnter, key::kCtrlZ, key::kEsc});
   try {
@@ -275,8 +282,7 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
   EXPECT_EQ(terminal_.bells, 0);
 
   // Redone, undone and redone again: the save writes the defaults.
-  native::Close(tables_.image.fd);
-  tables_.image.fd = native::Open("kor.exe", O_RDWR, 0);
+  tables_.image.file = File(native::Open("kor.exe", O_RDWR, 0), "kor.exe");
   tables_.image.canWrite = true;
   terminal_.Keys({key::kEnter, key::kCtrlY, key::kCtrlZ, key::kCtrlY, key::kEsc, 'Q', 'S'});
   int status = -1;
@@ -325,8 +331,7 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     ProgramTables t;
     StartUp(console, t);
     if (c.failing == Failing::kGameFile) {
-      native::Close(t.image.fd);
-      t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
+      t.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
       t.image.canWrite = false;
     } else {
       fs::remove("WEAP.DB");
@@ -347,7 +352,7 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
       ASSERT_TRUE(end.has_value());
       EXPECT_EQ(end->status, kExitFailure);
       EXPECT_EQ(end->message, c.reason);
-      EXPECT_EQ(end->report, "");
+      EXPECT_EQ(EndLineOf(*end, t), "");
       // Under the confirmation, and after Esc under the line saying what
       // Esc Q gives up.
       const int row = c.first == key::kEsc ? 14 : 13;
@@ -428,10 +433,9 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
     } catch (const ProgramExit& e) {
       end = e;
     }
-    CloseGameImage(t.image);
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.message, "");
-    EXPECT_EQ(end.report, c.report);
+    EXPECT_EQ(EndLineOf(end, t), c.report);
     // The original of a database written is kept, and only then.
     const bool kept = c.renamed && c.keep == KeepOriginal::kYes;
     EXPECT_EQ(fs::exists("WEAP.DB.orig"), kept);
@@ -457,10 +461,40 @@ TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   try {
     RunMainMenu(console, tables_);
   } catch (const ProgramExit& e) {
-    report = e.report;
+    report = EndLineOf(e, tables_);
   }
   // The database was gone: written anew, with no original to keep.
   EXPECT_EQ(report, "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved (no backup)");
+}
+
+// The same save seen from the menu it goes back to: the records it wrote
+// are the game file's now, so none is counted as unsaved, Esc Q gives none
+// up, and a hang-up keeps none.
+TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreNoLongerUnsaved) {
+  WaitingScreens terminal;
+  Console console(terminal);
+  StartUp(console, tables_);
+  fs::remove("WEAP.DB");
+  fs::create_directory("WEAP.DB");
+  terminal.Keys({'R', 'Q', 'S', ' ', key::kEsc, 'x'});
+  EXPECT_FALSE(RunToTheEnd(console, tables_).has_value());
+  ASSERT_NE(Read("kor.exe"), image_) << "the slots were not written";
+  const std::vector<Screen>& w = terminal.waits;
+  ASSERT_EQ(w.size(), 7u);
+  // Before the save, R's changes are counted and Esc would give them up ...
+  EXPECT_EQ(RowText(w[1], 23).substr(0, 19), "40 slots changed; Q");
+  // ... after it, at the menu and under Esc's question, nothing is.
+  const std::string blank(80, ' ');
+  EXPECT_EQ(RowText(w[4], 10).substr(0, 13), "Enter Choice:");
+  EXPECT_EQ(RowText(w[4], 23), blank) << "slots on disk counted as unsaved";
+  EXPECT_EQ(RowText(w[5], 12), Padded("Q=quit, Anything else goes to main menu."));
+  EXPECT_EQ(RowText(w[5], 13), blank) << "Esc says slots on disk will be lost";
+  EXPECT_EQ(RowText(w[5], 23), blank);
+
+  UnsavedSlotKeeper keeper(tables_, "2026-12-23");
+  const RunEnd hungUp = FinishRun(ProgramExit{128 + kHangUpSignal, "", kHangUpSignal}, tables_, keeper);
+  EXPECT_TRUE(hungUp.errorLines.empty()) << hungUp.errorLines.front();
+  EXPECT_FALSE(fs::exists("kor.exe.unsaved.txt")) << "a hang-up kept slots that are on disk";
 }
 
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
@@ -553,7 +587,7 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
   // The database is written in its own order, so its original is kept too.
-  EXPECT_EQ(end.report, "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)");
+  EXPECT_EQ(EndLineOf(end, tables_), "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
@@ -730,14 +764,12 @@ TEST_F(MainMenu, TheQuestionIsAskedUntilItIsAnsweredS) {
 
   // S, and the save fails (the file opened as a read-only one is); the
   // second try writes at once.
-  native::Close(tables_.image.fd);
-  tables_.image.fd = native::Open("kor.exe", O_RDONLY, 0);
+  tables_.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
   tables_.image.canWrite = false;
   terminal_.Keys({'Q', 'S', 'S', ' '});
   EXPECT_THROW(RunMainMenu(console, tables_), ScriptExhausted);
   EXPECT_EQ(Read("kor.exe"), notDos);
-  native::Close(tables_.image.fd);
-  tables_.image.fd = native::Open("kor.exe", O_RDWR, 0);
+  tables_.image.file = File(native::Open("kor.exe", O_RDWR, 0), "kor.exe");
   tables_.image.canWrite = true;
   terminal_.Keys({'Q', 'S'});
   try {
@@ -778,8 +810,7 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
     SetScreenRows(console.screen, rows);
     StartUp(console, t);
     if (c.readOnly) {
-      native::Close(t.image.fd);
-      t.image.fd = native::Open("kor.exe", O_RDONLY, 0);
+      t.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
       t.image.canWrite = false;
     }
     for (KeyCode k : c.before) terminal.Keys({k});

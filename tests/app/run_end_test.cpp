@@ -20,7 +20,13 @@ namespace fs = std::filesystem;
 TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
   const std::string kept =
       "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
-  const std::string written = "kor.exe: 40 slots written (backup: kor.exe.orig); WEAP.DB saved";
+  // An earlier save of the run wrote one slot; only a normal end says so.
+  SaveReport earlier;
+  earlier.slots = SlotsSaved::kWritten;
+  earlier.written = {SlotChange{3, LoadoutSlot{}, LoadoutSlot{5192, 8, 1}}};
+  earlier.backup = BackupKept::kMade;
+  earlier.backupName = "kor.exe.orig";
+  const std::string written = "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB left as it was";
   const std::string notSaved = "WEAP.DB was not saved: Permission denied";
   struct Case {
     const char* name;
@@ -31,7 +37,7 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
     bool breakKept = false;  // a break's screen asked the keeper first
   };
   const Case cases[] = {
-      {.name = "a normal end", .end = {0, "", 0, written}, .slotsChanged = false, .errorLines = {}, .reportLine = written},
+      {.name = "a normal end", .end = {0, ""}, .slotsChanged = false, .errorLines = {}, .reportLine = written},
       {.name = "a failure end", .end = {kExitFailure, notSaved}, .slotsChanged = true, .errorLines = {notSaved}, .reportLine = ""},
       {.name = "a hang-up with unsaved changes", .end = {128 + kHangUpSignal, "", kHangUpSignal}, .slotsChanged = true,
        .errorLines = {kept}, .reportLine = ""},
@@ -56,6 +62,7 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
     ProgramTables tables;
     StartUp(console, tables);
     if (c.slotsChanged) EditSlots(tables.slots);
+    tables.saves.push_back(earlier);
     UnsavedSlotKeeper keeper(tables, "2026-12-23");
     if (c.breakKept) keeper.KeepForBreak();
 
@@ -64,7 +71,7 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
     EXPECT_EQ(finish.reportLine, c.reportLine);
     EXPECT_EQ(finish.signal, c.end.signal);
     EXPECT_EQ(finish.status, c.end.status);
-    EXPECT_EQ(tables.image.fd, -1) << "the game file left open";
+    EXPECT_FALSE(tables.image.file.IsOpen()) << "the game file left open";
     const bool keeps = std::find(c.errorLines.begin(), c.errorLines.end(), kept) != c.errorLines.end();
     EXPECT_EQ(fs::exists(fs::symlink_status("kor.exe.unsaved.txt")), keeps);
     EXPECT_EQ(ReadFileBytes("kor.exe"), TestImage()) << "the game file written";

@@ -1,9 +1,18 @@
 // The command-line verbs on a game folder of the test's own: what they
 // print, what they write and what they leave alone. (Every file call of
 // their writes failing in turn is in tests/writepaths/.)
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +27,7 @@
 #include "cli/restore.h"
 #include "cli/set.h"
 #include "game/game_image.h"
+#include "game/loadout_files.h"
 #include "loadout/defaults.h"
 #include "fileio/system_calls.h"
 #include "tests/cli/verb_run.h"
@@ -325,6 +335,132 @@ TEST_F(Verbs, DiffAgainstTheDefaultsAFileOrAnotherGameFile) {
             "records)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(10, LoadoutSlot{4576, 1500, 9}));
 }
+
+// A named file beyond its verb's bound is refused, never read whole: a
+// loadout file over 1 MB that would import (its slot line padded with
+// comment lines), a file to compare with over 16 MB that would read as a
+// game file. One at the bound is taken.
+TEST_F(Verbs, ANamedFileOverItsBoundIsRefused) {
+  const std::string osprey = "# koredit loadout 1\n[osprey]\n9 code -3100 rounds 5 shots 0\n";
+  const auto padded = [&](std::size_t size) {
+    std::string text = osprey;
+    while (text.size() + 64 <= size) text += "# " + std::string(61, '-') + "\n";
+    return text + "#" + std::string(size - text.size() - 2, '-') + "\n";
+  };
+  WriteFileBytes("at-bound.txt", padded(kLoadoutFileMostBytes));
+  WriteFileBytes("big.txt", padded(kLoadoutFileMostBytes + 1));
+  for (const DryRun dryRun : {DryRun::kYes, DryRun::kNo}) {
+    const VerbOutput o = Import("big.txt", dryRun);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "koredit: big.txt is larger than 1 MB, the most koredit reads of a loadout file\n");
+  }
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "at-bound.txt", "big.txt", "kor.exe"}));
+  const VerbOutput atBound = Import("at-bound.txt", DryRun::kYes);
+  EXPECT_EQ(atBound.status, 0) << atBound.err;
+  EXPECT_EQ(atBound.out.substr(0, 9), "Osprey 9:");
+
+  // The game file itself, grown to the bound and past it.
+  std::string game = ImageWith(10, LoadoutSlot{4576, 1500, 9});
+  game.resize(kGameFileMostBytes, '\0');
+  WriteFileBytes("at-bound.exe", game);
+  game.push_back('\0');
+  WriteFileBytes("huge.exe", game);
+  const VerbOutput huge = Diff("huge.exe");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_EQ(huge.err, "koredit: huge.exe is larger than 16 MB, the most koredit reads of a file to compare with\n");
+  const VerbOutput compared = Diff("at-bound.exe");
+  EXPECT_EQ(compared.status, 0) << compared.err;
+  EXPECT_EQ(compared.out, "at-bound.exe -> kor.exe\nBlack Hawk 1: 4576 1500 9 (- Unknown Item - [1]) -> 4576 1500 5 (- Unknown Item - [1])\n");
+}
+
+#ifndef _WIN32
+// How --export - ended, run in a process of its own onto a standard output
+// that output (dup2) makes: its status, or the signal that ended it, and
+// what it said on standard error.
+struct StandardOutputRun {
+  int status = -1;
+  int signal = 0;
+  std::string err;
+  std::string out;  // what a pipe it wrote to got
+};
+
+// output gives the descriptor to make standard output of, and the end of a
+// pipe to read what was written from (-1 for none).
+StandardOutputRun ExportToStandardOutput(const std::function<std::pair<int, int>()>& output, bool ignorePipeSignal) {
+  int err[2];
+  EXPECT_EQ(::pipe(err), 0);
+  const auto [to, from] = output();
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(to, 1);
+    ::dup2(err[1], 2);
+    // As the C library buffers the standard output of a program started
+    // onto a file or a pipe: nothing reaches it before a flush.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    std::signal(SIGPIPE, ignorePipeSignal ? SIG_IGN : SIG_DFL);
+    const int status = RunExport(FileArgument{"-", "-"}, "2026-12-23", std::cout, std::cerr);
+    // What main's return does: the buffer flushed, whatever that gives, and
+    // the status the verb returned.
+    std::fflush(nullptr);
+    ::_exit(status);
+  }
+  ::close(to);
+  ::close(err[1]);
+  StandardOutputRun r;
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) r.err.append(buffer, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  if (from >= 0) {
+    for (ssize_t n; (n = ::read(from, buffer, sizeof buffer)) > 0;) r.out.append(buffer, static_cast<std::size_t>(n));
+    ::close(from);
+  }
+  return r;
+}
+
+// --export - onto a standard output that fails it (a full disk, a pipe
+// nobody reads) says so and ends with status 1, or with SIGPIPE where that
+// is not ignored, as other tools do; never with status 0 and no word.
+TEST_F(Verbs, AnExportToAStandardOutputThatFailsIsSaid) {
+  const std::string cannot = "koredit: cannot write standard output\n";
+  const auto pipeRead = [] {
+    int p[2];
+    EXPECT_EQ(::pipe(p), 0);
+    return std::pair{p[1], p[0]};
+  };
+  const auto pipeClosed = [] {
+    int p[2];
+    EXPECT_EQ(::pipe(p), 0);
+    ::close(p[0]);
+    return std::pair{p[1], -1};
+  };
+  const StandardOutputRun read = ExportToStandardOutput(pipeRead, false);
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err, "");
+  const VerbOutput inMemory = RunVerbInto(
+      [](std::ostream& out, std::ostream& err) { return RunExport(FileArgument{"-", "-"}, "2026-12-23", out, err); });
+  EXPECT_EQ(read.out.substr(0, 50), "# koredit loadout 1\n# from kor.exe, 2026-12-23\n\n[A");
+  EXPECT_EQ(read.out, inMemory.out);
+
+  const StandardOutputRun ignored = ExportToStandardOutput(pipeClosed, true);
+  EXPECT_EQ(ignored.status, 1);
+  EXPECT_EQ(ignored.err, cannot);
+  const StandardOutputRun ended = ExportToStandardOutput(pipeClosed, false);
+  EXPECT_EQ(ended.signal, SIGPIPE) << "status " << ended.status << ": " << ended.err;
+
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const StandardOutputRun full = ExportToStandardOutput([] { return std::pair{::open("/dev/full", O_WRONLY | O_CLOEXEC), -1}; }, true);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, cannot);
+}
+#endif
 
 // A game file that cannot be the game's program: --import refuses to write
 // into it unless forced, and every verb that goes on says so first.

@@ -33,9 +33,11 @@ keys w
 wait_for "Write the loadout to:"
 keys C-y
 type_text "other.txt"
+wait_for "other.txt"
 keys Escape
-wait_for "W/L=Write/Load Loadout File"
-screen_text | grep -qF "Write the loadout to:" && fail "the field stayed after Esc"
+# The editor's header is on the screen with the field too: what tells the
+# Esc was taken is the field gone.
+wait_gone "Write the loadout to:"
 [ -e "$GAME/other.txt" ] && fail "Esc wrote other.txt"
 
 # Over the game file: refused.

@@ -308,7 +308,8 @@ TEST_F(Replacement, AFileHeldOpenIsReplacedAndItsDescriptorClosed) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(native::Flock(held, LOCK_EX | LOCK_NB), 0);
     const FileIdentity read = IdentityOfPath("WEAP.DB");
-    const ReplaceRules rules{.inPlace = WriteInPlace::kNever, .mustBe = c.fileRead ? &read : &another, .held = held};
+    File holding(held, "WEAP.DB");
+    const ReplaceRules rules{.inPlace = WriteInPlace::kNever, .mustBe = c.fileRead ? &read : &another, .held = &holding};
     FileCallHook hook = c.hook;
     FileCallHook* previous = SetFileCallHook(hook.before ? &hook : nullptr);
     const std::string failure = FailureOf([&] { ReplaceFile(folder_.fd(), "WEAP.DB", kNew, "WEAP.DB", rules); });
@@ -316,6 +317,7 @@ TEST_F(Replacement, AFileHeldOpenIsReplacedAndItsDescriptorClosed) {
     EXPECT_EQ(failure, c.message);
     EXPECT_EQ(ReadFileBytes("WEAP.DB"), std::string(c.message) == "no failure" ? kNew : kOld);
     EXPECT_EQ(NamesIn(), std::set<std::string>{"WEAP.DB"});
+    EXPECT_FALSE(holding.IsOpen()) << "the held file was not handed over";
     EXPECT_EQ(native::Fcntl(held, F_GETFL, 0), -1) << "the held descriptor is still open";
     const int again = native::Openat(folder_.fd(), "WEAP.DB", O_RDONLY | O_CLOEXEC, 0);
     ASSERT_GE(again, 0);

@@ -4,6 +4,8 @@
 #include "game/game_folder.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -79,8 +81,8 @@ TEST_F(LoadTablesTest, FailuresAreThrownWithTheWordsTheEditorUses) {
 
 // A save killed half-way leaves its temporary file; the next start that
 // holds the lock removes koredit's own, and nothing else: not the names a
-// person gives copies of the game's files, not a folder or a link of the
-// temporary files' form, not another user's.
+// person gives copies of the game's files, not a folder, a link, a FIFO or
+// a device of the temporary files' form, not another user's.
 TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   const bool root = FileOwner::OfProcess().IsSuperuser();
   for (const char* name : {".koredit-tmp-a1B2c3", ".koredit-tmp-Zz9900", ".koredit-tmp-other1", "WEAP.DB.koredit-backup",
@@ -90,6 +92,9 @@ TEST_F(LoadTablesTest, TheTemporaryFilesOfAnEarlierRunAreRemovedUnderTheLock) {
   fs::create_directory(".koredit-tmp-folder");
 #ifndef _WIN32  // symbolic links need a privilege on Windows, and it has no root
   fs::create_symlink("WEAP.DB", ".koredit-tmp-link00");
+  ASSERT_EQ(MakeFifo(".koredit-tmp-fifo00"), 0);
+  // A device node can be made by the superuser alone.
+  static_cast<void>(::mknod(".koredit-tmp-dev000", S_IFCHR | 0600, makedev(1, 3)));
   if (root) {
     ASSERT_EQ(::chown(".koredit-tmp-other1", 65534, 65534), 0);  // another user's
   }
@@ -496,7 +501,7 @@ TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
     EXPECT_EQ(FailureMessage(report.failure->error), c.message);
     EXPECT_EQ(ReadFileBytes("kor.exe"), original_) << "the file now there was written";
     std::string opened(original_.size(), '\0');
-    ASSERT_EQ(native::Pread(tables_.image.fd, opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
+    ASSERT_EQ(native::Pread(tables_.image.file.fd(), opened.data(), opened.size(), 0), static_cast<ssize_t>(opened.size()));
     EXPECT_EQ(opened, original_) << "the file opened was written";
     EXPECT_FALSE(fs::exists("kor.exe.orig")) << "a backup made";
     CloseGameImage(tables_.image);

@@ -292,7 +292,7 @@ TEST_F(GameFileOnDisk, SaveOnAReadOnlyDescriptorFailsWithoutWriting) {
   // The same path as a read-only file, reachable as root too.
   const std::string original = Pattern(237813);
   Write("kor.exe", original);
-  image_.fd = native::Open("kor.exe", O_RDONLY, 0);
+  image_.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
   image_.canRead = true;
   image_.canWrite = true;  // the write itself must be refused
   SlotTable slots{};

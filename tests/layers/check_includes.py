@@ -12,7 +12,10 @@ of the same name, else the only library of its folder. Each of its #include line
 file of the project (as the compiler finds it: beside the file, then from
 SOURCE_DIR) must name a file of its own row or of a row in its DEPENDS; each
 row in DEPENDS must be included somewhere in the row's files, so that the
-table lists what a layer uses and nothing more. With ARCHITECTURE (docs/architecture.md), the "May
+table lists what a layer uses and nothing more. The front-ends (app/ and
+cli/) make no file call: of the file layer they may include only the
+headers in NARROW (the failure words), and no line of their code names the
+file layer's calls (sys::, AT_FDCWD). With ARCHITECTURE (docs/architecture.md), the "May
 include" column of its table must give, for each folder (or
 file) it names, the folders that the table lets it include.
 """
@@ -23,6 +26,17 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SECTION = "# Architecture"
 CELL_NAME = re.compile(r"`([^`]+)`")
+# What a layer may include of a layer in its DEPENDS where it may not
+# include all of it: the front-ends ask the game folder's services for every
+# file they read or write, and only put a failure in words.
+FAILURE_WORDS = {"fileio/failure_text.h", "fileio/file_error.h"}
+NARROW = {
+    ("koredit_app", "koredit_fileio"): FAILURE_WORDS,
+    ("koredit_cli", "koredit_fileio"): FAILURE_WORDS,
+}
+# The file layer's calls by name, which no line of a narrowed layer's code
+# may name.
+FILE_CALL = re.compile(r"\bsys::|\bAT_FDCWD\b")
 
 
 class Layer:
@@ -103,16 +117,33 @@ def check_includes(layers, root, owner, errors):
                 errors.append(f"{place}: includes {target}, which is no layer's file")
             elif other is not layer:
                 used[layer.name].add(other.name)
+                narrow = NARROW.get((layer.name, other.name))
                 if other.name not in layer.depends:
                     allowed = ", ".join(layer.depends) or "nothing"
                     errors.append(f"{place}: {layer.name} includes {target} of {other.name}, "
                                   f"which is not in its DEPENDS ({allowed})")
+                elif narrow is not None and target not in narrow:
+                    errors.append(f"{place}: {layer.name} includes {target} of {other.name}, "
+                                  f"of which it may include only {', '.join(sorted(narrow))}")
     for layer in layers.values():
         for dep in layer.depends:
             if dep not in layers:
                 errors.append(f"{layer.name}: DEPENDS on {dep}, which is not in the layer table")
             elif dep not in used[layer.name]:
                 errors.append(f"{layer.name}: DEPENDS on {dep} but includes nothing of it")
+
+
+def check_file_calls(layers, root, owner, errors):
+    """No line of code of a narrowed layer names a call of the file layer."""
+    narrowed = {name for name, _ in NARROW}
+    for name, layer in sorted(owner.items()):
+        if layer.name not in narrowed:
+            continue
+        for number, line in enumerate((root / name).read_text(errors="replace").splitlines(), 1):
+            code = line.split("//", 1)[0]
+            if FILE_CALL.search(code):
+                errors.append(f"{name}:{number}: {layer.name} calls the file layer ({FILE_CALL.search(code).group()}): "
+                              f"ask the game folder's services")
 
 
 def readme_rows(readme, errors):
@@ -175,6 +206,7 @@ def main(argv):
     errors = []
     owner = owners(layers, root, errors)
     check_includes(layers, root, owner, errors)
+    check_file_calls(layers, root, owner, errors)
     if len(argv) == 4:
         check_readme(layers, argv[3], errors)
     for error in errors:

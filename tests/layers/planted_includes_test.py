@@ -33,6 +33,17 @@ INCLUDES = [
      "loadout/planted.h:2: koredit_loadout includes tui/screen.h of koredit_tui"),
     ("a source no layer lists", "loadout/planted.cpp", '#include "loadout/slots.h"',
      "loadout/planted.cpp: belongs to no layer"),
+    ("the file layer's calls from the editor's front-end", "app/main_menu.cpp", '#include "fileio/system_calls.h"',
+     "app/main_menu.cpp:2: koredit_app includes fileio/system_calls.h of koredit_fileio, "
+     "of which it may include only fileio/failure_text.h, fileio/file_error.h"),
+    ("a whole-file read from the verbs", "cli/export.cpp", '#include "fileio/posix_file.h"',
+     "cli/export.cpp:2: koredit_cli includes fileio/posix_file.h of koredit_fileio, of which it may include only"),
+    ("a sys:: call in the editor's front-end", "app/main_menu.cpp", '  sys::Close(3, "kor.exe");',
+     "app/main_menu.cpp:2: koredit_app calls the file layer (sys::)"),
+    ("the current folder named in the verbs", "cli/list.cpp", "  const int folder = AT_FDCWD;",
+     "cli/list.cpp:2: koredit_cli calls the file layer (AT_FDCWD)"),
+    ("the failure words in the verbs", "cli/list.cpp", '#include "fileio/failure_text.h"', None),
+    ("a file call named in a comment", "app/main_menu.cpp", "// no sys:: call here", None),
     ("a layer's own header by its bare name", "loadout/slot_edits.cpp", '#include "slots.h"', None),
     ("the verbs from the program's entry", "app/main.cpp", '#include "cli/verb_io.h"', None),
 ]

@@ -3,8 +3,8 @@
 // the failure is said (by an exit on the screen, with the choice between
 // leaving and the menu, and then no edit is lost and the exit tried again
 // does all its work; by a verb in one line on standard error, with status 1;
-// at a hang-up in the line it says); and a run that says it is done did all
-// its work.
+// by W in its note at the menu; at a hang-up in the line it says); and a
+// run that says it is done did all its work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,9 +36,9 @@ struct FaultRun {
 // One run of path in a fresh folder under plan.
 FaultRun RunUnder(const WritePath& path, FaultPlan& plan) {
   FaultRun r;
-  const int descriptorsBefore = OpenDescriptors();
+  const int descriptorsBefore = OpenPathDescriptors();
   {
-    TemporaryFolder folder(TemporaryFolder::Enter::kYes, kPathFolders);
+    PathFolder folder;
     SetUpFolder(path);
     r.before = ReadFolderFiles();
     RunningProgram program;
@@ -53,7 +53,7 @@ FaultRun RunUnder(const WritePath& path, FaultPlan& plan) {
       r.retryFiles = ReadFolderFiles();
     }
   }
-  r.descriptorsLeft = OpenDescriptors() - descriptorsBefore;
+  r.descriptorsLeft = OpenPathDescriptors() - descriptorsBefore;
   return r;
 }
 
@@ -153,10 +153,14 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
       return;
     }
     EXPECT_EQ(r.result.status, 1);
-    EXPECT_EQ(std::count(r.result.err.begin(), r.result.err.end(), '\n'), path.kind == PathKind::kKeepUnsaved ? 0 : 1)
-        << r.result.err;
+    const bool saidInALine = path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey;
+    EXPECT_EQ(std::count(r.result.err.begin(), r.result.err.end(), '\n'), saidInALine ? 0 : 1) << r.result.err;
     if (path.kind == PathKind::kKeepUnsaved) {
       EXPECT_EQ(r.result.err.rfind("the unsaved slot changes were not kept: ", 0), 0u) << r.result.err;
+      return;
+    }
+    if (path.kind == PathKind::kWriteKey) {
+      EXPECT_EQ(r.result.err.rfind("Nothing written: ", 0), 0u) << "W failed unsaid: " << r.result.err;
       return;
     }
     EXPECT_EQ(r.result.err.rfind("koredit: ", 0), 0u) << r.result.err;

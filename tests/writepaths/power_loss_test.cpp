@@ -14,17 +14,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "fileio/failure_text.h"
 #include "fileio/native_calls.h"
-#include "game/game_folder.h"
-#include "loadout/defaults.h"
-#include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
 #include "tests/writepaths/simulated_disk.h"
 #include "tests/writepaths/write_paths.h"
@@ -38,13 +33,6 @@ namespace fs = std::filesystem;
 // this many drawn.
 constexpr std::size_t kAllOutcomesUpTo = 512;
 constexpr std::size_t kSampledOutcomes = 300;
-
-HelicopterNames Names() {
-  HelicopterNames names;
-  DefaultTable defaults;
-  LoadDefaults(names, defaults);
-  return names;
-}
 
 FolderFiles FilesOf(const DiskState& disk) {
   FolderFiles files;
@@ -61,10 +49,7 @@ const DiskFile* Find(const DiskState& disk, const std::string& name) {
 class DiskChecks {
  public:
   DiskChecks(const WritePath& path, DiskState before, DiskState after)
-      : path_(path), before_(std::move(before)), after_(std::move(after)), oldOrNew_(path, FilesOf(before_), FilesOf(after_)) {
-    dbBefore_ = DatabaseOf(before_);
-    dbAfter_ = DatabaseOf(after_);
-  }
+      : path_(path), before_(std::move(before)), after_(std::move(after)), oldOrNew_(path, FilesOf(before_), FilesOf(after_)) {}
 
   // What is wrong with disk; nothing when it is sound.
   std::vector<std::string> Faults(const DiskState& disk) const {
@@ -116,50 +101,14 @@ class DiskChecks {
   }
 
  private:
-  static std::optional<WeaponDb> DatabaseOf(const DiskState& disk) {
-    const DiskFile* f = Find(disk, "WEAP.DB");
-    if (f == nullptr) return std::nullopt;
-    WeaponDb db{};
-    if (ParseWeaponDb(f->bytes, db)) return std::nullopt;
-    return db;
-  }
-
-  // The game file at the start; "" when there was none.
-  const std::string& OldImage() const {
-    static const std::string kNone;
-    const DiskFile* f = Find(before_, "kor.exe");
-    return f != nullptr ? f->bytes : kNone;
-  }
-
   // The program started on the disk loads what it holds, or says clearly
   // why it cannot.
   void LoadFaults(const DiskState& disk, std::vector<std::string>& faults) const {
     Show(disk);
     const fs::path previous = fs::current_path();
     fs::current_path(checkFolder_.path());
-    GameTables t;
-    try {
-      LoadTables(t, GameFileAccess::kReadWriteLocked);
-      const SlotTable oldSlots = SlotTableOfImage(OldImage());
-      const DiskFile* made = Find(after_, "kor.exe");
-      const SlotTable newSlots = SlotTableOfImage(made != nullptr ? made->bytes : OldImage());
-      for (int i = 1; i <= kSlotCount; ++i) {
-        const LoadoutSlot& s = t.slots[static_cast<std::size_t>(i)];
-        if (s != oldSlots[static_cast<std::size_t>(i)] && s != newSlots[static_cast<std::size_t>(i)])
-          faults.push_back("slot " + std::to_string(i) + " loaded as neither record");
-      }
-      if (t.db != dbBefore_ && t.db != dbAfter_) faults.push_back("WEAP.DB loaded as neither database");
-    } catch (const FileError& e) {
-      faults.push_back("the program does not start: " + FailureMessage(e));
-    } catch (const DbFormatError& e) {
-      faults.push_back("the program does not start: " + std::string(e.what()));
-    }
-    CloseGameImage(t.image);
-    const std::string loadoutName = LoadoutFileOf(path_);
-    if (const DiskFile* loadout = loadoutName.empty() ? nullptr : Find(disk, loadoutName)) {
-      const LoadoutTextReading r = ReadLoadoutText(loadout->bytes, Names(), WeaponDb{});
-      if (!r.slots) faults.push_back(loadoutName + " does not read");
-    }
+    for (std::string& f : FaultsOfNextStart(path_, oldOrNew_.before(), oldOrNew_.after(), FilesOf(disk)))
+      faults.push_back(std::move(f));
     fs::current_path(previous);
   }
 
@@ -167,8 +116,6 @@ class DiskChecks {
   DiskState before_;
   DiskState after_;
   OldOrNew oldOrNew_;
-  std::optional<WeaponDb> dbBefore_;
-  std::optional<WeaponDb> dbAfter_;
   TemporaryFolder checkFolder_{TemporaryFolder::Enter::kNo, kPathFolders};
   mutable DiskState shown_;
 };

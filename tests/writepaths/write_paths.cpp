@@ -10,7 +10,9 @@
 #include "cli/export.h"
 #include "cli/import.h"
 #include "cli/restore.h"
+#include "fileio/failure_text.h"
 #include "fileio/replace_file.h"
+#include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
@@ -18,8 +20,6 @@
 
 namespace koredit {
 namespace {
-
-namespace fs = std::filesystem;
 
 void EditSlotsOnly(ProgramTables& t) { EditSlots(t.slots); }
 
@@ -53,6 +53,12 @@ const WritePath kWritePaths[] = {
     // The export's folder refuses new files: the older file is written over
     // in place.
     {.name = "ExportOverAnOlderFileInPlace", .kind = PathKind::kExport, .edit = EditSlotsOnly, .refuseNewFiles = true,
+     .loadoutThere = true, .inPlaceMayTear = true},
+    // W at the menu writes the loadout as it stands, edits and all, with
+    // the safety of --export.
+    {.name = "WriteKeyNew", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly},
+    {.name = "WriteKeyOverAnOlderFile", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly, .loadoutThere = true},
+    {.name = "WriteKeyOverAnOlderFileInPlace", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly, .refuseNewFiles = true,
      .loadoutThere = true, .inPlaceMayTear = true},
     {.name = "KeepUnsavedChanges", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly},
     {.name = "KeepUnsavedChangesOverAnEarlierFile", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly,
@@ -108,6 +114,32 @@ PathResult KeepUnsaved(RunningProgram& s, const std::string& date, FileCallHook*
   return r;
 }
 
+// W at the menu, the loadout file's name typed over the one offered: what
+// it left on the screen is what the path said.
+PathResult WriteKey(RunningProgram& s, FileCallHook* hook, const WritePath& path) {
+  s.tables.today = [] { return std::string(kPathDate); };
+  s.terminal.Keys({'W', key::kCtrlY});
+  s.terminal.Type(kLoadoutName);
+  s.terminal.Keys({key::kEnter});
+  FileCallHook used = InFolderOf(path, hook);
+  {
+    ScopedFileCallHook hooked(used);
+    try {
+      RunMainMenu(s.console, s.tables);
+    } catch (const ScriptExhausted&) {
+    }
+  }
+  PathResult r;
+  r.status = 1;
+  for (int row = 1; row <= 25; ++row) {
+    std::string note = RowText(s.terminal.lastShown, row);
+    note.erase(note.find_last_not_of(' ') + 1);
+    if (note.rfind("The loadout is in ", 0) == 0) r.status = 0;
+    if (note.rfind("The loadout is in ", 0) == 0 || note.rfind("Nothing written: ", 0) == 0) r.err = note;
+  }
+  return r;
+}
+
 const std::string* Find(const FolderFiles& files, const std::string& name) {
   const auto found = files.find(name);
   return found == files.end() ? nullptr : &found->second;
@@ -128,19 +160,11 @@ bool IsExit(PathKind kind) { return kind == PathKind::kQuitAndSave || kind == Pa
 
 bool WritesRecords(PathKind kind) { return kind == PathKind::kQuitAndSave || kind == PathKind::kImport; }
 
+bool WritesLoadoutFile(PathKind kind) { return kind == PathKind::kExport || kind == PathKind::kWriteKey; }
+
 std::string LoadoutFileOf(const WritePath& path) {
   if (path.kind == PathKind::kKeepUnsaved) return UnsavedLoadoutName("kor.exe");
-  return path.kind == PathKind::kExport ? kLoadoutName : "";
-}
-
-FolderFiles ReadFolderFiles(const fs::path& folder) {
-  FolderFiles files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const fs::file_status st = entry.symlink_status();
-    files[entry.path().filename().string()] =
-        fs::is_regular_file(st) ? ReadFileBytes(entry.path()) : "(not a regular file: type " + std::to_string(static_cast<int>(st.type())) + ")";
-  }
-  return files;
+  return WritesLoadoutFile(path.kind) ? kLoadoutName : "";
 }
 
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual) {
@@ -167,28 +191,35 @@ RunningProgram::~RunningProgram() { CloseGameImage(tables.image); }
 
 void SetUpFolder(const WritePath& path) {
   const std::string image = TestImage();
-  WriteGameFolder(".", image);
-  if (path.noGameFile) fs::remove("kor.exe");
-  if (path.linkedDatabase) fs::create_hard_link("WEAP.DB", kDatabaseLink);
+  PutPathFile("kor.exe", image);
+  PutPathFile("WEAP.DB", kTestDatabase);
+  PutPathFile("README.DOC", kTestReadme);
+  if (path.noGameFile) RemovePathFile("kor.exe");
+  if (path.linkedDatabase) LinkPathFile("WEAP.DB", kDatabaseLink);
   const ProgramTables edited = EditedTables(path);
-  if (path.backupThere) WriteFileBytes(kTestBackupName, EarlierBackup());
-  if (path.databaseBackupThere) WriteFileBytes(kTestDatabaseBackupName, kTestDatabase);
-  if (path.kind == PathKind::kRestore && path.databaseBackupThere) WriteFileBytes("WEAP.DB", FormatWeaponDb(edited.db));
+  if (path.backupThere) PutPathFile(kTestBackupName, EarlierBackup());
+  if (path.databaseBackupThere) PutPathFile(kTestDatabaseBackupName, kTestDatabase);
+  if (path.kind == PathKind::kRestore && path.databaseBackupThere) PutPathFile("WEAP.DB", FormatWeaponDb(edited.db));
   switch (path.kind) {
     case PathKind::kRestore: {
-      WriteFileBytes(kTestBackupName, image);
+      PutPathFile(kTestBackupName, image);
       if (path.noGameFile) break;
       std::string changed = ImageWithSlots(image, edited.slots);
       changed[1000] = static_cast<char>(changed[1000] ^ 0x40);
-      WriteFileBytes("kor.exe", changed);
+      PutPathFile("kor.exe", changed);
       break;
     }
     case PathKind::kImport:
-      WriteFileBytes(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
+      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
       break;
     case PathKind::kExport:
       if (path.loadoutThere)
-        WriteFileBytes(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
+        PutPathFile(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
+      break;
+    case PathKind::kWriteKey:
+      // Written earlier from the game file, before the edits W writes.
+      if (path.loadoutThere)
+        PutPathFile(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kKeepUnsaved:
       // One kept at an earlier hang-up, of the slots as they are on disk.
@@ -228,12 +259,13 @@ PathResult TakeExit(const WritePath& path, RunningProgram& s, FileCallHook* hook
 }
 
 PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgram* program) {
-  if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved) {
+  if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey) {
     std::optional<RunningProgram> own;
     if (program == nullptr) own.emplace();
     RunningProgram& s = program != nullptr ? *program : *own;
     StartUp(s.console, s.tables);
     if (path.edit != nullptr) path.edit(s.tables);
+    if (path.kind == PathKind::kWriteKey) return WriteKey(s, &hook, path);
     return IsExit(path.kind) ? TakeExit(path, s, &hook) : KeepUnsaved(s, kPathDate, &hook, path);
   }
   FileCallHook used = InFolderOf(path, &hook);
@@ -279,6 +311,9 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
       expected[kLoadoutName] = WriteLoadoutText(SlotTableOfImage(image), db, Names(), "kor.exe", kPathDate);
       break;
     }
+    case PathKind::kWriteKey:
+      expected[kLoadoutName] = WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate);
+      break;
     case PathKind::kKeepUnsaved: break;  // below
   }
   // Written in place, WEAP.DB's other name holds the new bytes too.
@@ -325,6 +360,41 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
   return faults;
 }
 
+std::vector<std::string> FaultsOfNextStart(const WritePath& path, const FolderFiles& before, const FolderFiles& after,
+                                           const FolderFiles& files) {
+  const auto database = [](const FolderFiles& folder) -> std::optional<WeaponDb> {
+    const std::string* bytes = Find(folder, "WEAP.DB");
+    WeaponDb db{};
+    if (bytes == nullptr || ParseWeaponDb(*bytes, db)) return std::nullopt;
+    return db;
+  };
+  std::vector<std::string> faults;
+  GameTables t;
+  try {
+    LoadTables(t, GameFileAccess::kReadWriteLocked);
+    const std::string* oldImage = Find(before, "kor.exe");
+    const std::string* newImage = Find(after, "kor.exe");
+    const SlotTable oldSlots = SlotTableOfImage(oldImage != nullptr ? *oldImage : std::string());
+    const SlotTable newSlots = newImage != nullptr ? SlotTableOfImage(*newImage) : oldSlots;
+    for (int i = 1; i <= kSlotCount; ++i) {
+      const LoadoutSlot& s = t.slots[static_cast<std::size_t>(i)];
+      if (s != oldSlots[static_cast<std::size_t>(i)] && s != newSlots[static_cast<std::size_t>(i)])
+        faults.push_back("slot " + std::to_string(i) + " loaded as neither record");
+    }
+    if (t.db != database(before) && t.db != database(after)) faults.push_back("WEAP.DB loaded as neither database");
+  } catch (const FileError& e) {
+    faults.push_back("the program does not start: " + FailureMessage(e));
+  } catch (const DbFormatError& e) {
+    faults.push_back("the program does not start: " + std::string(e.what()));
+  }
+  CloseGameImage(t.image);
+  const std::string loadout = LoadoutFileOf(path);
+  if (const std::string* bytes = loadout.empty() ? nullptr : Find(files, loadout)) {
+    if (!ReadLoadoutText(*bytes, Names(), WeaponDb{}).slots) faults.push_back(loadout + " does not read");
+  }
+  return faults;
+}
+
 bool IsTemporaryOfAny(const std::string& name, const std::set<std::string>& files) {
   return !files.empty() && IsTemporaryFileName(name);
 }
@@ -351,7 +421,7 @@ OldOrNew::OldOrNew(const WritePath& path, FolderFiles before, FolderFiles after)
 // over the rest of the old file, until it is cut.
 bool OldOrNew::CutInPlace(const std::string& name, const std::string& now) const {
   const bool database = WritesDatabaseInPlace(path_) && (name == "WEAP.DB" || name == kDatabaseLink);
-  const bool loadout = path_.kind == PathKind::kExport && path_.refuseNewFiles && name == kLoadoutName;
+  const bool loadout = WritesLoadoutFile(path_.kind) && path_.refuseNewFiles && name == kLoadoutName;
   if (!database && !loadout) return false;
   const std::string* old = Find(before_, name);
   const std::string* made = Find(after_, name);

@@ -1,13 +1,12 @@
 // Every path that writes the game folder, in one table that the fault, kill
 // and power-loss tests all run, each failing the path its own way. For each
-// path: how its folder is set up, how it is run (through the menu's exits,
-// the verbs and the keeping of unsaved changes at a hang-up, never through
-// the layers below them), the files it starts from and those it should
+// path: how its folder is set up, how it is run (through the menu's exits
+// and its W key, the verbs and the keeping of unsaved changes at a hang-up,
+// never through the layers below them), the files it starts from and those it should
 // leave, and the one check that a run stopped anywhere left every file old
 // or new.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -19,21 +18,22 @@
 #include "fileio/system_calls.h"
 #include "tests/file_faults.h"
 #include "tests/temporary_folder.h"
+#include "tests/writepaths/path_folder.h"
 
 namespace koredit {
 
-enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kKeepUnsaved };
+enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kWriteKey, kKeepUnsaved };
 
 struct WritePath {
   const char* name;
   PathKind kind;
-  // The edits made before an exit or a hang-up; the slots of the file
+  // The edits made before an exit, W or a hang-up; the slots of the file
   // imported, of the game file a restore puts back the original of, or of
-  // the older loadout file an export replaces.
+  // the older loadout file an export replaces (W's holds the game file's).
   void (*edit)(ProgramTables&) = nullptr;
   bool refuseNewFiles = false;  // no new file can be made in the folder: WEAP.DB is written over in place
   bool backupThere = false;     // a kor.exe.orig from an earlier save, which stays as it is
-  bool loadoutThere = false;    // an older loadout file that the path replaces
+  bool loadoutThere = false;    // an older loadout file (or kept changes) that the path replaces
   bool noGameFile = false;      // no kor.exe: the path creates it
   bool linkedDatabase = false;  // WEAP.DB has a second name, so it is written over in place
   // Written over in place and longer than a sector: a disk that tears a
@@ -51,6 +51,8 @@ bool IsExit(PathKind kind);
 // Q S and --import write kor.exe's slot records at their places, not the
 // whole file.
 bool WritesRecords(PathKind kind);
+// --export and W write a loadout file the user names.
+bool WritesLoadoutFile(PathKind kind);
 
 inline constexpr char kImportName[] = "import.txt";
 inline constexpr char kLoadoutName[] = "loadout.txt";
@@ -60,10 +62,6 @@ inline constexpr char kPathDate[] = "2026-12-23";
 // The loadout file the path writes; "" for none.
 std::string LoadoutFileOf(const WritePath& path);
 
-// Each entry of a folder by name, with the bytes of a regular file (of any
-// other entry, a line that says what it is).
-using FolderFiles = std::map<std::string, std::string>;
-FolderFiles ReadFolderFiles(const std::filesystem::path& folder = ".");
 // The names whose entries differ between the two, for a message: "" when
 // none does.
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual);
@@ -82,9 +80,11 @@ ProgramTables EditedTables(const WritePath& path);
 
 struct PathResult {
   bool ended = true;  // false: an exit's save failed, and the program waits at the menu
-  int status = 0;     // 0 when the path did its work; else the exit status (1 for a loadout not kept)
+  int status = 0;     // 0 when the path did its work; else the exit status (1 for a loadout not kept or not written)
   std::string out;    // what a verb printed
-  std::string err;    // what a verb or an exit said on standard error, the line said at a hang-up
+  // What a verb or an exit said on standard error, the line said at a
+  // hang-up, the note W left at the menu.
+  std::string err;
 };
 
 // The program an exit or a hang-up runs in, kept after the run so that its
@@ -112,6 +112,14 @@ PathResult TakeExit(const WritePath& path, RunningProgram& program, FileCallHook
 // started on: each file the path writes holds what it should, and nothing
 // else changed.
 std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFiles& before, const FolderFiles& after);
+
+// What is wrong with the program started in the current folder, which holds
+// files, against the folders a path started on (before) and left (after):
+// each slot must load as its old record or its new one, WEAP.DB as the old
+// database or the new one, and the path's loadout file, where there is one,
+// must read; else the program does not start, and says why.
+std::vector<std::string> FaultsOfNextStart(const WritePath& path, const FolderFiles& before, const FolderFiles& after,
+                                           const FolderFiles& files);
 
 // What a way of failing may leave beyond old files and new ones.
 struct StopLeeway {

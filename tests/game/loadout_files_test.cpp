@@ -1,0 +1,311 @@
+// The loadout files of the editor and the verbs, through their one
+// service: the report of each way a write can go (made new, replaced,
+// written in place, written to a device, refused by the name rules,
+// failed), the clean-up of koredit's temporary files beside it, the
+// unsaved changes kept beside the game file, and the bounded read of a
+// named file.
+#include "game/loadout_files.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "fileio/failure_text.h"
+#include "fileio/native_calls.h"
+#include "fileio/system_calls.h"
+#include "tests/posix_only.h"
+#include "tests/temporary_folder.h"
+
+namespace koredit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kText[] = "# koredit loadout 1\n# from kor.exe, 2026-12-23\n\n[Apache]\n1 empty\n";
+constexpr char kOlder[] = "# koredit loadout 1\n# from kor.exe, 2026-01-01\n";
+
+// Installs hook for one scope.
+class Hooked {
+ public:
+  explicit Hooked(FileCallHook hook) : hook_(std::move(hook)), previous_(SetFileCallHook(&hook_)) {}
+  ~Hooked() { SetFileCallHook(previous_); }
+  Hooked(const Hooked&) = delete;
+  Hooked& operator=(const Hooked&) = delete;
+
+ private:
+  FileCallHook hook_;
+  FileCallHook* previous_;
+};
+
+// Every call of kind fails with error.
+FileCallHook Failing(FileCallKind kind, int error) {
+  return FileCallHook{[kind, error](const FileCall& c) { return FileCallFault{c.kind == kind ? error : 0}; }, {}};
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  FileStatus st{};
+  EXPECT_EQ(native::Stat(path.c_str(), &st), 0) << path;
+  return IdentityOf(st);
+}
+
+std::string Said(const LoadoutWriteReport& r) { return r.failure ? FailureMessage(*r.failure) : std::string(); }
+
+class LoadoutFiles : public ::testing::Test {
+ protected:
+  LoadoutFiles() {
+    WriteFileBytes("kor.exe", "MZ the game");
+    WriteFileBytes("kor.exe.orig", "MZ its backup");
+    WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+    WriteFileBytes("README.DOC", "help\r\n");
+    files_ = FindGameFiles();
+  }
+
+  TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
+  GameFiles files_;
+};
+
+TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;  // before the write; may leave a hook in hook
+    std::string path;
+    Devices devices;
+    LoadoutWrite outcome;
+    std::string said = {};     // the failure, or for kOwnFile the file it is
+    bool holdsText = false;    // path holds the text afterwards
+  };
+  std::optional<FileCallHook> hook;
+  const Case cases[] = {
+      {"a new file", [] {}, "new.txt", Devices::kWritten, LoadoutWrite::kNew, "", true},
+      {"a new file in another folder", [] { fs::create_directory("sub"); }, "sub/new.txt", Devices::kRefused,
+       LoadoutWrite::kNew, "", true},
+      {"over an older file", [] { WriteFileBytes("old.txt", kOlder); }, "old.txt", Devices::kWritten,
+       LoadoutWrite::kReplaced, "", true},
+      {"over a file with a second name", [] {
+         WriteFileBytes("old.txt", kOlder);
+         fs::create_hard_link("old.txt", "second.txt");
+       },
+       "old.txt", Devices::kRefused, LoadoutWrite::kInPlace, "", true},
+      {"in a folder that refuses new files", [&] {
+         WriteFileBytes("old.txt", kOlder);
+         hook = Failing(FileCallKind::kMkstemp, EACCES);
+       },
+       "old.txt", Devices::kWritten, LoadoutWrite::kInPlace, "", true},
+      {"new, in a folder that refuses new files", [&] { hook = Failing(FileCallKind::kMkstemp, EACCES); }, "new.txt",
+       Devices::kWritten, LoadoutWrite::kFailed, "Path/File access error: new.txt (Permission denied)"},
+      {"the game file", [] {}, "kor.exe", Devices::kWritten, LoadoutWrite::kOwnFile, "kor.exe"},
+      {"the game file's backup by another path", [] {}, "./kor.exe.orig", Devices::kRefused, LoadoutWrite::kOwnFile,
+       "kor.exe.orig"},
+      {"the help text", [] {}, "README.DOC", Devices::kWritten, LoadoutWrite::kOwnFile, "README.DOC"},
+      {"a second name of the database", [] { fs::create_hard_link("WEAP.DB", "weapons.txt"); }, "weapons.txt",
+       Devices::kWritten, LoadoutWrite::kOwnFile, "WEAP.DB"},
+      {"a name of the folder's own files, not there", [] {}, "weap.db.orig", Devices::kWritten, LoadoutWrite::kOwnName},
+      {"such a name in another case", [] {}, "./Readme.Doc", Devices::kWritten,
+       fs::exists("Readme.Doc") ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName,
+       fs::exists("Readme.Doc") ? "README.DOC" : ""},
+      {"a folder", [] { fs::create_directory("sub"); }, "sub", Devices::kWritten, LoadoutWrite::kFailed,
+       "Path/File access error: sub (Is a directory)"},
+      {"in a folder that is not there", [] {}, "none/a.txt", Devices::kWritten, LoadoutWrite::kFailed,
+       "File not found: none/a.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    WriteFileBytes("kor.exe", "MZ the game");
+    WriteFileBytes("kor.exe.orig", "MZ its backup");
+    WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+    WriteFileBytes("README.DOC", "help\r\n");
+    const GameFiles files = FindGameFiles();
+    hook.reset();
+    c.setUp();
+    const std::set<std::string> before = NamesIn();
+    const bool wasThere = fs::exists(c.path);
+    const FileIdentity old = wasThere ? IdentityOfPath(c.path) : FileIdentity{};
+    LoadoutWriteReport r;
+    {
+      std::optional<Hooked> hooked;
+      if (hook) hooked.emplace(*hook);
+      r = WriteLoadoutFile(files, c.path, c.path, kText, c.devices);
+    }
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.Written(), c.holdsText);
+    EXPECT_EQ(r.outcome == LoadoutWrite::kOwnFile ? r.ownFile : Said(r), c.said);
+    if (c.holdsText) {
+      EXPECT_EQ(ReadFileBytes(c.path), kText);
+      // Written in place, the file keeps its identity, and its other name
+      // holds the new bytes too; replaced, it is a new file.
+      if (wasThere) {
+        EXPECT_EQ(IdentityOfPath(c.path) == old, c.outcome == LoadoutWrite::kInPlace);
+      }
+      if (fs::exists("second.txt")) {
+        EXPECT_EQ(ReadFileBytes("second.txt"), kText);
+      }
+    } else {
+      EXPECT_EQ(NamesIn(), before) << "a refused write left a file";
+    }
+    EXPECT_EQ(ReadFileBytes("kor.exe"), "MZ the game");
+    EXPECT_EQ(ReadFileBytes("kor.exe.orig"), "MZ its backup");
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), "5192,HellFire\r\n");
+    EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
+  }
+}
+
+#ifndef _WIN32
+// A terminal, a pipe or a device is written to as it is, where the verbs
+// take one; the editor takes none. An open file of the game folder's is
+// refused there as well.
+TEST_F(LoadoutFiles, ADeviceIsWrittenAsItIsOrRefused) {
+  LoadoutWriteReport r = WriteLoadoutFile(files_, "/dev/null", "/dev/null", kText, Devices::kWritten);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kToDevice) << Said(r);
+  r = WriteLoadoutFile(files_, "/dev/null", "/dev/null", kText, Devices::kRefused);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kFailed);
+  EXPECT_EQ(Said(r), "Path/File access error: /dev/null (not a regular file)");
+
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const std::string named = "/dev/fd/" + std::to_string(pipe[1]);
+  r = WriteLoadoutFile(files_, named, named, kText, Devices::kWritten);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kToDevice) << Said(r);
+  ::close(pipe[1]);
+  std::string got(sizeof kText, '\0');
+  got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(pipe[0], got.data(), got.size()))));
+  ::close(pipe[0]);
+  EXPECT_EQ(got, kText);
+
+  const int game = ::open("kor.exe", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(game, 0);
+  const std::string gameNamed = "/dev/fd/" + std::to_string(game);
+  r = WriteLoadoutFile(files_, gameNamed, gameNamed, kText, Devices::kWritten);
+  ::close(game);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kOwnFile);
+  EXPECT_EQ(r.ownFile, "kor.exe");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), "MZ the game");
+
+  ASSERT_EQ(MakeFifo("fifo.txt"), 0);
+  r = WriteLoadoutFile(files_, "fifo.txt", "fifo.txt", kText, Devices::kRefused);
+  EXPECT_EQ(Said(r), "Path/File access error: fifo.txt (not a regular file)");
+  EXPECT_EQ(fs::status("fifo.txt").type(), fs::file_type::fifo) << "the FIFO was replaced";
+}
+#endif
+
+// The write removes koredit's own leftovers in the folder it writes in:
+// regular files of the temporary files' form, of the user's and unlocked;
+// nothing else of that form (a FIFO, a device, a folder, a link).
+TEST_F(LoadoutFiles, TheWriteRemovesOnlyLeftoverTemporaryFiles) {
+  fs::create_directory("out");
+  WriteFileBytes("out/.koredit-tmp-a1B2c3", "left by a kill");
+  WriteFileBytes("out/.koredit-tmp-toolong", "not of the form");
+  fs::create_directory("out/.koredit-tmp-folder");
+  std::set<std::string> kept{".koredit-tmp-toolong", ".koredit-tmp-folder", "loadout.txt"};
+#ifndef _WIN32
+  ASSERT_EQ(MakeFifo("out/.koredit-tmp-fifo00"), 0);
+  kept.insert(".koredit-tmp-fifo00");
+  fs::create_symlink("../WEAP.DB", "out/.koredit-tmp-link00");
+  kept.insert(".koredit-tmp-link00");
+  // A device node can be made by the superuser alone.
+  if (::mknod("out/.koredit-tmp-dev000", S_IFCHR | 0600, makedev(1, 3)) == 0) kept.insert(".koredit-tmp-dev000");
+#endif
+  const LoadoutWriteReport r = WriteLoadoutFile(files_, "out/loadout.txt", "out/loadout.txt", kText, Devices::kWritten);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kNew) << Said(r);
+  EXPECT_EQ(NamesIn("out"), kept);
+}
+
+TEST_F(LoadoutFiles, TheUnsavedChangesAreKeptOnlyInTheirOwnFile) {
+  const std::string name = "kor.exe.unsaved.txt";
+  const std::string kept = std::string("# koredit loadout 1\n") + std::string(kUnsavedLoadoutMark) + name +
+                           "\n# from kor.exe, 2026-12-23\n\n[Apache]\n1 empty\n";
+  EXPECT_FALSE(UnsavedLoadoutThere(files_));
+  LoadoutWriteReport r = WriteUnsavedLoadoutFile(files_, kText);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kNew) << Said(r);
+  EXPECT_EQ(ReadFileBytes(name), kept);
+  EXPECT_TRUE(UnsavedLoadoutThere(files_));
+
+  const FileIdentity first = IdentityOfPath(name);
+  r = WriteUnsavedLoadoutFile(files_, kText);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kReplaced) << Said(r);
+  EXPECT_NE(IdentityOfPath(name), first);
+  EXPECT_EQ(ReadFileBytes(name), kept);
+
+  WriteFileBytes(name, "notes of the user's own\n");
+  r = WriteUnsavedLoadoutFile(files_, kText);
+  EXPECT_EQ(r.outcome, LoadoutWrite::kNotKept);
+  EXPECT_EQ(ReadFileBytes(name), "notes of the user's own\n");
+
+  fs::remove(name);
+  {
+    const Hooked full(Failing(FileCallKind::kWrite, ENOSPC));
+    r = WriteUnsavedLoadoutFile(files_, kText);
+  }
+  EXPECT_EQ(r.outcome, LoadoutWrite::kFailed);
+  EXPECT_EQ(Said(r), "Disk full: kor.exe.unsaved.txt");
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_FALSE(UnsavedLoadoutThere(files_));
+  fs::create_directory(name);
+  EXPECT_FALSE(UnsavedLoadoutThere(files_)) << "a folder taken for the kept changes";
+}
+
+// A named file is read whole within its bound, and one beyond it is
+// refused without a byte of it read.
+TEST_F(LoadoutFiles, ANamedFileIsReadWithinItsBound) {
+  WriteFileBytes("at-bound.txt", std::string(kLoadoutFileMostBytes, '#'));
+  WriteFileBytes("over-bound.txt", std::string(kLoadoutFileMostBytes + 1, '#'));
+  {
+    std::ofstream sparse("huge.exe", std::ios::binary);
+  }
+  fs::resize_file("huge.exe", kGameFileMostBytes + 1);
+  WriteFileBytes("game.exe", std::string(kLoadoutFileMostBytes + 1, 'x'));
+  struct Case {
+    const char* name;
+    std::string path;
+    std::size_t most;
+    FileRead outcome;
+    std::string said = {};
+  };
+  const Case cases[] = {
+      {"a loadout file at its bound", "at-bound.txt", kLoadoutFileMostBytes, FileRead::kRead},
+      {"a loadout file over it", "over-bound.txt", kLoadoutFileMostBytes, FileRead::kTooLarge},
+      {"a game file to compare with", "game.exe", kGameFileMostBytes, FileRead::kRead},
+      {"a game file over its bound", "huge.exe", kGameFileMostBytes, FileRead::kTooLarge},
+      {"a file that is not there", "none.txt", kLoadoutFileMostBytes, FileRead::kFailed, "File not found: shown.txt"},
+      {"a folder", ".", kLoadoutFileMostBytes, FileRead::kFailed, "Path/File access error: shown.txt (Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t read = 0;
+    FileReadReport r;
+    {
+      const Hooked counting(FileCallHook{{}, [&](const FileCall& call) {
+                                           if (call.kind == FileCallKind::kRead && call.result > 0)
+                                             read += static_cast<std::size_t>(call.result);
+                                         }});
+      r = ReadNamedFile(c.path, "shown.txt", c.most);
+    }
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.failure ? FailureMessage(*r.failure) : std::string(), c.said);
+    if (c.outcome == FileRead::kRead) {
+      EXPECT_EQ(r.bytes, ReadFileBytes(c.path));
+    } else {
+      EXPECT_EQ(r.bytes, "");
+      EXPECT_EQ(read, 0u) << "bytes of a refused file were read";
+    }
+  }
+  const Hooked failing(Failing(FileCallKind::kRead, EIO));
+  const FileReadReport r = ReadNamedFile("at-bound.txt", "shown.txt", kLoadoutFileMostBytes);
+  EXPECT_EQ(r.outcome, FileRead::kFailed);
+  EXPECT_EQ(FailureMessage(*r.failure), "Input/output error: shown.txt");
+}
+
+}  // namespace
+}  // namespace koredit
