@@ -17,5 +17,6 @@ mount --bind "$dir" "$dir"
 mount -o remount,bind,ro "$dir"
 exec "$@"
 SH
+  # shellcheck disable=SC2034 # lib.sh's start_koredit_watched reads it
   LAUNCH_PREFIX=(unshare -rm sh "$WORK/read_only.sh" "$1")
 }
