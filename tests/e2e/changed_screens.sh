@@ -55,8 +55,7 @@ reach_size_note() {
 screen_words() { screen_text | tr '\n' ' ' | tr -s ' '; }
 
 # What a hang-up keeps of the change, for the checks: $WORK/kept.hangup,
-# the day it was kept in $WORK/kept.day, and the game file with the change
-# in $WORK/kor.changed.
+# and the day it was kept in $WORK/kept.day.
 make_hangup_reference() {
   make_game
   start_koredit_watched
@@ -66,14 +65,6 @@ make_hangup_reference() {
   expect_ending "signal 1"
   cp "$GAME/$UNSAVED_NAME" "$WORK/kept.hangup" || fail "SIGHUP kept nothing"
   date +%F > "$WORK/kept.day"
-  python3 - "$WORK/kor.orig" "$WORK/kor.changed" <<'PY'
-import struct, sys
-from kor_image import read_slot, slot_position
-data = bytearray(open(sys.argv[1], 'rb').read())
-code, rounds, shots = read_slot(data, 1)
-data[slot_position(1):slot_position(1) + 5] = struct.pack('<hhB', code + 44, rounds, shots)
-open(sys.argv[2], 'wb').write(data)
-PY
   end_run
 }
 
@@ -115,5 +106,5 @@ PY
   mkdir -p "$WORK/elsewhere"
   (cd "$WORK/elsewhere" && "$KOREDIT" --import "$GAME/$UNSAVED_NAME" "$GAME" </dev/null >"$WORK/out" 2>"$WORK/err") ||
     fail "$what: --import from another folder: $(cat "$WORK/err")"
-  cmp -s "$GAME/kor.exe" "$WORK/kor.changed" || fail "$what: the import did not give the change back"
+  checks slots --changed "$GAME/kor.exe" "$WORK/kor.orig" 1:code+=44 || fail "$what: the import did not give the change back"
 }
