@@ -188,6 +188,8 @@ const char* const kOutlook = "Ctrl+C keeps your 3 slot changes in kor.exe.unsave
 // The end of a run whose terminal has gone with no hang-up signal: a
 // hang-up, with status 1.
 const ProgramExit kClosed{kExitFailure, "the terminal was closed", 0, true};
+// ... while the break's note waited for its key: the break's message.
+const ProgramExit kClosedAtTheBreak{kExitFailure, "*Break*", 0, true};
 const char* const kKept = "Your 3 slot changes are kept in kor.exe.unsaved.txt.";
 
 // A screen of rows rows with text at its top left and the cursor hidden.
@@ -480,7 +482,7 @@ TEST(BackendCore, TheWaitForAnyKeyEndsAtAKeyABreakOrTheEndOfTheRun) {
       {"Ctrl+C", Events({BreakEvent()}), {kExitFailure, "*Break*"}},
       {"SIGINT", Step{.interrupt = true}, {kExitFailure, "*Break*"}},
       {"a hang-up", Step{.endSignal = kHangUpSignal}, {128 + kHangUpSignal, "", kHangUpSignal}},
-      {"the input closed", Step{.closes = true}, kClosed},
+      {"the input closed", Step{.closes = true}, kClosedAtTheBreak},
       {"closed by a hang-up", Step{.endSignal = kHangUpSignal, .closes = true}, {128 + kHangUpSignal, "", kHangUpSignal}},
   };
   for (const Case& c : cases) {
@@ -555,7 +557,8 @@ TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShown
   for (const Wait& w : waits) {
     for (const Close& c : closes) {
       const std::string name = std::string(w.name) + ", " + c.name;
-      Keeper keeper(kOutlook, kKept);
+      const bool atTheBreak = std::string(w.name) == "the break's note";
+      KeeperForTest keeper(kKept, kOutlook);
       std::deque<Step> script = w.before;
       if (!w.betweenSteps) script.push_back(Step{.endSignal = c.endSignal, .closes = true});
       script.push_back(Keys("z"));  // never read
@@ -576,12 +579,12 @@ TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShown
       });
       ASSERT_TRUE(end) << name;
       EXPECT_EQ(end->status, c.end.status) << name;
-      EXPECT_EQ(end->message, c.end.message) << name;
+      EXPECT_EQ(end->message, atTheBreak && c.endSignal == 0 ? "*Break*" : c.end.message) << name;
       EXPECT_EQ(end->signal, c.end.signal) << name;
       EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << name;
       EXPECT_EQ(rig.sys.script.size(), 1u) << name;
       // Only the break kept the work: the end keeps it as a hang-up does.
-      EXPECT_EQ(keeper.keeps, std::string(w.name) == "the break's note" ? 1 : 0) << name;
+      EXPECT_EQ(keeper.keeps, atTheBreak ? 1 : 0) << name;
       if (c.endSignal != 0) continue;
 
       const std::size_t notes = rig.sys.notes.size();
@@ -608,7 +611,7 @@ TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShown
       EXPECT_EQ(rig.sys.frames, frames) << name;
       EXPECT_EQ(rig.sys.bells, 0) << name;
       EXPECT_TRUE(rig.sys.mouseSwitches.empty()) << name;
-      EXPECT_EQ(rig.sys.flushes, std::string(w.name) == "the break's note" ? 1 : 0) << name;
+      EXPECT_EQ(rig.sys.flushes, atTheBreak ? 1 : 0) << name;
       EXPECT_EQ(rig.sys.script.size(), 1u) << name << ": the port read again";
     }
   }
