@@ -400,6 +400,41 @@ TEST(NcursesTerminal, ATerminalClosedUnderARunFromAShellEndsItAsAHangUp) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+// The terminal the screen goes to closes while the run is busy, its input
+// still there (here another terminal): the next frame's write fails with
+// EIO, and the next read ends the run as a hang-up instead of waiting on.
+TEST(NcursesTerminal, AWriteTheTerminalRefusesEndsTheRunAsAHangUp) {
+  PtyChild child("xterm-256color", [](int reports) {
+    int outputMaster = -1;
+    int outputSlave = -1;
+    const winsize size{25, 80, 0, 0};
+    if (::openpty(&outputMaster, &outputSlave, nullptr, nullptr, &size) != 0) return 2;
+    ::dup2(outputSlave, 1);
+    ::close(outputSlave);
+    try {
+      auto terminal = StartNcursesTerminal();
+      Screen s;
+      WriteText(s, "Hello");
+      terminal->Present(s);
+      ::close(outputMaster);  // the window the screen is in closes
+      WriteText(s, " World");
+      terminal->Present(s);
+      Report(reports, "drawn");
+      terminal->NextInput();
+      Report(reports, "read");
+    } catch (const ProgramExit& end) {
+      Report(reports, "X " + std::to_string(end.status) + " " + std::to_string(end.signal) +
+                          (end.terminalClosed ? " closed" : ""));
+    }
+    RestoreTerminal();
+    return 0;
+  });
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.NextReport(), "drawn");
+  EXPECT_EQ(child.NextReport(), "X 1 0 closed");
+  EXPECT_TRUE(WIFEXITED(child.WaitExit()));
+}
+
 TEST(NcursesTerminal, ACrashSignalGivesTheTerminalBackThenEndsTheProcess) {
   PtyChild child("xterm-256color", [](int reports) {
     auto terminal = StartNcursesTerminal();
