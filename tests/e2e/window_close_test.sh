@@ -2,8 +2,8 @@
 # The window closed as a player closes it, koredit typed at the prompt of
 # the shell in it, a slot change not saved: tmux kill-session, and
 # kill-window with the session going on, on each screen the change can be
-# left open on, at the note that the window is too small and on the
-# break's own screen. Nothing is sent to koredit:
+# left open on, in the rename field, at Esc's question, at the note that
+# the window is too small and on the break's own screen. Nothing is sent to koredit:
 # its terminal goes, and the shell sends its job the hang-up as it goes
 # too, in either order. The change is kept as a hang-up keeps it, byte for
 # byte, and applies from another folder; kor.exe and WEAP.DB stay as they
@@ -12,6 +12,19 @@
 # shellcheck source=changed_screens.sh
 source "$(dirname "$0")/changed_screens.sh" "$@"
 
+# Two more waits: the rename field with a name half typed, and the
+# question Esc asks at the menu.
+reach_rename_field() {
+  reach_picker
+  keys C-j
+  type_text Zz
+  wait_for "Zz"
+}
+reach_question() {
+  reach_menu
+  keys Escape
+  wait_for "Q=quit, Anything else goes to main menu."
+}
 reach_break() {
   keys C-c
   wait_for "Hit any key to return to system"
@@ -28,7 +41,7 @@ close_window() {
 make_hangup_reference
 
 for how in kill-session kill-window; do
-  for screen in "${CHANGED_SCREENS[@]}" size_note break; do
+  for screen in "${CHANGED_SCREENS[@]}" rename_field question size_note break; do
     what="$how at the $screen"
     make_game
     start_koredit_in_shell
