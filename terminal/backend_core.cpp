@@ -26,7 +26,7 @@ BackendCore::BackendCore(std::unique_ptr<BackendPort> port)
 // the tones sounded meanwhile are one: both go out once no input waits,
 // before the wait for more.
 void BackendCore::Present(const Screen& screen) {
-  if (!port_->Live()) return;
+  if (!port_->Live() || closed_) return;
   last_ = screen;
   haveLast_ = true;
   if (port_->TakeResize()) {
@@ -39,6 +39,7 @@ void BackendCore::Present(const Screen& screen) {
 
 InputEvent BackendCore::NextInput() {
   if (!port_->Live()) throw ProgramExit{kExitFailure, "the " + std::string(port_->DeviceName()) + " is no longer in use"};
+  if (closed_) InputClosed();
   for (;;) {
     HandleSystem();
     if (port_->TakeInterrupt()) return Break();
@@ -63,6 +64,7 @@ InputEvent BackendCore::NextInput() {
 // without its marks) stay with the system until they are wanted.
 bool BackendCore::TakeBreak() {
   if (!port_->Live()) return false;
+  if (closed_) InputClosed();
   HandleSystem();
   bool taken = port_->TakeInterrupt();
   if (!taken) {
@@ -75,7 +77,7 @@ bool BackendCore::TakeBreak() {
 }
 
 void BackendCore::Bell() {
-  if (!port_->Live()) return;
+  if (!port_->Live() || closed_) return;
   if (queue_.Empty()) {
     port_->Bell();
   } else {
@@ -84,21 +86,25 @@ void BackendCore::Bell() {
 }
 
 void BackendCore::SetMouseReporting(bool on) {
-  if (!port_->Live() || on == mouseOn_) return;
+  if (!port_->Live() || closed_ || on == mouseOn_) return;
   mouseOn_ = on;
   port_->SetMouseReporting(on);
 }
 
 void BackendCore::FlushInput() {
-  port_->FlushInput();
+  if (!closed_) port_->FlushInput();
   queue_.Clear();
 }
 
 // An ending signal ends the run by it; a change of the window shows
 // everything anew.
 void BackendCore::HandleSystem() {
-  if (const int sig = port_->PendingEndSignal(); sig != 0) throw ProgramExit{128 + sig, "", sig};
+  EndOnSignal();
   if (port_->TakeResumed() || port_->TakeResize()) Remeasure();
+}
+
+void BackendCore::EndOnSignal() {
+  if (const int sig = port_->PendingEndSignal(); sig != 0) throw ProgramExit{128 + sig, "", sig};
 }
 
 // Measures the window and shows everything anew: the last screen (once the
@@ -168,11 +174,15 @@ void BackendCore::WaitForInput() {
   if (!port_->WaitForInput(queue_)) InputClosed();
 }
 
-// A hang-up closes the input too: its signal, when it has come, says how
-// the run ends.
+// The terminal has gone: its input ended or failed (a window closed often
+// shows so before, or instead of, the hang-up signal), or the port found it
+// gone as it drew. That is a hang-up, with status 1 unless the signal has
+// come too; from then on nothing is shown and every read ends the run the
+// same way.
 void BackendCore::InputClosed() {
-  HandleSystem();
-  throw ProgramExit{kExitFailure, "the " + std::string(port_->DeviceName()) + " closed its input"};
+  closed_ = true;
+  EndOnSignal();
+  throw ProgramExit{kExitFailure, "the " + std::string(port_->DeviceName()) + " was closed", 0, true};
 }
 
 // A mouse report at the screen's cell under the pointer; false when the

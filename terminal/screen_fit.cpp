@@ -87,7 +87,14 @@ std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int he
 
 void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& kept)>& showUntilKey) {
   const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
-  if (!kept.empty()) showUntilKey(kept);
+  // The terminal closing while the note waits ends the run as a hang-up,
+  // which still says it was a break, as the break's screen does.
+  try {
+    if (!kept.empty()) showUntilKey(kept);
+  } catch (ProgramExit& end) {
+    if (end.terminalClosed) end.message = "*Break*";
+    throw;
+  }
   throw ProgramExit{kExitFailure, "*Break*"};
 }
 

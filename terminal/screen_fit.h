@@ -46,7 +46,8 @@ std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int he
 // else can be seen or answered: the work not saved is kept first (through
 // keeper, which may be null) and, when there was some, showUntilKey shows
 // the break's note saying where it went (what the keeper said) until a key.
-// Throws the break's ProgramExit.
+// Throws the break's ProgramExit; when the terminal closes meanwhile, the
+// hang-up that ends the run, with the break's message.
 [[noreturn]] void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& kept)>& showUntilKey);
 
 }  // namespace koredit

@@ -47,7 +47,9 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   if (!detail.empty()) lines.push_back(detail);
   WriteMessageAndPrompt(shown, console.screen, lines, "Hit any key to return to system", console.screen.size.rows);
   // A second break while the message waits ends the program just the same,
-  // even where the backend ends it at once (a terminal too small to show it).
+  // even where the backend ends it at once (a terminal too small to show it);
+  // an ending signal ends it its own way, and so does the terminal closing,
+  // which still says why the run failed.
   try {
     for (;;) {
       console.terminal.Present(console.screen);
@@ -57,6 +59,11 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
     }
   } catch (const ProgramExit& end) {
     if (end.signal != 0) throw;
+    if (end.terminalClosed) {
+      ProgramExit closed = end;
+      closed.message = message;
+      throw closed;
+    }
   }
   throw ProgramExit{kExitFailure, message};
 }

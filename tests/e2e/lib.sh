@@ -209,12 +209,34 @@ start_at_menu() {
 LAUNCH_PREFIX=()
 KOREDIT_ARGS=()
 
-# start_koredit_watched [TERM] : as start_koredit, but koredit runs under a
-# small watcher that records its pid in $WORK/pid and how it ended in
-# $WORK/ending ("exit N" or "signal N"); the shell's status is as usual. A
-# crash leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on
-# its command line. (The watcher is in Perl, which starts in a few
+# write_watcher : $WORK/watch.pl, a small watcher that runs a command,
+# records its pid in $WORK/pid and how it ended in $WORK/ending ("exit N" or
+# "signal N"), and ends as it did. The watcher itself outlives a hang-up
+# (an interactive shell sends one to its job as the window closes), so that
+# it still records the end. (It is in Perl, which starts in a few
 # milliseconds, as every run of the signal tests starts one.)
+write_watcher() {
+  cat > "$WORK/watch.pl" <<'PL'
+my ($ending, $pid_file, @command) = @ARGV;
+my $child = fork() // die "fork: $!";
+if ($child == 0) { exec { $command[0] } @command or exit 127; }
+$SIG{HUP} = 'IGNORE';
+open(my $pid, '>', "$pid_file.new") or die; print $pid $child; close $pid;
+rename("$pid_file.new", $pid_file) or die;
+waitpid($child, 0);
+my ($signal, $status) = ($? & 127, $? >> 8);
+open(my $out, '>', "$ending.new") or die;
+print $out ($signal ? "signal $signal" : "exit $status"); close $out;
+rename("$ending.new", $ending) or die;
+exit($signal ? 128 + $signal : $status);
+PL
+  rm -f "$WORK/pid" "$WORK/ending"
+}
+
+# start_koredit_watched [TERM] : as start_koredit, but koredit runs under
+# the watcher (write_watcher); the shell's status is as usual. A crash
+# leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on its
+# command line.
 # shellcheck disable=SC2120 # the terminal type is optional
 start_koredit_watched() {
   local term=${1:-xterm-256color} launch=""
@@ -222,23 +244,33 @@ start_koredit_watched() {
   if [ ${#LAUNCH_PREFIX[@]} -gt 0 ]; then launch=$(printf "'%s' " "${LAUNCH_PREFIX[@]}"); fi
   launch+="'$KOREDIT' "
   if [ ${#KOREDIT_ARGS[@]} -gt 0 ]; then launch+=$(printf "'%s' " "${KOREDIT_ARGS[@]}"); fi
-  cat > "$WORK/watch.pl" <<'PL'
-my ($ending, $pid_file, @command) = @ARGV;
-my $child = fork() // die "fork: $!";
-if ($child == 0) { exec { $command[0] } @command or exit 127; }
-open(my $pid, '>', "$pid_file.new") or die; print $pid $child; close $pid;
-rename("$pid_file.new", $pid_file) or die;
-waitpid($child, 0);
-my ($signal, $status) = ($? & 127, $? >> 8);
-open(my $out, '>', $ending) or die;
-print $out ($signal ? "signal $signal" : "exit $status"); close $out;
-exit($signal ? 128 + $signal : $status);
-PL
-  rm -f "$WORK/pid" "$WORK/ending"
+  write_watcher
   "${TMUX_CMD[@]}" new-session -d -s e2e -x "$WINDOW_COLS" -y "$WINDOW_ROWS" \
     "stty -g > '$WORK/stty.before'; ulimit -c 0; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 perl '$WORK/watch.pl' '$WORK/ending' '$WORK/pid' $launch'$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
 }
+
+# start_koredit_in_shell : koredit typed at the prompt of an interactive
+# shell in the window, as a player starts it, under the watcher, its
+# standard error in $WORK/stderr; the shell is the window's first process
+# and leads its session. The window is named koredit, and a second window
+# beside it keeps the session when that one is closed.
+start_koredit_in_shell() {
+  SCREEN_BEFORE_KEYS=""
+  write_watcher
+  "${TMUX_CMD[@]}" new-session -d -s e2e -n koredit -x "$WINDOW_COLS" -y "$WINDOW_ROWS" \
+    "env HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i"
+  "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
+  "${TMUX_CMD[@]}" new-window -d -t e2e -n other "sleep 300"
+  poll screen_shows '$' || fail "no shell prompt"
+  "${TMUX_CMD[@]}" send-keys -t e2e:koredit -l -- \
+    "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 perl '$WORK/watch.pl' '$WORK/ending' '$WORK/pid' '$KOREDIT' '$GAME' 2> '$WORK/stderr'"
+  "${TMUX_CMD[@]}" send-keys -t e2e:koredit Enter
+}
+
+# Until the watched koredit has ended, its terminal perhaps gone with it.
+watched_ended() { [ -s "$WORK/ending" ]; }
+wait_watched_end() { poll watched_ended || fail "koredit did not end"; }
 
 # The pid of the running koredit: the watcher's record, or else the child
 # of the pane's shell that runs $KOREDIT.
