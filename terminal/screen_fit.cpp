@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ending/program_exit.h"
+#include "ending/system_words.h"
 #include "tui/screen_layout.h"
 
 namespace koredit {
@@ -24,7 +25,7 @@ ScreenPlacement PlaceScreen(int height, int width) {
 
 std::string TooSmallNote(int width, int height, const BreakKeeper* keeper) {
   const ScreenSize least = kScreenLayouts.front().size;
-  std::string note = "koredit needs a terminal of " + std::to_string(least.cols) + " x " +
+  std::string note = "koredit needs a " + std::string(kScreenRoom) + " of " + std::to_string(least.cols) + " x " +
                      std::to_string(least.rows) + "; this one is " + std::to_string(width) + " x " +
                      std::to_string(height) + ". Make it larger, or press Ctrl+C to quit.";
   if (keeper != nullptr) {
@@ -34,7 +35,7 @@ std::string TooSmallNote(int width, int height, const BreakKeeper* keeper) {
 }
 
 std::string BreakNote(std::string_view kept) {
-  return "*Break* " + std::string(kept) + " Hit any key to return to system";
+  return "*Break* " + std::string(kept) + " " + kReturnToSystem;
 }
 
 std::vector<std::string> WrapNote(std::string_view note, int width, int height) {

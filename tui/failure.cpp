@@ -1,5 +1,6 @@
 #include "tui/failure.h"
 
+#include "ending/system_words.h"
 #include "tui/keyboard.h"
 #include "tui/shown_parts.h"
 
@@ -17,9 +18,9 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   KeptText shown(console);
   if (!detail.empty()) {
     shown.WriteLine(message);
-    WriteMessageAndPrompt(shown, detail, "Hit any key to return to system");
+    WriteMessageAndPrompt(shown, detail, kReturnToSystem);
   } else {
-    WriteMessageAndPrompt(shown, message, "Hit any key to return to system");
+    WriteMessageAndPrompt(shown, message, kReturnToSystem);
   }
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it).
