@@ -151,10 +151,12 @@ test-windows: build-windows-tests
 	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:3
 
 # The page in Debian's Chromium, headless, served from the web build's
-# folder on 127.0.0.1.
-test-web: deps-test web
-	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON >/dev/null
-	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
+# folder on 127.0.0.1, held to the Linux build's bytes for the same keys;
+# with the tests, the page's test vehicle is built too (build-web/probe/).
+test-web: deps-test web build
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON -DKOREDIT_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) -L browser
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

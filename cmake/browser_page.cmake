@@ -44,10 +44,15 @@ else()
 endif()
 
 # The page in Debian's headless Chromium (tests/browser/, whose packages
-# install-deps.sh test installs).
+# install-deps.sh test installs), held to the bytes the Linux build's
+# koredit writes (KOREDIT_LINUX_BUILD: its build tree, with koredit and
+# make_demo_folder).
 if(KOREDIT_BUILD_TESTS)
+  set(KOREDIT_LINUX_BUILD "" CACHE PATH "The Linux build tree the page's tests compare with (make test-web sets it)")
   enable_testing()
-  add_test(NAME browser.page_probe
-    COMMAND node ${PROJECT_SOURCE_DIR}/tests/browser/page_test.mjs ${page_dir} all)
-  set_tests_properties(browser.page_probe PROPERTIES LABELS browser TIMEOUT 300)
+  add_test(NAME browser.page
+    COMMAND node ${PROJECT_SOURCE_DIR}/tests/browser/page_test.mjs ${page_dir} ${KOREDIT_LINUX_BUILD}/koredit
+            ${KOREDIT_LINUX_BUILD}/make_demo_folder ${PROJECT_SOURCE_DIR} all)
+  add_test(NAME browser.probe COMMAND node ${PROJECT_SOURCE_DIR}/tests/browser/probe_test.mjs ${page_dir} all)
+  set_tests_properties(browser.page browser.probe PROPERTIES LABELS browser TIMEOUT 300)
 endif()
