@@ -141,7 +141,7 @@ const cases = {
       await folder.removeEntry("kor.exe");
     });
     await play(pageRun(page), [{ press: "Q" }, { see: "S=Quit and Save" }, { press: "s" }]);
-    await checkFailedSave(page, "kor.exe");
+    await checkFailedSave(page, "Input/output error: kor.exe");
     check(!("kor.exe" in (await readOpfs(page, "removed"))), "kor.exe was made again behind the program's back");
   },
 
@@ -263,6 +263,50 @@ const cases = {
         "the downloads do not say which folder they go to");
     } finally {
       rmSync(dirname(chosen), { recursive: true, force: true });
+    }
+  },
+
+  // Where the page cannot write to the folder, the slot changes kept as it
+  // was left come back as a download at the next open of the same folder
+  // (its name, and its game file's size and hash), and of no other.
+  async withoutAFolderPickerKeptEditsComeBackForTheSameFolderOnly({ page, origin }) {
+    const linux = await linuxResult("hang-up", EDITED, "hang-up");
+    const kept = Object.keys(linux.after).filter((name) => !(name in linux.before));
+    const top = mkdtempSync(join(tmpdir(), "koredit-page-"));
+    const choose = async (files) => {
+      const chosen = join(top, String(Date.now()), "KOR");
+      mkdirSync(chosen, { recursive: true });
+      for (const [name, bytes] of Object.entries(files)) writeFileSync(join(chosen, name), Buffer.from(bytes));
+      await page.waitForSelector('body[data-state="start"]', { timeout: TIMEOUT_MS });
+      await page.setInputFiles("#files", chosen);
+      await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
+    };
+    try {
+      await page.addInitScript(() => {
+        delete window.showDirectoryPicker;
+      });
+      page.on("dialog", (dialog) => dialog.accept());
+      await page.goto(`${origin}/index.html`);
+      await choose(linux.before);
+      await play(pageRun(page), EDITED);
+      await page.reload();
+      await choose(linux.before);
+      await waitForText(page, `Unsaved edits are in ${kept[0]}: load ${kept[0]} with L`);
+      const offered = await page.$$eval("#download-list a", (links) =>
+        Promise.all(links.map(async (a) => [a.download, a.dataset.why, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))])));
+      check(offered.length === 1 && offered[0][0] === kept[0] && offered[0][1] === "kept",
+        "offered: " + JSON.stringify(offered.map((o) => o.slice(0, 2))));
+      check(sameBytes(offered[0][2], linux.after[kept[0]]), "the kept file offered is not the Linux build's");
+      // A folder of the same name whose game file is another.
+      const other = { ...linux.before, "kor.exe": [...linux.before["kor.exe"]] };
+      other["kor.exe"][0x40] ^= 0xff;
+      await page.reload();
+      await choose(other);
+      await waitForText(page, "Enter Choice");
+      check(!(await rowsOf(page)).join("\n").includes("Unsaved edits"), "another game file's folder is offered the kept edits");
+      check(await page.$$eval("#download-list a", (links) => links.length) === 0, "another game file's folder offers downloads");
+    } finally {
+      rmSync(top, { recursive: true, force: true });
     }
   },
 
