@@ -169,7 +169,7 @@ fuzz-long: build-fuzz
 bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt deps-test web
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench
-	$(WEB_ENV) node bench/page_bench.mjs $(WEB_BUILD) $(BUILD)/koredit $(BUILD)/demo
+	node bench/page_bench.mjs $(WEB_BUILD) $(BUILD)/koredit $(BUILD)/demo
 
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
