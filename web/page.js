@@ -30,6 +30,7 @@ const koreditPage = (() => {
   const MOST_KEPT_BYTES = 256 * 1024;
 
   const screen = document.getElementById("screen");
+  const area = document.getElementById("page");
   let rows = 0;
   let cols = 0;
   let cells = []; // cells[row][col]: the span of each cell
@@ -87,8 +88,8 @@ const koreditPage = (() => {
   // grid takes that size, at the largest font that fits.
   function windowCells() {
     if (cellWidth === 0) measureCell();
-    const width = window.innerWidth;
-    const height = window.innerHeight;
+    const width = area.clientWidth;
+    const height = area.clientHeight;
     const fitRows = Math.max(1, Math.min(MOST_ROWS, Math.floor(height / (cellHeight * LEAST_FONT_PX))));
     const fitCols = Math.max(1, Math.min(MOST_COLS, Math.floor(width / (cellWidth * LEAST_FONT_PX))));
     if (fitRows !== rows || fitCols !== cols) buildGrid(fitRows, fitCols);
@@ -632,7 +633,12 @@ const koreditPage = (() => {
     const folderFiles = removals.size > 0 || [...downloads.values()].some((d) => d.why !== "loadout");
     document.getElementById("downloads-folder").textContent = folderName;
     document.getElementById("downloads-intro").hidden = !folderFiles;
-    document.getElementById("downloads").hidden = downloads.size === 0 && removals.size === 0;
+    const panel = document.getElementById("downloads");
+    const hidden = downloads.size === 0 && removals.size === 0;
+    if (panel.hidden !== hidden) {
+      panel.hidden = hidden;
+      onResize(); // the screen has the room the panel leaves
+    }
   }
 
   // A file put whole: the browser writes a temporary file and puts it in
@@ -767,7 +773,8 @@ const koreditPage = (() => {
       item.textContent = line;
       return item;
     }));
-    document.getElementById("written-list").replaceChildren(...[...new Set(written)].map((name) => {
+    // Where the page offers downloads, its panel says what became of them.
+    document.getElementById("written-list").replaceChildren(...[...new Set(folder ? written : [])].map((name) => {
       const item = document.createElement("li");
       item.textContent = "written: " + name;
       return item;
