@@ -49,8 +49,10 @@ void AppendEscape(std::string& out, unsigned char byte) {
   }
 }
 
-// The length of the valid UTF-8 sequence at the start of text, or 0.
+}  // namespace
+
 std::size_t Utf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length;
   char32_t least;
@@ -72,27 +74,45 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     value = (value << 6) | (next & 0x3F);
   }
   if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  // The C1 controls are as dangerous as the C0 ones: U+009B is a CSI.
-  if (value >= 0x80 && value <= 0x9F) return 0;
   return length;
 }
 
-}  // namespace
+void AppendUtf8(std::string& out, char32_t ch) {
+  const auto c = static_cast<std::uint32_t>(ch);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 std::string PrintableName(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text[0]);
+    // A C1 control (U+0080 to U+009F) is as dangerous as a C0 one: U+009B
+    // is a CSI. Written in UTF-8, it shows as its code: "\x9b".
+    if (byte == 0xC2 && text.size() >= 2 && static_cast<unsigned char>(text[1]) >= 0x80 &&
+        static_cast<unsigned char>(text[1]) <= 0x9F) {
+      AppendEscape(out, static_cast<unsigned char>(text[1]));
+      text.remove_prefix(2);
+      continue;
+    }
     const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : Utf8SequenceLength(text);
     if (length == 0) {
-      // A C1 control written in UTF-8 shows as its code: "\x9b".
-      const std::size_t c1 = byte == 0xC2 && text.size() >= 2 && static_cast<unsigned char>(text[1]) >= 0x80 &&
-                                     static_cast<unsigned char>(text[1]) <= 0x9F
-                                 ? 2
-                                 : 1;
-      AppendEscape(out, c1 == 2 ? static_cast<unsigned char>(text[1]) : byte);
-      text.remove_prefix(c1);
+      AppendEscape(out, byte);
+      text.remove_prefix(1);
       continue;
     }
     out.append(text.substr(0, length));

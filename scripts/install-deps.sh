@@ -7,8 +7,8 @@
 #   deb      the same, and what makes the Debian package's dependency list: make deb
 #   windows  cross-compiling koredit.exe and packing its zip (make windows), and
 #            running it and its unit tests here under wine (make test-windows):
-#            MinGW-w64, wine, zip, GoogleTest's sources to build for Windows,
-#            tmux and python3
+#            MinGW-w64, wine, zip and unzip, GoogleTest's sources to build
+#            for Windows, tmux and python3
 #   web      building the page with Debian's emscripten (make web)
 #   test     everything make test uses as well: the unit and end-to-end tests
 #            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
@@ -67,6 +67,7 @@ fi
 if [ "$mode" = windows ]; then
   have_cmd ninja || missing+=(ninja-build)
   have_cmd zip || missing+=(zip)
+  have_cmd unzip || missing+=(unzip)   # the zip's test unpacks it
   # The programs end to end under wine: in tmux, their files read with python3.
   have_cmd tmux || missing+=(tmux)
   have_cmd python3 || missing+=(python3)

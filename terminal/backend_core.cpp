@@ -116,7 +116,7 @@ void BackendCore::Remeasure() {
   }
   shownValid_ = false;
   port_->Blank();
-  if (tooSmall_ || !endNote_.empty()) {
+  if (tooSmall_ || !endKept_.empty()) {
     ShowTooSmall();
   } else if (haveLast_ && last_.size == size_) {
     Draw(last_);
@@ -128,7 +128,7 @@ void BackendCore::Remeasure() {
 // Nothing is drawn over a note: the screen waits for the size that fits,
 // and nothing follows the break's note but the end.
 void BackendCore::CatchUp() {
-  if (behind_ && !tooSmall_ && endNote_.empty() && last_.size == size_) Draw(last_);
+  if (behind_ && !tooSmall_ && endKept_.empty() && last_.size == size_) Draw(last_);
   behind_ = false;
   if (bellDue_) port_->Bell();
   bellDue_ = false;
@@ -142,9 +142,9 @@ void BackendCore::CatchUp() {
 InputEvent BackendCore::Break() {
   if (tooSmall_) {
     FlushInput();
-    EndRunAtNote(breakKeeper(), [&](const std::string& note) {
-      endNote_ = note;
-      ShowNote(endNote_);
+    EndRunAtNote(breakKeeper(), [&](const std::string& kept) {
+      endKept_ = kept;
+      ShowTooSmall();
       WaitForAnyKey();
     });
   }
@@ -197,14 +197,12 @@ void BackendCore::Draw(const Screen& screen) {
   port_->ShowFrame(top_ + screen.row - 1, left_ + screen.col - 1, CursorLookOf(screen));
 }
 
-// The size needed, and what a break would do with the work not saved.
+// The size needed, and what a break would do with the work not saved; or,
+// once a break here kept it, where it went. In the form the window holds,
+// from the top left of a blank window.
 void BackendCore::ShowTooSmall() {
-  ShowNote(endNote_.empty() ? TooSmallNote(window_.cols, window_.rows, breakKeeper()) : endNote_);
-}
-
-// Word-wrapped to the width there is, from the top left of a blank window.
-void BackendCore::ShowNote(const std::string& note) {
-  port_->ShowNote(WrapNote(note, window_.cols, window_.rows));
+  port_->ShowNote(endKept_.empty() ? TooSmallNoteLines(window_.cols, window_.rows, breakKeeper())
+                                   : BreakNoteLines(endKept_, window_.cols, window_.rows));
   shownValid_ = false;
 }
 

@@ -47,7 +47,6 @@ class BackendCore final : public Terminal {
   bool OntoScreen(InputEvent& e) const;
   void Draw(const Screen& screen);
   void ShowTooSmall();
-  void ShowNote(const std::string& note);
 
   std::unique_ptr<BackendPort> port_;
   InputQueue queue_;
@@ -63,7 +62,7 @@ class BackendCore final : public Terminal {
   ScreenSize size_;  // the size the program is to draw in
   int top_ = 0;      // the window's rows above the screen
   int left_ = 0;     // the window's columns left of it
-  std::string endNote_;  // the break's note, once a break there kept the work
+  std::string endKept_;  // where a break at the note kept the work, once it did
 };
 
 }  // namespace koredit

@@ -23,6 +23,9 @@ export PYTHONDONTWRITEBYTECODE=1  # the runs leave the source tree as it was
 # it would cost a tenth of a second each time.
 PYTHON=$(command python3 -c 'import sys; print(sys.executable)')
 python3() { "$PYTHON" "$@"; }
+# The shared byte checks and fixtures (tests/e2e/checks.py says each):
+# checks VERB ARGS..., failing with the reason on standard error.
+checks() { "$PYTHON" "$SOURCE_DIR/tests/e2e/checks.py" "$@"; }
 
 cleanup() {
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
@@ -152,16 +155,6 @@ run() {
 assert_terminal_restored() {
   cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings not restored"
   assert_no_mouse_mode
-}
-
-# Bytes of kor.exe outside offsets first..last (inclusive), as hex lines.
-bytes_outside() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-a, b = int(sys.argv[2]), int(sys.argv[3])
-sys.stdout.write((data[:a] + data[b + 1:]).hex())
-PY
 }
 
 # Esc then Q at the main menu, waiting for the end.
@@ -323,54 +316,7 @@ resize_window() { "${TMUX_CMD[@]}" resize-window -t e2e -x "$1" -y "$2"; }
 # foreground, background and attributes (a blank shows no foreground, so
 # none is given for it), then the cursor's place when it shows.
 screen_cells() {
-  "${TMUX_CMD[@]}" capture-pane -e -p -t e2e | python3 -c '
-import re, sys
-state = {"fg": "-", "bg": "-", "flags": frozenset()}
-FLAG_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink", 7: "reverse", 8: "hidden", 9: "strike"}
-FLAG_OFF = {22: {"bold", "dim"}, 23: {"italic"}, 24: {"underline"}, 25: {"blink"}, 27: {"reverse"}, 28: {"hidden"}, 29: {"strike"}}
-def apply(params):
-    codes = [int(p) if p else 0 for p in params.split(";")]
-    i = 0
-    while i < len(codes):
-        c = codes[i]
-        if c == 0:
-            state.update(fg="-", bg="-", flags=frozenset())
-        elif c in FLAG_ON:
-            state["flags"] = state["flags"] | {FLAG_ON[c]}
-        elif c in FLAG_OFF:
-            state["flags"] = state["flags"] - FLAG_OFF[c]
-        elif 30 <= c <= 37 or 90 <= c <= 97:
-            state["fg"] = str(c)
-        elif 40 <= c <= 47 or 100 <= c <= 107:
-            state["bg"] = str(c)
-        elif c in (38, 48):
-            n = 3 if codes[i + 1] == 5 else 5
-            state["fg" if c == 38 else "bg"] = ":".join(map(str, codes[i:i + n]))
-            i += n - 1
-        elif c == 39:
-            state["fg"] = "-"
-        elif c == 49:
-            state["bg"] = "-"
-        i += 1
-for line in sys.stdin.read().split("\n"):
-    cells = []
-    for part in re.split(r"(\x1b\[[0-9;]*m)", line):
-        if part.startswith("\x1b["):
-            apply(part[2:-1])
-            continue
-        for ch in part:
-            fg = "-" if ch == " " and "reverse" not in state["flags"] else state["fg"]
-            cells.append((ch, (fg, state["bg"], ",".join(sorted(state["flags"])))))
-    while cells and cells[-1] == (" ", ("-", "-", "")):
-        cells.pop()
-    out, look = "", None
-    for ch, cell_look in cells:
-        if cell_look != look:
-            out += "{%s %s %s}" % cell_look
-            look = cell_look
-        out += ch
-    print(out)
-'
+  "${TMUX_CMD[@]}" capture-pane -e -p -t e2e | checks cells
   "${TMUX_CMD[@]}" display-message -p -t e2e '#{?cursor_flag,cursor at #{cursor_x} #{cursor_y},cursor hidden}'
 }
 
@@ -384,49 +330,15 @@ wait_for_cells() {
 }
 
 # noise TAG SIZE FILE : SIZE bytes that look random, the same on every run.
-noise() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import hashlib, sys
-tag, size, path = sys.argv[1].encode(), int(sys.argv[2]), sys.argv[3]
-out = bytearray()
-i = 0
-while len(out) < size:
-    out += hashlib.sha256(b'%s %d' % (tag, i)).digest()
-    i += 1
-open(path, 'wb').write(out[:size])
-PY
-}
+noise() { checks noise "$1" "$2" "$3"; }
 
 # The game folder's slot records zeroed, so that R changes all forty of
 # them back to the defaults; the zeroed file is kept as $WORK/kor.zeroed.
-zero_slot_records() {
-  python3 - "$GAME/kor.exe" "$WORK/kor.zeroed" <<'PY'
-import sys
-from kor_image import slot_position
-data = bytearray(open(sys.argv[1], 'rb').read())
-for i in range(1, 41):
-    pos = slot_position(i)
-    data[pos:pos + 5] = b'\0' * 5
-for path in sys.argv[1:]:
-    open(path, 'wb').write(data)
-PY
-}
+zero_slot_records() { checks zero-slots "$GAME/kor.exe" "$GAME/kor.exe" "$WORK/kor.zeroed"; }
 
 # Whether every slot record of kor.exe is the one of the file OLD or of the
 # file NEW, whole (prints the torn ones, if any, and fails).
-assert_records_whole() {
-  python3 - "$GAME/kor.exe" "$1" "$2" <<'PY' || fail "a slot record is torn"
-import sys
-from kor_image import slot_position
-now, old, new = (open(p, 'rb').read() for p in sys.argv[1:])
-torn = [i for i in range(1, 41)
-        if now[slot_position(i):slot_position(i) + 5] not in
-        (old[slot_position(i):slot_position(i) + 5], new[slot_position(i):slot_position(i) + 5])]
-if torn:
-    print("torn records:", torn)
-    sys.exit(1)
-PY
-}
+assert_records_whole() { checks records-whole "$GAME/kor.exe" "$1" "$2" || fail "a slot record is torn"; }
 
 # The rows of the window joined, for text that may wrap.
 screen_joined() { screen_text | tr -d '\n'; }

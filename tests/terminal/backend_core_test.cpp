@@ -17,6 +17,7 @@
 
 #include "ending/program_exit.h"
 #include "terminal/screen_fit.h"
+#include "tests/tui/break_screen.h"
 
 namespace koredit {
 namespace {
@@ -179,21 +180,6 @@ class Rig {
 
  private:
   explicit Rig(std::unique_ptr<ScriptedPort> port) : sys(*port), core(std::move(port)) {}
-};
-
-class Keeper final : public BreakKeeper {
- public:
-  Keeper(std::string outlook, std::string kept) : outlook_(std::move(outlook)), kept_(std::move(kept)) {}
-  std::string Outlook() const override { return outlook_; }
-  std::string KeepForBreak() override {
-    ++keeps;
-    return kept_;
-  }
-  int keeps = 0;
-
- private:
-  std::string outlook_;
-  std::string kept_;
 };
 
 const char* const kOutlook = "Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt.";
@@ -387,7 +373,7 @@ TEST(BackendCore, TheMouseIsSwitchedOnlyWhenItsStateChanges) {
 // the change that makes the screen fit again too), and the screen is drawn
 // again once it fits.
 TEST(BackendCore, TheSizeNoteShowsWhileNoScreenFitsAndTheKeysTypedBlindAreDropped) {
-  Keeper keeper(kOutlook, kKept);
+  KeeperForTest keeper(kKept, kOutlook);
   Rig rig({20, 60}, {Keys("ab"), Resize(23, 80), Keys("cd"), Step{.events = {KeyEvent('e')}, .window = WindowSize{25, 80}},
                      Keys("k")});
   rig.core.SetBreakKeeper(&keeper);
@@ -406,6 +392,24 @@ TEST(BackendCore, TheSizeNoteShowsWhileNoScreenFitsAndTheKeysTypedBlindAreDroppe
   EXPECT_EQ(keeper.keeps, 0);
 }
 
+// In a window of 20 x 4 the note stands whole in the window's rows, and
+// after a break there the note of where the work went does too.
+TEST(BackendCore, AtTwentyByFourTheNotesStandWholeInTheWindow) {
+  KeeperForTest keeper(kKept, kOutlook);
+  Rig rig({4, 20}, {Events({BreakEvent()}), Keys("z")});
+  rig.core.SetBreakKeeper(&keeper);
+  rig.core.Present(Marked("hidden"));
+  const std::vector<std::string> note = {"koredit needs 80x24;", "this is 20x4. Make", "it larger, or press",
+                                         "Ctrl+C to quit."};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), note[static_cast<std::size_t>(row)]) << row;
+  const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->message, "*Break*");
+  const std::vector<std::string> kept = {"Your 3 slot changes", "are kept in", "kor.exe.unsaved.txt.", "Hit any key."};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), kept[static_cast<std::size_t>(row)]) << row;
+  EXPECT_FALSE(rig.sys.EverDrew("hidden"));
+}
+
 // A break while the note shows ends the run there: the work not saved is
 // kept first and the note says where it went until a key; with nothing to
 // keep the run ends at once. A break typed among other keys counts too.
@@ -422,7 +426,7 @@ TEST(BackendCore, ABreakAtTheSizeNoteKeepsTheWorkAndEndsTheRunThere) {
       {"no keeper", Step{.interrupt = true}, nullptr},
   };
   for (const Case& c : cases) {
-    Keeper keeper(c.kept != nullptr && c.kept[0] != 0 ? kOutlook : "", c.kept != nullptr ? c.kept : "");
+    KeeperForTest keeper(c.kept != nullptr ? c.kept : "", c.kept != nullptr && c.kept[0] != 0 ? kOutlook : "");
     Rig rig({20, 70}, {c.breakStep, Events({MouseEvent(InputKind::MousePress, 1, 1)}), Resize(30, 100), Keys("z")});
     if (c.kept != nullptr) rig.core.SetBreakKeeper(&keeper);
     rig.sys.unread = {KeyEvent('u')};
@@ -475,7 +479,7 @@ TEST(BackendCore, TheWaitForAnyKeyEndsAtAKeyABreakOrTheEndOfTheRun) {
       {"closed by a hang-up", Step{.endSignal = kHangUpSignal, .closes = true}, {128 + kHangUpSignal, "", kHangUpSignal}},
   };
   for (const Case& c : cases) {
-    Keeper keeper(kOutlook, kKept);
+    KeeperForTest keeper(kKept, kOutlook);
     Rig rig({10, 40}, {Events({BreakEvent()}), Events({MouseEvent(InputKind::WheelUp, 1, 1), paste}), Resize(12, 50),
                        c.last});
     rig.core.SetBreakKeeper(&keeper);
