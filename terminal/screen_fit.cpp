@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ending/program_exit.h"
+#include "ending/system_words.h"
 #include "tui/screen_layout.h"
 #include "tui/wrapped_text.h"
 
@@ -51,7 +52,7 @@ std::vector<std::string> FittedLines(const std::vector<std::string>& forms, int 
 
 std::string TooSmallNote(int width, int height, const BreakKeeper* keeper) {
   const ScreenSize least = kScreenLayouts.front().size;
-  return With("koredit needs a terminal of " + SizeText(least.cols, least.rows) + "; this one is " +
+  return With("koredit needs a " + std::string(kScreenRoom) + " of " + SizeText(least.cols, least.rows) + "; this one is " +
                   SizeText(width, height) + ". Make it larger, or press Ctrl+C to quit.",
               Outlook(keeper));
 }
@@ -76,11 +77,11 @@ std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKee
 }
 
 std::string BreakNote(std::string_view kept) {
-  return "*Break* " + std::string(kept) + " Hit any key to return to system";
+  return "*Break* " + std::string(kept) + " " + kReturnToSystem;
 }
 
 std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int height) {
-  return FittedLines({BreakNote(kept), std::string(kept) + " Hit any key to return to system",
+  return FittedLines({BreakNote(kept), std::string(kept) + " " + kReturnToSystem,
                       std::string(kept) + " Hit any key."},
                      width, height);
 }
