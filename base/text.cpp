@@ -49,12 +49,13 @@ void AppendEscape(std::string& out, unsigned char byte) {
   }
 }
 
-// The length of the valid UTF-8 sequence at the start of text, or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
+// The length of the valid UTF-8 sequence at the start of text, or 0; the
+// character it stands for in value.
+std::size_t Utf8SequenceLength(std::string_view text, char32_t& value) {
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length;
   char32_t least;
-  char32_t value;
+  value = lead;
   if (lead < 0x80) return 1;
   if ((lead & 0xE0) == 0xC0) {
     length = 2, least = 0x80, value = lead & 0x1F;
@@ -77,6 +78,21 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// The characters that draw nothing but change how the text around them
+// reads: zero-width spaces and joiners, the marks and overrides of writing
+// direction and their isolates. "kor.exe\u{202E}txt.orig" would show as
+// something else than it is.
+bool IsInvisibleFormat(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\u{";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+  out += '}';
+}
+
 }  // namespace
 
 std::string PrintableName(std::string_view text) {
@@ -84,7 +100,8 @@ std::string PrintableName(std::string_view text) {
   out.reserve(text.size());
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text[0]);
-    const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : Utf8SequenceLength(text);
+    char32_t value = 0;
+    const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : Utf8SequenceLength(text, value);
     if (length == 0) {
       // A C1 control written in UTF-8 shows as its code: "\x9b".
       const std::size_t c1 = byte == 0xC2 && text.size() >= 2 && static_cast<unsigned char>(text[1]) >= 0x80 &&
@@ -95,7 +112,11 @@ std::string PrintableName(std::string_view text) {
       text.remove_prefix(c1);
       continue;
     }
-    out.append(text.substr(0, length));
+    if (IsInvisibleFormat(value)) {
+      AppendCodePoint(out, value);
+    } else {
+      out.append(text.substr(0, length));
+    }
     text.remove_prefix(length);
   }
   return out;
