@@ -48,6 +48,9 @@ std::string NotSavedReason(const std::string& file, const FileError& error) {
   std::string failure = FailureMessage(error);
   const std::string shown = PrintableName(file);
   if (error.file == file) {
+    // "WEAP.DB is locked by ..." is said of it: "it is locked by ...".
+    if (const std::string subject = shown + " is "; failure.rfind(subject, 0) == 0)
+      return shown + " was not saved: it is " + failure.substr(subject.size());
     const std::string named = ": " + shown;
     if (const std::size_t at = failure.find(named); at != std::string::npos) failure.erase(at, named.size());
   }

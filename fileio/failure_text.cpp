@@ -14,8 +14,6 @@ namespace {
 // access error, a busy file, a quota or a size limit taken for a full disk.
 std::string Cause(int errorNumber) {
   switch (errorNumber) {
-    case kErrorLockHeld:
-      return " (another koredit has this folder open)";
     case kErrorNotRegular:
       return " (not a regular file)";
     case kErrorSymbolicLink:
@@ -80,7 +78,13 @@ std::string FailureMessage(const FileError& error) {
     case kErrorFileChanged:
     case kErrorTooLarge:
     case kErrorNotABackup:
+    case kErrorForeignLink:
       return PrintableName(error.what());
+    case kErrorLockHeld:
+      // The lock says only that some program holds one: anyone who may read
+      // the file may take it.
+      return PrintableName(error.file) +
+             " is locked by another program (another koredit on this folder, or any program holding a lock on it)";
     default:
       return FailureText(error.error) + ": " + PrintableName(error.file) + Cause(error.error);
   }

@@ -116,7 +116,7 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   r = Restore();
   CloseGameImage(editor);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
+  EXPECT_EQ(r.err, "koredit: kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), changed_);
 
   // The game file gone is what the backup is for: it is put back.

@@ -217,7 +217,7 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
   const VerbOutput refused = Import("-", DryRun::kNo, osprey);
   CloseGameImage(editor);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
+  EXPECT_EQ(refused.err, "koredit: kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
 
   const VerbOutput o = Import("-", DryRun::kNo, osprey);
