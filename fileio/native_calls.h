@@ -38,6 +38,9 @@ int Fchmod(int fd, mode_t mode);
 // group counts for nothing, the owner) could not be given: to then keeps
 // the process's own.
 int KeepProperties(int from, int to, bool& ownerGiven);
+// Gives to the time from was last modified, as a copy that stands for it
+// (a backup) keeps it.
+int KeepModifiedTime(int from, int to);
 // The owner of the open file fd (of a link itself, for a descriptor of a
 // link), and the user this process runs as, in the system's own form: the
 // user id in decimal on Linux, the SID as a string ("S-1-5-21-...") on
@@ -70,6 +73,9 @@ int Unlinkat(int folder, const char* path);
 // By the effective ids, links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
+// What the link open as fd (the link itself, opened with O_PATH and
+// O_NOFOLLOW) leads to, as readlink gives it.
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size);
 mode_t CreationMask();
 // A second descriptor of fd's open file, not inherited by child processes.
 int Duplicate(int fd);

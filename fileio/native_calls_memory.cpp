@@ -700,6 +700,14 @@ int KeepProperties(int from, int to, bool& ownerGiven) {
   return 0;
 }
 
+int KeepModifiedTime(int from, int to) {
+  const std::shared_ptr<OpenDescription> old = Descriptor(from);
+  const std::shared_ptr<OpenDescription> made = old ? UsableDescriptor(to) : nullptr;
+  if (!made) return -1;
+  made->node->modified = old->node->modified;
+  return 0;
+}
+
 int OwnerOf(int fd, std::string& owner) {
   if (!Descriptor(fd)) return -1;
   owner = std::to_string(memory::kOwner);
@@ -773,6 +781,12 @@ int Faccessat(int folder, const char* path, int mode) {
 ssize_t Readlinkat(int folder, const char* path, char* /*buffer*/, std::size_t /*size*/) {
   Lookup l;
   if (FindExisting(folder, path, l) != 0) return -1;
+  return Fail(EINVAL);
+}
+
+// No open file here is a link.
+ssize_t ReadLinkOf(int fd, char* /*buffer*/, std::size_t /*size*/) {
+  if (!Descriptor(fd)) return -1;
   return Fail(EINVAL);
 }
 

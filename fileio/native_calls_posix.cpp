@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -83,6 +84,13 @@ int KeepProperties(int from, int to, bool& ownerGiven) {
   return KeepExtendedAttributes(from, to);
 }
 
+int KeepModifiedTime(int from, int to) {
+  struct stat old {};
+  if (::fstat(from, &old) != 0) return -1;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+  return ::futimens(to, times);
+}
+
 int OwnerOf(int fd, std::string& owner) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return -1;
@@ -129,6 +137,8 @@ int Faccessat(int folder, const char* path, int mode) { return ::faccessat(folde
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {
   return ::readlinkat(folder, path, buffer, size);
 }
+
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size) { return ::readlinkat(fd, "", buffer, size); }
 
 mode_t CreationMask() {
   const mode_t mask = ::umask(0);

@@ -44,6 +44,9 @@ enum class WriteInPlace {
 enum class LinkAtName {
   kFollow,  // the system follows it, under its link rules
   kRefuse,  // a symbolic link at the name is refused (kErrorSymbolicLink)
+  // A name of the game folder: links are taken by its rule (link_rule.h),
+  // and refused by it with kErrorForeignLink.
+  kGameFolderRule,
 };
 
 struct ReplaceRules {
@@ -72,11 +75,13 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
                          const ReplaceRules& rules = {});
 
 // Makes the new file path within folder with mode (less the set-ID and
-// sticky bits); it is never put over a file that is there already (EEXIST),
-// where the file system can promise that. Throws FileError naming the file
-// by name; on failure no file is left.
+// sticky bits) and, when timeOf is an open file, its modification time (a
+// backup keeps its original's, where the file system lets it); it is never
+// put over a file that is there already (EEXIST), where the file system can
+// promise that. Throws FileError naming the file by name; on failure no
+// file is left.
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,
-                      mode_t mode);
+                      mode_t mode, int timeOf = -1);
 
 // Whether entry is the name of one of koredit's temporary files
 // (".koredit-tmp-Xy12ab").

@@ -89,6 +89,7 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kReadlink: return "readlink";
     case FileCallKind::kFchmod: return "fchmod";
     case FileCallKind::kKeepProperties: return "keep-properties";
+    case FileCallKind::kKeepTime: return "keep-time";
     case FileCallKind::kOwner: return "owner";
     case FileCallKind::kFtruncate: return "ftruncate";
     case FileCallKind::kOpendir: return "opendir";
@@ -221,9 +222,29 @@ int KeepProperties(int from, int to, bool& ownerGiven, std::string_view file) {
                 [&](std::size_t) { return native::KeepProperties(from, to, ownerGiven); });
 }
 
+int KeepModifiedTime(int from, int to, std::string_view file) {
+  if (gHook == nullptr) return native::KeepModifiedTime(from, to);
+  return Hooked({.kind = FileCallKind::kKeepTime, .file = file, .fd = to}, -1,
+                [&](std::size_t) { return native::KeepModifiedTime(from, to); });
+}
+
 int OwnerOf(int fd, std::string& owner, std::string_view file) {
   if (gHook == nullptr) return native::OwnerOf(fd, owner);
-  return Hooked({.kind = FileCallKind::kOwner, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::OwnerOf(fd, owner); });
+  FileCall call{.kind = FileCallKind::kOwner, .file = file, .fd = fd};
+  FileCallFault fault;
+  if (gHook->before) fault = gHook->before(call);
+  int result = -1;
+  int err = fault.error;
+  if (fault.error == 0) {
+    errno = 0;
+    result = native::OwnerOf(fd, owner);
+    err = errno;
+    if (result == 0 && !fault.owner.empty()) owner = fault.owner;
+  }
+  call.result = result;
+  if (gHook->after) gHook->after(call);
+  errno = err;
+  return result;
 }
 
 int Renameat(int folder, const char* from, const char* to) {
@@ -275,6 +296,12 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
   if (gHook == nullptr) return native::Readlinkat(folder, path, buffer, size);
   return Hooked({.kind = FileCallKind::kReadlink, .file = path, .folder = folder}, ssize_t{-1},
                 [&](std::size_t) { return native::Readlinkat(folder, path, buffer, size); });
+}
+
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return native::ReadLinkOf(fd, buffer, size);
+  return Hooked({.kind = FileCallKind::kReadlink, .file = file, .fd = fd}, ssize_t{-1},
+                [&](std::size_t) { return native::ReadLinkOf(fd, buffer, size); });
 }
 
 ssize_t ReadProgramPath(char* buffer, std::size_t size) {

@@ -36,6 +36,7 @@ enum class FileCallKind : std::uint8_t {
   kReadlink,
   kFchmod,
   kKeepProperties,
+  kKeepTime,
   kOwner,
   kFtruncate,
   kOpendir,
@@ -73,10 +74,13 @@ struct FileCall {
 constexpr std::size_t kStoreAll = static_cast<std::size_t>(-1);
 
 // A hook's answer: fail the call with error (not making it), or let a write
-// store at most storeAtMost bytes.
+// store at most storeAtMost bytes; or, for the owner of a file, report
+// owner instead (in the system's own form), as a file of another user
+// would have, where the test cannot give one away.
 struct FileCallFault {
   int error = 0;
   std::size_t storeAtMost = kStoreAll;
+  std::string owner{};
 };
 
 struct FileCallHook {
@@ -118,6 +122,8 @@ int Fchmod(int fd, mode_t mode, std::string_view file);
 // What a replacement keeps of the file it replaces (from, which file
 // names) on the new file to: see native::KeepProperties.
 int KeepProperties(int from, int to, bool& ownerGiven, std::string_view file);
+// Gives to the modification time of from (file names to).
+int KeepModifiedTime(int from, int to, std::string_view file);
 // The owner of the open file fd, in the system's own form (see
 // native::OwnerOf).
 int OwnerOf(int fd, std::string& owner, std::string_view file);
@@ -140,6 +146,8 @@ int Unlinkat(int folder, const char* path);
 // process's effective ids, its links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
+// The same of the link open as fd, itself (reported as a readlink of file).
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size, std::string_view file);
 // The full path of the running program, and the one the system knows the
 // open file fd by, as readlink gives them (no zero byte at the end); both
 // are reported as readlink calls.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "fileio/link_rule.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
@@ -80,25 +81,27 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
   const std::string backup = BackupName(name);
   FileStatus st{};
   std::string original;
-  {
-    const File database = OpenFile(folder, name, O_RDONLY, name);
-    if (!database.IsOpen()) {
-      const int err = errno;
-      // Gone from the folder: it is written anew, with nothing to keep. A
-      // name that is still there is another file than the one read (a link
-      // that leads nowhere, say), as the save would find it too.
-      FileStatus entry{};
-      if (err == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        return DatabaseOriginal::kNothingToKeep;
-      if (err == ENOENT) throw ChangedSinceStart(name, S_ISLNK(entry.st_mode));
-      throw FileError(err, name);
-    }
-    st = StatRegularFile(database);
-    if (static_cast<std::uint64_t>(st.st_size) > kWeaponDbMostBytes) throw FileError(kErrorTooLarge, name);
-    original.resize(static_cast<std::size_t>(st.st_size));
-    if (ReadAt(database.fd(), original.data(), original.size(), 0, name) != original.size())
-      throw FileError(kErrorReadBackMismatch, name);
+  // Open until its copy is made, which is given its time; by the game
+  // folder's rule for links, so that no file another user's link leads to
+  // is copied into the folder.
+  const File database = OpenByGameFolderRule(folder, name, O_RDONLY, name);
+  if (!database.IsOpen()) {
+    const int err = errno;
+    // Gone from the folder: it is written anew, with nothing to keep. A
+    // name that is still there is another file than the one read (a link
+    // that leads nowhere, say), as the save would find it too.
+    FileStatus entry{};
+    if (err == ENOENT && sys::Fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+      return DatabaseOriginal::kNothingToKeep;
+    if (err == ENOENT) throw ChangedSinceStart(name, S_ISLNK(entry.st_mode));
+    throw FileError(err, name);
   }
+  st = StatRegularFile(database);
+  CheckSecondLinks(folder, database.fd(), st, name);
+  if (static_cast<std::uint64_t>(st.st_size) > kWeaponDbMostBytes) throw FileError(kErrorTooLarge, name);
+  original.resize(static_cast<std::size_t>(st.st_size));
+  if (ReadAt(database.fd(), original.data(), original.size(), 0, name) != original.size())
+    throw FileError(kErrorReadBackMismatch, name);
   // The original is of the file read at start-up, or of none.
   CheckLeadsTo(folder, name, file, name);
   if (IdentityOf(st) != file) throw ChangedSinceStart(name, false);
@@ -108,7 +111,7 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
     case BackupFound::State::kNone: break;
   }
   try {
-    CreateFileSafely(folder, backup, original, backup, st.st_mode);
+    CreateFileSafely(folder, backup, original, backup, st.st_mode, database.fd());
   } catch (const FileError& e) {
     // One made meanwhile by someone else is left as it is.
     if (e.error == EEXIST) return DatabaseOriginal::kNotABackup;
@@ -164,7 +167,7 @@ DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name) {
 void CarryOutDatabaseRestore(int folder, const DatabaseRestore& plan) {
   if (!plan.backupThere || plan.wasTheSame) return;
   ReplaceFile(folder, plan.database, plan.original, plan.database,
-              ReplaceRules{WriteInPlace::kWhenNeeded, plan.databaseThere ? &plan.read : nullptr});
+              ReplaceRules{WriteInPlace::kWhenNeeded, plan.databaseThere ? &plan.read : nullptr, LinkAtName::kGameFolderRule});
 }
 
 DatabaseRestore RestoreDatabase(int folder, const std::string& name) {

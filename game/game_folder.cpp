@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 
+#include "fileio/link_rule.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
@@ -123,7 +124,7 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std:
   if (ReadAt(image.file.fd(), original.data(), original.size(), 0, backup) != original.size())
     throw FileError(kErrorReadBackMismatch, backup);
   try {
-    CreateFileSafely(image.folder, backup, original, backup, st.st_mode);
+    CreateFileSafely(image.folder, backup, original, backup, st.st_mode, image.file.fd());
   } catch (const FileError& e) {
     // One made meanwhile by someone else is left as it is, and not taken
     // for the original.
@@ -167,6 +168,9 @@ void SaveSlots(const GameFolder& folder, const SavePlan& plan, SaveReport& repor
     report.slots = SlotsSaved::kAlreadyOnDisk;
     return;
   }
+  // Before anything is copied or written: the backup of a file reached
+  // through another user's link would copy it into their folder.
+  CheckGameImageLinks(image);
   if (plan.keep == KeepOriginal::kNo) {
     // None is made; an original an earlier run kept is still told of.
     const FileStatus st = StatusOf(image.file);
@@ -314,6 +318,13 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   report.database.database = folder.files.database;
   report.database.backup = BackupName(folder.files.database);
   const int where = folder.files.folder.fd();
+  try {
+    LoadWeaponDb(report.names, where, folder.files.database);
+  } catch (const FileError&) {
+    report.names = WeaponDb{};
+  } catch (const DbFormatError&) {
+    report.names = WeaponDb{};
+  }
   // Whether the database has an original to put back, known before any
   // file is written; anything else of its backup's name is refused, as the
   // game file's is.
@@ -343,6 +354,16 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   const GameImage& image = folder.image;
   FileStatus now{};
   if (!missing) now = StatusOf(image.file);
+  // Nothing is put back through a link, or into a file of several links,
+  // that the game folder's rule refuses: both files looked at before either
+  // is written.
+  try {
+    if (!missing) CheckGameImageLinks(image);
+    if (databaseOriginal) CheckByGameFolderRule(where, folder.files.database, folder.files.database);
+  } catch (const FileError& e) {
+    if (e.error != kErrorForeignLink) throw;
+    throw FileError(e.error, e.file, std::string(e.what()) + "; nothing restored");
+  }
   BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now, doubtful);
   // Without a backup there is nothing to do, but for the database's (when
   // no entry of the game file's backup's name is there at all).
@@ -385,7 +406,10 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
         // file held open goes with it.
         const FileIdentity locked = IdentityOf(now);
         ReplaceFile(image.folder, image.name, original, image.name,
-                    ReplaceRules{.inPlace = WriteInPlace::kNever, .mustBe = &locked, .held = &folder.image.file});
+                    ReplaceRules{.inPlace = WriteInPlace::kNever,
+                                 .mustBe = &locked,
+                                 .link = LinkAtName::kGameFolderRule,
+                                 .held = &folder.image.file});
       }
     }
   }
@@ -393,16 +417,5 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   return report;
 }
 
-WeaponDb WeaponNamesAfterRestore(const RestoreReport& report) {
-  WeaponDb db{};
-  try {
-    LoadWeaponDb(db, AT_FDCWD, report.database.database);
-  } catch (const FileError&) {
-    db = WeaponDb{};
-  } catch (const DbFormatError&) {
-    db = WeaponDb{};
-  }
-  return db;
-}
 
 }  // namespace koredit

@@ -185,6 +185,10 @@ struct RestoreReport {
   std::uint64_t gameFileSize = 0;
   std::uint64_t backupSize = 0;
   DatabaseRestore database;  // WEAP.DB put back from WEAP.DB.orig, when that is there
+  // The weapons' names of WEAP.DB as the restore found it, before anything
+  // was put back: what both sides of each slot line are named with; none
+  // (each weapon unknown) when it could not be read.
+  WeaponDb names{};
 };
 
 // Whether --restore takes a backup whose loadout area fails the game-file
@@ -205,9 +209,5 @@ enum class DoubtfulBackup { kRefuse, kPutBack };
 // was, the game file already put back stays so. A backup whose only fault
 // is its loadout area is put back when doubtful says so.
 RestoreReport RestoreFromBackup(DoubtfulBackup doubtful = DoubtfulBackup::kRefuse);
-
-// The weapons' names of the current folder's database as the restore of
-// report left it; none (each weapon unknown) when it cannot be read.
-WeaponDb WeaponNamesAfterRestore(const RestoreReport& report);
 
 }  // namespace koredit

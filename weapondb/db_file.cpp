@@ -256,7 +256,8 @@ FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path) {
 }
 
 void SaveWeaponDb(const WeaponDb& db, int folder, const std::string& path, FileIdentity& file) {
-  file = ReplaceFile(folder, path, FormatWeaponDb(db), BaseName(path), ReplaceRules{WriteInPlace::kWhenNeeded, &file});
+  file = ReplaceFile(folder, path, FormatWeaponDb(db), BaseName(path),
+                     ReplaceRules{WriteInPlace::kWhenNeeded, &file, LinkAtName::kGameFolderRule});
 }
 
 }  // namespace koredit

@@ -38,7 +38,8 @@ constexpr std::size_t kWeaponDbMostBytes = 1024 * 1024;
 FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path);
 
 // Replaces path safely (fileio/replace_file), written in place where a new
-// file could not take its place whole; path must still lead to file, the
+// file could not take its place whole, its links taken by the game
+// folder's rule (fileio/link_rule); path must still lead to file, the
 // file read at start-up, which becomes the file saved. Throws FileError
 // naming the file; the old file stays whole on failure.
 void SaveWeaponDb(const WeaponDb& db, int folder, const std::string& path, FileIdentity& file);

@@ -229,6 +229,22 @@ TEST_F(RestoreTest, OnlyTheSlotsThatChangeAreListed) {
   EXPECT_TRUE(ReadFileBytes("kor.exe") == backup);
 }
 
+// Both sides of a slot line are named as WEAP.DB names the weapons when the
+// restore starts, whatever the database's backup names them.
+TEST_F(RestoreTest, BothSidesAreNamedAsTheDatabaseNamesThemNow) {
+  SlotTable slots = SlotTableOfImage(original_);
+  slots[3] = LoadoutSlot{5236, 8, 1};
+  WriteFileBytes("kor.exe.orig", ImageWithSlots(original_, slots));
+  slots[3] = LoadoutSlot{5192, 8, 1};
+  WriteFileBytes("kor.exe", ImageWithSlots(original_, slots));
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5236,Stinger Mk2\r\n");
+  WriteFileBytes("WEAP.DB.orig", "5192,Hell Fire\r\n5236,Stinger\r\n");
+  const VerbOutput r = Restore();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Apache 3: 5192 8 1 (HellFire) -> 5236 8 1 (Stinger Mk2)\n");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), "5192,Hell Fire\r\n5236,Stinger\r\n");
+}
+
 // Each file whose backup is there and differs is put back; the names that
 // change are said as the slots are, a line each.
 TEST_F(RestoreTest, PutsBackTheDatabaseToo) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -380,6 +381,25 @@ TEST_F(GameFolderSave, TheFirstSaveKeepsTheOriginalAndNoLaterOneTouchesIt) {
   EXPECT_EQ(second.BackupThere(), "KOR.EXE.orig");
   EXPECT_EQ(ReadFileBytes("KOR.EXE.orig"), original_) << "a later save replaced the backup";
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "WEAP.DB"}));
+}
+
+// Both backups carry the time their originals were last changed, not the
+// time of the save.
+TEST_F(GameFolderSave, TheBackupsKeepTheOriginalsTime) {
+  Load(original_);
+  const auto then = fs::last_write_time("kor.exe") - std::chrono::hours(24 * 400);
+  fs::last_write_time("kor.exe", then);
+  fs::last_write_time("WEAP.DB", then - std::chrono::hours(1));
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  WeaponDb renamed = tables_.db;
+  renamed[15].name = FitField("Hell Fire", kWeaponNameWidth);
+  const SaveReport r = CarryOutSave(tables_, PlanSave(tables_, {.slots = &tables_.slots, .database = &renamed}));
+  ASSERT_FALSE(r.failure.has_value()) << r.failure->error.what();
+  ASSERT_EQ(r.backup, BackupKept::kMade);
+  ASSERT_EQ(r.databaseBackup, BackupKept::kMade);
+  EXPECT_EQ(fs::last_write_time("kor.exe.orig"), then);
+  EXPECT_EQ(fs::last_write_time("WEAP.DB.orig"), then - std::chrono::hours(1));
+  EXPECT_NE(fs::last_write_time("kor.exe"), then) << "the game file written keeps its old time";
 }
 
 TEST_F(GameFolderSave, ASaveThatChangesNothingWritesNothing) {
