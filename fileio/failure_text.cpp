@@ -20,6 +20,8 @@ std::string Cause(int errorNumber) {
       return " (a symbolic link)";
     case kErrorLinkNotReplaced:
       return " (a link leads to it, and its folder takes no new file)";
+    case kErrorPseudoFile:
+      return " (a file the system makes up, as those of /proc and /sys are)";
     case ENOTDIR:
     case EACCES:
     case EPERM:
@@ -54,6 +56,7 @@ std::string FailureText(int errorNumber) {
     case kErrorNotRegular:
     case kErrorSymbolicLink:
     case kErrorLinkNotReplaced:
+    case kErrorPseudoFile:
       return "Path/File access error";
     case kErrorLockHeld:
     case kErrorNoWritePermission:

@@ -40,5 +40,8 @@ constexpr int kErrorNotABackup = 100011;
 // another user, to a second link, a second link of a file in another
 // user's folder); what() says what it is and whose.
 constexpr int kErrorForeignLink = 100012;
+// A file of a file system the system makes up (/proc, /sys): no loadout
+// file goes there.
+constexpr int kErrorPseudoFile = 100013;
 
 }  // namespace koredit

@@ -77,6 +77,9 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
 // O_NOFOLLOW) leads to, as readlink gives it.
 ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size);
 mode_t CreationMask();
+// Whether the open file fd lies on a file system the system makes up
+// rather than keeps (/proc, /sys and their kin on Linux); none on Windows.
+bool OnPseudoFileSystem(int fd);
 // A second descriptor of fd's open file, not inherited by child processes.
 int Duplicate(int fd);
 // A new open file of the file fd is open on, opened with flags (as opening

@@ -784,6 +784,8 @@ ssize_t Readlinkat(int folder, const char* path, char* /*buffer*/, std::size_t /
   return Fail(EINVAL);
 }
 
+bool OnPseudoFileSystem(int /*fd*/) { return false; }
+
 // No open file here is a link.
 ssize_t ReadLinkOf(int fd, char* /*buffer*/, std::size_t /*size*/) {
   if (!Descriptor(fd)) return -1;

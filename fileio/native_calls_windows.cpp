@@ -939,6 +939,8 @@ ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size) {
 
 mode_t CreationMask() { return 0; }
 
+bool OnPseudoFileSystem(int /*fd*/) { return false; }
+
 int Duplicate(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;

@@ -317,6 +317,7 @@ ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_vie
 }
 
 mode_t CreationMask() { return native::CreationMask(); }
+bool OnPseudoFileSystem(int fd) { return native::OnPseudoFileSystem(fd); }
 int CurrentFolder(std::string& path) { return native::CurrentFolder(path); }
 int EnterFolder(const char* path) { return native::EnterFolder(path); }
 int Duplicate(int fd) { return native::Duplicate(fd); }

@@ -159,6 +159,9 @@ ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_vie
 // its lock as long as any of them is open. (The user it runs as is
 // FileOwner's.)
 mode_t CreationMask();
+// Whether the open file fd lies on a file system the system makes up
+// (/proc, /sys), where no loadout file is written.
+bool OnPseudoFileSystem(int fd);
 // 0, or -1 with errno set.
 int CurrentFolder(std::string& path);
 int EnterFolder(const char* path);

@@ -71,6 +71,21 @@ GameFiles FindGameFiles() {
   return files;
 }
 
+bool StartsAsLoadoutFile(std::string_view start) {
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") return start.substr(3, kLoadoutLineStart.size()) == kLoadoutLineStart;
+  const bool little = start.substr(0, 2) == "\xFF\xFE";
+  if (!little && start.substr(0, 2) != "\xFE\xFF") return start.substr(0, kLoadoutLineStart.size()) == kLoadoutLineStart;
+  // UTF-16: the header's characters are ASCII, each one unit.
+  std::string ascii;
+  for (std::size_t at = 2; at + 1 < start.size() && ascii.size() < kLoadoutLineStart.size(); at += 2) {
+    const char low = start[little ? at : at + 1];
+    const char high = start[little ? at + 1 : at];
+    if (high != '\0') return false;
+    ascii += low;
+  }
+  return ascii == kLoadoutLineStart;
+}
+
 std::string UnsavedLoadoutName(const std::string& imageName) { return imageName + ".unsaved.txt"; }
 
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) {

@@ -61,6 +61,10 @@ GameFiles FindGameFiles();
 std::string UnsavedLoadoutName(const std::string& imageName);
 inline constexpr std::string_view kUnsavedLoadoutMark =
     "# Unsaved slot changes, kept when koredit was ended; apply them with: koredit --import ";
+// Whether the first line of a file (its first bytes) is a loadout file's
+// header ("# koredit loadout 1"), read as UTF-8 or as UTF-16 with a
+// byte-order mark.
+bool StartsAsLoadoutFile(std::string_view start);
 // Whether the first bytes of a file are those of the unsaved slot changes
 // kept for the game file imageName.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
