@@ -33,7 +33,9 @@ std::string EndLine(const std::string& image, const std::string& database, std::
               " bytes";
     const std::string backup = slotsSaved->BackupThere();
     if (!backup.empty()) {
-      line += " (backup: " + PrintableName(backup) + ")";
+      // A numbered original says why the plain name does not hold it.
+      line += " (backup: " + PrintableName(backup) +
+              (slotsSaved->notABackup.empty() ? std::string() : "; " + slotsSaved->notABackup) + ")";
     } else {
       line += slotsSaved->notABackup.empty() ? " (no backup)" : " (no backup: " + slotsSaved->notABackup + ")";
     }

@@ -391,7 +391,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
 }
 
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,
-                      mode_t mode, int timeOf) {
+                      mode_t mode, int like) {
   const Place place = PlaceOf(folder, path, name);
   std::string temp;
   const int fd = MakeTemporaryIn(place.fd, temp, name);
@@ -399,10 +399,17 @@ void CreateFileSafely(int folder, const std::string& path, std::string_view byte
   MoveIntoPlace(
       fd, place, temp, bytes, name,
       [&](int file) {
-        SetMode(file, mode, name);
+        if (like < 0) {
+          SetMode(file, mode, name);
+          return;
+        }
+        // Made by the superuser in a player's folder, a copy is the
+        // player's, as its original is.
+        bool ownerGiven = false;
+        if (sys::KeepProperties(like, file, ownerGiven, name) != 0) throw FileError(errno, name);
         // After the bytes, which set the time anew. A time that cannot be
         // given costs the copy nothing of what it keeps.
-        if (timeOf >= 0) sys::KeepModifiedTime(timeOf, file, name);
+        sys::KeepModifiedTime(like, file, name);
       },
       nullptr);
 }

@@ -75,13 +75,15 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
                          const ReplaceRules& rules = {});
 
 // Makes the new file path within folder with mode (less the set-ID and
-// sticky bits) and, when timeOf is an open file, its modification time (a
-// backup keeps its original's, where the file system lets it); it is never
-// put over a file that is there already (EEXIST), where the file system can
-// promise that. Throws FileError naming the file by name; on failure no
-// file is left.
+// sticky bits); or, when like is an open file that the new one is a copy
+// of (a backup of its original), with what a replacement keeps of it (its
+// mode, its owner and group where they can be given, on Linux its extended
+// attributes) and its modification time, where the file system lets it.
+// It is never put over a file that is there already (EEXIST), where the
+// file system can promise that. Throws FileError naming the file by name;
+// on failure no file is left.
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,
-                      mode_t mode, int timeOf = -1);
+                      mode_t mode, int like = -1);
 
 // Whether entry is the name of one of koredit's temporary files
 // (".koredit-tmp-Xy12ab").

@@ -33,6 +33,36 @@ bool SameFolder(const std::string& one, const std::string& other) {
 
 std::string BackupName(const std::string& fileName) { return fileName + ".orig"; }
 
+bool TrustedAsCopy(const FileOwner& owner, const FileOwner* fileOwner) {
+  return owner == FileOwner::OfProcess() || (fileOwner != nullptr && owner == *fileOwner) || owner.IsSuperuser();
+}
+
+BackupNames FindBackupNames(int folder, const std::string& fileName,
+                            const std::function<BackupLook(const std::string& name)>& look) {
+  // More numbered backups than any player keeps: a folder filled with
+  // false ones gets no more.
+  constexpr int kMostNumbers = 1000;
+  BackupNames names;
+  for (int n = 0; n <= kMostNumbers; ++n) {
+    const std::string name = BackupName(fileName) + (n == 0 ? "" : "." + std::to_string(n));
+    FileStatus st{};
+    if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) throw FileError(errno, name);
+      names.free = name;
+      return names;
+    }
+    switch (look(name)) {
+      case BackupLook::kOriginal: names.original = name; return names;
+      case BackupLook::kGone: names.free = name; return names;
+      case BackupLook::kNotABackup: break;
+    }
+    if (names.notABackup.empty()) names.notABackup = name;
+  }
+  throw FileError(kErrorTooLarge, BackupName(fileName),
+                  BackupName(fileName) + " and " + std::to_string(kMostNumbers) +
+                      " numbered names after it are taken: no name is left for the original");
+}
+
 std::string FindDosName(const std::vector<std::string>& entries, const std::string& name) {
   if (std::find(entries.begin(), entries.end(), name) != entries.end()) return name;
   std::vector<std::string> matches;

@@ -9,10 +9,12 @@
 // README.DOC.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_owner.h"
 #include "fileio/folder.h"
 #include "game/game_image.h"
 #include "weapondb/weapon_db.h"
@@ -34,6 +36,29 @@ struct GameFiles {
 // The backup's name of the game file or the database: its name, as found,
 // with ".orig" added.
 std::string BackupName(const std::string& fileName);
+
+// Whether a file of owner is trusted as a copy of a file of fileOwner
+// (nullptr when there is none): another user may put any bytes in a folder
+// they may write, so only the user koredit runs as, the file's own owner
+// and the superuser (who could write the file itself) are.
+bool TrustedAsCopy(const FileOwner& owner, const FileOwner* fileOwner);
+
+// What a name of the backups holds, as the one who looks at it finds it.
+enum class BackupLook { kOriginal, kNotABackup, kGone };
+
+// The names a backup of fileName may have, in the order they are taken for
+// the original: BackupName, then ".1", ".2", ... added to it. Each name
+// that is there, up to the first free one, is handed to look until one is
+// the original (a name found gone meanwhile is the free one). Throws
+// FileError when a name cannot be looked at, or kErrorTooLarge when the
+// numbers run out.
+struct BackupNames {
+  std::string original;   // the first name taken for the original; empty when none is
+  std::string free;       // when none is: the first name not there, where an original is kept
+  std::string notABackup;  // the first name there that was not taken, when one was not
+};
+BackupNames FindBackupNames(int folder, const std::string& fileName,
+                            const std::function<BackupLook(const std::string& name)>& look);
 
 // Of the folder's entries, the one that answers to name: the entry of that
 // exact name; else the only one equal to it without regard to ASCII case;

@@ -134,14 +134,21 @@ struct SaveReport {
   bool lengthened = false;  // the game file now holds the whole slot area, which it did not before
   std::uint64_t lengthenedFrom = 0;  // when lengthened: its length before
   BackupKept backup = BackupKept::kNoneNeeded;
-  std::string backupName;   // as found: the game file's name with ".orig"
-  // kNotABackup: why ("kor.exe.orig is not a backup: it is a symbolic link"), escaped for printing.
+  // As found: the game file's name with ".orig", or the numbered name
+  // (".orig.1", ...) that holds the original, made or found.
+  std::string backupName;
+  // Why a name of the backups there is not the original ("kor.exe.orig is
+  // not a backup: it is a symbolic link"), escaped for printing: with
+  // kNotABackup, why none was made; with kMade or kFoundEarlier, why the
+  // original is under a numbered name.
   std::string notABackup;
   DatabaseSaved database = DatabaseSaved::kUnchanged;
   // WEAP.DB's original, kept as WEAP.DB.orig before the first write that
   // changes it, as the game file's is (kNoneNeeded: the database not written).
   BackupKept databaseBackup = BackupKept::kNoneNeeded;
-  std::string databaseBackupName;  // as found: the database's name with ".orig"
+  std::string databaseBackupName;  // as found: the database's name with ".orig" (or ".orig.1", ...)
+  // Why a name of the database's backups there is not its original, when one is not.
+  std::string databaseNotABackup;
   std::optional<SaveFailure> failure;  // the step that failed (none after it was tried); none when all was done
 
   // The backup beside the game file, made or found; empty when there is none.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "fileio/folder.h"
 #include "fileio/link_rule.h"
@@ -84,9 +85,18 @@ File OpenToWrite(GameImage& image, GameFileAccess access, bool& canRead, bool& c
   // at again, once.
   for (int attempt = 0;; ++attempt) {
     const LinkAtGameName link = LinkAt(folder, name, name);
-    if (link.isLink && link.refusal) {
+    std::optional<FileError> refused = link.refusal;
+    if (link.isLink && !refused) {
+      try {
+        OpenLinkTarget(folder, link, O_PATH, name);
+      } catch (const FileError& e) {
+        if (e.error != kErrorForeignLink) throw;
+        refused = e;  // a link to a link
+      }
+    }
+    if (refused) {
       // Read as the system reads it; never written.
-      image.ruleRefusal = link.refusal->what();
+      image.ruleRefusal = refused->what();
       refusal = kErrorForeignLink;
       canRead = true;
       canWrite = false;

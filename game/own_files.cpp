@@ -11,9 +11,25 @@
 namespace koredit {
 
 std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& target) {
-  for (const std::string& name : {files.image, BackupName(files.image), files.database, files.readme}) {
+  const auto is = [&](const std::string& name) {
     FileStatus own{};
-    if (sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && IdentityOf(own) == IdentityOf(target)) return name;
+    return sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && IdentityOf(own) == IdentityOf(target);
+  };
+  for (const std::string& name : {files.image, files.database, files.readme}) {
+    if (is(name)) return name;
+  }
+  // Every backup's name there, numbered ones too.
+  for (const std::string& name : {files.image, files.database}) {
+    std::string found;
+    try {
+      FindBackupNames(files.folder.fd(), name, [&](const std::string& backup) {
+        if (is(backup)) found = backup;
+        return found.empty() ? BackupLook::kNotABackup : BackupLook::kOriginal;
+      });
+    } catch (const FileError&) {
+      // A name that cannot be looked at is not found to be the target.
+    }
+    if (!found.empty()) return found;
   }
   return std::nullopt;
 }

@@ -92,9 +92,15 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     if (MustBeReported(call, fault, true, writtenBefore, path.databaseBackupThere)) {
       EXPECT_TRUE(failed) << "the failure went unreported";
     }
+    // A backup there that may not be read is no original: the original is
+    // kept under the next name, which a folder refusing new files refuses.
+    const bool backupUnread = call.kind == FileCallKind::kOpen && fault.error == EACCES &&
+                              ((file == kKnownBackupName && path.backupThere) ||
+                               (file == kKnownDatabaseBackupName && path.databaseBackupThere));
     if (!failed) {
       EXPECT_EQ(r.result.status, 0);
       FolderFiles done = reference_.files;
+      if (backupUnread) done[file + ".1"] = reference_.before.at(file == kKnownBackupName ? "kor.exe" : "WEAP.DB");
       // A database that cannot be opened for writing cannot be written over
       // in place: it is replaced, and its other name keeps the old bytes.
       if (path.linkedDatabase && call.kind == FileCallKind::kOpen && file == "WEAP.DB" && fault.error == EROFS)
@@ -113,7 +119,7 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     // With the folder refusing new files, the refusal may be what ends the
     // save (a file seen as missing cannot be written in place).
     if (path.refuseNewFiles && !Showed(r.waits, message, prompt))
-      message = "Path/File access error: " + file + " (Permission denied)";
+      message = "Path/File access error: " + file + (backupUnread ? ".1" : "") + " (Permission denied)";
     EXPECT_TRUE(Showed(r.waits, message, prompt)) << "no '" << message << "'";
     EXPECT_TRUE(WaitedAtMenu(r.waits)) << "not back at the menu";
     const ProgramTables edited = EditedTables(path);
@@ -131,13 +137,17 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
 
   // A verb or a hang-up: the failure in one line, or all the work done.
   void CheckVerb(const WritePath& path, const LoggedCall& call, const FaultRun& r) const {
-    // The database's backup seen as not there is no backup to put back: the
-    // restore leaves WEAP.DB as it was and does the rest.
-    const bool databaseBackupUnseen = path.kind == PathKind::kRestore && KnownFile(call) == kKnownDatabaseBackupName &&
-                                      call.kind == FileCallKind::kLstat;
-    if (r.result.status == 0 && databaseBackupUnseen) {
+    // A backup seen as not there is no backup to put back: the restore
+    // leaves its file as it was and does the rest (the game file's, where
+    // the database has one).
+    const auto unseen = [&](const char* backup) {
+      return path.kind == PathKind::kRestore && KnownFile(call) == backup &&
+             (call.kind == FileCallKind::kLstat || call.kind == FileCallKind::kOpen) && r.result.status == 0;
+    };
+    for (const auto& [backup, file] : {std::pair{kKnownDatabaseBackupName, "WEAP.DB"}, std::pair{kKnownBackupName, "kor.exe"}}) {
+      if (!unseen(backup) || (file == std::string("kor.exe") && !path.databaseBackupThere)) continue;
       FolderFiles expected = reference_.files;
-      expected["WEAP.DB"] = reference_.before.at("WEAP.DB");
+      expected[file] = reference_.before.at(file);
       EXPECT_TRUE(r.files == expected) << Differences(expected, r.files);
       return;
     }
@@ -194,7 +204,11 @@ TEST_P(FileFaults, EveryCallFailingInTurn) {
     plan.fault = &fault;
     const FaultRun r = RunUnder(path, plan);
     EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
-    for (const std::string& f : check.Faults(r.files)) ADD_FAILURE() << f;
+    // The original kept under the next name when a backup there may not
+    // be read: a new file, checked with the rest of the run's work.
+    FolderFiles files = r.files;
+    if (fault.error == EACCES && call.kind == FileCallKind::kOpen) files.erase(KnownFile(call) + ".1");
+    for (const std::string& f : check.Faults(files)) ADD_FAILURE() << f;
     if (IsExit(path.kind)) {
       CheckExit(path, fault, call, r);
     } else {
