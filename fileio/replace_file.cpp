@@ -99,10 +99,12 @@ class HeldFile {
   File file_;
 };
 
-// Whether the open file fd is owned by the user koredit runs as.
-bool OwnedByProcess(int fd, const std::string& name) {
+// Whether the open file fd is owned by the user koredit runs as, or by one
+// ownOwner takes.
+bool OwnedByOwn(int fd, const std::string& name, const LeftoverOwners& ownOwner) {
   try {
-    return FileOwner::OfOpenFile(fd, name) == FileOwner::OfProcess();
+    const FileOwner owner = FileOwner::OfOpenFile(fd, name);
+    return owner == FileOwner::OfProcess() || (ownOwner && ownOwner(owner));
   } catch (const FileError&) {
     return false;
   }
@@ -431,13 +433,14 @@ std::vector<std::string> TemporaryFilesIn(int folder) {
   return found;
 }
 
-void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take) {
+void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take,
+                                 const LeftoverOwners& ownOwner) {
   if (!IsTemporaryFileName(entry)) return;
   const int fd = OpenWithoutBlocking(folder, entry, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return;
   FileStatus st{};
   bool leftover =
-      sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && OwnedByProcess(fd, entry);
+      sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && OwnedByOwn(fd, entry, ownOwner);
   if (leftover && sys::Flock(fd, LOCK_EX | LOCK_NB, entry) != 0) {
     // Locked: a koredit is writing it. Where no lock can be taken at all,
     // only an old one is a leftover.

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_owner.h"
 #include "fileio/folder.h"
 #include "fileio/native_types.h"
 
@@ -95,11 +96,15 @@ std::vector<std::string> TemporaryFilesIn(int folder);
 // the taker made use of it (renamed it to a name of its own), so that it
 // is not removed.
 using LeftoverTaker = std::function<bool(int fd, const std::string& entry)>;
+// Whose leftovers are koredit's own: by default the user's it runs as.
+using LeftoverOwners = std::function<bool(const FileOwner& owner)>;
 // Removes entry from folder when it is a leftover: of the temporary files'
-// exact form, a regular file of one link owned by the user, and not locked
-// by the koredit writing it (where no lock can be tried, older than ten
-// minutes). Anything else, or a failure, leaves it.
-void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take);
+// exact form, a regular file of one link owned by the user (or by an owner
+// ownOwner takes), and not locked by the koredit writing it (where no lock
+// can be tried, older than ten minutes). Anything else, or a failure,
+// leaves it.
+void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take,
+                                 const LeftoverOwners& ownOwner = {});
 // The same for every temporary file in folder.
 void RemoveLeftoverTemporaryFiles(int folder);
 

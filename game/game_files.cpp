@@ -37,6 +37,22 @@ bool TrustedAsCopy(const FileOwner& owner, const FileOwner* fileOwner) {
   return owner == FileOwner::OfProcess() || (fileOwner != nullptr && owner == *fileOwner) || owner.IsSuperuser();
 }
 
+bool LeftByOwnUser(const FileOwner& owner, int folder, const std::string& imageName) {
+  if (TrustedAsCopy(owner, nullptr)) return true;
+  const File image = OpenFile(folder, imageName, O_RDONLY, imageName);
+  if (!image.IsOpen()) return false;
+  try {
+    const FileOwner gameOwner = FileOwner::OfOpenFile(image.fd(), imageName);
+    return TrustedAsCopy(owner, &gameOwner);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+std::string NotYoursNote(const std::string& name, const FileOwner& owner) {
+  return PrintableName(name) + " is not yours: left alone (it is owned by " + owner.Printable() + ")";
+}
+
 BackupNames FindBackupNames(int folder, const std::string& fileName,
                             const std::function<BackupLook(const std::string& name)>& look) {
   // More numbered backups than any player keeps: a folder filled with
@@ -125,7 +141,8 @@ bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) 
   return start.substr(lineEnd + 1, mark.size()) == mark;
 }
 
-UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept) {
+UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
+                            std::optional<FileOwner>* owner) {
   const File file = OpenFile(folder, name, O_RDONLY | O_NOFOLLOW, name);
   if (!file.IsOpen()) {
     if (errno == ENOENT) return UnsavedEntry::kNone;
@@ -137,12 +154,17 @@ UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::stri
   std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
   start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, name));
   if (!KeptAsUnsavedLoadout(start, imageName)) return UnsavedEntry::kOther;
+  const FileOwner whose = FileOwner::OfOpenFile(file.fd(), name);
+  if (owner != nullptr) *owner = whose;
+  if (!LeftByOwnUser(whose, folder, imageName)) return UnsavedEntry::kNotYours;
   if (kept != nullptr) *kept = IdentityOf(st);
   return UnsavedEntry::kKeptEarlier;
 }
 
-void RemoveLeftovers(const GameFiles& files) {
+std::vector<std::string> RemoveLeftovers(const GameFiles& files) {
   const int folder = files.folder.fd();
+  std::vector<std::string> notYours;
+  const auto own = [&](const FileOwner& owner) { return LeftByOwnUser(owner, folder, files.image); };
   const std::string unsaved = UnsavedLoadoutName(files.image);
   const auto finishUnsaved = [&](int fd, const std::string& entry) {
     std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
@@ -162,8 +184,24 @@ void RemoveLeftovers(const GameFiles& files) {
       return false;
     }
   };
-  for (const std::string& entry : files.leftovers) RemoveLeftoverTemporaryFile(folder, entry, finishUnsaved);
+  for (const std::string& entry : files.leftovers) {
+    // Another user's file of koredit's form is theirs to keep: it is said.
+    const File look = OpenFile(folder, entry, O_PATH | O_NOFOLLOW, entry);
+    try {
+      if (look.IsOpen() && S_ISREG(StatusOf(look).st_mode)) {
+        const FileOwner owner = FileOwner::OfOpenFile(look.fd(), entry);
+        if (!own(owner)) {
+          notYours.push_back(NotYoursNote(entry, owner));
+          continue;
+        }
+      }
+    } catch (const FileError&) {
+      continue;
+    }
+    RemoveLeftoverTemporaryFile(folder, entry, finishUnsaved, own);
+  }
   if (!files.leftovers.empty()) SyncFolder(folder);
+  return notYours;
 }
 
 std::string InstalledHelpTextFor(const std::string& programPath) {

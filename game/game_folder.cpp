@@ -27,7 +27,7 @@ void OpenGameFile(GameFolder& folder, GameFileAccess access) {
   folder.image.name = folder.files.image;
   folder.image.folder = folder.files.folder.fd();
   OpenGameImage(folder.image, access);
-  if (access == GameFileAccess::kReadWriteLocked) RemoveLeftovers(folder.files);
+  if (access == GameFileAccess::kReadWriteLocked) folder.files.notYours = RemoveLeftovers(folder.files);
 }
 
 // The entry of the backup's name, opened without following a link.
@@ -354,6 +354,30 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
     }
   }
   return report;
+}
+
+std::vector<std::string> BackupNotes(const GameFolder& folder) {
+  std::vector<std::string> notes;
+  const auto note = [&](const std::string& notABackup, const std::string& original, const std::string& free) {
+    if (notABackup.empty()) return;
+    notes.push_back(notABackup + (original.empty() ? "; the first save keeps the original as " + PrintableName(free)
+                                                   : "; the original is " + PrintableName(original)));
+  };
+  try {
+    if (folder.image.file.IsOpen()) {
+      const FileStatus st = StatusOf(folder.image.file);
+      const FileOwner owner = FileOwner::OfOpenFile(folder.image.file.fd(), folder.image.name);
+      const OriginalFound found = FindOriginal(folder.image.folder, folder.image.name, &st, &owner);
+      note(FirstNotABackup(found), found.names.original, found.names.free);
+    }
+  } catch (const FileError&) {
+  }
+  try {
+    const DatabaseBackupFound found = FindDatabaseBackup(folder.files.folder.fd(), folder.files.database);
+    note(found.notABackup, found.names.original, found.names.free);
+  } catch (const FileError&) {
+  }
+  return notes;
 }
 
 void GiveUpSave(GameFolder& folder) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fileio/file_error.h"
 #include "game/game_check.h"
@@ -171,6 +172,14 @@ struct SaveReport {
 // replaced. A failure stops it there: the report says what was done
 // before and what failed, and every file is whole, old or new.
 SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan);
+
+// Where the originals are, said at start when a name of the backups holds
+// something else: "kor.exe.orig is not a backup: it is owned by uid 65533;
+// the original is kor.exe.orig.1" (or "; the first save keeps the original
+// as kor.exe.orig.1"), the game file's first, then the database's. None
+// when each original is, or will be, under its plain name. A look only:
+// throws no FileError.
+std::vector<std::string> BackupNotes(const GameFolder& folder);
 
 // A planned save that will not be made leaves the folder as it was found:
 // a game file that opening it for saving created empty goes again.

@@ -139,6 +139,7 @@ LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string t
         // followed).
         ReplaceFile(folder, name, text, name, ReplaceRules{WriteInPlace::kNever, &earlier, LinkAtName::kRefuse});
         return Done(LoadoutWrite::kReplaced);
+      case UnsavedEntry::kNotYours:
       case UnsavedEntry::kOther: break;
     }
   } catch (const FileError& e) {
@@ -149,8 +150,24 @@ LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string t
 
 bool UnsavedLoadoutThere(const GameFiles& files) {
   FileStatus st{};
-  return sys::Fstatat(files.folder.fd(), UnsavedLoadoutName(files.image).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(st.st_mode);
+  const std::string name = UnsavedLoadoutName(files.image);
+  if (sys::Fstatat(files.folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  try {
+    return UnsavedEntryAt(files.folder.fd(), name, files.image) != UnsavedEntry::kNotYours;
+  } catch (const FileError&) {
+    return true;
+  }
+}
+
+std::optional<std::string> UnsavedLoadoutNotYours(const GameFiles& files) {
+  const std::string name = UnsavedLoadoutName(files.image);
+  std::optional<FileOwner> owner;
+  try {
+    if (UnsavedEntryAt(files.folder.fd(), name, files.image, nullptr, &owner) == UnsavedEntry::kNotYours && owner)
+      return NotYoursNote(name, *owner);
+  } catch (const FileError&) {
+  }
+  return std::nullopt;
 }
 
 FileReadReport ReadNamedFile(const std::string& path, const std::string& shown, std::size_t most) {

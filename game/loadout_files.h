@@ -77,8 +77,11 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
 // anything else of that name is left as it is (kNotKept).
 LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string text);
 
-// Whether a regular file of UnsavedLoadoutName is in the game folder.
+// Whether a regular file of UnsavedLoadoutName is in the game folder, not
+// changes another user kept (LeftByOwnUser).
 bool UnsavedLoadoutThere(const GameFiles& files);
+// For changes another user kept there: the note that says so.
+std::optional<std::string> UnsavedLoadoutNotYours(const GameFiles& files);
 
 enum class FileRead {
   kRead,
