@@ -107,14 +107,25 @@ void CheckSecondLinks(int folder, int fd, const FileStatus& st, const std::strin
 
 void CheckByGameFolderRule(int folder, const std::string& base, const std::string& name) {
   FileStatus st{};
-  if (sys::Fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (sys::Fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    // What cannot be looked at cannot be let be.
+    if (errno == ENOENT) return;
+    throw FileError(errno, name);
+  }
   if (S_ISLNK(st.st_mode)) {
-    OpenByGameFolderRule(folder, base, O_PATH, name);
+    // A link of the user's that leads nowhere is let be: nothing is written
+    // through it.
+    const File through = OpenByGameFolderRule(folder, base, O_PATH, name);
+    if (!through.IsOpen() && errno != ENOENT) throw FileError(errno, name);
     return;
   }
   if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return;
   const File file = OpenFile(folder, base, O_PATH | O_NOFOLLOW, name);
-  if (file.IsOpen()) CheckSecondLinks(folder, file.fd(), StatusOf(file), name);
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) return;
+    throw FileError(errno, name);
+  }
+  CheckSecondLinks(folder, file.fd(), StatusOf(file), name);
 }
 
 }  // namespace koredit

@@ -56,8 +56,9 @@ File OpenByGameFolderRule(int folder, const std::string& base, int flags, const 
 void CheckSecondLinks(int folder, int fd, const FileStatus& st, const std::string& name);
 
 // The rule on what stands at base in folder now, looked at by name only
-// (nothing there passes): for saying early what a save or a restore will
-// refuse, before any file is written; the opens above are what hold it.
+// (nothing there passes; a name that cannot be looked at throws its
+// FileError): for saying early what a save or a restore will refuse,
+// before any file is written; the opens above are what hold it.
 void CheckByGameFolderRule(int folder, const std::string& base, const std::string& name);
 
 }  // namespace koredit

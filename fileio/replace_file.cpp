@@ -371,7 +371,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
     // Checked on the open file itself, so that nothing can be put in its
     // place between the check and the writes.
     if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe) throw ChangedSinceStart(name, throughLink);
-    if (rules.link == LinkAtName::kGameFolderRule && !throughLink) CheckSecondLinks(place.fd, old.fd, old.st, name);
+    if (rules.link != LinkAtName::kFollow && !throughLink) CheckSecondLinks(place.fd, old.fd, old.st, name);
     if (throughLink) {
       // The new file goes beside the file the link leads to, where that
       // folder takes it; else the file is written over in place, where

@@ -204,6 +204,7 @@ DatabaseRestore PlanDatabaseRestore(int folder, const std::string& name) {
     if (e.error != ENOENT) throw;
     r.databaseThere = false;
   }
+  r.read = IdentityOf(st);
   DatabaseBackupFound found = FindAmongBackups(folder, name, there);
   if (found.state != DatabaseBackupThere::kOriginal) return r;
   r.backup = found.names.original;

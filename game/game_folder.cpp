@@ -432,7 +432,18 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   // is written.
   try {
     if (!missing) CheckGameImageLinks(image);
-    if (databaseOriginal) CheckByGameFolderRule(where, folder.files.database, folder.files.database);
+    const std::string& database = folder.files.database;
+    if (databaseOriginal && report.database.databaseThere) {
+      // The database read is the one there still, and the rule lets it be.
+      bool throughLink = false;
+      const File there = OpenByGameFolderRule(where, database, O_PATH, database, &throughLink);
+      if (!there.IsOpen()) throw FileError(errno, database);
+      const FileStatus st = StatusOf(there);
+      if (IdentityOf(st) != report.database.read) throw ChangedSinceStart(database, throughLink);
+      if (!throughLink) CheckSecondLinks(where, there.fd(), st, database);
+    } else if (databaseOriginal) {
+      CheckByGameFolderRule(where, database, database);
+    }
   } catch (const FileError& e) {
     if (e.error != kErrorForeignLink) throw;
     throw FileError(e.error, e.file, std::string(e.what()) + "; nothing restored");

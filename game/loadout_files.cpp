@@ -52,12 +52,14 @@ void WriteToDevice(const File& opened, const FileStatus& st, const std::string& 
 
 mode_t NewFileMode() { return static_cast<mode_t>(0666) & ~sys::CreationMask(); }
 
-// Whether the open folder is the game folder.
-bool IsGameFolder(const GameFiles& files, const Folder& folder) {
+// Whether the open folder is the game folder; one that cannot be told is
+// no place to write. Throws FileError.
+bool IsGameFolder(const GameFiles& files, const Folder& folder, const std::string& shown) {
   FileStatus game{};
   FileStatus here{};
-  return sys::Fstat(files.folder.fd(), &game, "the game folder") == 0 && sys::Fstat(folder.fd(), &here, "the folder") == 0 &&
-         IdentityOf(game) == IdentityOf(here);
+  if (sys::Fstat(files.folder.fd(), &game, "the game folder") != 0) throw FileError(errno, "the game folder");
+  if (sys::Fstat(folder.fd(), &here, shown) != 0) throw FileError(errno, shown);
+  return IdentityOf(game) == IdentityOf(here);
 }
 
 // Whether the regular file opened (for its place only) begins as a loadout
@@ -87,7 +89,7 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
     const std::string base = BaseName(path);
     // Beside the game's files, a name is theirs to judge; elsewhere the
     // user's file is written as `cat > FILE` would write it.
-    const bool gameFolder = IsGameFolder(files, folder);
+    const bool gameFolder = IsGameFolder(files, folder, shown);
     std::optional<FileStatus> there;
     {
       // The name opened for its place only, its links followed as the

@@ -61,6 +61,17 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
  protected:
   void SetUp() override {
     const WritePath& path = std::get<0>(GetParam());
+    if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
+    if (path.foreign != ForeignLink::kNone) {
+      FaultPlan counting;
+      reference_ = RunUnder(path, counting);
+      ASSERT_FALSE(reference_.calls.empty());
+      ASSERT_EQ(reference_.descriptorsLeft, 0);
+      ASSERT_TRUE(Refused(reference_.result)) << "written through another user's link";
+      const std::vector<std::string> faults = FaultsOfDoneRun(path, reference_.before, reference_.files);
+      ASSERT_TRUE(faults.empty()) << faults.front();
+      return;
+    }
     FaultPlan counting;
     reference_ = RunUnder(path, counting);
     ASSERT_FALSE(reference_.calls.empty());
@@ -194,6 +205,32 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
 
 TEST_P(FileFaults, EveryCallFailingInTurn) {
   const auto& [path, fault] = GetParam();
+  if (path.foreign != ForeignLink::kNone) {
+    // Refused whatever fails on the way, and nothing written.
+    for (std::size_t i = 0; i < reference_.calls.size(); ++i) {
+      const LoggedCall& call = reference_.calls[i];
+      if (!Applies(fault, call)) continue;
+      SCOPED_TRACE("call " + std::to_string(i) + " " + Describe(call) + " fails");
+      FaultPlan plan;
+      plan.failAt = static_cast<int>(i);
+      plan.fault = &fault;
+      const FaultRun r = RunUnder(path, plan);
+      EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
+      // Never a byte through the link; refused, nothing at all. (A run
+      // that finds the database's backup gone puts back the game file
+      // alone, and never reaches the link at WEAP.DB.)
+      const std::string name = ForeignLinkName(path);
+      EXPECT_EQ(r.files.at(kLinkedFile), r.before.at(kLinkedFile)) << "written through another user's link";
+      EXPECT_EQ(r.files.at(name), r.before.at(name)) << "the link itself was replaced";
+      if (Refused(r.result)) {
+        for (const std::string& f : FaultsOfDoneRun(path, r.before, r.files)) ADD_FAILURE() << f;
+      } else {
+        EXPECT_TRUE(path.kind == PathKind::kRestore && KnownFile(call) == kKnownDatabaseBackupName)
+            << "said done through another user's link";
+      }
+    }
+    return;
+  }
   const OldOrNew check(path, reference_.before, reference_.files);
   for (std::size_t i = 0; i < reference_.calls.size(); ++i) {
     const LoggedCall& call = reference_.calls[i];
