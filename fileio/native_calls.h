@@ -57,8 +57,12 @@ std::string OwnerName(const std::string& owner);
 // holds for every one.
 bool IsSuperuser(const std::string& owner);
 int Renameat(int folder, const char* from, const char* to);
-// EEXIST when to exists; a plain rename where the file system cannot say.
+// EEXIST when to exists; EINVAL (or ENOSYS) where the file system cannot
+// refuse an existing name in a rename.
 int RenameatNoReplace(int folder, const char* from, const char* to);
+// A second name to for the file from, both in folder; EEXIST when to
+// exists, EPERM (or EOPNOTSUPP) where the file system has no hard links.
+int Linkat(int folder, const char* from, const char* to);
 // Renames from over to, where to is a file this process holds open as held
 // (to read it, and maybe locked): held is closed by the call, whatever its
 // outcome. On Linux the rename, then the close. On Windows, which replaces

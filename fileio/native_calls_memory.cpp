@@ -721,6 +721,14 @@ bool IsSuperuser(const std::string& owner) { return owner == "0"; }
 int Renameat(int folder, const char* from, const char* to) { return Rename(folder, from, to, true); }
 int RenameatNoReplace(int folder, const char* from, const char* to) { return Rename(folder, from, to, false); }
 
+// The page's folder has no hard links for the program to make (the rename
+// that refuses an existing name never fails here for want of one).
+int Linkat(int folder, const char* from, const char* /*to*/) {
+  Lookup l;
+  if (FindExisting(folder, from, l) != 0) return -1;
+  return Fail(EPERM);
+}
+
 int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
   const int rc = Rename(folder, from, to, true);
   const int err = errno;

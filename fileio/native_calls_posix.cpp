@@ -115,9 +115,10 @@ int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
-  const int rc = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
-  return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::renameat(folder, from, folder, to) : rc;
+  return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
 }
+
+int Linkat(int folder, const char* from, const char* to) { return ::linkat(folder, from, folder, to, 0); }
 
 FolderListing* Opendirat(int folder) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

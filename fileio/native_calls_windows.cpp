@@ -813,6 +813,14 @@ int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
   return FailWithLastError();
 }
 
+int Linkat(int folder, const char* from, const char* to) {
+  const std::wstring source = PathIn(folder, from);
+  const std::wstring target = PathIn(folder, to);
+  if (source.empty() || target.empty()) return -1;
+  if (!CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) return FailWithLastError();
+  return 0;
+}
+
 int RenameatNoReplace(int folder, const char* from, const char* to) {
   const std::wstring source = PathIn(folder, from);
   const std::wstring target = PathIn(folder, to);

@@ -95,6 +95,7 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kOpendir: return "opendir";
     case FileCallKind::kReaddir: return "readdir";
     case FileCallKind::kAccess: return "faccessat";
+    case FileCallKind::kLink: return "link";
   }
   return "?";
 }
@@ -253,10 +254,30 @@ int Renameat(int folder, const char* from, const char* to) {
                 [&](std::size_t) { return native::Renameat(folder, from, to); });
 }
 
+int Linkat(int folder, const char* from, const char* to) {
+  if (gHook == nullptr) return native::Linkat(folder, from, to);
+  return Hooked({.kind = FileCallKind::kLink, .file = to, .folder = folder, .from = from}, -1,
+                [&](std::size_t) { return native::Linkat(folder, from, to); });
+}
+
 int RenameatNoReplace(int folder, const char* from, const char* to) {
-  if (gHook == nullptr) return native::RenameatNoReplace(folder, from, to);
-  return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1,
-                [&](std::size_t) { return native::RenameatNoReplace(folder, from, to); });
+  const int rc = gHook == nullptr ? native::RenameatNoReplace(folder, from, to)
+                                  : Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .offset = 1, .from = from},
+                                           -1, [&](std::size_t) { return native::RenameatNoReplace(folder, from, to); });
+  if (rc == 0 || (errno != EINVAL && errno != ENOSYS)) return rc;
+  // A second name is never made over an existing one.
+  if (Linkat(folder, from, to) == 0) {
+    Unlinkat(folder, from);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return -1;
+  FileStatus st{};
+  if (Fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return Renameat(folder, from, to);
 }
 
 int RenameatOverHeld(int folder, const char* from, const char* to, int held) {

@@ -42,6 +42,7 @@ enum class FileCallKind : std::uint8_t {
   kOpendir,
   kReaddir,
   kAccess,
+  kLink,
 };
 
 // "open", "pwrite", ...
@@ -63,9 +64,11 @@ struct FileCall {
   int folder = AT_FDCWD;  // the open folder a path is within
   const void* bytes = nullptr;  // write and pwrite: the bytes
   // pwrite and pread: where; ftruncate: the new length; fchmod: the mode;
-  // open: the flags.
+  // open: the flags; rename: 1 for the one that refuses an existing name.
   std::int64_t offset = 0;
-  std::string_view from{};  // rename: the path moved; mkstemp: the file the new one stands for
+  // rename: the path moved; link: the file linked; mkstemp: the file the
+  // new one stands for
+  std::string_view from{};
   // Seen by the after-hook only: what the call returned (a pointer result
   // as 0, or -1 for none).
   std::int64_t result = 0;
@@ -129,9 +132,17 @@ int KeepModifiedTime(int from, int to, std::string_view file);
 int OwnerOf(int fd, std::string& owner, std::string_view file);
 // Both names in folder.
 int Renameat(int folder, const char* from, const char* to);
-// Renames only when to does not exist yet (EEXIST otherwise); on a file
-// system that cannot promise that, a plain rename.
+// Renames only when to does not exist yet (EEXIST otherwise). Where the
+// file system cannot refuse an existing name in a rename (EINVAL: NFS, some
+// FUSE file systems), to is made a second name of from, which refuses one,
+// and from removed; where it has no hard links either (CIFS, many FUSE file
+// systems), to is looked at just before a plain rename, and one made
+// between the two is replaced: the promise is weaker there. Each step is a
+// call of its own (the rename reported with offset 1).
 int RenameatNoReplace(int folder, const char* from, const char* to);
+// A second name to of the file from, both in folder (reported as a link of
+// to, from from).
+int Linkat(int folder, const char* from, const char* to);
 // Renames from over to, a file the process holds open as held, which the
 // call closes whatever its outcome (a failed one too, or one a hook fails);
 // reported as a rename.

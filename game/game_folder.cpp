@@ -450,17 +450,17 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   }
   std::optional<FileOwner> gameOwner;
   if (!missing) gameOwner = FileOwner::OfOpenFile(image.file.fd(), image.name);
-  OriginalFound original =
+  OriginalFound originals =
       FindOriginal(where, report.gameFile, missing ? nullptr : &now, gameOwner ? &*gameOwner : nullptr, doubtful);
-  BackupFound& found = original.found;
-  if (found.state == BackupFound::State::kOriginal) report.backup = original.names.original;
+  BackupFound& found = originals.found;
+  if (found.state == BackupFound::State::kOriginal) report.backup = originals.names.original;
   // Without an original there is nothing to do, but for the database's
   // (when no entry of a name of the game file's backups is there at all);
   // anything of such a name is refused, with why.
-  if (found.state != BackupFound::State::kOriginal && !original.names.notABackup.empty())
-    throw FileError(kErrorNotABackup, original.names.notABackup,
-                    FirstNotABackup(original) + "; nothing restored" +
-                        (original.notABackup.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)"
+  if (found.state != BackupFound::State::kOriginal && !originals.names.notABackup.empty())
+    throw FileError(kErrorNotABackup, originals.names.notABackup,
+                    FirstNotABackup(originals) + "; nothing restored" +
+                        (originals.notABackup.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)"
                                                                                         : ""));
   if (found.state == BackupFound::State::kNone && !databaseOriginal) throw FileError(ENOENT, report.backup);
   report.backupThere = found.state == BackupFound::State::kOriginal;
