@@ -165,7 +165,7 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
          ownedByAnother("old.txt");
        },
        "old.txt", Devices::kWritten, LoadoutWrite::kFailed,
-       "old.txt is a second link of a file (2 links) owned by uid 65533, in a folder owned by " +
+       "old.txt is a second link of a file (2 links) owned by " + native::OwnerName("65533") + ", in a folder owned by " +
            FileOwner::OfProcess().Printable() + ": koredit writes a file of several links only when it and its folder "
            "are owned by " + FileOwner::OfProcess().Printable()},
 #ifndef _WIN32
@@ -335,6 +335,53 @@ TEST_F(LoadoutFiles, TheUnsavedChangesAreKeptOnlyInTheirOwnFile) {
   EXPECT_FALSE(UnsavedLoadoutThere(files_));
   fs::create_directory(name);
   EXPECT_FALSE(UnsavedLoadoutThere(files_)) << "a folder taken for the kept changes";
+}
+
+// Kept edits and leftovers are koredit's own only when they are the user's
+// or the game file's owner's (under sudo, the player's): another user's are
+// named as not yours, offered to nobody, never replaced nor removed.
+TEST_F(LoadoutFiles, KeptEditsAndLeftoversOfAnotherUserAreLeftAlone) {
+  const std::string name = "kor.exe.unsaved.txt";
+  ASSERT_EQ(WriteUnsavedLoadoutFile(files_, kText).outcome, LoadoutWrite::kNew);
+  const std::string kept = ReadFileBytes(name);
+  WriteFileBytes(".koredit-tmp-Left01", "left behind");
+  struct Case {
+    const char* name;
+    std::set<std::string> others;  // whose owner is uid 65533
+    bool ours;
+  };
+  const Case cases[] = {
+      {"the user's", {}, true},
+      {"the game file's owner's", {"kor.exe", "kor.exe.unsaved.txt", ".koredit-tmp-Left01"}, true},
+      {"another user's", {"kor.exe.unsaved.txt", ".koredit-tmp-Left01"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(".koredit-tmp-Left01", "left behind");
+    const std::set<std::string> others = c.others;
+    const Hooked owners(FileCallHook{[others](const FileCall& call) {
+                                       FileCallFault fault;
+                                       if (call.kind == FileCallKind::kOwner && others.count(std::string(call.file)) != 0)
+                                         fault.owner = "65533";
+                                       return fault;
+                                     },
+                                     {}});
+    GameFiles files = FindGameFiles();
+    EXPECT_EQ(UnsavedLoadoutThere(files), c.ours);
+    const std::optional<std::string> note = UnsavedLoadoutNotYours(files);
+    EXPECT_EQ(note.has_value(), !c.ours);
+    if (note) {
+      EXPECT_EQ(*note, "kor.exe.unsaved.txt is not yours: left alone (it is owned by " + native::OwnerName("65533") + ")");
+    }
+    const std::vector<std::string> notYours = RemoveLeftovers(files);
+    EXPECT_EQ(fs::exists(".koredit-tmp-Left01"), !c.ours);
+    EXPECT_EQ(notYours, c.ours ? std::vector<std::string>{}
+                               : std::vector<std::string>{".koredit-tmp-Left01 is not yours: left alone (it is owned by " +
+                                                          native::OwnerName("65533") + ")"});
+    const LoadoutWriteReport r = WriteUnsavedLoadoutFile(files, kText);
+    EXPECT_EQ(r.outcome, c.ours ? LoadoutWrite::kReplaced : LoadoutWrite::kNotKept) << Said(r);
+    EXPECT_EQ(ReadFileBytes(name), kept);
+  }
 }
 
 // A named file is read whole within its bound, and one beyond it is
