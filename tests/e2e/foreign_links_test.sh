@@ -56,6 +56,23 @@ root_files_untouched() {
   [ -z "$made" ] || fail "$1: files of root made in the other user's folder: $made"
 }
 
+# Esc Q at the menu of a run on $GAME: where it tries a write the rule
+# refuses, the failure's first words TEXT are on the screen, and Q leaves.
+abort_refused() {
+  local text=$1 what=$2
+  start_koredit
+  wait_for "Enter Choice"
+  keys Escape
+  wait_for "Q=quit"
+  keys q
+  if ! ended; then
+    wait_for "$FAILED_SAVE_PROMPT"
+    screen_shows "$text" || fail "$what: no reason on the screen"
+    keys q
+    wait_exit
+  fi
+}
+
 expect_err() { grep -qF -- "$1" "$WORK/err" || fail "$2: the reason is not said: $(cat "$WORK/err")"; }
 
 one_round() {
@@ -93,18 +110,8 @@ one_round() {
   chmod g+s "$GAME"
   as_planter rm "$GAME/WEAP.DB"
   as_planter ln -s "$WORK/root/shadow" "$GAME/WEAP.DB"
-  start_koredit
-  wait_for "Enter Choice"
-  keys Escape
-  wait_for "Q=quit"
-  keys q
   # Saving the names fails, said; the way out keeps nothing written.
-  if ! ended; then
-    wait_for "$FAILED_SAVE_PROMPT"
-    screen_shows "WEAP.DB is a symbolic link to" || fail "Esc Q through a link ($setting): no reason on the screen"
-    keys q
-    wait_exit
-  fi
+  abort_refused "WEAP.DB is a symbolic link to" "Esc Q through a link ($setting)"
   root_files_untouched "Esc Q through a WEAP.DB link ($setting)"
   [ ! -e "$GAME/WEAP.DB.orig" ] || fail "Esc Q through a link ($setting): a copy of the file the link leads to was made"
 
@@ -142,18 +149,7 @@ if sysctl -qw fs.protected_hardlinks=0 >/dev/null 2>&1; then
   as_planter rm "$GAME/WEAP.DB"
   as_planter ln "$WORK/root/passwd" "$GAME/WEAP.DB"
   [ -n "$hardlinks_before" ] && sysctl -qw fs.protected_hardlinks="$hardlinks_before" >/dev/null 2>&1
-  start_koredit
-  wait_for "Enter Choice"
-  keys Escape
-  wait_for "Q=quit"
-  keys q
-  if ! ended; then
-    wait_for "$FAILED_SAVE_PROMPT"
-    screen_shows "WEAP.DB is a second link of a file (2 links) owned by uid 0, in a folder owned b" \
-      || fail "Esc Q into a hard link: no reason on the screen"
-    keys q
-    wait_exit
-  fi
+  abort_refused "WEAP.DB is a second link of a file (2 links) owned by uid 0, in a folder owned b" "Esc Q into a hard link"
   root_files_untouched "Esc Q into a hard link"
 else
   echo "fs.protected_hardlinks cannot be set here: no hard link of another user's to a root file"

@@ -36,8 +36,10 @@ namespace fs = std::filesystem;
 
 #ifdef _WIN32
 constexpr char kOtherUser[] = "S-1-5-21-1000-2000-3000-1001";
+constexpr bool kSymbolicLinksMade = false;  // not without a privilege
 #else
 constexpr char kOtherUser[] = "65533";
+constexpr bool kSymbolicLinksMade = true;
 #endif
 
 // The owner operation answering kOtherUser for the names in others (a file
@@ -114,9 +116,7 @@ TEST(GameFolderLinks, EachKindOfNameIsOpenedOrRefusedByTheRule) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-#ifdef _WIN32
-    if (c.symbolicLinks) continue;
-#endif
+    if (c.symbolicLinks && !kSymbolicLinksMade) continue;
     TemporaryFolder here{TemporaryFolder::Enter::kYes};
     fs::create_directory("store");
     c.make();
@@ -200,9 +200,7 @@ TEST(GameFolderLinks, AReplacementRefusedWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-#ifdef _WIN32
-    if (c.symbolicLink) continue;
-#endif
+    if (c.symbolicLink && !kSymbolicLinksMade) continue;
     TemporaryFolder here{TemporaryFolder::Enter::kYes};
     fs::create_directory("elsewhere");
     Put("elsewhere/secret", "secret");

@@ -200,13 +200,10 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     }
   }
 
-  FaultRun reference_;
-};
-
-TEST_P(FileFaults, EveryCallFailingInTurn) {
-  const auto& [path, fault] = GetParam();
-  if (path.foreign != ForeignLink::kNone) {
-    // Refused whatever fails on the way, and nothing written.
+  // Runs path once for each call of the reference run that fault applies
+  // to, failing that call, and hands each run to check.
+  template <typename Check>
+  void EachCallFailing(const WritePath& path, const Fault& fault, Check check) const {
     for (std::size_t i = 0; i < reference_.calls.size(); ++i) {
       const LoggedCall& call = reference_.calls[i];
       if (!Applies(fault, call)) continue;
@@ -216,6 +213,18 @@ TEST_P(FileFaults, EveryCallFailingInTurn) {
       plan.fault = &fault;
       const FaultRun r = RunUnder(path, plan);
       EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
+      check(call, r);
+    }
+  }
+
+  FaultRun reference_;
+};
+
+TEST_P(FileFaults, EveryCallFailingInTurn) {
+  const auto& [path, fault] = GetParam();
+  if (path.foreign != ForeignLink::kNone) {
+    // Refused whatever fails on the way, and nothing written.
+    EachCallFailing(path, fault, [&](const LoggedCall& call, const FaultRun& r) {
       // Never a byte through the link; refused, nothing at all. (A run
       // that finds the database's backup gone puts back the game file
       // alone, and never reaches the link at WEAP.DB.)
@@ -228,19 +237,11 @@ TEST_P(FileFaults, EveryCallFailingInTurn) {
         EXPECT_TRUE(path.kind == PathKind::kRestore && KnownFile(call) == kKnownDatabaseBackupName)
             << "said done through another user's link";
       }
-    }
+    });
     return;
   }
   const OldOrNew check(path, reference_.before, reference_.files);
-  for (std::size_t i = 0; i < reference_.calls.size(); ++i) {
-    const LoggedCall& call = reference_.calls[i];
-    if (!Applies(fault, call)) continue;
-    SCOPED_TRACE("call " + std::to_string(i) + " " + Describe(call) + " fails");
-    FaultPlan plan;
-    plan.failAt = static_cast<int>(i);
-    plan.fault = &fault;
-    const FaultRun r = RunUnder(path, plan);
-    EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
+  EachCallFailing(path, fault, [&](const LoggedCall& call, const FaultRun& r) {
     // The original kept under the next name when a backup there may not
     // be read: a new file, checked with the rest of the run's work.
     FolderFiles files = r.files;
@@ -251,7 +252,7 @@ TEST_P(FileFaults, EveryCallFailingInTurn) {
     } else {
       CheckVerb(path, call, r);
     }
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, FileFaults, ::testing::Combine(::testing::ValuesIn(WritePaths()), ::testing::ValuesIn(kFaults)),
