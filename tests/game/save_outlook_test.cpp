@@ -104,13 +104,13 @@ TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
 TEST(SaveWarnings, SayWhatAnotherUsersFilesAtTheNamesMean) {
   std::string game(237813, 'x');
   game = ImageWithSlots(game.replace(0, 2, "MZ"), DistinctLoadout());
-  struct Case {
+  struct OwnerCase {
     const char* name;
     void (*make)(const std::string& game);
     const char* othersOwn;  // the name whose owner is another user's
     std::vector<std::string> warnings;
   };
-  const Case cases[] = {
+  const OwnerCase cases[] = {
       {"the user's own copies at both backups' names",
        [](const std::string& g) {
          WriteFileBytes("kor.exe.orig", g);
@@ -136,7 +136,7 @@ TEST(SaveWarnings, SayWhatAnotherUsersFilesAtTheNamesMean) {
         ", in a folder owned by uid 65533: koredit writes a file of several links only when it and its folder are "
         "owned by " + FileOwner::OfProcess().Printable() + ": Q S cannot save."}},
   };
-  for (const Case& c : cases) {
+  for (const OwnerCase& c : cases) {
     SCOPED_TRACE(c.name);
 #ifdef _WIN32
     if (c.othersOwn != nullptr) continue;  // another user is a SID there, named otherwise
