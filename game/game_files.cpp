@@ -210,8 +210,10 @@ std::string InstalledHelpTextFor(const std::string& programPath) {
   if (folder == KOREDIT_BUILD_DIR || SameFolder(folder.string(), KOREDIT_BUILD_DIR)) return KOREDIT_SOURCE_HELP_TEXT;
 #endif
 #ifdef _WIN32
-  // Unpacked from its zip, koredit.exe has the help text beside it.
-  return (folder / kReadmeFileName).string();
+  // Unpacked from its zip, koredit.exe has the help text beside it, under a
+  // name of koredit's own: the zip unpacked into the game folder must not
+  // put it over the game's README.DOC.
+  return (folder / "koredit-help.txt").string();
 #else
   return (folder.parent_path() / "share" / "koredit" / kReadmeFileName).string();
 #endif

@@ -129,7 +129,7 @@ std::vector<std::string> RemoveLeftovers(const GameFiles& files);
 
 // The help text installed with koredit, shown for a game folder without
 // README.DOC: PREFIX/share/koredit/README.DOC for the program installed as
-// PREFIX/bin/koredit, and on Windows the README.DOC beside koredit.exe. The
+// PREFIX/bin/koredit, and on Windows koredit-help.txt beside koredit.exe. The
 // program run from its build tree shows the help text of its sources. Empty when the program's own path cannot be read.
 std::string InstalledHelpText();
 // The same for the program at programPath.

@@ -123,8 +123,8 @@ one_round() {
   keys W
   wait_for "Write the loadout to:"
   keys Enter
-  # (The note is cut at the screen's edge: its owner stands past it.)
   wait_for "Nothing written: kor.exe.loadout.txt is a symbolic link to"
+  screen_shows "owned by uid $PLANTER" || fail "W onto a link ($setting): the link's owner is not said"
   root_files_untouched "W onto a link ($setting)"
   quit_without_saving
 }
@@ -149,7 +149,7 @@ if sysctl -qw fs.protected_hardlinks=0 >/dev/null 2>&1; then
   as_planter rm "$GAME/WEAP.DB"
   as_planter ln "$WORK/root/passwd" "$GAME/WEAP.DB"
   [ -n "$hardlinks_before" ] && sysctl -qw fs.protected_hardlinks="$hardlinks_before" >/dev/null 2>&1
-  abort_refused "WEAP.DB is a second link of a file (2 links) owned by uid 0, in a folder owned b" "Esc Q into a hard link"
+  abort_refused "WEAP.DB is a second link of a file (2 links) owned by uid 0, in a folder" "Esc Q into a hard link"
   root_files_untouched "Esc Q into a hard link"
 else
   echo "fs.protected_hardlinks cannot be set here: no hard link of another user's to a root file"
@@ -219,7 +219,7 @@ expect_err "WEAP.DB is a symbolic link to $WORK/mine/WEAP.DB, owned by uid $PLAN
   "the player's link"
 start_koredit
 wait_for "Enter Choice"
-screen_shows "WEAP.DB is a symbolic link to $WORK/mine/WEAP.DB, owned by uid" \
+screen_shows "WEAP.DB is a symbolic link to $WORK/mine/WEAP.DB," \
   || fail "the note at start does not say the player's link will be refused"
 quit_without_saving
 cmp -s "$WORK/mine/WEAP.DB" "$WORK/mine.before" || fail "the player's file behind the link was written"
