@@ -4,15 +4,28 @@
 #include <optional>
 
 #include "base/cp437.h"
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "game/loadout_files.h"
 #include "loadoutfile/loadout_text.h"
 #include "loadoutfile/slot_lines.h"
+#include "tui/keyboard.h"
 #include "tui/line_input.h"
 #include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
+
+// Asks on row whether a file that is not a loadout file is to be replaced.
+bool ReplaceAsked(Console& console, int row, const std::string& name) {
+  KeptText asked(console, [row](Screen& s) {
+    MoveCursor(s, row, 1);
+    WriteText(s, std::string(kScreenCols, ' '));
+    MoveCursor(s, row, 1);
+  });
+  asked.Write(name + " exists and is not a loadout file: Y=replace, anything else keeps it");
+  return AsciiUpper(ReadMenuChar(console)) == 'Y';
+}
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -50,7 +63,11 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
   // As --export writes one, but never onto the screen's terminal nor any
   // other device: a loadout file is a file.
   const std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today());
-  const LoadoutWriteReport report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused);
+  LoadoutWriteReport report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused);
+  if (report.outcome == LoadoutWrite::kNotALoadoutFile) {
+    if (!ReplaceAsked(console, row, *name)) return {{}, {"Nothing written: " + *name + " kept"}};
+    report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused, OtherFiles::kReplaced);
+  }
   switch (report.outcome) {
     case LoadoutWrite::kOwnFile: return {{}, {"Nothing written: " + *name + " is the game folder's " + report.ownFile}};
     case LoadoutWrite::kOwnName:
