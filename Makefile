@@ -8,8 +8,10 @@
 #               headless Chromium
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
-#   make bench       the terminal-output, start-up and memory figures, and
-#                    koredit.exe's start-up and console output under wine
+#   make bench       the terminal-output, start-up and memory figures,
+#                    koredit.exe's start-up and console output under wine,
+#                    and the page's download, load and key times in
+#                    headless Chromium beside the Linux build's
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
 #   make test-windows  the unit tests for Windows alone, under wine
 #   make install     install under PREFIX (default /usr/local)
@@ -18,11 +20,13 @@
 #                    Debian 12 (debootstrap), with what they installed and
 #                    how long each took
 #   make windows     cross-compile koredit.exe for 64-bit Windows and pack
-#                    build-windows/koredit-VERSION-windows-x64.zip
+#                    build-windows/koredit-VERSION-windows-x64.zip, with its
+#                    SHA-256 beside it (.zip.sha256), which it prints
 #   make web         build the page with Emscripten: build-web/index.html and
 #                    the files beside it, a static folder any host serves
 #                    (python3 -m http.server -d build-web on this machine)
-#   make test-web    the page in headless Chromium, on make web's folder
+#   make test-web    the page in headless Chromium, on make web's folder,
+#                    held to the Linux build's bytes
 # Each sets up only what it needs (scripts/install-deps.sh build, deb, test,
 # windows or web): the tests' and the fuzz targets' tools are for make test
 # alone.
@@ -99,27 +103,8 @@ build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
-# The Windows tests (the unit tests, and the programs end to end) run in a
-# Wine prefix of their tree's own, made on the first run, with one
-# wineserver kept for it, so that the test programs (and listing their tests
-# as they are built) do not each start one, each holding the output of the
-# build or of ctest open until it ends. It ends by itself after ten minutes
-# with no program of the prefix running; its output goes nowhere, so that
-# nothing waits for it.
-# Wine's .NET and browser engines, which a new prefix would offer to
-# install, are not wanted by console programs.
-WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-
 build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
-	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
-	$(WINE_TEST_ENV) wineserver -p600 </dev/null >/dev/null 2>&1 || true  # one may be running already
-	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
-	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
-	# Each test program lists its tests under wine as it is linked; a listing
-	# that wine leaves hanging (seen once, its output whole) fails that link,
-	# which the second build does again.
-	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder || \
-	  $(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
@@ -144,24 +129,29 @@ test-sanitize: build-sanitize
 test-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-# Wine now and then fails to start a program (seen: a test over in 0.02 s
-# with no output, in a prefix just made), so a Windows test that fails is run
-# again, up to twice; one that really fails fails each time.
+# The Windows tests (the unit tests, and the programs end to end) run under
+# wine in a Wine prefix of their tree's own, made on the first run, each
+# program started by tests/wine/run_under_wine.sh.
 test-windows: build-windows-tests
-	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:3
+	cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
 
 # The page in Debian's Chromium, headless, served from the web build's
-# folder on 127.0.0.1.
-test-web: deps-test web
-	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON >/dev/null
-	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
+# folder on 127.0.0.1, held to the Linux build's bytes for the same keys;
+# with the tests, the page's test vehicle is built too (build-web/probe/).
+test-web: deps-test web build
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON -DKOREDIT_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) -L browser
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
+# The page's figures run its page in headless Chromium, with the tests'
+# driver, beside the Linux build's.
+bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt deps-test web
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench
+	node bench/page_bench.mjs $(WEB_BUILD) $(BUILD)/koredit $(BUILD)/demo
 
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
@@ -175,8 +165,7 @@ web: deps-web $(WEB_BUILD)/CMakeCache.txt
 
 windows: deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && cpack -G ZIP
-	@ls $(WINDOWS_BUILD)/koredit-*-windows-x64.zip
+	cmake -DBUILD=$(abspath $(WINDOWS_BUILD)) -P cmake/windows_zip.cmake
 
 # On demand, as root: the README's two commands on a minimal Debian 12 that
 # has git alone, made with debootstrap in a temporary folder.

@@ -4,20 +4,48 @@
 #include <optional>
 
 #include "base/cp437.h"
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "game/loadout_files.h"
 #include "loadoutfile/loadout_text.h"
 #include "loadoutfile/slot_lines.h"
+#include "tui/keyboard.h"
 #include "tui/line_input.h"
 #include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
 
+// Asks on row whether a file that is not a loadout file is to be replaced.
+bool ReplaceAsked(Console& console, int row, const std::string& name) {
+  KeptText asked(console, [row](Screen& s) {
+    MoveCursor(s, row, 1);
+    WriteText(s, std::string(kScreenCols, ' '));
+    MoveCursor(s, row, 1);
+  });
+  asked.Write(name + " exists and is not a loadout file: Y=replace, anything else keeps it");
+  return AsciiUpper(ReadMenuChar(console)) == 'Y';
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "3 slots changed from Apache 1 on", "2 weapons renamed", both, or none.
+std::string LoadedWords(const ProgramTables& t, const SlotChanges& changes, std::size_t renamed) {
+  std::string words;
+  if (!changes.empty())
+    words = Plural(changes.size(), "slot", "slots") + " changed from " + SlotLabel(t.names, changes.front().slot) + " on";
+  if (renamed > 0) words += (words.empty() ? "" : " and ") + Plural(renamed, "weapon", "weapons") + " renamed";
+  return words;
+}
+
+}  // namespace
+
 // The field takes code page 437 characters, as every typed line does; the
 // file's name is their UTF-8. A name that is not plain ASCII starts the
 // field empty rather than shown as something else.
-std::optional<std::string> AskFileName(Console& console, int row, std::string_view question, std::string start) {
+std::optional<std::string> AskLoadoutFileName(Console& console, int row, std::string_view question, std::string start) {
   KeptText asked(console, [row](Screen& s) {
     MoveCursor(s, row, 1);
     WriteText(s, std::string(kScreenCols, ' '));
@@ -33,55 +61,25 @@ std::optional<std::string> AskFileName(Console& console, int row, std::string_vi
   return name;
 }
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// What L offers: the newest file of kept edits that the run has not loaded,
-// by its own name (one of the state folder too, whose path would not fit
-// the field), else the game file's loadout file.
-std::string OfferedToLoad(const ProgramTables& t) {
-  for (auto kept = t.keptEdits.rbegin(); kept != t.keptEdits.rend(); ++kept) {
-    if (std::find(t.keptEditsLoaded.begin(), t.keptEditsLoaded.end(), kept->name) == t.keptEditsLoaded.end())
-      return kept->name;
-  }
-  return DefaultLoadoutFileName(t.files.image);
-}
-
-// The file L reads for a name typed: a file of kept edits in the state
-// folder by its own name, else the name as typed.
-std::string PathToLoad(const ProgramTables& t, const std::string& typed) {
-  for (const KeptEdits& kept : t.keptEdits)
-    if (kept.inStateFolder && kept.name == typed) return kept.path;
-  return TypedFilePath(typed);
-}
-
-// "3 slots changed from Apache 1 on", "2 weapons renamed", both, or none.
-std::string LoadedWords(const ProgramTables& t, const SlotChanges& changes, std::size_t renamed) {
-  std::string words;
-  if (!changes.empty())
-    words = Plural(changes.size(), "slot", "slots") + " changed from " + SlotLabel(t.names, changes.front().slot) + " on";
-  if (renamed > 0) words += (words.empty() ? "" : " and ") + Plural(renamed, "weapon", "weapons") + " renamed";
-  return words;
-}
-
-}  // namespace
-
 std::string DefaultLoadoutFileName(const std::string& imageName) { return imageName + ".loadout.txt"; }
 
 LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
   const std::optional<std::string> name =
-      AskFileName(console, row, "Write the loadout to: ", DefaultLoadoutFileName(t.files.image));
+      AskLoadoutFileName(console, row, "Write the loadout to: ", DefaultLoadoutFileName(t.files.image));
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
   // As --export writes one, but never onto the screen's terminal nor any
   // other device: a loadout file is a file. The renames not saved go with
   // it.
   const NamedWeapons renames = ChangedWeaponNamesOf(t.databaseOnDisk, t.db);
-  const LoadoutWriteReport report = WriteLoadoutFile(
-      t.files, TypedFilePath(*name), *name,
-      WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today(), WeaponsBy::kNumber, LoadoutTextParts{nullptr, &renames}),
-      Devices::kRefused);
+  const std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today(), WeaponsBy::kNumber,
+                                            LoadoutTextParts{nullptr, &renames});
+  const std::string path = TypedFilePath(*name);
+  LoadoutWriteReport report = WriteLoadoutFile(t.files, path, *name, text, Devices::kRefused);
+  if (report.outcome == LoadoutWrite::kNotALoadoutFile) {
+    if (!ReplaceAsked(console, row, *name)) return {{}, {"Nothing written: " + *name + " kept"}};
+    report = WriteLoadoutFile(t.files, path, *name, text, Devices::kRefused, OtherFiles::kReplaced);
+  }
   switch (report.outcome) {
     case LoadoutWrite::kOwnFile: return {{}, {"Nothing written: " + *name + " is the game folder's " + report.ownFile}};
     case LoadoutWrite::kOwnName:
@@ -89,25 +87,27 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
     case LoadoutWrite::kFailed: return {{}, {"Nothing written: " + FailureMessage(*report.failure)}};
     default: break;
   }
+  OfferWrittenLoadoutFile(*name, text);
   return {{}, {"The loadout is in " + *name + " (Q S still writes " + t.files.image + ")"}};
 }
 
 LoadoutFileResult LoadLoadoutFileAsked(Console& console, ProgramTables& t, int row) {
-  const std::optional<std::string> name = AskFileName(console, row, "Load the loadout file: ", OfferedToLoad(t));
-  if (!name) return {};
-  if (name->empty()) return {{}, {"Nothing loaded: no file name"}};
-  const FileReadReport read = ReadNamedFile(PathToLoad(t, *name), *name, kLoadoutFileMostBytes);
-  if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, *name))}};
+  const std::optional<LoadoutFileChoice> chosen = ChooseLoadoutFile(console, t, row);
+  if (!chosen) return {};
+  if (chosen->name.empty()) return {{}, {"Nothing loaded: no file name"}};
+  const std::string& name = chosen->name;
+  const FileReadReport& read = chosen->read;
+  if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, name))}};
   if (read.outcome == FileRead::kFailed) return {{}, {"Nothing loaded: " + FailureMessage(*read.failure)}};
   const LoadoutTextReading reading = ReadLoadoutText(read.bytes, t.names, t.db);
   if (!reading.slots) {
     LoadoutFileResult result;
     const bool more = reading.errors.size() > static_cast<std::size_t>(kListedLoadoutTextErrors);
-    result.note.push_back("Nothing loaded: " + *name + " has " + (more ? "more than " : "") +
+    result.note.push_back("Nothing loaded: " + name + " has " + (more ? "more than " : "") +
                           Plural(std::min<std::size_t>(reading.errors.size(), kListedLoadoutTextErrors), "error",
                                  "errors") +
                           ":");
-    for (const LoadoutTextError& e : reading.errors) result.note.push_back(LoadoutErrorLine(*name, e));
+    for (const LoadoutTextError& e : reading.errors) result.note.push_back(LoadoutErrorLine(name, e));
     return result;
   }
   LoadoutFileResult result;
@@ -115,15 +115,15 @@ LoadoutFileResult LoadLoadoutFileAsked(Console& console, ProgramTables& t, int r
   // The names go into the table at once; renames are no step of the undo
   // history.
   const std::size_t renamed = ApplyWeaponNames(t.db, reading.weaponNames).size();
-  t.keptEditsLoaded.push_back(*name);
+  t.keptEditsLoaded.push_back(name);
   if (result.changes.empty() && renamed == 0) {
-    result.note.push_back(*name + (NamedWeaponCount(reading.weaponNames) > 0 ? " changes no slot and no weapon name"
-                                                                            : " changes no slot"));
+    result.note.push_back(name + (NamedWeaponCount(reading.weaponNames) > 0 ? " changes no slot and no weapon name"
+                                                                           : " changes no slot"));
   } else if (result.changes.empty()) {
-    result.note.push_back("Loaded " + *name + ": " + LoadedWords(t, result.changes, renamed) +
+    result.note.push_back("Loaded " + name + ": " + LoadedWords(t, result.changes, renamed) +
                           "; Q S or Esc Q writes them to " + t.files.database);
   } else {
-    result.note.push_back("Loaded " + *name + ": " + LoadedWords(t, result.changes, renamed) + "; Q S writes them");
+    result.note.push_back("Loaded " + name + ": " + LoadedWords(t, result.changes, renamed) + "; Q S writes them");
   }
   return result;
 }

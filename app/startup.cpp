@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
+#include "game/loadout_files.h"
 #include "game/save_outlook.h"
 #include "tui/colours.h"
 #include "tui/failure.h"
@@ -53,8 +54,11 @@ void StartUp(Console& console, ProgramTables& t) {
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;
   t.startNotes = SaveWarnings(t, t.keepOriginal);
-  t.keptEdits = KeptEditsFiles(t.files);
+  std::vector<std::string> notYours;
+  t.keptEdits = KeptEditsFiles(t.files, &notYours);
   if (std::string unsaved = UnsavedLoadoutNote(t); !unsaved.empty()) t.startNotes.push_back(std::move(unsaved));
+  for (std::string& note : notYours) t.startNotes.push_back(std::move(note));
+  for (const std::string& note : t.files.notYours) t.startNotes.push_back(note);
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);
   CheckBreak(console);

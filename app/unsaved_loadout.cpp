@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "ending/system_words.h"
 #include "fileio/failure_text.h"
 #include "game/game_files.h"
 #include "game/loadout_files.h"
@@ -107,9 +108,10 @@ std::string KeptEditsText(const ProgramTables& t, const std::string& date) {
 }
 
 std::string ImportCommand(const ProgramTables& t, const KeptEdits& kept) {
-  std::string command = "koredit --import " + ShellWord(PathForUser(t, kept));
-  if (!t.folderAsGiven.empty()) command += " " + ShellWord(t.folderAsGiven);
-  return PrintableName(command);
+  const std::string path = PathForUser(t, kept);
+  std::string arguments = ShellWord(path);
+  if (!t.folderAsGiven.empty()) arguments += " " + ShellWord(t.folderAsGiven);
+  return HowToApply(PrintableName(path), PrintableName(arguments));
 }
 
 std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
@@ -152,10 +154,9 @@ std::string UnsavedLoadoutNote(const ProgramTables& t) {
     if (i > 0) list += i + 1 == t.keptEdits.size() ? " and " : ", ";
     list += PrintableName(t.keptEdits[i].path);
   }
-  const KeptEdits& newest = t.keptEdits.back();
-  if (t.keptEdits.size() == 1)
-    return "Unsaved edits are in " + list + ": L loads them, or: " + ImportCommand(t, newest);
-  return "Unsaved edits are in " + list + " (the newest last): L loads the newest, or: " + ImportCommand(t, newest);
+  const std::string apply = ImportCommand(t, t.keptEdits.back());
+  if (t.keptEdits.size() == 1) return "Unsaved edits are in " + list + ": " + OfferOfKept("L loads them", apply);
+  return "Unsaved edits are in " + list + " (the newest last): " + OfferOfKept("L loads the newest", apply);
 }
 
 void RemoveKeptEditsSaved(ProgramTables& t) {

@@ -36,7 +36,8 @@ std::string KeptEditsText(const ProgramTables& tables, const std::string& date);
 // The command that applies a file of kept edits from the folder koredit was
 // started in: its path and the game folder as the user gave it ("koredit
 // --import game/cwd/KOR.EXE.unsaved.txt game/cwd"), a file of the state
-// folder by its full path; quoted for the shell where it must be.
+// folder by its full path; quoted for the shell where it must be (in the
+// page, which has no command line: L on the file, HowToApply).
 std::string ImportCommand(const ProgramTables& tables, const KeptEdits& kept);
 
 // Keeps the unsaved edits (KeepEditsFile) and returns the line to say on

@@ -49,8 +49,34 @@ void AppendEscape(std::string& out, unsigned char byte) {
   }
 }
 
-// The length of the valid UTF-8 sequence at the start of text, or 0.
+// The character of the valid UTF-8 sequence of length bytes at the start
+// of text.
+char32_t CodePointOf(std::string_view text, std::size_t length) {
+  static constexpr unsigned char kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+  char32_t value = static_cast<unsigned char>(text[0]) & kLeadBits[length - 1];
+  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return value;
+}
+
+// The characters that draw nothing but change how the text around them
+// reads: zero-width spaces and joiners, the marks and overrides of writing
+// direction and their isolates. "kor.exe\u{202E}txt.orig" would show as
+// something else than it is.
+bool IsInvisibleFormat(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\u{";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+  out += '}';
+}
+
+}  // namespace
+
 std::size_t Utf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length;
   char32_t least;
@@ -72,30 +98,52 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     value = (value << 6) | (next & 0x3F);
   }
   if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  // The C1 controls are as dangerous as the C0 ones: U+009B is a CSI.
-  if (value >= 0x80 && value <= 0x9F) return 0;
   return length;
 }
 
-}  // namespace
+void AppendUtf8(std::string& out, char32_t ch) {
+  const auto c = static_cast<std::uint32_t>(ch);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 std::string PrintableName(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text[0]);
-    const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : Utf8SequenceLength(text);
-    if (length == 0) {
-      // A C1 control written in UTF-8 shows as its code: "\x9b".
-      const std::size_t c1 = byte == 0xC2 && text.size() >= 2 && static_cast<unsigned char>(text[1]) >= 0x80 &&
-                                     static_cast<unsigned char>(text[1]) <= 0x9F
-                                 ? 2
-                                 : 1;
-      AppendEscape(out, c1 == 2 ? static_cast<unsigned char>(text[1]) : byte);
-      text.remove_prefix(c1);
+    // A C1 control (U+0080 to U+009F) is as dangerous as a C0 one: U+009B
+    // is a CSI. Written in UTF-8, it shows as its code: "\x9b".
+    if (byte == 0xC2 && text.size() >= 2 && static_cast<unsigned char>(text[1]) >= 0x80 &&
+        static_cast<unsigned char>(text[1]) <= 0x9F) {
+      AppendEscape(out, static_cast<unsigned char>(text[1]));
+      text.remove_prefix(2);
       continue;
     }
-    out.append(text.substr(0, length));
+    const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : Utf8SequenceLength(text);
+    if (length == 0) {
+      AppendEscape(out, byte);
+      text.remove_prefix(1);
+      continue;
+    }
+    if (const char32_t c = CodePointOf(text, length); IsInvisibleFormat(c)) {
+      AppendCodePoint(out, c);
+    } else {
+      out.append(text.substr(0, length));
+    }
     text.remove_prefix(length);
   }
   return out;

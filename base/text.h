@@ -1,7 +1,8 @@
 // Short-text helpers for fixed screen columns and for the database file, and
 // the one ASCII case fold (the menus' keys, the game folder's names, the
-// loadout file's words), and the one way a name from outside (a file name,
-// a path, a weapon name) is made safe to print.
+// loadout file's words), UTF-8 read and written a character at a time, and
+// the one way a name from outside (a file name, a path, a weapon name) is
+// made safe to print.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,22 @@ std::uint8_t AsciiUpper(std::uint8_t c);
 // Whether a and b are the same bytes once a to z are taken as A to Z.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// The length of the valid UTF-8 sequence at the start of text (1 to 4), or
+// 0: for a byte that starts none, a sequence cut short, an overlong form, a
+// surrogate (U+D800 to U+DFFF) and anything past U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text);
+// Appends ch, below U+110000, in the form UTF-8 gives it; a surrogate gets
+// the same three-byte form, which no UTF-8 reader takes.
+void AppendUtf8(std::string& out, char32_t ch);
+
 // The text as it may go to a terminal: valid UTF-8 passes, but a control
 // character (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte
 // that is not part of valid UTF-8 are written as an escape that shows them
 // ("\e", "\t", "\n", "\r", else "\x9b"), so that a name cannot move the
-// cursor, set a window title or change colours.
+// cursor, set a window title or change colours; and the invisible
+// characters of format and writing direction (U+200B to U+200F, U+202A to
+// U+202E, U+2066 to U+2069) are written by their code ("\u{202E}"), so
+// that a name cannot make the text around it read as something else.
 std::string PrintableName(std::string_view text);
 
 }  // namespace koredit

@@ -14,11 +14,15 @@ std::string DatabaseBackupLine(const SaveReport& report, const GameTables& t) {
   const std::string database = PrintableName(t.files.database);
   switch (report.databaseBackup) {
     case BackupKept::kNoneNeeded: return {};
-    case BackupKept::kMade: return "kept the original as " + backup;
+    case BackupKept::kMade:
+      return "kept the original as " + backup +
+             (report.databaseNotABackup.empty() ? "" : " (" + report.databaseNotABackup + ")");
     case BackupKept::kFoundEarlier: return "no backup made: " + backup + " is there already";
     case BackupKept::kNoneWanted: return "no backup made of " + database + " (--no-backup)";
-    case BackupKept::kNonePossible:
-    case BackupKept::kNotABackup: return "no backup made of " + database;
+    case BackupKept::kNonePossible: return "no backup made of " + database;
+    case BackupKept::kNotABackup:
+      return "no backup made of " + database +
+             (report.databaseNotABackup.empty() ? "" : " (" + report.databaseNotABackup + ")");
   }
   return {};
 }
@@ -29,7 +33,8 @@ std::string BackupLine(const SaveReport& report, const GameTables& t) {
   const std::string& backup = report.backupName;
   switch (report.backup) {
     case BackupKept::kNoneNeeded: return {};
-    case BackupKept::kMade: return "kept the original as " + PrintableName(backup);
+    case BackupKept::kMade:
+      return "kept the original as " + PrintableName(backup) + (report.notABackup.empty() ? "" : " (" + report.notABackup + ")");
     case BackupKept::kFoundEarlier: return "no backup made: " + PrintableName(backup) + " is there already";
     case BackupKept::kNoneWanted: return "no backup made (--no-backup)";
     case BackupKept::kNonePossible: return "no backup made: " + PrintableName(t.files.image) + " was empty";
@@ -83,10 +88,16 @@ int ImportNamedSlots(const ImportReader& read, DryRun dryRun, KeepOriginal keep,
   const bool writesSlots = dryRun == DryRun::kNo && !plan.changes.empty();
   const bool writes = writesSlots || (dryRun == DryRun::kNo && plan.writesDatabase);
   if (writesSlots && !plan.doubt.empty() && force == Force::kNo) {
-    // A refusal leaves the folder as it was.
+    // A refusal leaves the folder as it was: a game file the open created
+    // goes again, and the words say that none is there.
     GiveUpSave(tables);
     CloseGameImage(tables.image);
-    err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    if (tables.image.created) {
+      err << "koredit: " << PrintableName(tables.files.image)
+          << " was not there, and koredit made none: --force creates it and imports into it\n";
+    } else {
+      err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    }
     return 1;
   }
   SaveReport report;

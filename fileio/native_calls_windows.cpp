@@ -287,7 +287,9 @@ int OpenPath(const std::wstring& path, int flags, mode_t mode) {
     }
     d->folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     int refusal = 0;
-    if ((flags & O_NOFOLLOW) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(h)) {
+    // Opened only to name it, a link is opened as itself, as on Linux.
+    if ((flags & O_NOFOLLOW) != 0 && (flags & O_PATH) == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsLink(h)) {
       refusal = ELOOP;
     } else if (d->folder && (flags & O_ACCMODE) != O_RDONLY && (flags & O_PATH) == 0) {
       refusal = EISDIR;
@@ -361,16 +363,12 @@ struct ReparseBuffer {
   // A symbolic link has a ULONG of flags here; a junction has none.
 };
 
-// What the link at path leads to, as the link names it.
-int LinkTarget(const std::wstring& path, std::string& target) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+// What the link open as h (the link itself) leads to, as the link names it.
+int LinkTargetOf(HANDLE h, std::string& target) {
   std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
   DWORD got = 0;
   const BOOL ok = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), static_cast<DWORD>(data.size()), &got, nullptr);
   const DWORD code = GetLastError();
-  CloseHandle(h);
   if (!ok) return Fail(code == ERROR_NOT_A_REPARSE_POINT ? EINVAL : ErrnoOfWindowsError(code));
   ReparseBuffer head{};
   if (got < sizeof head) return Fail(EINVAL);
@@ -394,6 +392,18 @@ int LinkTarget(const std::wstring& path, std::string& target) {
   if (name.rfind(L"\\??\\", 0) == 0) name.erase(0, 4);
   target = Narrow(name);
   return 0;
+}
+
+// What the link at path leads to, as the link names it.
+int LinkTarget(const std::wstring& path, std::string& target) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  const int rc = LinkTargetOf(h, target);
+  const int err = errno;
+  CloseHandle(h);
+  errno = err;
+  return rc;
 }
 
 ssize_t CopyOut(const std::string& text, char* buffer, std::size_t size) {
@@ -714,6 +724,17 @@ int KeepProperties(int from, int to, bool& ownerGiven) {
   return KeepAttributes(old->handle, made->handle);
 }
 
+int KeepModifiedTime(int from, int to) {
+  const std::shared_ptr<Descriptor> old = Find(from);
+  const std::shared_ptr<Descriptor> made = Find(to);
+  if (!old || !made) return -1;
+  if (!old->disk || !made->disk) return Fail(EINVAL);
+  FILETIME written{};
+  if (!GetFileTime(old->handle, nullptr, nullptr, &written) || !SetFileTime(made->handle, nullptr, nullptr, &written))
+    return FailWithLastError();
+  return 0;
+}
+
 int OwnerOf(int fd, std::string& owner) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
@@ -791,6 +812,14 @@ int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
   close();
   if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return FailWithLastError();
+}
+
+int Linkat(int folder, const char* from, const char* to) {
+  const std::wstring source = PathIn(folder, from);
+  const std::wstring target = PathIn(folder, to);
+  if (source.empty() || target.empty()) return -1;
+  if (!CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) return FailWithLastError();
+  return 0;
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
@@ -925,7 +954,17 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
   return CopyOut(target, buffer, size);
 }
 
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size) {
+  const std::shared_ptr<Descriptor> d = Find(fd);
+  if (!d) return -1;
+  std::string target;
+  if (LinkTargetOf(d->handle, target) != 0) return -1;
+  return CopyOut(target, buffer, size);
+}
+
 mode_t CreationMask() { return 0; }
+
+bool OnPseudoFileSystem(int /*fd*/) { return false; }
 
 int Duplicate(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);

@@ -9,6 +9,7 @@
 #include "fileio/file.h"
 #include "fileio/file_owner.h"
 #include "fileio/folder.h"
+#include "fileio/link_rule.h"
 #include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -103,8 +104,10 @@ std::string MarkedAsKept(std::string text, const std::string& name) {
 // identities and times read without following a link. The names are looked
 // up one by one, as keeps take the first free one, until kProbedGap in a
 // row are free: the game folder is listed once, at start-up, and a failure
-// to list it is a failure of the run.
-void FindKeptIn(int folder, const std::string& stem, const std::string& stateFolder, std::vector<KeptEdits>& found) {
+// to list it is a failure of the run. Another user's file at such a name
+// is left alone, and said in notYours when given.
+void FindKeptIn(int folder, const std::string& stem, const std::string& stateFolder, std::vector<KeptEdits>& found,
+                std::vector<std::string>* notYours) {
   for (int number = 0, free = 0; free < kProbedGap; ++number) {
     const std::string entry = UnsavedLoadoutName(stem, number);
     FileStatus there{};
@@ -113,11 +116,15 @@ void FindKeptIn(int folder, const std::string& stem, const std::string& stateFol
       continue;
     }
     free = 0;
-    FileIdentity identity;
-    if (!KeptByKoredit(folder, entry, stem, &identity)) continue;
     const bool inState = !stateFolder.empty();
-    found.push_back(KeptEdits{entry, inState ? JoinPath(stateFolder, entry) : entry, inState, identity,
-                              static_cast<std::int64_t>(there.st_mtime)});
+    const std::string path = inState ? JoinPath(stateFolder, entry) : entry;
+    FileIdentity identity;
+    std::optional<FileOwner> theirs;
+    if (!KeptByKoredit(folder, entry, stem, &identity, &theirs)) {
+      if (theirs && notYours != nullptr) notYours->push_back(NotYoursNote(path, *theirs));
+      continue;
+    }
+    found.push_back(KeptEdits{entry, path, inState, identity, static_cast<std::int64_t>(there.st_mtime)});
   }
 }
 
@@ -142,10 +149,31 @@ KeptEdits KeepIn(int folder, const std::string& stem, const std::string& text, c
   throw FileError(EEXIST, UnsavedLoadoutName(stem));
 }
 
+// Whether the open folder is the game folder; one that cannot be told is
+// no place to write. Throws FileError.
+bool IsGameFolder(const GameFiles& files, const Folder& folder, const std::string& shown) {
+  FileStatus game{};
+  FileStatus here{};
+  if (sys::Fstat(files.folder.fd(), &game, "the game folder") != 0) throw FileError(errno, "the game folder");
+  if (sys::Fstat(folder.fd(), &here, shown) != 0) throw FileError(errno, shown);
+  return IdentityOf(game) == IdentityOf(here);
+}
+
+// Whether the regular file opened (for its place only) begins as a loadout
+// file. One that cannot be read cannot be told one, and is not replaced:
+// throws FileError naming it.
+bool HoldsLoadoutFile(const File& opened) {
+  const File file(sys::Reopen(opened.fd(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, opened.name()), opened.name());
+  if (!file.IsOpen()) throw FileError(errno, opened.name());
+  std::string start(64, '\0');
+  start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, opened.name()));
+  return StartsAsLoadoutFile(start);
+}
+
 }  // namespace
 
 LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& path, const std::string& shown,
-                                    std::string_view text, Devices devices) {
+                                    std::string_view text, Devices devices, OtherFiles others) {
   try {
     if (const std::optional<int> fd = devices == Devices::kWritten ? DescriptorNamed(path) : std::nullopt) {
       FileStatus st{};
@@ -156,11 +184,16 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
     }
     const Folder folder = OpenFolder(AT_FDCWD, DirName(path), shown);
     const std::string base = BaseName(path);
+    // Beside the game's files, a name is theirs to judge; elsewhere the
+    // user's file is written as `cat > FILE` would write it.
+    const bool gameFolder = IsGameFolder(files, folder, shown);
     std::optional<FileStatus> there;
     {
       // The name opened for its place only, its links followed as the
-      // system follows them for this user.
-      const File opened = OpenFile(folder.fd(), base, O_PATH, shown);
+      // system follows them for this user (in the game folder, as its rule
+      // lets them be).
+      const File opened = gameFolder ? OpenByGameFolderRule(folder.fd(), base, O_PATH, shown)
+                                     : OpenFile(folder.fd(), base, O_PATH, shown);
       if (opened.IsOpen()) there = StatusOf(opened);
       if (std::optional<std::string> own = there ? OwnFileOf(files, *there) : std::nullopt)
         return {LoadoutWrite::kOwnFile, std::move(*own), {}};
@@ -172,9 +205,15 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
       }
       if (there && S_ISDIR(there->st_mode)) throw FileError(EISDIR, shown);
       if (there && !S_ISREG(there->st_mode)) throw FileError(kErrorNotRegular, shown);
+      // A file of /proc or /sys is the system's, never a place for text.
+      if (there && sys::OnPseudoFileSystem(opened.fd())) throw FileError(kErrorPseudoFile, shown);
+      if (there && others == OtherFiles::kKept && !HoldsLoadoutFile(opened)) return Done(LoadoutWrite::kNotALoadoutFile);
     }
     RemoveLeftoverTemporaryFiles(folder.fd());
-    const FileIdentity written = ReplaceFile(folder.fd(), base, text, shown, ReplaceRules{WriteInPlace::kWhenNeeded});
+    const FileIdentity written =
+        ReplaceFile(folder.fd(), base, text, shown,
+                    ReplaceRules{.inPlace = WriteInPlace::kWhenNeeded,
+                                 .link = gameFolder ? LinkAtName::kGameFolderRule : LinkAtName::kFollow});
     if (!there) return Done(LoadoutWrite::kNew);
     return Done(written == IdentityOf(*there) ? LoadoutWrite::kInPlace : LoadoutWrite::kReplaced);
   } catch (const FileError& e) {
@@ -217,14 +256,14 @@ std::string StateFolderStem(const std::string& folderPath, const std::string& im
   return stem + "." + imageName;
 }
 
-std::vector<KeptEdits> KeptEditsFiles(const GameFiles& files) {
+std::vector<KeptEdits> KeptEditsFiles(const GameFiles& files, std::vector<std::string>* notYours) {
   std::vector<KeptEdits> found;
-  FindKeptIn(files.folder.fd(), files.image, "", found);
+  FindKeptIn(files.folder.fd(), files.image, "", found, notYours);
   const std::string state = StateFolderPath();
   if (!state.empty() && !files.folderPath.empty()) {
     try {
       const Folder folder = OpenFolder(AT_FDCWD, state, state);
-      FindKeptIn(folder.fd(), StateFolderStem(files.folderPath, files.image), state, found);
+      FindKeptIn(folder.fd(), StateFolderStem(files.folderPath, files.image), state, found, notYours);
     } catch (const FileError&) {
       // No state folder: nothing kept there.
     }

@@ -37,6 +37,9 @@ enum class LoadoutWrite {
   kToDevice,  // a terminal, a pipe or a device, written to as it is
   kOwnFile,   // refused: the name leads to one of the game folder's own files (ownFile)
   kOwnName,   // refused: a name the game folder's own files or their backups may have
+  // refused: a file is there that is not a loadout file (W asks first,
+  // --export takes --force to replace it)
+  kNotALoadoutFile,
   kFailed,    // failure says why; whatever was there is as it was
 };
 
@@ -56,13 +59,21 @@ struct LoadoutWriteReport {
 // the file open there, never opened anew), or refused as no regular file.
 enum class Devices { kWritten, kRefused };
 
+// Whether a file there that is not a loadout file is replaced: only when
+// the user says so.
+enum class OtherFiles { kKept, kReplaced };
+
 // Writes text as the loadout file path (from the current folder), named
 // shown in every failure: refused by the name rules, else written to the
 // device it is, else made new or put in place of the file there (written
 // over in place where its folder takes no new file), the folder's
-// leftover temporary files removed first.
+// leftover temporary files removed first. In the game folder the name is
+// taken by the game folder's rule for links (fileio/link_rule.h); a file
+// of a pseudo file system (/proc, /sys) is refused; a file there that is
+// not a loadout file (its first line is no loadout header) is replaced only
+// with others kReplaced.
 LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& path, const std::string& shown,
-                                    std::string_view text, Devices devices);
+                                    std::string_view text, Devices devices, OtherFiles others = OtherFiles::kKept);
 
 // A file of edits kept unsaved: in the game folder, or in the state folder
 // of the user koredit runs as (koredit/ in $XDG_STATE_HOME, else in
@@ -87,11 +98,13 @@ std::string StateFolderPath();
 // enough to type in L's field.
 std::string StateFolderStem(const std::string& folderPath, const std::string& imageName);
 
-// Every file of edits koredit kept for this game folder (its second line
-// says so), in the game folder and in the state folder, the oldest first.
-// A folder that cannot be looked in gives none; neither folder is listed
-// (the names a keep would take are looked up).
-std::vector<KeptEdits> KeptEditsFiles(const GameFiles& files);
+// Every file of edits koredit kept for this game folder (KeptByKoredit: its
+// second line says so, and it is the user's own), in the game folder and in
+// the state folder, the oldest first. A folder that cannot be looked in
+// gives none; neither folder is listed (the names a keep would take are
+// looked up). Another user's file at such a name is left alone, its note
+// (NotYoursNote) added to notYours when given.
+std::vector<KeptEdits> KeptEditsFiles(const GameFiles& files, std::vector<std::string>* notYours = nullptr);
 
 struct KeepReport {
   std::optional<KeptEdits> kept;  // where the edits went

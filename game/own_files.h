@@ -21,7 +21,8 @@ std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& t
 
 // Whether path (from the current folder) lies in the game folder under a
 // name, in any case, that its own files or their backups may have
-// (kor.exe, KOR.EXE.orig, weap.db, WEAP.DB.orig, readme.doc), there or not.
+// (kor.exe, KOR.EXE.orig, kor.exe.orig.2, weap.db, WEAP.DB.orig,
+// weap.db.orig.1, readme.doc), there or not.
 bool HasOwnFileName(const GameFiles& files, const std::string& path);
 
 }  // namespace koredit

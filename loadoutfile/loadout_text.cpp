@@ -14,6 +14,9 @@ namespace koredit {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+static_assert(kUtf16LeMark.size() == kUtf16BeMark.size());
 constexpr std::string_view kVersionLineStart = "# koredit loadout ";
 // The section of weapon names, after the helicopters'.
 constexpr char kNamesHeading[] = "Names";
@@ -34,6 +37,67 @@ constexpr int kFarOutside = 1'000'000;
 // its first kCutTokenBytes.
 constexpr std::size_t kShownTokenBytes = 24;
 constexpr std::size_t kCutTokenBytes = 20;
+
+// How a file's text is stored. Windows' editors save UTF-16 with a
+// byte-order mark (Notepad's "Unicode"; Windows PowerShell's > and Out-File),
+// which tells it from UTF-8, with or without a mark of its own.
+enum class Encoding { kUtf8, kUtf16Le, kUtf16Be };
+
+Encoding EncodingOf(std::string_view bytes) {
+  if (bytes.substr(0, kUtf16LeMark.size()) == kUtf16LeMark) return Encoding::kUtf16Le;
+  if (bytes.substr(0, kUtf16BeMark.size()) == kUtf16BeMark) return Encoding::kUtf16Be;
+  return Encoding::kUtf8;
+}
+
+// UTF-16 text after its byte-order mark, in UTF-8. A surrogate without its
+// pair keeps its place as the three bytes UTF-8 would give it, which are not
+// valid UTF-8, so that the line holding it can be told; an odd last byte is
+// left out for the caller to tell.
+std::string Utf16ToUtf8(std::string_view bytes, Encoding encoding) {
+  const auto unitAt = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return encoding == Encoding::kUtf16Be ? char32_t{first} << 8 | second : char32_t{second} << 8 | first;
+  };
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char32_t unit = unitAt(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unitAt(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(out, unit);
+  }
+  return out;
+}
+
+// The offset of the first byte of text that is not part of valid UTF-8.
+std::optional<std::size_t> FirstNotUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text.substr(at));
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::nullopt;
+}
+
+// A column counted in bytes of a line's UTF-8 as the same column counted in
+// UTF-16 units: one for each character, two for one past U+FFFF (whose
+// UTF-8 starts with F0 to F4).
+int Utf16Column(std::string_view line, int column) {
+  const std::size_t before = std::min(static_cast<std::size_t>(column - 1), line.size());
+  int units = 1;
+  for (const char c : line.substr(0, before)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -409,7 +473,17 @@ class Reader {
       : names_(names), weapons_(db), source_(source) {}
 
   LoadoutTextReading Read(std::string_view bytes) {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    encoding_ = EncodingOf(bytes);
+    std::string decoded;
+    bool oddByte = false;
+    if (encoding_ == Encoding::kUtf8) {
+      if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    } else {
+      bytes.remove_prefix(kUtf16LeMark.size());
+      oddByte = bytes.size() % 2 != 0;
+      decoded = Utf16ToUtf8(bytes, encoding_);
+      bytes = decoded;
+    }
     // A file written over in place is padded with zero bytes to its old
     // length until it is cut: they are no part of it.
     while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
@@ -420,13 +494,17 @@ class Reader {
       std::string_view line = bytes.substr(0, lineEnd);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (lineNumber < INT_MAX) ++lineNumber;
+      line_ = line;
       if (lineNumber == 1) {
-        if (!ReadVersionLine(line)) break;
+        if (!ReadVersionLine(line)) return Finish();
       } else {
         ReadLine(line, lineNumber);
       }
       more = lineEnd != std::string_view::npos;
       if (more) bytes.remove_prefix(lineEnd + 1);
+    }
+    if (oddByte) {
+      Report(lineNumber, ColumnAt(line_.size()), "the file ends inside a UTF-16 character (it has an odd number of bytes)");
     }
     return Finish();
   }
@@ -445,7 +523,9 @@ class Reader {
   static constexpr int kUnknownSection = -1;
   static constexpr int kNamesSection = -2;  // [Names]: weapon names for WEAP.DB
 
+  // An error in the line being read; its column counts bytes of its UTF-8.
   void Report(int line, int column, std::string message) {
+    if (encoding_ != Encoding::kUtf8) column = Utf16Column(line_, column);
     if (static_cast<int>(errors_.size()) < kListedLoadoutTextErrors) {
       errors_.push_back({line, column, std::move(message)});
       return;
@@ -498,6 +578,17 @@ class Reader {
 
   void ReadLine(std::string_view line, int lineNumber) {
     const std::string_view content = line.substr(0, SplitTokens(line, tokens_));
+    // A comment may hold any bytes; the rest is read as UTF-8 text, and a
+    // line that is none is told as that alone, as its words cannot be
+    // trusted (a file saved in a code page, most likely).
+    if (const std::optional<std::size_t> bad = FirstNotUtf8(content)) {
+      const std::string which = "line " + std::to_string(lineNumber);
+      Report(lineNumber, ColumnAt(*bad),
+             encoding_ == Encoding::kUtf8
+                 ? which + " is not UTF-8 (saved as ANSI? save it as UTF-8)"
+                 : which + " is not valid UTF-16: it has half of a character (a surrogate) without the other half");
+      return;
+    }
     if (tokens_.empty()) return;
     if (tokens_.front().text.front() == '[') {
       ReadHeading(content, lineNumber);
@@ -721,6 +812,8 @@ class Reader {
   const HelicopterNames& names_;
   WeaponNames weapons_;
   Source source_;
+  Encoding encoding_ = Encoding::kUtf8;
+  std::string_view line_;  // the file's line being read
   std::vector<Token> tokens_;  // the line's, kept to spare an allocation a line
   int section_ = kNoSection;  // else the helicopter, or kUnknownSection
   NamedSlots named_{};
@@ -798,6 +891,11 @@ LoadoutTextReading ReadSlotSettings(const std::vector<std::string>& settings, co
 }
 
 bool BeginsAsLoadoutText(std::string_view bytes) {
+  const Encoding encoding = EncodingOf(bytes);
+  if (encoding != Encoding::kUtf8) {
+    const std::size_t units = kVersionLineStart.size();
+    return Utf16ToUtf8(bytes.substr(kUtf16LeMark.size(), 2 * units), encoding) == kVersionLineStart;
+  }
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   return bytes.substr(0, kVersionLineStart.size()) == kVersionLineStart;
 }

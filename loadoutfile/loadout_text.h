@@ -3,8 +3,10 @@
 // section) or into its errors, and the writer, which turns the slot table,
 // or some of its slots, and weapon names into such a file; and the slot
 // settings of the command line ("Apache 3 rounds 16"), read by the same
-// slot-line reader. All work on bytes and tables only; opening files is the
-// caller's business.
+// slot-line reader. The reader takes UTF-8 (with a byte-order mark or
+// without) and UTF-16 LE or BE with a byte-order mark, as Windows' editors
+// save it; the writer writes UTF-8 with LF line ends on every system. All
+// work on bytes and tables only; opening files is the caller's business.
 #pragma once
 
 #include <array>
@@ -28,7 +30,11 @@ constexpr int kListedLoadoutTextErrors = 20;
 
 struct LoadoutTextError {
   int line = 0;    // from 1
-  int column = 0;  // from 1, in bytes from the start of the line; a byte-order mark does not count
+  // From 1, in the file's own units from the start of the line: bytes in a
+  // UTF-8 file, 16-bit units in a UTF-16 one (one a character, two for a
+  // character past U+FFFF), as the editors that save each count them. A
+  // byte-order mark does not count.
+  int column = 0;
   std::string message;
   bool operator==(const LoadoutTextError&) const = default;
 };
@@ -64,7 +70,9 @@ struct LoadoutTextReading {
 };
 
 // A weapon may be named by its WEAP.DB name (weapon "Stinger"), which db
-// gives; a name that is no weapon's, or more than one's, is an error.
+// gives; a name that is no weapon's, or more than one's, is an error. Text
+// outside the comments that is not UTF-8 (a file saved in a code page, such
+// as Windows' "ANSI") is an error of its line; a comment may hold any bytes.
 LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames& names, const WeaponDb& db);
 
 // Settings of slots, each a helicopter's name and a slot line as the file
@@ -75,7 +83,8 @@ LoadoutTextReading ReadLoadoutText(std::string_view bytes, const HelicopterNames
 LoadoutTextReading ReadSlotSettings(const std::vector<std::string>& settings, const HelicopterNames& names,
                                     const WeaponDb& db);
 // Whether the bytes begin as a loadout file does, with "# koredit loadout "
-// (of any version), after an optional byte-order mark.
+// (of any version), in UTF-8 after an optional byte-order mark, or in UTF-16
+// after one.
 bool BeginsAsLoadoutText(std::string_view bytes);
 
 // The changes that give the slots a file names their records; the others

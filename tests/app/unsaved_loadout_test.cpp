@@ -10,7 +10,6 @@
 #endif
 
 #include <chrono>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -269,22 +268,33 @@ TEST_F(UnsavedLoadout, ABreakKeepsThemAndItsScreenSaysWhere) {
     int renames;
     bool refused;  // neither the game folder nor the state folder takes them
     const char* file;
-    const char* said;
+    // The break's screen from row 1; where they could not be kept, its first
+    // row and the start of the sentence up to the state folder's failure.
+    std::vector<std::string> screen;
+    const char* notKept;
   };
+  const std::string hit = "Hit any key to return to system";
   const Case cases[] = {
       {"one change", 1, 0, false, kName,
-       "Your 1 slot change is kept in kor.exe.unsaved.txt; apply it with: koredit --import kor.exe.unsaved.txt"},
+       {"*Break*", "Your 1 slot change is kept in kor.exe.unsaved.txt; apply it with: koredit",
+        "--import kor.exe.unsaved.txt", hit},
+       nullptr},
       {"three", 3, 0, false, kName,
-       "Your 3 slot changes are kept in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt"},
+       {"*Break*", "Your 3 slot changes are kept in kor.exe.unsaved.txt; apply them with: koredit",
+        "--import kor.exe.unsaved.txt", hit},
+       nullptr},
       {"a rename alone", 0, 1, false, kName,
-       "Your 1 rename is kept in kor.exe.unsaved.txt; apply it with: koredit --import kor.exe.unsaved.txt"},
+       {"*Break*", "Your 1 rename is kept in kor.exe.unsaved.txt; apply it with: koredit --import",
+        "kor.exe.unsaved.txt", hit},
+       nullptr},
       {"both", 2, 1, false, kName,
-       "Your 2 slot changes and 1 rename are kept in kor.exe.unsaved.txt; apply them with: koredit --import "
-       "kor.exe.unsaved.txt"},
-      {"nowhere to keep them", 2, 0, true, nullptr,
+       {"*Break*", "Your 2 slot changes and 1 rename are kept in kor.exe.unsaved.txt; apply them",
+        "with: koredit --import kor.exe.unsaved.txt", hit},
+       nullptr},
+      {"nowhere to keep them", 2, 0, true, nullptr, {"*Break*"},
        "Your 2 slot changes could not be kept: Path/File access error: kor.exe.unsaved.txt (Permission denied), nor in "
        "the state folder: "},
-      {"nothing unsaved", 0, 0, false, nullptr, ""},
+      {"nothing unsaved", 0, 0, false, nullptr, {"*Break*", hit}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,18 +329,27 @@ TEST_F(UnsavedLoadout, ABreakKeepsThemAndItsScreenSaysWhere) {
       EXPECT_EQ(end.message, "*Break*");
     }
     SetFileCallHook(previous);
-    // From the menu's output position: "*Break*" on a row of its own, then
-    // the sentence (a long one wraps where the row is full), then the key.
-    std::string shown = RowText(terminal.lastShown, 12);
-    EXPECT_EQ(shown, "*Break*" + std::string(73, ' '));
-    shown.clear();
-    for (int row = 13; row <= 17; ++row) shown += RowText(terminal.lastShown, row);
-    const std::string hit = "Hit any key to return to system";
-    if (*c.said != 0) {
-      EXPECT_EQ(shown.substr(0, std::strlen(c.said)), c.said);
-      EXPECT_NE(shown.find(hit), std::string::npos);
-    } else {
-      EXPECT_EQ(shown.substr(0, hit.size()), hit);
+    // On a screen of its own, the menu gone: "*Break*", the sentence
+    // broken at a blank where the row is full, then the key.
+    std::vector<std::string> screen = c.screen;
+    if (c.notKept != nullptr) {
+      // The state folder's failure names a folder of this run: its rows are
+      // taken as shown, their words held to the start of the sentence.
+      std::string said;
+      for (int row = 2; row < 25 && RowText(terminal.lastShown, row).rfind(hit, 0) != 0; ++row) {
+        std::string text = RowText(terminal.lastShown, row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        said += (said.empty() ? "" : " ") + text;
+        screen.push_back(text);
+      }
+      EXPECT_EQ(said.rfind(c.notKept, 0), 0u) << said;
+      screen.push_back(hit);
+    }
+    for (int row = 1; row <= 25; ++row) {
+      const std::size_t i = static_cast<std::size_t>(row - 1);
+      const std::string text = i < screen.size() ? screen[i] : "";
+      EXPECT_EQ(RowText(terminal.lastShown, row), text + std::string(80 - text.size(), ' ')) << "row " << row;
+      for (int col = 1; col <= 80; ++col) ASSERT_EQ(ReadCell(terminal.lastShown, row, col).attr, Attr(15, 1));
     }
     EXPECT_EQ(fs::is_regular_file(fs::symlink_status(kName)), c.file != nullptr);
     if (c.file != nullptr) {

@@ -75,8 +75,73 @@ TEST(Text, PrintableNameEscapesWhatATerminalWouldObey) {
       {"over \xC0\xAF", "over \\xc0\\xaf"},        // an overlong slash
       {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
       {std::string("nul\0x", 5), "nul\\x00x"},
+      // The invisible characters of format and direction, at both ends of
+      // each of their ranges; their neighbours pass.
+      {"kor\xE2\x80\xAEtxt.exe", "kor\\u{202E}txt.exe"},
+      {"a\xE2\x80\x8B" "b\xE2\x80\x8F" "c", "a\\u{200B}b\\u{200F}c"},
+      {"a\xE2\x80\xAA" "b", "a\\u{202A}b"},
+      {"a\xE2\x81\xA6" "b\xE2\x81\xA9" "c", "a\\u{2066}b\\u{2069}c"},
+      {"a\xE2\x80\x8A" "b\xE2\x80\x90" "c\xE2\x80\xAF" "d\xE2\x81\xAA" "e",
+       "a\xE2\x80\x8A" "b\xE2\x80\x90" "c\xE2\x80\xAF" "d\xE2\x81\xAA" "e"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PrintableName(in), out) << in;
+}
+
+// Each form UTF-8 allows, at the edges of its range, and each it does not.
+TEST(Text, Utf8SequenceLengthTakesValidUtf8Only) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"A", 1},
+      {std::string(1, '\0'), 1},
+      {"\x7F", 1},
+      {"\xC2\x80", 2},          // U+0080, the least of two bytes
+      {"\xDF\xBFx", 2},         // U+07FF
+      {"\xE0\xA0\x80", 3},      // U+0800
+      {"\xED\x9F\xBF", 3},      // U+D7FF, below the surrogates
+      {"\xEE\x80\x80", 3},      // U+E000, above them
+      {"\xEF\xBF\xBF", 3},      // U+FFFF
+      {"\xF0\x90\x80\x80", 4},  // U+10000
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      {"", 0},
+      {"\x80", 0},              // a continuation byte alone
+      {"\xDC" "bel", 0},         // code page 1252's capital U with diaeresis
+      {"\xC3", 0},              // cut short
+      {"\xE2\x82", 0},
+      {"\xC3(", 0},             // no continuation byte
+      {"\xC0\x80", 0},          // overlong forms
+      {"\xE0\x9F\xBF", 0},
+      {"\xF0\x8F\xBF\xBF", 0},
+      {"\xED\xA0\x80", 0},      // U+D800 and U+DFFF, the surrogates
+      {"\xED\xBF\xBF", 0},
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"\xF8\x88\x80\x80\x80", 0},
+      {"\xFF", 0},
+  };
+  for (const auto& [text, length] : cases) EXPECT_EQ(Utf8SequenceLength(text), length) << PrintableName(text);
+}
+
+TEST(Text, AppendUtf8WritesEachLengthAndReadsBack) {
+  const std::pair<char32_t, std::string> cases[] = {
+      {U'A', "A"},
+      {U'\u00DC', "\xC3\x9C"},
+      {U'\u07FF', "\xDF\xBF"},
+      {U'\u0800', "\xE0\xA0\x80"},
+      {U'\u20AC', "\xE2\x82\xAC"},
+      {U'\uFFFF', "\xEF\xBF\xBF"},
+      {U'\U00010000', "\xF0\x90\x80\x80"},
+      {U'\U0001F681', "\xF0\x9F\x9A\x81"},  // a helicopter
+      {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& [ch, bytes] : cases) {
+    std::string out = "x";
+    AppendUtf8(out, ch);
+    EXPECT_EQ(out, "x" + bytes) << static_cast<std::uint32_t>(ch);
+    EXPECT_EQ(Utf8SequenceLength(bytes), bytes.size()) << static_cast<std::uint32_t>(ch);
+  }
+  // A surrogate alone gets its three bytes, which do not read as UTF-8.
+  std::string surrogate;
+  AppendUtf8(surrogate, 0xD83D);
+  EXPECT_EQ(surrogate, "\xED\xA0\xBD");
+  EXPECT_EQ(Utf8SequenceLength(surrogate), 0u);
 }
 
 }  // namespace

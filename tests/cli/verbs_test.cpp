@@ -247,6 +247,24 @@ TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
 }
 
+// A file there that is not a loadout file is replaced only with --force.
+TEST_F(Verbs, ExportReplacesAFileThatIsNotALoadoutFileOnlyWithForce) {
+  WriteFileBytes("notes.txt", "notes\n");
+  const auto exportTo = [](OtherFiles others) {
+    return RunVerbInto([&](std::ostream& out, std::ostream& err) {
+      return RunExport(File("notes.txt"), "2026-12-23", out, err, WeaponsBy::kNumber, others);
+    });
+  };
+  const VerbOutput refused = exportTo(OtherFiles::kKept);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "koredit: notes.txt exists and is not a loadout file: --force replaces it\n");
+  EXPECT_EQ(ReadFileBytes("notes.txt"), "notes\n");
+  const VerbOutput forced = exportTo(OtherFiles::kReplaced);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(ReadFileBytes("notes.txt").rfind("# koredit loadout 1\n", 0), 0u);
+  EXPECT_EQ(exportTo(OtherFiles::kKept).status, 0) << "a loadout file is replaced unasked";
+}
+
 TEST_F(Verbs, AFileWithAMistakeChangesNothingAndNamesEveryLine) {
   WriteFileBytes("apache.txt", "# koredit loadout 1\n[Apache]\n1 empty\n3 weapon 15 rounds 8 shots 300\n12 empty\n");
   const VerbOutput o = Import("apache.txt");
@@ -271,7 +289,7 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
   const VerbOutput refused = Import("-", DryRun::kNo, osprey);
   CloseGameImage(editor);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
+  EXPECT_EQ(refused.err, "koredit: kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
 
   const VerbOutput o = Import("-", DryRun::kNo, osprey);
@@ -543,10 +561,15 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
       fs::remove("kor.exe");
     }
     const std::string reason = "koredit: " + why;
+    // A game file the import created to write into goes again: it is not
+    // said to be there.
+    const std::string refusal = image ? reason + ": --force imports into it anyway\n"
+                                      : "koredit: kor.exe was not there, and koredit made none: --force creates it and "
+                                        "imports into it\n";
     const VerbOutput refused = Import("-", DryRun::kNo, osprey);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, reason + ": --force imports into it anyway\n");
+    EXPECT_EQ(refused.err, refusal);
     EXPECT_EQ(NamesIn(), (image ? std::set<std::string>{"WEAP.DB", "kor.exe"} : std::set<std::string>{"WEAP.DB"}))
         << "a file made or left";
     if (image) {
@@ -566,12 +589,17 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
     EXPECT_EQ(fs::exists("kor.exe.orig"), image.has_value()) << "the backup of a file that was not empty";
   }
 
-  // --set is refused as --import is.
+  // --set is refused as --import is, and says what it left.
   WriteFileBytes("kor.exe", anotherBuild);
   const VerbOutput set = Set({"osprey 9 rounds 5"});
   EXPECT_EQ(set.status, 1);
   EXPECT_EQ(set.err, std::string("koredit: ") + kAnotherBuildsReason + ": --force imports into it anyway\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), anotherBuild);
+  fs::remove("kor.exe");
+  const VerbOutput setIntoNone = Set({"osprey 9 rounds 5"});
+  EXPECT_EQ(setIntoNone.status, 1);
+  EXPECT_EQ(setIntoNone.err, "koredit: kor.exe was not there, and koredit made none: --force creates it and imports into it\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("kor.exe"))) << "a refused --set left kor.exe";
 
   // --list and --diff: the reason, then what they print of any game file.
   const std::pair<std::string, std::string> doubted[] = {

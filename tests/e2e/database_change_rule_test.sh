@@ -66,7 +66,10 @@ for form in own reversed lf bom; do
     open_list
     keys C-j
     type_text X
-    keys_taken Escape
+    poll row_shows 24 "X.62 mm Gun" || fail "$what: X not typed over the name"
+    # Esc alone (told from Alt by the pause after it) gives the name back.
+    keys Escape
+    poll row_shows 24 "7.62 mm Gun" || fail "$what: Esc did not give the name back"
     keys Enter
     close_list
     if [ "$leave" = abort ]; then quit_without_saving; else quit_and_save; fi

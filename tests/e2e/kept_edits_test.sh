@@ -37,7 +37,6 @@ stop_server() { "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true; }
 
 # The rows from 12 on, joined as words.
 note_rows() { screen_text | sed -n '12,18p' | tr '\n' ' ' | tr -s ' ' | sed 's/ $//'; }
-words() { screen_text | tr '\n' ' ' | tr -s ' '; }
 
 # In the editor, slot ROW of the Apache stepped to the next weapon with
 # Right; back at the menu.
@@ -69,8 +68,8 @@ wait_for "Enter Choice"
 keys C-c
 wait_for "Hit any key to return to system"
 COMMAND="koredit --import game/cwd/$FIRST game/cwd"
-words | grep -qF "Your 1 slot change and 1 rename are kept in game/cwd/$FIRST; apply them with: $COMMAND" ||
-  screen_joined | grep -qF "apply them with: $COMMAND" || fail "the break's screen: $(words)"
+screen_words | grep -qF "Your 1 slot change and 1 rename are kept in game/cwd/$FIRST; apply them with: $COMMAND" ||
+  screen_joined | grep -qF "apply them with: $COMMAND" || fail "the break's screen: $(screen_words)"
 keys x
 wait_exit
 [ "$(exit_status)" = 1 ] || fail "the break's status: $(exit_status)"
@@ -133,11 +132,11 @@ note_rows | grep -qF "Unsaved edits are in $FIRST and $SECOND (the newest last):
 keys l
 wait_for "Load the loadout file: $SECOND"
 keys Enter
-wait_for "Loaded $SECOND: 1 slot changed from Apache 3 on"
+wait_for_words "Loaded $SECOND: 1 slot changed from Apache 3 on"
 keys l
 wait_for "Load the loadout file: $FIRST"
 keys Enter
-wait_for "Loaded $FIRST: 1 slot changed from Apache 1 on and 1 weapon renamed"
+wait_for_words "Loaded $FIRST: 1 slot changed from Apache 1 on and 1 weapon renamed"
 # A name in the home folder, by ~/.
 keys w
 wait_for "Write the loadout to:"

@@ -52,16 +52,7 @@ end_run
 # 2. R Q S on a kor.exe whose slot records are zeroed: the result equals the
 #    demo file byte for byte (the defaults back in place, nothing else touched).
 make_game
-python3 - "$GAME/kor.exe" <<'PY'
-import sys
-from kor_image import slot_position
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-for i in range(1, 41):
-    pos = slot_position(i)
-    data[pos:pos + 5] = b'\0' * 5
-open(path, 'wb').write(data)
-PY
+zero_slot_records
 start_koredit screen
 wait_for "Enter Choice"
 keys x          # an unknown key only redraws
@@ -88,7 +79,8 @@ poll second_waits || fail "the second editor shows no failure"
 "${TMUX_CMD[@]}" send-keys -t e2e:1 x
 second_ended() { grep -q '^1$' "$second" 2>/dev/null; }
 poll second_ended || true
-grep -qF "Permission denied: kor.exe" "$second" || { cat "$second" >&2; fail "second editor not refused"; }
+grep -qF "kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)" \
+  "$second" || { cat "$second" >&2; fail "second editor not refused"; }
 rm -f "$second"
 quit_without_saving
 end_run

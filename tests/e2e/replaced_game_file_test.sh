@@ -39,7 +39,7 @@ keys w
 wait_for "Write the loadout to: kor.exe.loadout.txt"
 keys Enter
 wait_for "The loadout is in kor.exe.loadout.txt"
-screen_shows "$FAILED_SAVE_PROMPT" || fail "the choice is gone after W"
+screen_words | grep -qF -- "$FAILED_SAVE_PROMPT" || fail "the choice is gone after W"
 keys q
 wait_exit
 expect_ending "exit 1"

@@ -89,11 +89,12 @@ wait_for "Enter Choice"
 quit_without_saving
 GAME=$saved_game
 
-# Writable again: L offers the file, Q S saves it, and it goes.
+# Writable again, by the same user (whose state folder it is): L offers
+# the file, Q S saves it, and it goes.
 next_run
 chmod 755 "$GAME"
 chmod 644 "$GAME/WEAP.DB" "$GAME/kor.exe"
-LAUNCH_PREFIX=()
+[ "$(id -u)" != 0 ] || chown -R 65534:65534 "$GAME"
 start_koredit_watched
 wait_for "Enter Choice"
 keys l

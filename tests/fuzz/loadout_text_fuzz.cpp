@@ -14,9 +14,11 @@
 //   name, all its slots or some, with a [Names] section of any names,
 //   reads back exactly: every slot written named whole and no other, every
 //   name as WEAP.DB would hold it, also with a byte-order mark and CR LF
-//   line ends;
+//   line ends, and in UTF-16 LE and BE with CR LF;
 // - the names of a clean file put into WEAP.DB's table change only the
 //   weapons it names, to what it names them.
+// A column is counted in bytes, and in a UTF-16 file (one that starts with
+// its byte-order mark) in 16-bit units.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 
@@ -48,9 +51,31 @@ HelicopterNames GameNames() {
   return names;
 }
 
-// The byte lengths of the file's lines as the reader counts columns: without
-// the line end and, on the first line, without a byte-order mark.
+// The lengths in units of a UTF-16 file's lines (after its byte-order mark),
+// without the line end; an odd last byte is no unit.
+std::vector<std::size_t> Utf16LineLengths(std::string_view bytes, bool bigEndian) {
+  std::vector<std::size_t> lengths{0};
+  bool cr = false;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<std::uint8_t>(bytes[i]);
+    const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+    const unsigned unit = bigEndian ? first << 8 | second : second << 8 | first;
+    if (unit == '\n') {
+      lengths.back() -= cr ? 1 : 0;
+      lengths.push_back(0);
+    } else {
+      ++lengths.back();
+    }
+    cr = unit == '\r';
+  }
+  return lengths;
+}
+
+// The lengths of the file's lines as the reader counts columns: without the
+// line end and, on the first line, without a byte-order mark.
 std::vector<std::size_t> LineLengths(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16LineLengths(bytes, false);
+  if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16LineLengths(bytes, true);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   std::vector<std::size_t> lengths;
   while (true) {
@@ -115,6 +140,33 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
+// Valid UTF-8 text in UTF-16 after a byte-order mark, as Windows' editors
+// save it.
+std::string Utf16Of(std::string_view text, bool bigEndian) {
+  std::string out;
+  const auto unit = [&](std::uint32_t u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  };
+  unit(0xFEFF);
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    Check(length > 0, "the writer wrote text that is not UTF-8");
+    constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t ch = static_cast<std::uint8_t>(text[0]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i) ch = ch << 6 | (static_cast<std::uint8_t>(text[i]) & 0x3F);
+    if (ch >= 0x10000) {
+      unit(0xD800 + ((ch - 0x10000) >> 10));
+      unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      unit(ch);
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
 // Which slots are written, and the [Names] section's names (any bytes, none
 // among them), from the input after the records and the database.
 struct Parts {
@@ -146,7 +198,8 @@ std::string AsHeld(const std::string& name) {
 void CheckPartsReadBack(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names, const Parts& parts) {
   const std::string text =
       WriteLoadoutText(slots, db, names, "kor.exe", "today", WeaponsBy::kNumber, LoadoutTextParts{&parts.slots, &parts.names});
-  for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text)}) {
+  for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text), Utf16Of(WithCrLf(text), false),
+                                   Utf16Of(WithCrLf(text), true)}) {
     const LoadoutTextReading reading = ReadLoadoutText(file, names, db);
     if (!reading.slots) {
       const LoadoutTextError& e = reading.errors.front();
@@ -201,7 +254,8 @@ std::vector<std::string> SettingsFrom(std::string_view bytes) {
 void CheckReadsBackWhole(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names, const char* what) {
   for (const WeaponsBy by : {WeaponsBy::kNumber, WeaponsBy::kName}) {
   const std::string text = WriteLoadoutText(slots, db, names, "kor.exe", "today", by);
-  for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text)}) {
+  for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text), Utf16Of(WithCrLf(text), false),
+                                   Utf16Of(WithCrLf(text), true)}) {
     const LoadoutTextReading reading = ReadLoadoutText(file, names, db);
     if (!reading.slots) {
       const LoadoutTextError& e = reading.errors.front();

@@ -147,11 +147,11 @@ TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
     std::string help;
   };
   // Installed under a prefix on Linux; on Windows unpacked from the zip,
-  // with the help text beside the program.
+  // with the help text beside the program under a name no game file has.
   const Case cases[] = {
 #ifdef _WIN32
-      {"C:/Games/KOR/koredit.exe", "C:/Games/KOR/README.DOC"},
-      {"D:/koredit-1.0/koredit.exe", "D:/koredit-1.0/README.DOC"},
+      {"C:/Games/KOR/koredit.exe", "C:/Games/KOR/koredit-help.txt"},
+      {"D:/koredit-1.0/koredit.exe", "D:/koredit-1.0/koredit-help.txt"},
 #else
       {"/usr/bin/koredit", "/usr/share/koredit/README.DOC"},
       {"/home/pat/.local/bin/koredit", "/home/pat/.local/share/koredit/README.DOC"},
@@ -167,7 +167,7 @@ TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
   EXPECT_TRUE(fs::equivalent(InstalledHelpTextFor((build / "koredit").string()), KOREDIT_SOURCE_DIR "/docs/README.DOC"));
   // This test program lies one folder below the build tree's.
 #ifdef _WIN32
-  EXPECT_EQ(generic(InstalledHelpText()), (build / "tests/README.DOC").generic_string());
+  EXPECT_EQ(generic(InstalledHelpText()), (build / "tests/koredit-help.txt").generic_string());
 #else
   EXPECT_EQ(generic(InstalledHelpText()), (build / "share/koredit/README.DOC").generic_string());
 #endif

@@ -416,6 +416,140 @@ TEST(ReadLoadoutText, CrLfReadsLikeLf) {
   EXPECT_EQ(NamedOf(Read("# koredit loadout 1\r\n[Apache]\r\n1 empty\r")), "1 {0, 0, 0}\n");
 }
 
+// ---------------------------------------------------------------------------
+// The reader: how the file's text is stored
+
+enum class Order { kLittleEndian, kBigEndian };
+
+// The units as a UTF-16 file holds them, after its byte-order mark.
+std::string Utf16File(std::u16string_view text, Order order) {
+  std::string out;
+  for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += order == Order::kBigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+// Notepad's "Unicode" and Windows PowerShell's > save UTF-16 LE with a
+// byte-order mark, and BE is the other form with one: each reads as the
+// same text in UTF-8 does, with LF or CR LF, errors and all.
+TEST(ReadLoadoutText, Utf16WithAByteOrderMarkReadsAsUtf8Does) {
+  struct Case {
+    const char* what;
+    std::u16string utf16;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"slots by number, by name and emptied",
+       u"# koredit loadout 1\n# from KOR.EXE\n[Apache]\n1 weapon 10 rounds 1200 shots 10 # gun\n"
+       u"4 weapon \"H\u00F6llenfeuer\" rounds 8\n[Osprey]\n9 empty\n",
+       "# koredit loadout 1\n# from KOR.EXE\n[Apache]\n1 weapon 10 rounds 1200 shots 10 # gun\n"
+       "4 weapon \"H\xC3\xB6llenfeuer\" rounds 8\n[Osprey]\n9 empty\n"},
+      {"a character past U+FFFF in a comment", u"# koredit loadout 1\n[KOR] # \U0001F681\n2 rounds 3\n",
+       "# koredit loadout 1\n[KOR] # \xF0\x9F\x9A\x81\n2 rounds 3\n"},
+      {"errors on ASCII lines", u"# koredit loadout 1\n[Apache]\n3 shots 300\n[Chinook]\n",
+       "# koredit loadout 1\n[Apache]\n3 shots 300\n[Chinook]\n"},
+      {"a newer version", u"# koredit loadout 2\n", "# koredit loadout 2\n"},
+      {"no version line", u"hello\n", "hello\n"},
+      {"zero characters at the end", std::u16string(u"# koredit loadout 1\n[Apache]\n1 empty\n") + u'\0' + u'\0',
+       "# koredit loadout 1\n[Apache]\n1 empty\n"},
+  };
+  for (const Case& c : cases) {
+    for (const Order order : {Order::kLittleEndian, Order::kBigEndian}) {
+      for (const bool crlf : {false, true}) {
+        std::u16string text = c.utf16;
+        if (crlf) {
+          text.clear();
+          for (const char16_t unit : c.utf16) text += unit == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, unit);
+        }
+        const std::string file = Utf16File(text, order);
+        const std::string how = std::string(c.what) + (order == Order::kBigEndian ? ", BE" : ", LE") +
+                                (crlf ? ", CR LF" : ", LF");
+        EXPECT_EQ(NamedOf(Read(file)), NamedOf(Read(c.utf8))) << how;
+        EXPECT_EQ(ErrorsOf(file), ErrorsOf(c.utf8)) << how;
+        EXPECT_TRUE(BeginsAsLoadoutText(file) == BeginsAsLoadoutText(c.utf8)) << how;
+      }
+    }
+  }
+  EXPECT_EQ(NamedOf(Read(Utf16File(cases[0].utf16, Order::kLittleEndian))),
+            "1 {4972, 1200, 10}\n4 {5456, 8, -}\n40 {0, 0, 0}\n");
+}
+
+// A column counts the file's own units: in UTF-16 one a character (two past
+// U+FFFF), where the same line in UTF-8 counts bytes; a file that is not
+// whole UTF-16 is told where it goes wrong, and a comment may still hold
+// anything.
+TEST(ReadLoadoutText, Utf16ColumnsAndFaults) {
+  const std::u16string version = u"# koredit loadout 1\n";
+  const std::u16string lone = std::u16string(1, char16_t{0xD83D});  // the first half of U+1F681
+  const std::u16string lowAlone = std::u16string(1, char16_t{0xDE81});  // the second
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"past a character of two bytes in UTF-8", version + u"[Apache]\n3 weapon \"H\u00F6llenfeuer\" shots 300\n",
+       "3:30: shots must be 0 to 255, not 300\n"},
+      {"a heading's words past one", version + u"[\u00D6sprey]\n", "2:2: there is no helicopter named \u00D6sprey "
+       "(the helicopters are Apache, Black Hawk, KOR and Osprey)\n"},
+      {"a surrogate alone in a weapon's name", version + u"[Apache]\n3 weapon \"\U0001F681" + lone + u"\"\n",
+       "3:13: line 3 is not valid UTF-16: it has half of a character (a surrogate) without the other half\n"},
+      {"the second half alone", version + u"[KOR]\n1 " + lowAlone + u"\n",
+       "3:3: line 3 is not valid UTF-16: it has half of a character (a surrogate) without the other half\n"},
+      {"the first half with no second after it", version + u"[KOR]\n1 rounds 1 " + lone + u"x\n",
+       "3:12: line 3 is not valid UTF-16: it has half of a character (a surrogate) without the other half\n"},
+      {"the first half at the end of the file", version + u"[KOR]\n1 rounds 1 " + lone,
+       "3:12: line 3 is not valid UTF-16: it has half of a character (a surrogate) without the other half\n"},
+      {"a surrogate alone in a comment", version + u"[KOR]\n1 rounds 1 # " + lone + u"\n", ""},
+  };
+  for (const Case& c : cases) {
+    for (const Order order : {Order::kLittleEndian, Order::kBigEndian}) {
+      EXPECT_EQ(ErrorsOf(Utf16File(c.text, order)), c.errors) << c.what;
+    }
+  }
+  // The same line in UTF-8: its column in bytes.
+  EXPECT_EQ(ErrorsOf(kVersionLine + "[Apache]\n3 weapon \"H\xC3\xB6llenfeuer\" shots 300\n"s),
+            "3:31: shots must be 0 to 255, not 300\n");
+
+  // An odd number of bytes: the file ends inside a character, after the
+  // last whole one of its last line; its lines are read all the same.
+  for (const Order order : {Order::kLittleEndian, Order::kBigEndian}) {
+    const std::string whole = Utf16File(version + u"[Apache]\n3 shots 300\n# \U0001F681x", order);
+    EXPECT_EQ(ErrorsOf(whole + "\x00"s), "3:9: shots must be 0 to 255, not 300\n"
+                                         "4:6: the file ends inside a UTF-16 character (it has an odd number of bytes)\n");
+    EXPECT_EQ(ErrorsOf(Utf16File(version + u"[Apache]\n1 empty\n", order) + "x"),
+              "4:1: the file ends inside a UTF-16 character (it has an odd number of bytes)\n");
+    EXPECT_EQ(ErrorsOf(Utf16File(u"hello", order) + "x"), "1:1: not a koredit loadout file\n");
+  }
+}
+
+// Text outside the comments must be UTF-8: a file saved as "ANSI" (code page
+// 1252 here) is told line by line; its comments, and a file whose every
+// byte is ASCII, read as before.
+TEST(ReadLoadoutText, TextThatIsNotUtf8IsToldByItsLine) {
+  const std::string notUtf8 = " is not UTF-8 (saved as ANSI? save it as UTF-8)\n";
+  const std::string bom = "\xEF\xBB\xBF";
+  ExpectFileErrors({
+      {"a weapon's name in code page 1252", kVersionLine + "[Apache]\n3 weapon \"Gatling \xDC" "bel\" rounds 8\n"s,
+       "3:19: line 3" + notUtf8},
+      {"the same after a byte-order mark", bom + kVersionLine + "[Apache]\n3 weapon \"Gatling \xDC" "bel\"\n",
+       "3:19: line 3" + notUtf8},
+      {"a # inside the quotes starts no comment", kVersionLine + "[Apache]\n3 weapon \"a # \xDC\"\n"s,
+       "3:15: line 3" + notUtf8},
+      {"a heading", kVersionLine + "[\xD6sprey]\n9 empty\n"s, "2:2: line 2" + notUtf8 +
+       "3:1: expected a helicopter heading such as [Apache] before the first slot line\n"},
+      {"UTF-8 cut short at the end of a line", kVersionLine + "[KOR]\n1 weapon \"\xC3\"\n"s, "3:11: line 3" + notUtf8},
+      {"each such line, and the other errors", kVersionLine + "[Apache]\n1 weapon \"\xE9t\xE9\"\n2 shots 300\n3 rounds \x80\n"s,
+       "3:11: line 3" + notUtf8 + "4:9: shots must be 0 to 255, not 300\n5:10: line 5" + notUtf8},
+      {"code page 1252 in comments", kVersionLine + "# f\xFCr Hubschrauber\n[KOR] # \xC4\n1 rounds 5 # \xDC" "bel\n"s, ""},
+      {"after the version, a comment too", "# koredit loadout 1 # \xFC\n[KOR]\n1 rounds 5\n", ""},
+      {"ASCII alone, as any code page saves it", kVersionLine + "[Black Hawk]\n4 weapon \"Stinger\" rounds 16\n"s, ""},
+  });
+}
+
 TEST(ReadLoadoutText, AFileWithAnyErrorGivesNothingToApply) {
   const LoadoutTextReading reading =
       Read(kVersionLine + "[Apache]\n1 empty\n2 weapon 10 rounds 1 shots 1\n3 weapon 10 rounds 1 shots 256\n"s);
@@ -514,7 +648,8 @@ TEST(ReadLoadoutText, ANamesLineSaysWhatWasExpected) {
        "3:10: a weapon name has at most 30 characters, not 31\n"},
       {"a character WEAP.DB cannot hold", head + "weapon 5 \"Gun \xE2\x82\xAC\"\n",
        "3:10: the weapon name holds \xE2\x82\xAC, which WEAP.DB cannot hold\n"},
-      {"no UTF-8", head + "weapon 5 \"Gun \xFF\"\n", "3:10: the weapon name holds \\xff, which WEAP.DB cannot hold\n"},
+      {"no UTF-8: told by its line, as any line", head + "weapon 5 \"Gun \xFF\"\n",
+       "3:15: line 3 is not UTF-8 (saved as ANSI? save it as UTF-8)\n"},
       {"a control character", head + "weapon 5 \"a\x1b[2Jb\"\n", "3:10: a weapon name holds no control character\n"},
       {"more after the name", head + "weapon 5 \"a\" \"b\"\n", "3:14: expected the end of the line after the name, not \"b\"\n"},
       {"more after none", head + "weapon 5 none 7\n", "3:15: expected the end of the line after the name, not 7\n"},

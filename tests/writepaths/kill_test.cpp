@@ -96,8 +96,7 @@ class KillTable : public ::testing::TestWithParam<std::tuple<WritePath, Moment>>
 
 #ifdef _WIN32
 // This test program run again, in this folder, for this test alone, with
-// the number of the call to be killed at; its exit status. Wine, busy with
-// the other tests, now and then fails to start a process: it is tried again.
+// the number of the call to be killed at; its exit status.
 unsigned RunKilledAt(int killAt) {
   wchar_t program[MAX_PATH];
   if (::GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return kNotStarted + ::GetLastError();
@@ -115,13 +114,8 @@ unsigned RunKilledAt(int killAt) {
   startup.hStdOutput = nowhere;
   startup.hStdError = nowhere;
   PROCESS_INFORMATION child{};
-  BOOL started = FALSE;
-  DWORD error = 0;
-  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-    if (attempt > 0) ::Sleep(200);
-    started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-    if (!started) error = ::GetLastError();
-  }
+  const BOOL started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+  const DWORD error = started ? 0 : ::GetLastError();
   ::SetEnvironmentVariableA(kKillAtVariable, nullptr);
   ::CloseHandle(nowhere);
   if (!started) return kNotStarted + error;
@@ -136,6 +130,8 @@ unsigned RunKilledAt(int killAt) {
 
 TEST_P(KillTable, KilledAtEveryFileCall) {
   const auto& [path, moment] = GetParam();
+  if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
+  const bool refused = RefusedByForeignLink(path);
 #ifdef _WIN32
   // Started again for one run: make it, to be killed, and end there.
   if (const char* killAt = std::getenv(kKillAtVariable)) {
@@ -155,7 +151,11 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     before = ReadFolderFiles();
     KillPlan counting;
     const PathResult done = RunWritePath(path, counting.hook);
-    ASSERT_EQ(done.status, 0) << done.err;
+    if (refused) {
+      ASSERT_TRUE(Refused(done)) << "written through another user's link";
+    } else {
+      ASSERT_EQ(done.status, 0) << done.err;
+    }
     after = ReadFolderFiles();
     calls = counting.seen;
   }
@@ -188,6 +188,11 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed, status " << status;
 #endif
+    if (refused) {
+      // Killed anywhere, a refused path wrote nothing.
+      for (const std::string& f : FaultsOfDoneRun(path, before, ReadFolderFiles())) ADD_FAILURE() << f;
+      continue;
+    }
     for (const std::string& f : check.Faults(ReadFolderFiles(), {.temporaryFiles = true, .databaseCut = true})) ADD_FAILURE() << f;
     CheckNextStart(check, LoadoutFileOf(path));
   }

@@ -24,6 +24,14 @@ namespace koredit {
 
 enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kWriteKey, kKeepUnsaved };
 
+// Another user's link at the name a path writes, in a folder they may
+// write: a symbolic link of theirs, or a second link of a file in a folder
+// of theirs. Each row of the table comes with both: the path is refused,
+// and no byte is written, through the link or anywhere; a keep of unsaved
+// edits, which never writes over a name that is taken, passes it over and
+// keeps them under the next free one (RefusedByForeignLink).
+enum class ForeignLink : std::uint8_t { kNone, kSymbolic, kHard };
+
 struct WritePath {
   const char* name;
   PathKind kind;
@@ -45,9 +53,20 @@ struct WritePath {
   // The file imported has a [Names] section: the import writes WEAP.DB
   // too, its original kept first.
   bool importNames = false;
+  ForeignLink foreign = ForeignLink::kNone;
 };
 
 std::span<const WritePath> WritePaths();
+// The name of path's that another user's link stands at, and the file it
+// leads to; and whether this folder can hold that link (a symbolic one
+// cannot be made in memory, nor on Windows without a privilege).
+std::string ForeignLinkName(const WritePath& path);
+inline constexpr char kLinkedFile[] = "elsewhere.secret";
+bool CanPlant(const WritePath& path);
+// Whether path, with another user's link at its name, is refused with
+// nothing written: every path but a keep, which leaves the link and the
+// file it leads to as they are and keeps the edits beside them.
+bool RefusedByForeignLink(const WritePath& path);
 void PrintTo(const WritePath& path, std::ostream* out);
 
 bool IsExit(PathKind kind);
@@ -63,7 +82,8 @@ inline constexpr char kDatabaseLink[] = "WEAP.LNK";
 inline constexpr char kPathDate[] = "2026-12-23";
 
 // The loadout file the path writes; "" for none. A keep beside an earlier
-// file of kept edits makes the next name, the earlier one left as it is.
+// file of kept edits, or another user's link, makes the next name, the
+// earlier one left as it is.
 std::string LoadoutFileOf(const WritePath& path);
 // Whether the path writes WEAP.DB.
 bool WritesDatabase(const WritePath& path);
@@ -105,6 +125,10 @@ struct RunningProgram {
   Console console{terminal};
   ProgramTables tables;
 };
+
+// Whether a path that should be refused was: not done (a verb's or W's
+// status not 0, an exit waiting at the menu after its failure).
+inline bool Refused(const PathResult& r) { return !(r.ended && r.status == 0); }
 
 // Runs path in the current folder, set up by SetUpFolder, with hook
 // installed for the path's own calls: start-up and the edits go without it.
