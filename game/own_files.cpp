@@ -11,7 +11,8 @@
 namespace koredit {
 
 std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& target) {
-  for (const std::string& name : {files.image, BackupName(files.image), files.database, files.readme}) {
+  for (const std::string& name :
+       {files.image, BackupName(files.image), files.database, BackupName(files.database), files.readme}) {
     FileStatus own{};
     if (sys::Fstatat(files.folder.fd(), name.c_str(), &own, 0) == 0 && IdentityOf(own) == IdentityOf(target)) return name;
   }
@@ -20,7 +21,7 @@ std::optional<std::string> OwnFileOf(const GameFiles& files, const FileStatus& t
 
 bool HasOwnFileName(const GameFiles& files, const std::string& path) {
   static constexpr std::string_view kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
-  const std::string base = BaseName(path);
+  const std::string base = WindowsResolvedName(BaseName(path));
   if (std::none_of(std::begin(kNames), std::end(kNames), [&](std::string_view n) { return SameIgnoringAsciiCase(base, n); }))
     return false;
   FileStatus there{};
