@@ -199,7 +199,7 @@ void BackendCore::Draw(const Screen& screen) {
 
 // The size needed, and what a break would do with the work not saved.
 void BackendCore::ShowTooSmall() {
-  ShowNote(endNote_.empty() ? TooSmallNote(window_.cols, window_.rows, breakKeeper()) : endNote_);
+  ShowNote(endNote_.empty() ? TooSmallNote(window_.cols, window_.rows, breakKeeper(), port_->DeviceName()) : endNote_);
 }
 
 // Word-wrapped to the width there is, from the top left of a blank window.

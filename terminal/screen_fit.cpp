@@ -22,9 +22,9 @@ ScreenPlacement PlaceScreen(int height, int width) {
   return placement;
 }
 
-std::string TooSmallNote(int width, int height, const BreakKeeper* keeper) {
+std::string TooSmallNote(int width, int height, const BreakKeeper* keeper, std::string_view device) {
   const ScreenSize least = kScreenLayouts.front().size;
-  std::string note = "koredit needs a terminal of " + std::to_string(least.cols) + " x " +
+  std::string note = "koredit needs a " + std::string(device) + " of " + std::to_string(least.cols) + " x " +
                      std::to_string(least.rows) + "; this one is " + std::to_string(width) + " x " +
                      std::to_string(height) + ". Make it larger, or press Ctrl+C to quit.";
   if (keeper != nullptr) {

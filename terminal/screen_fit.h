@@ -27,8 +27,9 @@ ScreenPlacement PlaceScreen(int height, int width);
 
 // The note for a window too small for any screen: the least size, the
 // window's own, and what a break would do with the work not saved (keeper
-// may be null).
-std::string TooSmallNote(int width, int height, const BreakKeeper* keeper);
+// may be null); device is what the user knows the window as ("terminal",
+// "console window").
+std::string TooSmallNote(int width, int height, const BreakKeeper* keeper, std::string_view device = "terminal");
 
 // The note a break leaves there once it has kept the work not saved.
 std::string BreakNote(std::string_view kept);
