@@ -83,8 +83,8 @@ int FailWithStatus(NTSTATUS status) { return Fail(ErrnoOfWindowsError(ErrorOfSta
 // system takes: ntdll's own, found once.
 NTSTATUS SetInformation(HANDLE file, void* information, ULONG size, ULONG kind) {
   using Call = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
-  static const Call call =
-      reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
+  static const Call call = reinterpret_cast<Call>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
   IO_STATUS_BLOCK io{};
   return call(file, &io, information, size, kind);
 }
@@ -347,11 +347,13 @@ HANDLE OpenWithin(const Place& place, DWORD access, DWORD disposition, DWORD att
 HANDLE OpenAt(const Place& place, DWORD access, DWORD disposition, DWORD attributes, bool follow,
               DWORD share = kShareAll, bool* made = nullptr) {
   const auto open = [&](bool noFollow) {
-    if (place.folder) return OpenWithin(place, access, disposition, attributes, noFollow ? FILE_OPEN_REPARSE_POINT : 0, share, made);
+    if (place.folder)
+      return OpenWithin(place, access, disposition, attributes, noFollow ? FILE_OPEN_REPARSE_POINT : 0, share, made);
     const DWORD flags = attributes | FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE h = CreateFileW(place.path.c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (made != nullptr)
-      *made = h != INVALID_HANDLE_VALUE && (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
+      *made = h != INVALID_HANDLE_VALUE &&
+              (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
     return h;
   };
   HANDLE h = open(!follow);
@@ -637,8 +639,9 @@ std::string SidText(PSID sid) {
 }
 
 // A second handle of the open file of handle with access, or
-// INVALID_HANDLE_VALUE: the rights to read or change a file's security are
-// ones its handle may not have been opened with.
+// INVALID_HANDLE_VALUE: the rights to read or change a file's security, or
+// to write its attributes, are ones its handle may not have been opened
+// with.
 HANDLE WithAccess(HANDLE handle, DWORD access) {
   return ReOpenFile(handle, access, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
 }
@@ -781,9 +784,9 @@ int Rename(const std::optional<Place>& from, const std::optional<Place>& to, AtN
     const DWORD replaced = AttributesAt(*to);
     if (replaced == INVALID_FILE_ATTRIBUTES || (replaced & FILE_ATTRIBUTE_HIDDEN) == 0) {
       attributes = basic.FileAttributes;
-      unhidden = ReOpenFile(h, FILE_WRITE_ATTRIBUTES, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-      const DWORD code = unhidden == INVALID_HANDLE_VALUE ? GetLastError()
-                                                           : SetAttributes(unhidden, attributes & ~FILE_ATTRIBUTE_HIDDEN);
+      unhidden = WithAccess(h, FILE_WRITE_ATTRIBUTES);
+      const DWORD code =
+          unhidden == INVALID_HANDLE_VALUE ? GetLastError() : SetAttributes(unhidden, attributes & ~FILE_ATTRIBUTE_HIDDEN);
       if (code != ERROR_SUCCESS) {
         if (unhidden != INVALID_HANDLE_VALUE) CloseHandle(unhidden);
         CloseHandle(h);
@@ -837,7 +840,7 @@ int Remove(const Place& place) {
     status = SetInformation(h, &remove, sizeof remove, kFileDispositionInformation);
     const DWORD readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
     if (status == kStatusCannotDelete && readOnly != 0) {
-      HANDLE changer = ReOpenFile(h, FILE_WRITE_ATTRIBUTES, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+      HANDLE changer = WithAccess(h, FILE_WRITE_ATTRIBUTES);
       if (changer != INVALID_HANDLE_VALUE && SetAttributes(changer, info.dwFileAttributes & ~readOnly) == ERROR_SUCCESS) {
         status = SetInformation(h, &remove, sizeof remove, kFileDispositionInformation);
         if (status < 0) SetAttributes(changer, info.dwFileAttributes);

@@ -14,6 +14,9 @@ source "$(dirname "$0")/lib.sh" "$@"
 UNDER_WINE=no
 [ "$(head -c 2 "$KOREDIT")" = '#!' ] && UNDER_WINE=yes
 
+# The run has ended, or asks what to do after a failed save.
+ended_or_asked() { ended || screen_shows "$FAILED_SAVE_PROMPT"; }
+
 # Slot 3 of the Apache stepped from the HellFire (5192) to the next weapon,
 # then Q S; a save that fails is left with Q. Prints "saved" or "failed".
 change_and_save() {
@@ -26,8 +29,7 @@ change_and_save() {
   keys Q
   wait_for "S=Quit and Save"
   keys s
-  asked() { ended || screen_shows "$FAILED_SAVE_PROMPT"; }
-  poll asked || fail "Q S neither ended nor asked"
+  poll ended_or_asked || fail "Q S neither ended nor asked"
   if ended; then
     echo saved
   else
