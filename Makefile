@@ -100,27 +100,8 @@ build-sanitize: deps-test $(SANITIZE_BUILD)/CMakeCache.txt
 build-fuzz: deps-test $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
-# The Windows tests (the unit tests, and the programs end to end) run in a
-# Wine prefix of their tree's own, made on the first run, with one
-# wineserver kept for it, so that the test programs (and listing their tests
-# as they are built) do not each start one, each holding the output of the
-# build or of ctest open until it ends. It ends by itself after ten minutes
-# with no program of the prefix running; its output goes nowhere, so that
-# nothing waits for it.
-# Wine's .NET and browser engines, which a new prefix would offer to
-# install, are not wanted by console programs.
-WINE_TEST_ENV = WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-
 build-windows-tests: deps-windows $(WINDOWS_TEST_BUILD)/CMakeCache.txt
-	mkdir -p $(WINDOWS_TEST_BUILD)/wine-prefix
-	$(WINE_TEST_ENV) wineserver -p600 </dev/null >/dev/null 2>&1 || true  # one may be running already
-	test -f $(WINDOWS_TEST_BUILD)/wine-prefix/.made || \
-	  { $(WINE_TEST_ENV) wineboot -i >/dev/null 2>&1 && touch $(WINDOWS_TEST_BUILD)/wine-prefix/.made; }
-	# Each test program lists its tests under wine as it is linked; a listing
-	# that wine leaves hanging (seen once, its output whole) fails that link,
-	# which the second build does again.
-	$(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder || \
-	  $(WINE_TEST_ENV) cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS) --target unit_tests koredit make_demo_folder
 
 demo: build
 	$(BUILD)/koredit $(BUILD)/demo
@@ -145,11 +126,11 @@ test-sanitize: build-sanitize
 test-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-# Wine now and then fails to start a program (seen: a test over in 0.02 s
-# with no output, in a prefix just made), so a Windows test that fails is run
-# again, up to twice; one that really fails fails each time.
+# The Windows tests (the unit tests, and the programs end to end) run under
+# wine in a Wine prefix of their tree's own, made on the first run, each
+# program started by tests/wine/run_under_wine.sh.
 test-windows: build-windows-tests
-	cd $(WINDOWS_TEST_BUILD) && $(WINE_TEST_ENV) ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:3
+	cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
 
 # The page in Debian's Chromium, headless, served from the web build's
 # folder on 127.0.0.1.

@@ -9,7 +9,23 @@
 
 namespace koredit {
 
-std::string EndLine(const std::string& image, const std::string& database, std::span<const SaveReport> saves) {
+namespace {
+
+bool WroteSlots(std::span<const SaveReport> saves) {
+  for (const SaveReport& save : saves)
+    if (save.slots == SlotsSaved::kWritten) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string CreatedEmptyLine(const std::string& image, std::span<const SaveReport> saves, bool imageCreated) {
+  if (!imageCreated || WroteSlots(saves)) return {};
+  return PrintableName(image) + " was not there; koredit created it empty and it stays empty";
+}
+
+std::string EndLine(const std::string& image, const std::string& database, std::span<const SaveReport> saves,
+                    bool imageCreated) {
   std::set<int> slots;
   std::optional<std::uint64_t> lengthenedFrom;
   const SaveReport* slotsSaved = nullptr;     // the last save that wrote the slot area
@@ -22,10 +38,11 @@ std::string EndLine(const std::string& image, const std::string& database, std::
     }
     if (save.database == DatabaseSaved::kWritten) databaseSaved = &save;
   }
-  std::string line = PrintableName(image);
-  if (slots.empty() && !lengthenedFrom) {
-    line += " left as it was";
-  } else {
+  std::string line = CreatedEmptyLine(image, saves, imageCreated);
+  if (line.empty() && slots.empty() && !lengthenedFrom) {
+    line = PrintableName(image) + " left as it was";
+  } else if (line.empty()) {
+    line = PrintableName(image);
     const int n = static_cast<int>(slots.size());
     line += n == 0 ? std::string(": no slot changed") : ": " + std::to_string(n) + (n == 1 ? " slot" : " slots") + " written";
     if (lengthenedFrom)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -66,8 +67,11 @@ int main(int argc, char** argv) {
   ProgramTables tables;
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
   UnsavedSlotKeeper keeper(tables, TodaysDate());
+  // The terminal outlives the run's try: its handlers stay in until the
+  // ending signals are held.
+  std::unique_ptr<Terminal> terminal;
   try {
-    auto terminal = StartTerminal();
+    terminal = StartTerminal();
     terminal->SetBreakKeeper(&keeper);
     Console console(*terminal);
     StartUp(console, tables);
@@ -79,12 +83,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     end = ProgramExit{kExitFailure, std::string("internal error: ") + e.what()};
   }
-  RestoreTerminal();
-  // A hang-up, SIGTERM or a break drops no slot change (FinishRun keeps them
-  // beside the game file, under its lock; a break has kept them already,
-  // before its screen said where they went). The ending signals wait until
-  // all is said, so one raised again at the end ends the process only then.
+  // A hang-up, SIGTERM, a break or the terminal closed drops no slot change
+  // (FinishRun keeps them beside the game file, under its lock; a break has
+  // kept them already, before its screen said where they went). The ending
+  // signals wait until all is said, so one raised again at the end ends the
+  // process only then: they are held before the terminal is given back and
+  // its handlers go, for a window that closes sends its hang-up then.
   HoldEndingSignals();
+  RestoreTerminal();
+  terminal.reset();
   const RunEnd finish = FinishRun(end, tables, keeper);
   for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
   // Started away from the game (koredit.exe double-clicked in its own

@@ -18,6 +18,7 @@
 #include "tui/keyboard.h"
 #include "tui/screen_layout.h"
 #include "tui/shown_parts.h"
+#include "tui/wrapped_text.h"
 
 #ifndef KOREDIT_VERSION
 #define KOREDIT_VERSION "0"
@@ -97,34 +98,11 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
   throw ProgramExit{0, {}};
 }
 
-// Text in rows of 80 columns or fewer, each broken before a word that
-// would not fit.
-std::vector<std::string> WordRows(std::string_view text) {
-  std::vector<std::string> rows;
-  std::string row;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    const std::size_t end = std::min(text.find(' ', from), text.size());
-    const std::string_view word = text.substr(from, end - from);
-    if (!row.empty() && row.size() + 1 + word.size() > static_cast<std::size_t>(kScreenCols)) {
-      rows.push_back(row);
-      row.clear();
-    }
-    if (!row.empty()) row += ' ';
-    row += word;
-    from = end + 1;
-  }
-  rows.push_back(row);
-  return rows;
-}
-
-// The rows written from the start of a row, in what stays on the screen or
-// on the screen itself.
-void WriteWords(KeptText& s, std::string_view text) {
-  for (const std::string& row : WordRows(text)) s.WriteLine(row);
-}
-void WriteWords(Screen& s, std::string_view text) {
-  for (const std::string& row : WordRows(text)) WriteLine(s, row);
+// The rows of text written from the start of the output row, in what stays
+// on the screen, on the note rows left from there.
+void WriteWords(KeptText& kept, const Screen& s, std::string_view text) {
+  const int rows = LayoutOf(s).menu.noteLastRow - s.row + 1;
+  for (const std::string& row : WrapText(text, kScreenCols, rows)) kept.WriteLine(row);
 }
 
 // Before the first write in a run into a game file that cannot be the
@@ -135,7 +113,7 @@ bool WriteIntoGameFileAgreed(Console& console, KeptText& asked, ProgramTables& t
   if (plan.doubt.empty() || plan.WritesNoSlots() || t.doubtfulWriteAgreed) return true;
   // The reason under the confirmation, and the choice on a row of its own
   // as the menu's confirmations stand.
-  WriteWords(asked, plan.doubt + ":");
+  WriteWords(asked, console.screen, plan.doubt + ":");
   asked.WriteLine("S=Save anyway, Anything else goes to main menu.");
   if (ReadChoice(console) != 'S') return false;
   t.doubtfulWriteAgreed = true;
@@ -220,16 +198,11 @@ void RunMainMenu(Console& console, ProgramTables& t) {
   std::vector<std::string> fileNote;
   const auto draw = [&](Screen& s) {
     DrawMenuWithCount(s, t);
-    if (!notes.empty()) {
-      // One under the other; the confirmations of Esc and Q go over them.
-      for (const std::string& note : notes) WriteWords(s, note);
-      MoveCursor(s, LayoutOf(s).menu.noteRow, 1);
-    }
-    if (!fileNote.empty()) {
-      const MenuLayout& at = LayoutOf(s).menu;
-      WriteRows(s, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
-      MoveCursor(s, at.noteRow, 1);
-    }
+    const MenuLayout& at = LayoutOf(s).menu;
+    // One under the other; the confirmations of Esc and Q go over them.
+    WriteWrappedRows(s, at.noteRow, at.noteLastRow, notes);
+    WriteWrappedRows(s, at.loadoutFileRow, at.loadoutFileLastRow, fileNote);
+    MoveCursor(s, at.noteRow, 1);
   };
   const ShownPart menu(console, draw);
   for (;;) {
@@ -249,7 +222,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case MenuAction::kQuitAndAbort: {
         KeptText asked(console);
         asked.WriteLine("Q=quit, Anything else goes to main menu.");
-        if (const int count = UnsavedSlotCount(t); count > 0) asked.WriteLine(LostLine(t, count));
+        if (const int count = UnsavedSlotCount(t); count > 0) WriteWords(asked, console.screen, LostLine(t, count));
         if (ReadChoice(console) == command->confirm) QuitAndAbort(console, t);
         break;
       }

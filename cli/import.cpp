@@ -63,10 +63,16 @@ int ImportNamedSlots(const NamedSlotsReader& read, DryRun dryRun, KeepOriginal k
   // fails the check.
   const bool writes = dryRun == DryRun::kNo && !plan.changes.empty();
   if (writes && !plan.doubt.empty() && force == Force::kNo) {
-    // A refusal leaves the folder as it was.
+    // A refusal leaves the folder as it was: a game file the open created
+    // goes again, and the words say that none is there.
     GiveUpSave(tables);
     CloseGameImage(tables.image);
-    err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    if (tables.image.created) {
+      err << "koredit: " << PrintableName(tables.files.image)
+          << " was not there, and koredit made none: --force creates it and imports into it\n";
+    } else {
+      err << "koredit: " << plan.doubt << ": --force imports into it anyway\n";
+    }
     return 1;
   }
   SaveReport report;

@@ -199,7 +199,7 @@ bool WkViewList(Console& console, WindowKit& kit, int window, int current, int b
   MouseReporting mouse(console);
   bool pressedOnCloseCell = false;
   for (;;) {
-    const InputEvent e = WaitInput(console);
+    const InputEvent e = WaitInput(console, EscBurst::kTwoKeys);
     if (e.kind == InputKind::MousePress) {
       pressedOnCloseCell = OnCloseCell(e, w);
       continue;

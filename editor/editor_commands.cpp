@@ -12,6 +12,7 @@
 #include "tui/mouse.h"
 #include "tui/screen_layout.h"
 #include "tui/shown_parts.h"
+#include "tui/wrapped_text.h"
 #include "weapondb/weapon_codes.h"
 
 namespace koredit {
@@ -328,7 +329,7 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
   const auto draw = [&](Screen& s) {
     DrawEditorScreen(s, tables);
     const EditorLayout& at = LayoutOf(s).editor;
-    WriteRows(s, at.loadoutFileRow, at.loadoutFileLastRow, shownNote);
+    WriteWrappedRows(s, at.loadoutFileRow, at.loadoutFileLastRow, shownNote);
   };
   const ShownPart shown(console, [&](Screen& s) {
     draw(s);
@@ -342,7 +343,7 @@ void RunLoadoutEditor(Console& console, EditorTables& tables) {
       draw(console.screen);
     }
     DrawCursorMarker(console.screen, tables.state);
-    const InputEvent event = WaitInput(console);
+    const InputEvent event = WaitInput(console, EscBurst::kAltKey);
     const std::optional<KeyCode> typed =
         event.kind == InputKind::Key ? std::optional<KeyCode>(event.key)
                                      : ActOnMouse(event, LayoutOf(console.screen).editor, tables.state, clicks);

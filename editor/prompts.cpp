@@ -20,8 +20,8 @@ enum class AfterAnswer { kStayOnRow, kNextRow };
 // Prints prompt and "? " at the output position and reads a line until it is
 // empty (nullopt) or one number within lowest..highest. Any other line is
 // answered with "Redo from start" on a row of its own and asked again on the
-// row below. What it writes stays in asked, which a change of size writes
-// again.
+// row below, the prompt's rows moving up from the last row of the screen.
+// What it writes stays in asked, which a change of size writes again.
 std::optional<int> ReadNumberAnswer(Console& console, KeptText& asked, std::string_view prompt, int lowest,
                                     int highest, AfterAnswer after) {
   Screen& screen = console.screen;
@@ -39,12 +39,28 @@ std::optional<int> ReadNumberAnswer(Console& console, KeptText& asked, std::stri
   }
 }
 
+// While a prompt asks, a line that runs on past the screen's last row moves
+// up only the prompt's rows; once it is answered the whole screen scrolls
+// again.
+class PromptRows {
+ public:
+  explicit PromptRows(Screen& screen) : screen_(screen) {}
+  ~PromptRows() { screen_.scrollTop = 1; }
+  PromptRows(const PromptRows&) = delete;
+  PromptRows& operator=(const PromptRows&) = delete;
+
+ private:
+  Screen& screen_;
+};
+
 // R's and S's question: the bottom rows blanked, the question on its row,
 // the answer after it.
 std::optional<int> AskOnClearedRows(Console& console, std::string_view question, int lowest, int highest) {
+  const PromptRows rows(console.screen);
   KeptText asked(console, [](Screen& s) {
     const EditorLayout& at = LayoutOf(s).editor;
     ClearRowsFrom(s, at.clearFromRow);
+    s.scrollTop = at.clearFromRow;
     MoveCursor(s, at.numberPromptRow, 1);
   });
   asked.Write(question);
@@ -61,7 +77,12 @@ void ClearRowsFrom(Screen& screen, int firstRow) {
 }
 
 std::optional<std::int16_t> PromptWeaponCode(Console& console) {
-  KeptText asked(console, [](Screen& s) { MoveCursor(s, LayoutOf(s).editor.codePromptRow, 1); });
+  const PromptRows rows(console.screen);
+  KeptText asked(console, [](Screen& s) {
+    const EditorLayout& at = LayoutOf(s).editor;
+    s.scrollTop = at.codePromptFirstRow;
+    MoveCursor(s, at.codePromptRow, 1);
+  });
   const std::optional<int> code =
       ReadNumberAnswer(console, asked, "Enter Number:", kInt16Lowest, kInt16Highest, AfterAnswer::kStayOnRow);
   if (!code) return std::nullopt;

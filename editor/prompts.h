@@ -1,7 +1,9 @@
 // The editor's number prompts: a weapon code (F10), rounds (R) and shots (S)
 // typed on the bottom rows of the editor screen, where its layout puts
-// them. Each returns the number typed, or nothing for an empty answer; the
-// command loop stores it in the current slot and redraws the whole screen.
+// them; "Redo from start" and the question asked again stay on those rows,
+// which move up past the last row while the rows above them stay. Each
+// returns the number typed, or nothing for an empty answer; the command
+// loop stores it in the current slot and redraws the whole screen.
 #pragma once
 
 #include <cstdint>

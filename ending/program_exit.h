@@ -1,5 +1,6 @@
 // How a run ends: the ProgramExit thrown from wherever the run stops (a way
-// out of the menu, a failure, a break or an ending signal) up to main, which
+// out of the menu, a failure, a break, an ending signal or the terminal
+// closed) up to main, which
 // gives the terminal back, says what the end carries and exits with its
 // status.
 #pragma once
@@ -16,6 +17,9 @@ struct ProgramExit {
   int status = 0;
   std::string message;
   int signal = 0;  // a termination signal to raise again once the terminal is back
+  // The terminal went (its input ended or failed, or a write to it did)
+  // with no signal to say so: the end keeps what a hang-up keeps.
+  bool terminalClosed = false;
 };
 
 constexpr int kExitFailure = 1;

@@ -1,7 +1,6 @@
 #include "picker/picker.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -35,8 +34,6 @@ constexpr const char* kHelpText = "Ctrl-Enter=Edit DB Name\xBATab=Toggle";
 constexpr const char* kUnknownName = "Unknown Item";
 constexpr const char* kGunMark = "{GUN - Not Sure}";
 constexpr const char* kUnsureMark = "{Not Sure}";
-// The Alt keys the list acts on; Esc and another letter typed fast are two keys.
-constexpr std::array<KeyCode, 2> kMarkKeys = {key::kAltG, key::kAltN};
 
 enum class Refresh { None, Page, Leave };
 
@@ -321,7 +318,7 @@ void PickWeapon(Console& console, PickerState& state, PickerLines& lines, Weapon
   for (;;) {
     if (refresh == Refresh::Page) PageStep(p);
     ShowStep(p);
-    const InputEvent e = WaitInput(console, kMarkKeys);
+    const InputEvent e = WaitInput(console, EscBurst::kAltKey);
     refresh = e.kind == InputKind::Key ? ActOnKey(p, e.key) : ActOnMouse(p, e);
     if (refresh == Refresh::Leave) return;
   }

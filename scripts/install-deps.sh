@@ -11,7 +11,8 @@
 #            for Windows, tmux and python3
 #   web      building the page with Debian's emscripten (make web)
 #   test     everything make test uses as well: the unit and end-to-end tests
-#            (GoogleTest, tmux, python3, prlimit and setpriv), the fuzz targets
+#            (GoogleTest, tmux, python3, prlimit and setpriv, and Xvfb, xterm
+#            and xdotool for a terminal window closed by its window), the fuzz targets
 #            (clang, its libFuzzer runtime, llvm-symbolizer), lintian for the
 #            package, man for the docs check, shellcheck, what the unit tests
 #            for Windows need, and the page's tests: the web build, Debian's
@@ -84,6 +85,10 @@ if [ "$mode" = test ]; then
   have_cmd python3 || missing+=(python3)   # the end-to-end tests read files with it
   # The end-to-end tests run koredit under a file-size limit and as another user.
   { have_cmd prlimit && have_cmd setpriv; } || missing+=(util-linux)
+  # ... and in an xterm on a virtual X display, whose window they close.
+  have_cmd Xvfb || missing+=(xvfb)
+  have_cmd xterm || missing+=(xterm)
+  have_cmd xdotool || missing+=(xdotool)
   if ! have_pkg libgtest-dev && [ ! -f /usr/include/gtest/gtest.h ]; then missing+=(libgtest-dev); fi
   have_cmd lintian || missing+=(lintian)
   have_cmd man || missing+=(man-db)   # the docs check reads the man page as man shows it
@@ -102,8 +107,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && have_cmd apt-get; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}"
+    # Another install may hold dpkg's lock for a while: wait for it.
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
   else
     echo "koredit needs ($mode): ${missing[*]}" >&2
     echo "Install them with:  sudo apt-get install ${missing[*]}" >&2

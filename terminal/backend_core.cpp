@@ -26,7 +26,7 @@ BackendCore::BackendCore(std::unique_ptr<BackendPort> port)
 // the tones sounded meanwhile are one: both go out once no input waits,
 // before the wait for more.
 void BackendCore::Present(const Screen& screen) {
-  if (!port_->Live()) return;
+  if (!port_->Live() || closed_) return;
   last_ = screen;
   haveLast_ = true;
   if (port_->TakeResize()) {
@@ -39,6 +39,7 @@ void BackendCore::Present(const Screen& screen) {
 
 InputEvent BackendCore::NextInput() {
   if (!port_->Live()) throw ProgramExit{kExitFailure, "the " + std::string(port_->DeviceName()) + " is no longer in use"};
+  if (closed_) InputClosed();
   for (;;) {
     HandleSystem();
     if (port_->TakeInterrupt()) return Break();
@@ -63,6 +64,7 @@ InputEvent BackendCore::NextInput() {
 // without its marks) stay with the system until they are wanted.
 bool BackendCore::TakeBreak() {
   if (!port_->Live()) return false;
+  if (closed_) InputClosed();
   HandleSystem();
   bool taken = port_->TakeInterrupt();
   if (!taken) {
@@ -75,7 +77,7 @@ bool BackendCore::TakeBreak() {
 }
 
 void BackendCore::Bell() {
-  if (!port_->Live()) return;
+  if (!port_->Live() || closed_) return;
   if (queue_.Empty()) {
     port_->Bell();
   } else {
@@ -84,21 +86,25 @@ void BackendCore::Bell() {
 }
 
 void BackendCore::SetMouseReporting(bool on) {
-  if (!port_->Live() || on == mouseOn_) return;
+  if (!port_->Live() || closed_ || on == mouseOn_) return;
   mouseOn_ = on;
   port_->SetMouseReporting(on);
 }
 
 void BackendCore::FlushInput() {
-  port_->FlushInput();
+  if (!closed_) port_->FlushInput();
   queue_.Clear();
 }
 
 // An ending signal ends the run by it; a change of the window shows
 // everything anew.
 void BackendCore::HandleSystem() {
-  if (const int sig = port_->PendingEndSignal(); sig != 0) throw ProgramExit{128 + sig, "", sig};
+  EndOnSignal();
   if (port_->TakeResumed() || port_->TakeResize()) Remeasure();
+}
+
+void BackendCore::EndOnSignal() {
+  if (const int sig = port_->PendingEndSignal(); sig != 0) throw ProgramExit{128 + sig, "", sig};
 }
 
 // Measures the window and shows everything anew: the last screen (once the
@@ -116,7 +122,7 @@ void BackendCore::Remeasure() {
   }
   shownValid_ = false;
   port_->Blank();
-  if (tooSmall_ || !endNote_.empty()) {
+  if (tooSmall_ || !endKept_.empty()) {
     ShowTooSmall();
   } else if (haveLast_ && last_.size == size_) {
     Draw(last_);
@@ -128,7 +134,7 @@ void BackendCore::Remeasure() {
 // Nothing is drawn over a note: the screen waits for the size that fits,
 // and nothing follows the break's note but the end.
 void BackendCore::CatchUp() {
-  if (behind_ && !tooSmall_ && endNote_.empty() && last_.size == size_) Draw(last_);
+  if (behind_ && !tooSmall_ && endKept_.empty() && last_.size == size_) Draw(last_);
   behind_ = false;
   if (bellDue_) port_->Bell();
   bellDue_ = false;
@@ -142,9 +148,9 @@ void BackendCore::CatchUp() {
 InputEvent BackendCore::Break() {
   if (tooSmall_) {
     FlushInput();
-    EndRunAtNote(breakKeeper(), [&](const std::string& note) {
-      endNote_ = note;
-      ShowNote(endNote_);
+    EndRunAtNote(breakKeeper(), [&](const std::string& kept) {
+      endKept_ = kept;
+      ShowTooSmall();
       WaitForAnyKey();
     });
   }
@@ -168,11 +174,15 @@ void BackendCore::WaitForInput() {
   if (!port_->WaitForInput(queue_)) InputClosed();
 }
 
-// A hang-up closes the input too: its signal, when it has come, says how
-// the run ends.
+// The terminal has gone: its input ended or failed (a window closed often
+// shows so before, or instead of, the hang-up signal), or the port found it
+// gone as it drew. That is a hang-up, with status 1 unless the signal has
+// come too; from then on nothing is shown and every read ends the run the
+// same way.
 void BackendCore::InputClosed() {
-  HandleSystem();
-  throw ProgramExit{kExitFailure, "the " + std::string(port_->DeviceName()) + " closed its input"};
+  closed_ = true;
+  EndOnSignal();
+  throw ProgramExit{kExitFailure, "the " + std::string(port_->DeviceName()) + " was closed", 0, true};
 }
 
 // A mouse report at the screen's cell under the pointer; false when the
@@ -197,14 +207,13 @@ void BackendCore::Draw(const Screen& screen) {
   port_->ShowFrame(top_ + screen.row - 1, left_ + screen.col - 1, CursorLookOf(screen));
 }
 
-// The size needed, and what a break would do with the work not saved.
+// The size needed, and what a break would do with the work not saved; or,
+// once a break here kept it, where it went. In the form the window holds,
+// from the top left of a blank window.
 void BackendCore::ShowTooSmall() {
-  ShowNote(endNote_.empty() ? TooSmallNote(window_.cols, window_.rows, breakKeeper(), port_->DeviceName()) : endNote_);
-}
-
-// Word-wrapped to the width there is, from the top left of a blank window.
-void BackendCore::ShowNote(const std::string& note) {
-  port_->ShowNote(WrapNote(note, window_.cols, window_.rows));
+  port_->ShowNote(endKept_.empty()
+                      ? TooSmallNoteLines(window_.cols, window_.rows, breakKeeper(), port_->DeviceName())
+                      : BreakNoteLines(endKept_, window_.cols, window_.rows));
   shownValid_ = false;
 }
 

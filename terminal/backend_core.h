@@ -7,7 +7,8 @@
 // reports onto the screen's cells; and, while no screen fits, shows the
 // note that the window is too small, drops the keys typed blind and ends
 // the run at a break there (the work not saved kept first, the note then
-// saying where it went until a key).
+// saying where it went until a key); and ends the run as a hang-up when the
+// input closes or fails, on every wait, drawing nothing more.
 #pragma once
 
 #include <memory>
@@ -38,6 +39,7 @@ class BackendCore final : public Terminal {
 
  private:
   void HandleSystem();
+  void EndOnSignal();
   void Remeasure();
   void CatchUp();
   InputEvent Break();
@@ -47,7 +49,6 @@ class BackendCore final : public Terminal {
   bool OntoScreen(InputEvent& e) const;
   void Draw(const Screen& screen);
   void ShowTooSmall();
-  void ShowNote(const std::string& note);
 
   std::unique_ptr<BackendPort> port_;
   InputQueue queue_;
@@ -63,7 +64,8 @@ class BackendCore final : public Terminal {
   ScreenSize size_;  // the size the program is to draw in
   int top_ = 0;      // the window's rows above the screen
   int left_ = 0;     // the window's columns left of it
-  std::string endNote_;  // the break's note, once a break there kept the work
+  std::string endKept_;  // where a break at the note kept the work, once it did
+  bool closed_ = false;  // the input has closed: the terminal is gone
 };
 
 }  // namespace koredit

@@ -40,7 +40,9 @@ class BackendPort {
 
   // Input. Both put what they read into queue as events, in the order they
   // came, each with the time it was read; both give false once the input
-  // has closed.
+  // has closed or failed, or the device has gone (a port that finds it gone
+  // as it draws draws nothing more, and says so at the next read): the
+  // core then ends the run as a hang-up.
   // Waits until input comes, a signal or a control event, or a time of the
   // port's own runs out (the Esc key's, a paste's that stalled, a look at
   // the window's size); the core calls again as long as it waits.

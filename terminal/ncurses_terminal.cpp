@@ -58,13 +58,44 @@ constexpr std::string_view kShapeDefault = "\x1b[0 q";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
+// The bytes that switch mouse reports on and off.
+struct MouseModes {
+  std::string on;
+  std::string off;
+};
+
+// What RestoreTerminal needs, whoever holds the backend object.
+struct LiveTerminal {
+  bool active = false;
+  // The terminal has gone (hung up, its window closed): its input ended or
+  // failed, or a write to it failed with EIO. Nothing more is drawn, read
+  // or given back: there is no one to give it to.
+  bool gone = false;
+  std::string modeReset;  // written after endwin
+  MouseModes mouse;
+  bool mouseOn = false;
+  bool exitHookSet = false;
+};
+LiveTerminal gLive;
+
 void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !gLive.gone) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EIO) gLive.gone = true;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// Curses says nothing of a write that failed: the errno it leaves does.
+// EIO is what a terminal gives once it has hung up.
+template <typename Output>
+void CursesOutput(Output&& output) {
+  if (gLive.gone) return;
+  errno = 0;
+  output();
+  if (errno == EIO) gLive.gone = true;
 }
 
 const char* StringCap(const char* name) {
@@ -159,11 +190,6 @@ std::int64_t NowMs() {
 
 // The bytes that switch mouse reports on and off: none where terminfo gives
 // the terminal no mouse (kmous).
-struct MouseModes {
-  std::string on;
-  std::string off;
-};
-
 MouseModes MouseModesOf(bool xtermModes) {
   const std::string kmous = CapOrEmpty("kmous");
   if (kmous.empty()) return {};
@@ -189,16 +215,6 @@ PasteModes PasteModesOf(bool xtermModes) {
   return m;
 }
 
-// What RestoreTerminal needs, whoever holds the backend object.
-struct LiveTerminal {
-  bool active = false;
-  std::string modeReset;  // written after endwin
-  MouseModes mouse;
-  bool mouseOn = false;
-  bool exitHookSet = false;
-};
-LiveTerminal gLive;
-
 void RestoreAtExit() { RestoreTerminal(); }
 
 // The ncurses port: the terminal's bytes read and decoded, the window
@@ -223,11 +239,12 @@ class NcursesPort final : public BackendPort {
   bool Live() const override { return gLive.active; }
 
   bool WaitForInput(InputQueue& queue) override {
+    if (gLive.gone) return false;
     const int timeoutMs = AwaitsMoreBytes(decoder_) ? kEscTimeoutMs : decoder_.inPaste ? kPasteStallMs : -1;
     std::array<pollfd, 2> fds{pollfd{kInFd, POLLIN, 0}, pollfd{session::WakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     const int n = ::poll(fds.data(), count, timeoutMs);
-    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n < 0) return errno == EINTR || errno == EAGAIN || Gone();
     if (n == 0) {
       if (decoder_.inPaste) EndStalledPaste(decoder_);
       ExpireTimeout(decoder_);
@@ -235,18 +252,19 @@ class NcursesPort final : public BackendPort {
       return true;
     }
     if (count == 2 && fds[1].revents != 0) session::DrainWake();
-    if ((fds[0].revents & POLLIN) != 0) return ReadBytes(queue);
-    return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    return ReadReady(fds[0].revents, queue);
   }
 
   bool ReadWaiting(InputQueue& queue) override {
+    if (gLive.gone) return false;
     pollfd fd{kInFd, POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0) return ReadBytes(queue);
-    return true;
+    const int n = ::poll(&fd, 1, 0);
+    if (n < 0) return errno == EINTR || errno == EAGAIN || Gone();
+    return n == 0 || ReadReady(fd.revents, queue);
   }
 
   void FlushInput() override {
-    ::tcflush(kInFd, TCIFLUSH);
+    if (!gLive.gone) ::tcflush(kInFd, TCIFLUSH);
     ClearInput(decoder_);
   }
 
@@ -260,6 +278,11 @@ class NcursesPort final : public BackendPort {
   bool TakeResize() override { return session::TakeResize(); }
 
   bool TakeResumed() override {
+    if (gLive.gone) {
+      session::TakeSuspend();
+      session::TakeContinue();
+      return false;
+    }
     if (session::TakeSuspend()) {
       Suspend();
       return true;
@@ -280,6 +303,7 @@ class NcursesPort final : public BackendPort {
   }
 
   void Blank() override {
+    if (gLive.gone) return;
     cursor_ = CursorLook::Unknown;
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
@@ -289,6 +313,7 @@ class NcursesPort final : public BackendPort {
   // Only the cells that changed go to curses, which leaves the cursor after
   // the last of them: where the next change most often is.
   void DrawRows(int row, int col, std::span<const Cell> cells, std::span<const Cell> shown) override {
+    if (gLive.gone) return;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (!shown.empty() && shown[i] == cells[i]) continue;
       PutGlyph(row + static_cast<int>(i / kScreenCols), col + static_cast<int>(i % kScreenCols), cells[i]);
@@ -296,31 +321,38 @@ class NcursesPort final : public BackendPort {
   }
 
   void ShowFrame(int row, int col, CursorLook look) override {
-    if (look == CursorLook::Hidden) {
-      curs_set(0);
-    } else {
-      wmove(stdscr, row, col);
-      // Where the terminal cannot take a shape, "very visible" stands for
-      // the tall insert cursor.
-      curs_set(shapes_ || look == CursorLook::Underline ? 1 : 2);
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
+    CursesOutput([&] {
+      if (look == CursorLook::Hidden) {
+        curs_set(0);
+      } else {
+        wmove(stdscr, row, col);
+        // Where the terminal cannot take a shape, "very visible" stands for
+        // the tall insert cursor.
+        curs_set(shapes_ || look == CursorLook::Underline ? 1 : 2);
+      }
+      wnoutrefresh(stdscr);
+      doupdate();
+    });
+    if (gLive.gone) return;
     if (shapes_ && look != CursorLook::Hidden && look != cursor_)
       WriteAll(kOutFd, look == CursorLook::Block ? kShapeBlock : kShapeUnderline);
     if (look != CursorLook::Hidden || cursor_ == CursorLook::Unknown) cursor_ = look;
   }
 
   void ShowNote(const std::vector<std::string>& text) override {
-    werase(stdscr);
-    int row = 0;
-    for (const std::string& line : text) mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
-    curs_set(0);
-    wnoutrefresh(stdscr);
-    doupdate();
+    CursesOutput([&] {
+      werase(stdscr);
+      int row = 0;
+      for (const std::string& line : text) mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
+      curs_set(0);
+      wnoutrefresh(stdscr);
+      doupdate();
+    });
   }
 
-  void Bell() override { beep(); }
+  void Bell() override {
+    CursesOutput([] { beep(); });
+  }
 
   void EnterModes() {
     std::string modes = CapOrEmpty("smkx");
@@ -360,6 +392,15 @@ class NcursesPort final : public BackendPort {
     }
   }
 
+  // What poll found on the input: bytes to read, or the terminal gone
+  // (POLLHUP, an error); false once the input has closed.
+  bool ReadReady(short revents, InputQueue& queue) {
+    if ((revents & POLLIN) != 0) return ReadBytes(queue);
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 || Gone();
+  }
+
+  // A read of 0 bytes in raw mode, EIO or any other failure but a signal's
+  // is the terminal gone.
   bool ReadBytes(InputQueue& queue) {
     char buffer[256];
     const ssize_t n = ::read(kInFd, buffer, sizeof buffer);
@@ -368,7 +409,13 @@ class NcursesPort final : public BackendPort {
       MoveDecoded(queue);
       return true;
     }
-    return n < 0 && (errno == EINTR || errno == EAGAIN);
+    return (n < 0 && (errno == EINTR || errno == EAGAIN)) || Gone();
+  }
+
+  // Marks the terminal gone; false, for the input has closed.
+  static bool Gone() {
+    gLive.gone = true;
+    return false;
   }
 
   void PutGlyph(int row, int col, Cell cell) {
@@ -449,6 +496,7 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
   }
   set_term(screen);
   gLive.active = true;
+  gLive.gone = false;
   gLive.mouseOn = false;
 
   raw();
@@ -486,15 +534,30 @@ std::unique_ptr<Terminal> StartNcursesTerminal() {
 
 std::unique_ptr<Terminal> StartTerminal() { return StartNcursesTerminal(); }
 
+// A terminal that has gone is left alone, and its hang-up, which comes as
+// the shell that led its session ends, is ignored from then on: the run
+// already ends as a hang-up does. One still there is given back even to a
+// run that has been put in the background meanwhile: SIGTTOU, which would
+// stop it there, is ignored for the while (SIGPIPE is, as long as the
+// handlers are in).
 void RestoreTerminal() {
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &before);
   if (gLive.active) {
     gLive.active = false;
-    endwin();
-    WriteAll(kOutFd, gLive.modeReset);
+    if (!gLive.gone) {
+      endwin();
+      WriteAll(kOutFd, gLive.modeReset);
+    }
     gLive.mouseOn = false;
   }
-  session::RestoreModes();
+  if (!gLive.gone) session::RestoreModes();
   session::RemoveHandlers();
+  if (gLive.gone) std::signal(SIGHUP, SIG_IGN);
+  ::sigaction(SIGTTOU, &before, nullptr);
 }
 
 SystemRun::SystemRun() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -4,6 +4,7 @@
 
 #include "ending/program_exit.h"
 #include "tui/screen_layout.h"
+#include "tui/wrapped_text.h"
 
 namespace koredit {
 
@@ -22,41 +23,79 @@ ScreenPlacement PlaceScreen(int height, int width) {
   return placement;
 }
 
+namespace {
+
+std::string SizeText(int cols, int rows) { return std::to_string(cols) + " x " + std::to_string(rows); }
+// A size in the shorter forms, which no row break cuts in two.
+std::string ShortSizeText(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
+
+std::string Outlook(const BreakKeeper* keeper) { return keeper != nullptr ? keeper->Outlook() : std::string(); }
+
+// The form with more after it, if there is more.
+std::string With(const std::string& form, const std::string& more) {
+  return more.empty() ? form : form + " " + more;
+}
+
+// The lines of the first form that the window holds whole, or of the last
+// as far as the window goes.
+std::vector<std::string> FittedLines(const std::vector<std::string>& forms, int width, int height) {
+  if (height <= 0 || forms.empty()) return {};
+  for (const std::string& form : forms) {
+    std::vector<std::string> lines = WrapText(form, width, height + 1);
+    if (lines.size() <= static_cast<std::size_t>(height)) return lines;
+  }
+  return WrapText(forms.back(), width, height);
+}
+
+}  // namespace
+
 std::string TooSmallNote(int width, int height, const BreakKeeper* keeper, std::string_view device) {
   const ScreenSize least = kScreenLayouts.front().size;
-  std::string note = "koredit needs a " + std::string(device) + " of " + std::to_string(least.cols) + " x " +
-                     std::to_string(least.rows) + "; this one is " + std::to_string(width) + " x " +
-                     std::to_string(height) + ". Make it larger, or press Ctrl+C to quit.";
-  if (keeper != nullptr) {
-    if (const std::string outlook = keeper->Outlook(); !outlook.empty()) note += " " + outlook;
+  return With("koredit needs a " + std::string(device) + " of " + SizeText(least.cols, least.rows) +
+                  "; this one is " + SizeText(width, height) + ". Make it larger, or press Ctrl+C to quit.",
+              Outlook(keeper));
+}
+
+std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKeeper* keeper,
+                                           std::string_view device) {
+  const ScreenSize least = kScreenLayouts.front().size;
+  const std::string needs = ShortSizeText(least.cols, least.rows);
+  const std::string window = ShortSizeText(width, height);
+  const std::string outlook = Outlook(keeper);
+  const std::string shorter[] = {
+      "koredit needs " + needs + "; this is " + window + ". Make it larger, or press Ctrl+C to quit.",
+      "Needs " + needs + "; this is " + window + ". Ctrl+C quits.",
+      "Needs " + needs + ". Ctrl+C quits.",
+  };
+  std::vector<std::string> forms{TooSmallNote(width, height, keeper, device)};
+  for (const std::string& form : shorter) forms.push_back(With(form, outlook));
+  if (!outlook.empty()) {
+    forms.push_back(TooSmallNote(width, height, nullptr, device));
+    for (const std::string& form : shorter) forms.push_back(form);
   }
-  return note;
+  return FittedLines(forms, width, height);
 }
 
 std::string BreakNote(std::string_view kept) {
   return "*Break* " + std::string(kept) + " Hit any key to return to system";
 }
 
-std::vector<std::string> WrapNote(std::string_view note, int width, int height) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  const auto columns = static_cast<std::size_t>(std::max(width, 1));
-  while (pos < note.size() && static_cast<int>(lines.size()) < height) {
-    std::size_t len = std::min(columns, note.size() - pos);
-    if (pos + len < note.size()) {
-      const std::size_t space = note.rfind(' ', pos + len);
-      if (space != std::string_view::npos && space > pos) len = space - pos;
-    }
-    lines.emplace_back(note.substr(pos, len));
-    pos += len;
-    while (pos < note.size() && note[pos] == ' ') ++pos;
-  }
-  return lines;
+std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int height) {
+  return FittedLines({BreakNote(kept), std::string(kept) + " Hit any key to return to system",
+                      std::string(kept) + " Hit any key."},
+                     width, height);
 }
 
-void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& note)>& showUntilKey) {
+void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& kept)>& showUntilKey) {
   const std::string kept = keeper != nullptr ? keeper->KeepForBreak() : std::string();
-  if (!kept.empty()) showUntilKey(BreakNote(kept));
+  // The terminal closing while the note waits ends the run as a hang-up,
+  // which still says it was a break, as the break's screen does.
+  try {
+    if (!kept.empty()) showUntilKey(kept);
+  } catch (ProgramExit& end) {
+    if (end.terminalClosed) end.message = "*Break*";
+    throw;
+  }
   throw ProgramExit{kExitFailure, "*Break*"};
 }
 

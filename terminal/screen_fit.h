@@ -1,8 +1,9 @@
 // Where the screen stands in a real terminal or console window: the
 // largest screen layout that fits the window, centred in a larger one, or,
 // when none fits, the note saying so (and what a break would do with the
-// work not saved), word-wrapped to the window. The backend core places the
-// screen and words its notes through here.
+// work not saved), in the fullest of its forms that the window holds whole,
+// broken at blanks. The backend core places the screen and words its notes
+// through here.
 #pragma once
 
 #include <functional>
@@ -25,24 +26,30 @@ struct ScreenPlacement {
 // The placement in a window of height rows and width columns.
 ScreenPlacement PlaceScreen(int height, int width);
 
-// The note for a window too small for any screen: the least size, the
-// window's own, and what a break would do with the work not saved (keeper
-// may be null); device is what the user knows the window as ("terminal",
-// "console window").
+// The note for a window too small for any screen, in full: the least size,
+// the window's own, and what a break would do with the work not saved
+// (keeper may be null); device is what the user knows the window as
+// ("terminal", "console window").
 std::string TooSmallNote(int width, int height, const BreakKeeper* keeper, std::string_view device = "terminal");
+// The note as the lines of that window: the fullest of its forms that the
+// window holds whole (a smaller window loses first the size it is, then
+// what a break would keep, never the size needed or Ctrl+C), or the
+// shortest as far as it goes, ending in the cut mark.
+std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKeeper* keeper,
+                                           std::string_view device = "terminal");
 
-// The note a break leaves there once it has kept the work not saved.
+// The note a break leaves there once it has kept the work not saved, in
+// full, and as the lines of a window width x height as above (a smaller
+// window loses first "*Break*", then the words of the key).
 std::string BreakNote(std::string_view kept);
+std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int height);
 
 // A break that comes while the note shows ends the run there, as nothing
 // else can be seen or answered: the work not saved is kept first (through
 // keeper, which may be null) and, when there was some, showUntilKey shows
-// the break's note saying where it went until a key. Throws the break's
-// ProgramExit.
-[[noreturn]] void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& note)>& showUntilKey);
-
-// The note as the lines of a window width columns wide, broken at spaces
-// where a line would run past it; at most height lines.
-std::vector<std::string> WrapNote(std::string_view note, int width, int height);
+// the break's note saying where it went (what the keeper said) until a key.
+// Throws the break's ProgramExit; when the terminal closes meanwhile, the
+// hang-up that ends the run, with the break's message.
+[[noreturn]] void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& kept)>& showUntilKey);
 
 }  // namespace koredit

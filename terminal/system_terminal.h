@@ -5,8 +5,8 @@
 //
 // Order of use: a SystemRun for the whole of main, then ProgramArguments;
 // for the editor TerminalProblem (before any file is touched), then
-// StartTerminal; at every end RestoreTerminal (idempotent), then
-// HoldEndingSignals, then what the end keeps and says, then EndRun last.
+// StartTerminal; at every end HoldEndingSignals, then RestoreTerminal
+// (idempotent), then what the end keeps and says, then EndRun last.
 #pragma once
 
 #include <memory>
@@ -51,9 +51,10 @@ std::unique_ptr<Terminal> StartTerminal();
 void RestoreTerminal();
 
 // From here to EndRun the ending signals (on Linux SIGHUP, SIGTERM, SIGINT
-// and SIGQUIT) wait, so that what the end keeps and says is not cut short.
-// On Windows the console's control handler holds a closing window open
-// until EndRun by itself.
+// and SIGQUIT) wait, so that what the end keeps and says is not cut short;
+// held before RestoreTerminal, a hang-up that comes as the terminal's
+// handlers go waits too. On Windows the console's control handler holds a
+// closing window open until EndRun by itself.
 void HoldEndingSignals();
 
 // The last step of a run, once its end is kept and said. On Linux signal

@@ -1,28 +1,55 @@
 #include "tui/failure.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "tui/colours.h"
 #include "tui/keyboard.h"
+#include "tui/screen_layout.h"
 #include "tui/shown_parts.h"
+#include "tui/wrapped_text.h"
 
 namespace koredit {
 namespace {
 
-void WriteMessageAndPrompt(KeptText& shown, const std::string& message, const std::string& prompt) {
-  shown.WriteLine(message);
-  shown.Write(prompt);
+// The lines, then the prompt with the output position after it, from the
+// start of the output row down to lastRow at most, each broken at blanks
+// into rows of the screen; the prompt keeps the rows it needs, and lines
+// that do not fit in the rest end in the cut mark.
+void WriteMessageAndPrompt(KeptText& shown, const Screen& screen, const std::vector<std::string>& lines,
+                           const std::string& prompt, int lastRow) {
+  const int rows = std::max(lastRow - screen.row + 1, 2);
+  const std::vector<std::string> promptRows = WrapText(prompt, kScreenCols, rows - 1);
+  const int messageRows = rows - static_cast<int>(promptRows.size());
+  for (const std::string& row : WrapLines(lines, kScreenCols, messageRows)) shown.WriteLine(row);
+  for (std::size_t i = 0; i + 1 < promptRows.size(); ++i) shown.WriteLine(promptRows[i]);
+  shown.Write(promptRows.back());
+}
+
+// Writes from column 1 of the output row.
+void StartOfRow(Screen& screen) {
+  if (screen.col != 1 || screen.pendingWrap) WriteLine(screen);
 }
 
 }  // namespace
 
 void EndWithFailure(Console& console, const std::string& message, const std::string& detail) {
-  KeptText shown(console);
-  if (!detail.empty()) {
-    shown.WriteLine(message);
-    WriteMessageAndPrompt(shown, detail, "Hit any key to return to system");
-  } else {
-    WriteMessageAndPrompt(shown, message, "Hit any key to return to system");
-  }
+  // On a screen of its own: whatever was open goes, cleared in the normal
+  // colours; at start, before any screen, the colours stay as they are.
+  const bool overAScreen = !console.parts.empty();
+  KeptText shown(console, [overAScreen](Screen& s) {
+    if (overAScreen) colour::Use(s, colour::kNormal);
+    s.scrollTop = 1;
+    ClearScreen(s);
+    ShowCursor(s, false);
+  });
+  std::vector<std::string> lines{message};
+  if (!detail.empty()) lines.push_back(detail);
+  WriteMessageAndPrompt(shown, console.screen, lines, "Hit any key to return to system", console.screen.size.rows);
   // A second break while the message waits ends the program just the same,
-  // even where the backend ends it at once (a terminal too small to show it).
+  // even where the backend ends it at once (a terminal too small to show it);
+  // an ending signal ends it its own way, and so does the terminal closing,
+  // which still says why the run failed.
   try {
     for (;;) {
       console.terminal.Present(console.screen);
@@ -32,21 +59,29 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
     }
   } catch (const ProgramExit& end) {
     if (end.signal != 0) throw;
+    if (end.terminalClosed) {
+      ProgramExit closed = end;
+      closed.message = message;
+      throw closed;
+    }
   }
   throw ProgramExit{kExitFailure, message};
 }
 
 AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message) {
-  KeptText shown(console);
-  shown.WriteLine(message);
-  shown.WriteLine("Q=quit without saving, Anything else goes to main menu.");
+  KeptText shown(console, StartOfRow);
+  const int lastRow = LayoutOf(console.screen).menu.noteLastRow;
+  WriteMessageAndPrompt(shown, console.screen, {message}, "Q=quit without saving, Anything else goes to main menu.",
+                        lastRow);
+  shown.WriteLine();
   const std::uint8_t choice = ReadMenuChar(console);
   return choice == 'Q' || choice == 'q' ? AfterFailedSave::kQuit : AfterFailedSave::kBackToMenu;
 }
 
 void ReportFailure(Console& console, const std::string& message, const std::string& backTo) {
-  KeptText shown(console);
-  WriteMessageAndPrompt(shown, message, "Hit any key to return to " + backTo);
+  KeptText shown(console, StartOfRow);
+  WriteMessageAndPrompt(shown, console.screen, {message}, "Hit any key to return to " + backTo,
+                        console.screen.size.rows);
   WaitKey(console);
 }
 

@@ -1,6 +1,5 @@
 #include "tui/keyboard.h"
 
-#include <algorithm>
 #include <string>
 
 #include "tui/failure.h"
@@ -41,10 +40,10 @@ KeyCode AltKey(char c) {
 namespace {
 
 // The next event as the screen reading it sees it: an Alt key typed as Esc
-// and a key that the screen does not act on comes apart into the two.
+// and a key comes apart into the two where the screen reads them so.
 // A change of the terminal's size draws the screen again in the new layout
 // and is not seen by the screen waiting.
-InputEvent NextEvent(Console& console, std::span<const KeyCode> altKeys) {
+InputEvent NextEvent(Console& console, EscBurst escBurst) {
   InputEvent event;
   do {
     if (console.terminal.TakeBreak()) EndOnBreak(console);
@@ -58,8 +57,7 @@ InputEvent NextEvent(Console& console, std::span<const KeyCode> altKeys) {
     if (event.kind == InputKind::Break) EndOnBreak(console);
     if (event.kind == InputKind::Resize) ChangeScreenSize(console, ScreenSize{event.col, event.row});
   } while (event.kind == InputKind::Resize);
-  if (event.kind == InputKind::Key && event.afterEsc != 0 &&
-      std::find(altKeys.begin(), altKeys.end(), event.key) == altKeys.end()) {
+  if (event.kind == InputKind::Key && event.afterEsc != 0 && escBurst == EscBurst::kTwoKeys) {
     InputEvent second = event;
     second.key = event.afterEsc;
     second.afterEsc = 0;
@@ -72,26 +70,28 @@ InputEvent NextEvent(Console& console, std::span<const KeyCode> altKeys) {
 
 bool IsNoKey(const InputEvent& e) { return e.kind == InputKind::Key && e.key == kUnmappedCharKey; }
 
+KeyCode NextKey(Console& console, EscBurst escBurst) {
+  for (;;) {
+    const InputEvent event = WaitInput(console, escBurst);
+    if (event.kind == InputKind::Key) return event.key;
+  }
+}
+
 }  // namespace
 
-InputEvent WaitInput(Console& console, std::span<const KeyCode> altKeys) {
+InputEvent WaitInput(Console& console, EscBurst escBurst) {
   for (;;) {
-    const InputEvent event = NextEvent(console, altKeys);
+    const InputEvent event = NextEvent(console, escBurst);
     if (event.kind != InputKind::Paste && !IsNoKey(event)) return event;
     Tone(console);
   }
 }
 
-KeyCode WaitKey(Console& console) {
-  for (;;) {
-    const InputEvent event = WaitInput(console);
-    if (event.kind == InputKind::Key) return event.key;
-  }
-}
+KeyCode WaitKey(Console& console) { return NextKey(console, EscBurst::kAltKey); }
 
 InputEvent WaitKeyOrPaste(Console& console) {
   for (;;) {
-    const InputEvent event = NextEvent(console, {});
+    const InputEvent event = NextEvent(console, EscBurst::kAltKey);
     if (IsNoKey(event)) {
       Tone(console);
     } else if (event.kind == InputKind::Key || event.kind == InputKind::Paste) {
@@ -101,7 +101,7 @@ InputEvent WaitKeyOrPaste(Console& console) {
 }
 
 std::uint8_t ReadMenuChar(Console& console) {
-  const KeyCode k = WaitKey(console);
+  const KeyCode k = NextKey(console, EscBurst::kTwoKeys);
   if ((k & 0xFF) == 0) return 0;
   return static_cast<std::uint8_t>(k & 0xFF);
 }

@@ -14,8 +14,10 @@ bool OnScreen(const Screen& s, int row, int col) { return row >= 1 && row <= s.s
 auto EndOfRows(Screen& s) { return s.cells.begin() + s.size.rows * kScreenCols; }
 
 void ScrollUp(Screen& s) {
+  const int top = std::clamp(s.scrollTop, 1, s.size.rows);
+  const auto first = s.cells.begin() + (top - 1) * kScreenCols;
   const auto end = EndOfRows(s);
-  std::copy(s.cells.begin() + kScreenCols, end, s.cells.begin());
+  std::copy(first + kScreenCols, end, first);
   const Cell blank{' ', CurrentAttr(s)};
   std::fill(end - kScreenCols, end, blank);
 }
@@ -87,14 +89,6 @@ void WriteLine(Screen& s, std::string_view text) {
 void WriteTextAt(Screen& s, int row, int col, std::string_view text) {
   MoveCursor(s, row, col);
   WriteText(s, text);
-}
-
-void WriteRows(Screen& s, int first, int last, const std::vector<std::string>& lines) {
-  int row = first;
-  for (const std::string& line : lines) {
-    if (row > last) break;
-    WriteTextAt(s, row++, 1, std::string_view(line).substr(0, kScreenCols));
-  }
 }
 
 Cell ReadCell(const Screen& s, int row, int col) {

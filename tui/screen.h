@@ -42,6 +42,9 @@ struct Screen {
   // Set after a character went into column 80: the next character starts a
   // new row, and a line break then moves down only once.
   bool pendingWrap = false;
+  // The first of the rows that move up when a line runs on past the last
+  // row: 1 for the whole screen, a prompt's first row while it asks.
+  int scrollTop = 1;
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
   bool cursorVisible = false;
@@ -63,9 +66,6 @@ void WriteText(Screen& screen, std::string_view text);
 void WriteLine(Screen& screen, std::string_view text = {});
 // Moves the output position to row and col, then writes text there.
 void WriteTextAt(Screen& screen, int row, int col, std::string_view text);
-// Writes lines from column 1 of the rows first to last, one a row, each cut
-// to the row; lines beyond last are left out.
-void WriteRows(Screen& screen, int first, int last, const std::vector<std::string>& lines);
 Cell ReadCell(const Screen& screen, int row, int col);
 // Puts one cell directly (no cursor movement, clipped to the screen).
 void PutCell(Screen& screen, int row, int col, Cell cell);

@@ -22,12 +22,14 @@ struct CellRect {
   constexpr int Cells() const { return Height() * Width(); }
 };
 
-// The main menu's lines from column 1, then the row under them where the
+// The main menu's lines from column 1, then the rows under them where the
 // notes stand (what start-up found, what R did), and over them the
-// confirmations of Esc and Q with what follows them; apart, further down,
-// the lines of the loadout files' keys, and under them the row of their
-// field and the rows of what they say; under those a row for the count of
-// slots not yet saved, which nothing else uses.
+// confirmations of Esc and Q with what follows them (a failed save's
+// message and choice); apart, further down, the lines of the loadout files'
+// keys, and under them the row of their field and the rows of what they
+// say; under those a row for the count of slots not yet saved, which
+// nothing else uses. A message wraps into its rows, cut short where even
+// those are too few.
 struct MenuLayout {
   int titleRow = 0;
   int creditRow = 0;
@@ -37,6 +39,7 @@ struct MenuLayout {
   int promptRow = 0;
   int lowerRuleRow = 0;
   int noteRow = 0;
+  int noteLastRow = 0;
   int loadoutFileKeysRow = 0;  // W, then L on the row below
   int loadoutFileRow = 0;
   int loadoutFileLastRow = 0;
@@ -67,6 +70,11 @@ struct EditorLayout {
   int codePromptRow = 0;    // F10 asks here and blanks nothing
   int numberPromptRow = 0;  // R and S ask here, after blanking
   int clearFromRow = 0;     // this row and every row below it
+  // A prompt's lines stay on its rows: where they run on past the last row
+  // of the screen, its rows move up (R's and S's from clearFromRow, F10's
+  // from here, the first row under every helicopter's help block), and the
+  // rows above them stay.
+  int codePromptFirstRow = 0;
   // W and L ask here, below the help block of every helicopter, and say
   // how it went on the rows from here to the last.
   int loadoutFileRow = 0;
@@ -125,6 +133,7 @@ inline constexpr MenuLayout kMenuLayout{.titleRow = 1,
                                         .promptRow = 10,
                                         .lowerRuleRow = 11,
                                         .noteRow = 12,
+                                        .noteLastRow = 18,
                                         .loadoutFileKeysRow = 19,
                                         .loadoutFileRow = 21,
                                         .loadoutFileLastRow = 22,
@@ -150,6 +159,7 @@ constexpr EditorLayout EditorLayoutEndingOn(int loadoutFileLastRow) {
           .codePromptRow = 24,
           .numberPromptRow = 23,
           .clearFromRow = 20,
+          .codePromptFirstRow = 23,
           .loadoutFileRow = 23,
           .loadoutFileLastRow = loadoutFileLastRow};
 }

@@ -56,6 +56,7 @@ void ChangeScreenSize(Console& console, ScreenSize size) {
   const std::uint8_t fg = screen.fg;
   const std::uint8_t bg = screen.bg;
   SetScreenRows(screen, size.rows);
+  screen.scrollTop = 1;
   ShowCursor(screen, false);
   for (const ShownPart* part : console.parts) part->Draw(screen);
   SetColours(screen, fg, bg);

@@ -64,8 +64,8 @@ class KeptText {
   ShownPart part_;
 };
 
-// Makes the screen that size, cleared, and draws every open part again in
-// its layout; ends in the colours current before.
+// Makes the screen that size, cleared and scrolling whole, and draws every
+// open part again in its layout; ends in the colours current before.
 void ChangeScreenSize(Console& console, ScreenSize size);
 
 }  // namespace koredit

@@ -138,7 +138,7 @@ class PageScreen {
   }
 
   void ShowNote(const page::WindowCells& window) {
-    const std::vector<std::string> lines = WrapNote(TooSmallNote(window.cols, window.rows, nullptr), window.cols, window.rows);
+    const std::vector<std::string> lines = TooSmallNoteLines(window.cols, window.rows, nullptr);
     std::vector<std::uint32_t> row(static_cast<std::size_t>(window.cols));
     for (int r = 0; r < window.rows; ++r) {
       const std::string line = r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : std::string();

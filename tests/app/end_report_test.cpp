@@ -59,6 +59,7 @@ TEST(EndReport, TheEndLineSaysWhatTheSavesWroteAndWhereTheBackupsAre) {
     const char* expected;
     std::string image = "kor.exe";
     std::string database = "WEAP.DB";
+    bool created = false;  // the run's open made the game file
   };
   const Case cases[] = {
       {"no save", {}, "kor.exe left as it was; WEAP.DB left as it was"},
@@ -96,8 +97,19 @@ TEST(EndReport, TheEndLineSaysWhatTheSavesWroteAndWhereTheBackupsAre) {
       {"the last database save's backup",
        {WithDatabase(SlotsSave({}), BackupKept::kMade), WithDatabase(SlotsSave({}), BackupKept::kNoneWanted)},
        "kor.exe left as it was; WEAP.DB saved (no backup)"},
+      // A game file the run's open made, in a folder that held none.
+      {"a game file created and never saved", {}, "kor.exe was not there; koredit created it empty and it stays empty; WEAP.DB left as it was",
+       "kor.exe", "WEAP.DB", true},
+      {"... with the database saved", {WithDatabase(SlotsSave({}))},
+       "KOR.EXE was not there; koredit created it empty and it stays empty; WEAP.DB saved (backup: WEAP.DB.orig)", "KOR.EXE",
+       "WEAP.DB", true},
+      {"... after a save that failed", {leftAfterAFailure},
+       "kor.exe was not there; koredit created it empty and it stays empty; WEAP.DB left as it was", "kor.exe", "WEAP.DB", true},
+      {"... saved", {Lengthened(SlotsSave({2}, BackupKept::kNonePossible), 0)},
+       "kor.exe: 1 slot written, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB left as it was", "kor.exe",
+       "WEAP.DB", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(EndLine(c.image, c.database, c.saves), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(EndLine(c.image, c.database, c.saves, c.created), c.expected) << c.name;
 }
 
 TEST(EndReport, TheReasonNamesTheFileNotSavedOnce) {

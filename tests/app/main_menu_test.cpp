@@ -516,8 +516,10 @@ TEST_F(MainMenu, BreakEndsTheProgramWithoutSaving) {
   const ProgramExit end = Run();
   EXPECT_NE(end.status, 0);
   EXPECT_EQ(end.message, "*Break*");
-  EXPECT_EQ(Row(12).substr(0, 7), "*Break*");
-  EXPECT_EQ(Row(13).substr(0, 31), "Hit any key to return to system");
+  // On a screen of its own: the menu is gone.
+  EXPECT_EQ(Row(1), Padded("*Break*"));
+  EXPECT_EQ(Row(2), Padded("Hit any key to return to system"));
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(Row(row), Padded("")) << row;
   EXPECT_EQ(Read("kor.exe"), image_);
   EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
 }
@@ -529,20 +531,22 @@ TEST_F(MainMenu, QuestionMarkShowsTheReadmeOfTheGameFolder) {
   EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 21), "from the game folder ");
 }
 
-// Esc and a key that arrive in one read are two keys on each screen: Esc
-// leaves it, and the key acts on the screen Esc leads to.
-TEST_F(MainMenu, EscAndTheKeyAfterItInOneReadAreBothTaken) {
+// Esc and a key that arrive in one read are two keys at the menu and in
+// the viewer: Esc leaves it, and the key acts on the screen Esc leads to.
+// In the editor they are the Alt key, which it passes over.
+TEST_F(MainMenu, EscAndTheKeyAfterItInOneReadAreBothTakenAtTheMenuAndInTheViewer) {
   terminal_.Bytes("\x1bq");
   EXPECT_EQ(Run().status, 0);
   EXPECT_EQ(Read("kor.exe"), image_);
   EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
   CloseGameImage(tables_.image);
 
-  // From the editor to the menu, whose Q asks to save.
+  // In the editor Alt+Q and Alt+R leave nothing and restore nothing.
   terminal_.Keys({key::kEnter});
-  terminal_.Bytes("\x1bq");
+  terminal_.Bytes("\x1bq\x1br");
   EXPECT_THROW(Run(), ScriptExhausted);
-  EXPECT_EQ(RowText(terminal_.lastShown, 12), Padded("S=Quit and Save, Anything else goes to main menu."));
+  EXPECT_EQ(RowText(terminal_.lastShown, 1).substr(0, 21), "Helicopter:[1] Apache");
+  EXPECT_EQ(tables_.slots, *tables_.slotsOnDisk);
   CloseGameImage(tables_.image);
 
   // From a later page of the viewer to the menu, whose ? opens it anew.

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 // What each way a run ends keeps, says and raises.
 // A break keeps them itself, before its screen is drawn; the end then says
-// what it kept.
-TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
+// what it kept. The terminal closed with no signal to say so is a hang-up
+// with status 1.
+TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermTheTerminalClosingOrABreak) {
   const std::string kept =
       "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
   // An earlier save of the run wrote one slot; only a normal end says so.
@@ -28,6 +29,7 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
   earlier.backupName = "kor.exe.orig";
   const std::string written = "kor.exe: 1 slot written (backup: kor.exe.orig); WEAP.DB left as it was";
   const std::string notSaved = "WEAP.DB was not saved: Permission denied";
+  const std::string closed = "the terminal was closed";
   struct Case {
     const char* name;
     ProgramExit end;
@@ -52,6 +54,14 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
        .errorLines = {"*Break*", kept}, .reportLine = "", .breakKept = true},
       {.name = "a break with none to keep", .end = {kExitFailure, "*Break*"}, .slotsChanged = false,
        .errorLines = {"*Break*"}, .reportLine = "", .breakKept = true},
+      {.name = "the terminal closed with unsaved changes", .end = {kExitFailure, closed, 0, true}, .slotsChanged = true,
+       .errorLines = {closed, kept}, .reportLine = ""},
+      {.name = "the terminal closed with none", .end = {kExitFailure, closed, 0, true}, .slotsChanged = false,
+       .errorLines = {closed}, .reportLine = ""},
+      {.name = "the terminal closed at the break's screen", .end = {kExitFailure, closed, 0, true}, .slotsChanged = true,
+       .errorLines = {closed, kept}, .reportLine = "", .breakKept = true},
+      {.name = "a failure end that is no close", .end = {kExitFailure, closed}, .slotsChanged = true, .errorLines = {closed},
+       .reportLine = ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,6 +85,87 @@ TEST(RunEnd, KeepsUnsavedChangesOnlyAfterAHangUpSigtermOrABreak) {
     const bool keeps = std::find(c.errorLines.begin(), c.errorLines.end(), kept) != c.errorLines.end();
     EXPECT_EQ(fs::exists(fs::symlink_status("kor.exe.unsaved.txt")), keeps);
     EXPECT_EQ(ReadFileBytes("kor.exe"), TestImage()) << "the game file written";
+  }
+}
+
+// A folder that held no game file: the run's open made kor.exe empty, and
+// every end that saved none says it stays so, a normal end on its line.
+TEST(RunEnd, AGameFileTheRunCreatedIsSaidToStayEmptyAtEveryEndWithoutASave) {
+  const std::string stays = "kor.exe was not there; koredit created it empty and it stays empty";
+  struct Case {
+    const char* name;
+    ProgramExit end;
+    std::vector<std::string> errorLines;
+    std::string reportLine;
+  };
+  const Case cases[] = {
+      {"a normal end", {0, ""}, {}, stays + "; WEAP.DB left as it was"},
+      {"a break", {kExitFailure, "*Break*"}, {"*Break*", stays}, ""},
+      {"a hang-up", {128 + kHangUpSignal, "", kHangUpSignal}, {stays}, ""},
+      {"the terminal closed", {kExitFailure, "the terminal was closed", 0, true}, {"the terminal was closed", stays}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    WriteGameFolder(folder.path(), TestImage());
+    fs::remove("kor.exe");
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    ProgramTables tables;
+    StartUp(console, tables);
+    ASSERT_TRUE(tables.image.created);
+    UnsavedSlotKeeper keeper(tables, "2026-12-23");
+    const RunEnd finish = FinishRun(c.end, tables, keeper);
+    EXPECT_EQ(finish.errorLines, c.errorLines);
+    EXPECT_EQ(finish.reportLine, c.reportLine);
+    EXPECT_EQ(fs::file_size("kor.exe"), 0u);
+  }
+}
+
+// A terminal whose window closes once its script has run out: every read
+// after it ends the run as the backend does when its input has gone.
+class ClosingTerminal final : public ScriptedTerminal {
+ public:
+  InputEvent NextInput() override {
+    if (events.empty()) throw ProgramExit{kExitFailure, "the terminal was closed", 0, true};
+    return ScriptedTerminal::NextInput();
+  }
+};
+
+// The window closed while "Hit any key to return to system" waits, at a
+// break's screen and after a failure at start: the run ends there as a
+// hang-up, which keeps what a hang-up keeps, and still says why it failed.
+TEST(RunEnd, TheTerminalClosedAtTheWaitForAnyKeyEndsTheRunAsAHangUp) {
+  const std::string kept =
+      "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
+  for (const bool failure : {false, true}) {
+    SCOPED_TRACE(failure ? "a failure at start" : "a break");
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    WriteGameFolder(folder.path(), TestImage());
+    if (failure) fs::remove("WEAP.DB");
+    ClosingTerminal terminal;
+    Console console(terminal);
+    ProgramTables tables;
+    UnsavedSlotKeeper keeper(tables, "2026-12-23");
+    terminal.SetBreakKeeper(&keeper);
+    ProgramExit end;
+    try {
+      StartUp(console, tables);
+      EditSlots(tables.slots);
+      terminal.Push(InputEvent{InputKind::Break});
+      RunMainMenu(console, tables);
+    } catch (const ProgramExit& e) {
+      end = e;
+    }
+    EXPECT_TRUE(end.terminalClosed);
+    EXPECT_EQ(end.status, kExitFailure);
+    EXPECT_EQ(end.signal, 0);
+    const RunEnd finish = FinishRun(end, tables, keeper);
+    const std::vector<std::string> said =
+        failure ? std::vector<std::string>{"File not found: WEAP.DB"} : std::vector<std::string>{"*Break*", kept};
+    EXPECT_EQ(finish.errorLines, said);
+    EXPECT_EQ(finish.status, kExitFailure);
+    EXPECT_EQ(fs::exists("kor.exe.unsaved.txt"), !failure);
   }
 }
 

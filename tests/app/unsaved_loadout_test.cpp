@@ -9,7 +9,6 @@
 #include <unistd.h>
 #endif
 
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -130,14 +129,18 @@ TEST_F(UnsavedLoadout, ABreakKeepsThemAndItsScreenSaysWhere) {
     const char* name;
     int changes;
     bool folderInTheWay;
-    const char* said;
+    std::vector<std::string> screen;  // the break's, from row 1
   };
+  const std::string hit = "Hit any key to return to system";
   const Case cases[] = {
-      {"one change", 1, false, "Your 1 slot change is kept in kor.exe.unsaved.txt."},
-      {"three", 3, false, "Your 3 slot changes are kept in kor.exe.unsaved.txt."},
+      {"one change", 1, false,
+       {"*Break*", "Your 1 slot change is kept in kor.exe.unsaved.txt.", hit}},
+      {"three", 3, false,
+       {"*Break*", "Your 3 slot changes are kept in kor.exe.unsaved.txt.", hit}},
       {"a folder of that name", 2, true,
-       "Your 2 slot changes could not be kept: kor.exe.unsaved.txt is there and is not a file koredit kept."},
-      {"nothing unsaved", 0, false, ""},
+       {"*Break*", "Your 2 slot changes could not be kept: kor.exe.unsaved.txt is there and is not a",
+        "file koredit kept.", hit}},
+      {"nothing unsaved", 0, false, {"*Break*", hit}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,19 +161,13 @@ TEST_F(UnsavedLoadout, ABreakKeepsThemAndItsScreenSaysWhere) {
       EXPECT_EQ(end.status, kExitFailure);
       EXPECT_EQ(end.message, "*Break*");
     }
-    // From the menu's output position: "*Break*" on a row of its own, then
-    // the sentence (a long one wraps where the row is full), then the key.
-    std::string shown = RowText(terminal.lastShown, 12);
-    EXPECT_EQ(shown, "*Break*" + std::string(73, ' '));
-    shown.clear();
-    for (int row = 13; row <= 16; ++row) shown += RowText(terminal.lastShown, row);
-    const std::string hit = "Hit any key to return to system";
-    if (*c.said != 0) {
-      EXPECT_EQ(shown.substr(0, std::strlen(c.said)), c.said);
-      const std::size_t next = (std::strlen(c.said) + 79) / 80 * 80;
-      EXPECT_EQ(shown.substr(next, hit.size()), hit);
-    } else {
-      EXPECT_EQ(shown.substr(0, hit.size()), hit);
+    // On a screen of its own, the menu gone: "*Break*", the sentence
+    // broken at a blank where the row is full, then the key.
+    for (int row = 1; row <= 25; ++row) {
+      const std::size_t i = static_cast<std::size_t>(row - 1);
+      const std::string text = i < c.screen.size() ? c.screen[i] : "";
+      EXPECT_EQ(RowText(terminal.lastShown, row), text + std::string(80 - text.size(), ' ')) << "row " << row;
+      for (int col = 1; col <= 80; ++col) ASSERT_EQ(ReadCell(terminal.lastShown, row, col).attr, Attr(15, 1));
     }
     EXPECT_EQ(fs::is_regular_file(fs::symlink_status(kName)), c.changes > 0 && !c.folderInTheWay);
     if (c.changes > 0 && !c.folderInTheWay) {

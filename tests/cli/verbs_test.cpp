@@ -519,10 +519,15 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
       fs::remove("kor.exe");
     }
     const std::string reason = "koredit: " + why;
+    // A game file the import created to write into goes again: it is not
+    // said to be there.
+    const std::string refusal = image ? reason + ": --force imports into it anyway\n"
+                                      : "koredit: kor.exe was not there, and koredit made none: --force creates it and "
+                                        "imports into it\n";
     const VerbOutput refused = Import("-", DryRun::kNo, osprey);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, reason + ": --force imports into it anyway\n");
+    EXPECT_EQ(refused.err, refusal);
     EXPECT_EQ(NamesIn(), (image ? std::set<std::string>{"WEAP.DB", "kor.exe"} : std::set<std::string>{"WEAP.DB"}))
         << "a file made or left";
     if (image) {
@@ -542,12 +547,17 @@ TEST_F(Verbs, AFileThatIsNoGameProgramIsWrittenIntoOnlyWithForce) {
     EXPECT_EQ(fs::exists("kor.exe.orig"), image.has_value()) << "the backup of a file that was not empty";
   }
 
-  // --set is refused as --import is.
+  // --set is refused as --import is, and says what it left.
   WriteFileBytes("kor.exe", anotherBuild);
   const VerbOutput set = Set({"osprey 9 rounds 5"});
   EXPECT_EQ(set.status, 1);
   EXPECT_EQ(set.err, std::string("koredit: ") + kAnotherBuildsReason + ": --force imports into it anyway\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), anotherBuild);
+  fs::remove("kor.exe");
+  const VerbOutput setIntoNone = Set({"osprey 9 rounds 5"});
+  EXPECT_EQ(setIntoNone.status, 1);
+  EXPECT_EQ(setIntoNone.err, "koredit: kor.exe was not there, and koredit made none: --force creates it and imports into it\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("kor.exe"))) << "a refused --set left kor.exe";
 
   // --list and --diff: the reason, then what they print of any game file.
   const std::pair<std::string, std::string> doubted[] = {

@@ -12,6 +12,7 @@
 #include "fileio/system_calls.h"
 #include "tests/scripted_terminal.h"
 #include "tests/temporary_folder.h"
+#include "tests/tui/break_screen.h"
 #include "tui/colours.h"
 
 namespace koredit {
@@ -65,6 +66,35 @@ class ReadmeViewer : public ::testing::Test {
   RecordingTerminal terminal_;
   Console console_{terminal_};
 };
+
+// A break in the viewer, on its first page or a later one, at either size:
+// the screen cleared, "*Break*", where the work went and the key; no line
+// of the file under it.
+TEST_F(ReadmeViewer, ABreakLeavesAScreenOfItsOwn) {
+  WriteFile(NumberedLines(60) + "Hit any key to return to systemnd line:\r\n");
+  KeeperForTest keeper("Your 2 slot changes are kept in kor.exe.unsaved.txt.");
+  terminal_.SetBreakKeeper(&keeper);
+  for (const int rows : {25, 24}) {
+    for (const bool laterPage : {false, true}) {
+      SCOPED_TRACE(std::to_string(rows) + (laterPage ? " rows, a later page" : " rows"));
+      terminal_.Resize(rows);
+      if (laterPage) terminal_.Keys({key::kPgDn, key::kEnd});
+      terminal_.Push(InputEvent{InputKind::Break});
+      terminal_.Keys({'x'});
+      const std::optional<ProgramExit> end = RunToTheEnd([&] { ShowReadme(console_, tables_, path_); });
+      ASSERT_TRUE(end);
+      EXPECT_EQ(end->message, "*Break*");
+      EXPECT_TRUE(terminal_.events.empty()) << "ended before the key";
+      ExpectBreakScreen(terminal_.shown.back(), {"*Break*", "Your 2 slot changes are kept in kor.exe.unsaved.txt.",
+                                                 "Hit any key to return to system"});
+      // The window is gone with the run; the next test's viewer opens anew.
+      CreateReadmeTables(tables_);
+      WkInit(tables_.kit);
+      colour::Use(console_.screen, colour::kNormal);
+    }
+  }
+  terminal_.SetBreakKeeper(nullptr);
+}
 
 TEST_F(ReadmeViewer, ThreeLineFileShowsOnRowsTwoToFourAndNoKeyMovesThePage) {
   WriteFile(NumberedLines(50));

@@ -6,10 +6,10 @@
 # before the key that ends the run; kor.exe and WEAP.DB stay as they were,
 # the status is 1 and the terminal is given back. With nothing unsaved a
 # break writes nothing.
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=changed_screens.sh
+source "$(dirname "$0")/changed_screens.sh" "$@"
 
-NAME=kor.exe.unsaved.txt
+NAME=$UNSAVED_NAME
 
 # Every key here is followed by a wait for what it does: no pause after it.
 keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
@@ -18,7 +18,6 @@ KEPT="Your 1 slot change is kept in $NAME."
 
 # The window's words, its rows joined: the note wraps at a word, the break
 # screen where a row is full.
-screen_words() { screen_text | tr '\n' ' ' | tr -s ' '; }
 wait_for_words() {
   for ((i = 0; i < 100; i++)); do
     if screen_words | grep -qF -- "$1" || screen_joined | grep -qF -- "$1"; then return 0; fi
@@ -27,43 +26,12 @@ wait_for_words() {
   fail "timed out waiting for: $1"
 }
 
-# Each screen reached from the editor, after one change there (Right on the
-# Apache's first slot).
-reach_editor() { :; }
-reach_prompt() {
-  keys r
-  wait_for "Enter Number of rounds (0 - 32767?):?"
-  type_text 12
-  wait_for "? 12"
-}
-reach_picker() {
-  keys Enter
-  wait_for "Ctrl-Enter=Edit DB Name"
-}
-reach_viewer() {
-  keys '?'
-  wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
-}
-reach_menu() {
-  keys Escape
-  wait_for "Enter Choice"
-}
-reach_size_note() {
-  resize_window 80 23
-  wait_for "this one is 80 x 23."
-  screen_words | grep -qF "press Ctrl+C to quit. Ctrl+C keeps your 1 slot change in $NAME." ||
-    fail "the note does not say what Ctrl+C does with the change"
-}
 
 while read -r screen how; do
   what="a break ($how) at the $screen"
   make_game
   start_koredit_watched
-  wait_for "Enter Choice"
-  keys Enter
-  wait_for "Helicopter:[1] Apache"
-  keys Right
-  wait_for " 1  │5016 "
+  change_a_slot
   "reach_$screen"
   if [ "$how" = INT ]; then send_signal INT; else keys C-c; fi
   wait_for_words "Hit any key to return to system"

@@ -14,89 +14,14 @@ RUNS=30
 # The old files are kept as $WORK/kor.old and $WORK/weap.old, the new ones
 # are the demo's own ($WORK/kor.orig and $WORK/weap.orig).
 make_game
-python3 - "$GAME" "$WORK" <<'PY'
-import sys
-from kor_image import slot_position
-game, work = sys.argv[1], sys.argv[2]
-data = bytearray(open(game + '/kor.exe', 'rb').read())
-for i in range(1, 41):
-    pos = slot_position(i)
-    data[pos:pos + 5] = b'\0' * 5
-open(work + '/kor.old', 'wb').write(data)
-db = open(game + '/WEAP.DB', 'rb').read().replace(b'\r\n', b'\n')
-open(work + '/weap.old', 'wb').write(db)
-PY
+checks zero-slots "$GAME/kor.exe" "$WORK/kor.old"
+sed 's/\r$//' "$GAME/WEAP.DB" > "$WORK/weap.old"
 end_run
 
 # Checks the folders the runs left, each against the old and the new files;
 # prints a line for each: "old", "new" or "partial" for kor.exe, or what is
 # wrong with it.
-check_folders() {
-  python3 - "$WORK" "$@" <<'PY'
-import os, re, sys
-from kor_image import slot_position
-work, games = sys.argv[1], sys.argv[2:]
-def read(p): return open(p, 'rb').read()
-old, new = read(work + '/kor.old'), read(work + '/kor.orig')
-old_db, new_db = read(work + '/weap.old'), read(work + '/weap.orig')
-def records(b):
-    out = []
-    for i in range(1, 41):
-        pos = slot_position(i)
-        out.append((pos, b[pos:pos + 5]))
-    return out
-def outside(b):
-    kept, last = b'', 0
-    for pos, _ in records(b):
-        kept += b[last:pos]
-        last = pos + 5
-    return kept + b[last:]
-for game in games:
-    image, db = read(game + '/kor.exe'), read(game + '/WEAP.DB')
-    problems = []
-    if db not in (old_db, new_db):
-        problems.append('WEAP.DB is neither the old nor the new file')
-    if len(image) != len(old) or outside(image) != outside(old):
-        problems.append('kor.exe changed outside its slot records')
-    # Slots that are empty in both files tell nothing; the others show how
-    # far the writing got.
-    states = []
-    for (pos, r), (_, o), (_, n) in zip(records(image), records(old), records(new)):
-        if o != n:
-            states.append('old' if r == o else 'new' if r == n else 'torn')
-        elif r != o:
-            states.append('torn')
-    if 'torn' in states:
-        problems.append('a slot record is neither old nor new')
-    written = states.count('new')
-    if states[:written] != ['new'] * written:
-        problems.append('slot records not written in order: %s' % states)
-    if db == new_db and written != len(states):
-        problems.append('WEAP.DB replaced before all of kor.exe was written')
-    # The backup, once in place, is the whole original, and no record goes
-    # out before it; a kill may leave a temporary file of the backup or of
-    # WEAP.DB.
-    backup = os.path.exists(game + '/kor.exe.orig')
-    if backup and read(game + '/kor.exe.orig') != old:
-        problems.append('kor.exe.orig is not the original')
-    if written > 0 and not backup:
-        problems.append('slot records written before the backup was made')
-    # So is WEAP.DB's, before WEAP.DB is replaced.
-    database_backup = os.path.exists(game + '/WEAP.DB.orig')
-    if database_backup and read(game + '/WEAP.DB.orig') != old_db:
-        problems.append('WEAP.DB.orig is not the original')
-    if db == new_db and not database_backup:
-        problems.append('WEAP.DB replaced before its backup was made')
-    for name in os.listdir(game):
-        if name not in ('kor.exe', 'kor.exe.orig', 'WEAP.DB', 'WEAP.DB.orig', 'README.DOC') and \
-                not re.fullmatch(r'\.koredit-tmp-[A-Za-z0-9]{6}', name):
-            problems.append('unexpected file ' + name)
-    if problems:
-        print('; '.join(problems))
-    else:
-        print('old' if written == 0 else 'new' if written == len(states) else 'partial')
-PY
-}
+check_folders() { checks crash-folders "$WORK" "$@"; }
 
 # crash_runs FIRST LAST : runs FIRST to LAST of the RUNS, each killed at its
 # own delay from 0 to 5 ms, in steps of about 170 microseconds. Each run's

@@ -35,14 +35,7 @@ expect_clean_end
 [ -e "$GAME/kor.exe" ] && fail "a second game file kor.exe was created"
 [ -e "$GAME/WEAP.DB" ] && fail "WEAP.DB was written beside weap.db"
 cmp -s "$GAME/KOR.EXE.orig" "$WORK/kor.orig" || fail "KOR.EXE.orig is not the file as it was"
-python3 - "$GAME/KOR.EXE" "$WORK/kor.orig" <<'PY' || fail "Q S did not change exactly slot 1 of KOR.EXE"
-import sys
-from kor_image import read_slot, slot_position
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert read_slot(new, 1) == (5016, 1200, 10), read_slot(new, 1)
-p = slot_position(1)
-assert len(new) == len(old) and new[:p] + new[p + 5:] == old[:p] + old[p + 5:]
-PY
+checks slots "$GAME/KOR.EXE" "$WORK/kor.orig" 1=5016,1200,10 || fail "Q S did not change exactly slot 1 of KOR.EXE"
 entries "$GAME" | sort | tr '\n' ' ' | grep -qx "KOR.EXE KOR.EXE.orig Readme.Doc weap.db " || fail "files left: $(entries "$GAME")"
 cp "$GAME/KOR.EXE" "$WORK/first.save"
 next_run

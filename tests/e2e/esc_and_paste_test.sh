@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Esc typed just ahead of a key, the two in one write (as a fast typist or a
-# slow link sends them), and text pasted in the terminal's bracketed form,
-# which koredit asks for: Esc and the key are both taken on each screen; a
-# paste is typed into the rename field and the rounds prompt, cut to what
-# fits, and dropped with the tone everywhere else; the paste mode is given
-# back at the end.
+# Esc typed just ahead of a key, the two in one write (as a fast typist, a
+# slow link or tmux's Alt sends them), and text pasted in the terminal's
+# bracketed form, which koredit asks for: at the main menu and in the viewer
+# Esc and the key are both taken (in the editor, the weapon list and the
+# fields they are the Alt key: alt_keys_test.sh); a paste is typed into the
+# rename field and the rounds prompt, cut to what fits, and dropped with the
+# tone everywhere else; the paste mode is given back at the end.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 

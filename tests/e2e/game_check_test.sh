@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A game folder without its program: koredit creates an empty kor.exe, and
 # Q S asks before it writes into it; a key other than S goes back to the
-# menu with nothing written. --import refuses such a file unless --force is
-# given. The demo folder's kor.exe passes: --list starts with its table.
+# menu with nothing written, and Esc Q says the file stays empty. --import
+# and --set refuse such a file unless --force is given, and say that none
+# is left. The demo folder's kor.exe passes: --list starts with its table.
 # Another build, whose bytes at the slot offsets are program code: the note
 # at start at 80 x 24, the question, --import refused, and --restore refusing
 # its original unless forced.
@@ -37,7 +38,9 @@ screen_text | grep -qF "S=Save anyway" && fail "the question is still shown"
 [ -e "$GAME/kor.exe.orig" ] && fail "a backup made after n"
 quit_without_saving
 expect_clean_end
-[ ! -s "$GAME/kor.exe" ] || fail "kor.exe written after Esc Q"
+[[ -f $GAME/kor.exe && ! -s $GAME/kor.exe ]] || fail "kor.exe written or removed after Esc Q"
+screen_joined | grep -qF "koredit: kor.exe was not there; koredit created it empty and it stays empty; WEAP.DB left as it was" ||
+  fail "the end line: $(screen_joined)"
 end_run
 
 # A 5,000-byte text file named KOR.EXE: the same note, with its reason.
@@ -59,9 +62,13 @@ rm "$GAME/kor.exe"
 printf '# koredit loadout 1\n[Apache]\n2 weapon 15 rounds 8 shots 1\n' >"$WORK/a.txt"
 run 1 --import a.txt game
 diff - "$WORK/err" <<'ERR' || fail "--import into no game file said otherwise"
-koredit: kor.exe is not a DOS program of 237,813 bytes or more (it is empty: koredit created it, as the folder held no game file): --force imports into it anyway
+koredit: kor.exe was not there, and koredit made none: --force creates it and imports into it
 ERR
 [ -e "$GAME/kor.exe" ] && fail "a refused --import left kor.exe"
+run 1 --set "Apache 2 rounds 8" game
+[ "$(cat "$WORK/err")" = "koredit: kor.exe was not there, and koredit made none: --force creates it and imports into it" ] ||
+  fail "--set into no game file: $(cat "$WORK/err")"
+[ -e "$GAME/kor.exe" ] && fail "a refused --set left kor.exe"
 run 0 --import a.txt --force game
 head -1 "$WORK/out" | grep -qF "koredit: kor.exe is not a DOS program" || fail "--import --force: $(cat "$WORK/out")"
 [ "$(stat -c %s "$GAME/kor.exe")" = 237813 ] || fail "--import --force did not write the records"

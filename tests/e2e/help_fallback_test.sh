@@ -29,13 +29,7 @@ keys Escape
 wait_for "Enter Choice"
 quit_and_save
 expect_clean_end
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "Delete after the viewer did not empty slot 12 alone"
-import sys
-from kor_image import read_slot
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert read_slot(old, 12) != (0, 0, 0) and read_slot(new, 12) == (0, 0, 0), read_slot(new, 12)
-assert all(read_slot(new, i) == read_slot(old, i) for i in range(1, 41) if i != 12)
-PY
+checks slots --changed "$GAME/kor.exe" "$WORK/kor.orig" 12=0,0,0 || fail "Delete after the viewer did not empty slot 12 alone"
 end_run
 
 # 2. No README.DOC in the folder: the build tree's koredit shows the help

@@ -33,11 +33,7 @@ mv "$GAME/kor.exe" "$WORK/elsewhere/kor.exe"
 ln -s "$WORK/elsewhere/kor.exe" "$GAME/kor.exe"
 step_slot_1_and_save
 [ "$(readlink "$GAME/kor.exe")" = "$WORK/elsewhere/kor.exe" ] || fail "kor.exe is no longer the link"
-python3 - "$WORK/elsewhere/kor.exe" "$WORK/kor.orig" <<'PY' || fail "the linked kor.exe"
-import struct, sys
-new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
-assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
-PY
+checks slots "$WORK/elsewhere/kor.exe" "$WORK/kor.orig" 1:code=5016 || fail "the linked kor.exe"
 end_run
 rm -rf "$WORK/elsewhere"
 
@@ -92,12 +88,7 @@ open(sys.argv[1], 'wb').write(data)
 PY
 cp "$GAME/kor.exe" "$WORK/kor.long"
 step_slot_1_and_save
-python3 - "$GAME/kor.exe" "$WORK/kor.long" <<'PY' || fail "the long kor.exe"
-import struct, sys
-new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
-assert len(new) == len(old) == 4194304, len(new)
-assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
-PY
+checks slots --size 4194304 "$GAME/kor.exe" "$WORK/kor.long" 1:code=5016 || fail "the long kor.exe"
 end_run
 
 # --- Files put in the place of the ones read, while koredit runs ----------
@@ -136,11 +127,7 @@ rm "$GAME/kor.exe"
 mv "$WORK/kor.kept" "$GAME/kor.exe"
 quit_and_save
 expect_clean_end
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "the edit kept through the refusals"
-import struct, sys
-new, old = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
-assert new == old[:237610] + struct.pack('<h', 5016) + old[237612:], 'not exactly slot 1 changed'
-PY
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" 1:code=5016 || fail "the edit kept through the refusals"
 [ "$(entries "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(entries "$GAME")"
 end_run
 rm -rf "$WORK/outside"

@@ -12,13 +12,13 @@ source "$(dirname "$0")/lib.sh" "$@"
 # the slots it must leave, from the slots of the demo kor.exe.
 make_game
 python3 - "$WORK/kor.orig" "$WORK" <<'PY' || fail "the key sequences"
-import json, struct, sys
+import sys
+from kor_image import SLOTS, read_slot
 image, work = sys.argv[1], sys.argv[2]
 data = open(image, 'rb').read()
 FIRST = [None, 1, 10, 23, 32]
 LAST = [None, 9, 22, 31, 40]
-from kor_image import slot_position as pos
-slots = {i: list(struct.unpack('<hhB', data[pos(i):pos(i) + 5])) for i in range(1, 41)}
+slots = {i: list(read_slot(data, i)) for i in SLOTS}
 
 seed = 20240601
 def rand(n):
@@ -128,7 +128,7 @@ open(work + '/expected.txt', 'w').write('\n'.join([
     '%2d  │4444 ' % row,
     prompt + text,
     '║[  1] %-32s║' % new_name]) + '\n')
-open(work + '/expected.json', 'w').write(json.dumps({str(i): slots[i] for i in slots}))
+open(work + '/expected.slots', 'w').write(''.join('%d=%d,%d,%d\n' % (i, *slots[i]) for i in SLOTS))
 PY
 mapfile -t walk < "$WORK/walk.keys"
 mapfile -t typing < "$WORK/typing.keys"
@@ -172,18 +172,6 @@ quit_and_save
 expect_clean_end
 cmp -s "$GAME/WEAP.DB" "$WORK/weap.expected" || { diff <(cat -A "$WORK/weap.expected") <(cat -A "$GAME/WEAP.DB") >&2; fail "WEAP.DB after the renaming"; }
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" "$WORK/expected.json" <<'PY' || fail "kor.exe bytes"
-import json, struct, sys
-new = open(sys.argv[1], 'rb').read()
-old = open(sys.argv[2], 'rb').read()
-expected = json.load(open(sys.argv[3]))
-assert len(new) == len(old), len(new)
-from kor_image import slot_position as pos
-for i in range(1, 41):
-    got = list(struct.unpack('<hhB', new[pos(i):pos(i) + 5]))
-    assert got == expected[str(i)], (i, got, expected[str(i)])
-slot_bytes = {b for i in range(1, 41) for b in range(pos(i), pos(i) + 5)}
-outside = [b for b in range(len(old)) if b not in slot_bytes and new[b] != old[b]]
-assert not outside, outside[:5]
-PY
+mapfile -t expected_slots < "$WORK/expected.slots"
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" "${expected_slots[@]}" || fail "kor.exe bytes"
 echo "key burst end-to-end: passed"

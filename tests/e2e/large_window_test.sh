@@ -45,14 +45,5 @@ wait_for "Enter Choice"
 quit_and_save
 expect_clean_end
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "kor.exe bytes"
-import sys
-from kor_image import read_slot as slot
-new = open(sys.argv[1], 'rb').read()
-old = open(sys.argv[2], 'rb').read()
-changed = [i for i in range(1, 41) if slot(new, i) != slot(old, i)]
-assert changed == [3], changed
-assert slot(new, 3)[0] == slot(old, 3)[0] + 44, (slot(old, 3), slot(new, 3))
-assert len(new) == len(old)
-PY
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" 3:code+=44 || fail "kor.exe bytes"
 echo "large window end-to-end: passed"

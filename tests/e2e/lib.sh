@@ -23,6 +23,9 @@ export PYTHONDONTWRITEBYTECODE=1  # the runs leave the source tree as it was
 # it would cost a tenth of a second each time.
 PYTHON=$(command python3 -c 'import sys; print(sys.executable)')
 python3() { "$PYTHON" "$@"; }
+# The shared byte checks and fixtures (tests/e2e/checks.py says each):
+# checks VERB ARGS..., failing with the reason on standard error.
+checks() { "$PYTHON" "$SOURCE_DIR/tests/e2e/checks.py" "$@"; }
 
 cleanup() {
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
@@ -154,16 +157,6 @@ assert_terminal_restored() {
   assert_no_mouse_mode
 }
 
-# Bytes of kor.exe outside offsets first..last (inclusive), as hex lines.
-bytes_outside() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-a, b = int(sys.argv[2]), int(sys.argv[3])
-sys.stdout.write((data[:a] + data[b + 1:]).hex())
-PY
-}
-
 # Esc then Q at the main menu, waiting for the end.
 quit_without_saving() {
   keys Escape
@@ -216,12 +209,34 @@ start_at_menu() {
 LAUNCH_PREFIX=()
 KOREDIT_ARGS=()
 
-# start_koredit_watched [TERM] : as start_koredit, but koredit runs under a
-# small watcher that records its pid in $WORK/pid and how it ended in
-# $WORK/ending ("exit N" or "signal N"); the shell's status is as usual. A
-# crash leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on
-# its command line. (The watcher is in Perl, which starts in a few
+# write_watcher : $WORK/watch.pl, a small watcher that runs a command,
+# records its pid in $WORK/pid and how it ended in $WORK/ending ("exit N" or
+# "signal N"), and ends as it did. The watcher itself outlives a hang-up
+# (an interactive shell sends one to its job as the window closes), so that
+# it still records the end. (It is in Perl, which starts in a few
 # milliseconds, as every run of the signal tests starts one.)
+write_watcher() {
+  cat > "$WORK/watch.pl" <<'PL'
+my ($ending, $pid_file, @command) = @ARGV;
+my $child = fork() // die "fork: $!";
+if ($child == 0) { exec { $command[0] } @command or exit 127; }
+$SIG{HUP} = 'IGNORE';
+open(my $pid, '>', "$pid_file.new") or die; print $pid $child; close $pid;
+rename("$pid_file.new", $pid_file) or die;
+waitpid($child, 0);
+my ($signal, $status) = ($? & 127, $? >> 8);
+open(my $out, '>', "$ending.new") or die;
+print $out ($signal ? "signal $signal" : "exit $status"); close $out;
+rename("$ending.new", $ending) or die;
+exit($signal ? 128 + $signal : $status);
+PL
+  rm -f "$WORK/pid" "$WORK/ending"
+}
+
+# start_koredit_watched [TERM] : as start_koredit, but koredit runs under
+# the watcher (write_watcher); the shell's status is as usual. A crash
+# leaves no core file behind. LAUNCH_PREFIX and KOREDIT_ARGS go on its
+# command line.
 # shellcheck disable=SC2120 # the terminal type is optional
 start_koredit_watched() {
   local term=${1:-xterm-256color} launch=""
@@ -229,23 +244,33 @@ start_koredit_watched() {
   if [ ${#LAUNCH_PREFIX[@]} -gt 0 ]; then launch=$(printf "'%s' " "${LAUNCH_PREFIX[@]}"); fi
   launch+="'$KOREDIT' "
   if [ ${#KOREDIT_ARGS[@]} -gt 0 ]; then launch+=$(printf "'%s' " "${KOREDIT_ARGS[@]}"); fi
-  cat > "$WORK/watch.pl" <<'PL'
-my ($ending, $pid_file, @command) = @ARGV;
-my $child = fork() // die "fork: $!";
-if ($child == 0) { exec { $command[0] } @command or exit 127; }
-open(my $pid, '>', "$pid_file.new") or die; print $pid $child; close $pid;
-rename("$pid_file.new", $pid_file) or die;
-waitpid($child, 0);
-my ($signal, $status) = ($? & 127, $? >> 8);
-open(my $out, '>', $ending) or die;
-print $out ($signal ? "signal $signal" : "exit $status"); close $out;
-exit($signal ? 128 + $signal : $status);
-PL
-  rm -f "$WORK/pid" "$WORK/ending"
+  write_watcher
   "${TMUX_CMD[@]}" new-session -d -s e2e -x "$WINDOW_COLS" -y "$WINDOW_ROWS" \
     "stty -g > '$WORK/stty.before'; ulimit -c 0; TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 perl '$WORK/watch.pl' '$WORK/ending' '$WORK/pid' $launch'$GAME' 2> '$WORK/stderr'; echo \$? > '$WORK/status'; stty -g > '$WORK/stty.after'; sleep 30"
   "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
 }
+
+# start_koredit_in_shell : koredit typed at the prompt of an interactive
+# shell in the window, as a player starts it, under the watcher, its
+# standard error in $WORK/stderr; the shell is the window's first process
+# and leads its session. The window is named koredit, and a second window
+# beside it keeps the session when that one is closed.
+start_koredit_in_shell() {
+  SCREEN_BEFORE_KEYS=""
+  write_watcher
+  "${TMUX_CMD[@]}" new-session -d -s e2e -n koredit -x "$WINDOW_COLS" -y "$WINDOW_ROWS" \
+    "env HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i"
+  "${TMUX_CMD[@]}" set-option -t e2e -g escape-time 0 >/dev/null
+  "${TMUX_CMD[@]}" new-window -d -t e2e -n other "sleep 300"
+  poll screen_shows '$' || fail "no shell prompt"
+  "${TMUX_CMD[@]}" send-keys -t e2e:koredit -l -- \
+    "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 perl '$WORK/watch.pl' '$WORK/ending' '$WORK/pid' '$KOREDIT' '$GAME' 2> '$WORK/stderr'"
+  "${TMUX_CMD[@]}" send-keys -t e2e:koredit Enter
+}
+
+# Until the watched koredit has ended, its terminal perhaps gone with it.
+watched_ended() { [ -s "$WORK/ending" ]; }
+wait_watched_end() { poll watched_ended || fail "koredit did not end"; }
 
 # The pid of the running koredit: the watcher's record, or else the child
 # of the pane's shell that runs $KOREDIT.
@@ -323,54 +348,7 @@ resize_window() { "${TMUX_CMD[@]}" resize-window -t e2e -x "$1" -y "$2"; }
 # foreground, background and attributes (a blank shows no foreground, so
 # none is given for it), then the cursor's place when it shows.
 screen_cells() {
-  "${TMUX_CMD[@]}" capture-pane -e -p -t e2e | python3 -c '
-import re, sys
-state = {"fg": "-", "bg": "-", "flags": frozenset()}
-FLAG_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink", 7: "reverse", 8: "hidden", 9: "strike"}
-FLAG_OFF = {22: {"bold", "dim"}, 23: {"italic"}, 24: {"underline"}, 25: {"blink"}, 27: {"reverse"}, 28: {"hidden"}, 29: {"strike"}}
-def apply(params):
-    codes = [int(p) if p else 0 for p in params.split(";")]
-    i = 0
-    while i < len(codes):
-        c = codes[i]
-        if c == 0:
-            state.update(fg="-", bg="-", flags=frozenset())
-        elif c in FLAG_ON:
-            state["flags"] = state["flags"] | {FLAG_ON[c]}
-        elif c in FLAG_OFF:
-            state["flags"] = state["flags"] - FLAG_OFF[c]
-        elif 30 <= c <= 37 or 90 <= c <= 97:
-            state["fg"] = str(c)
-        elif 40 <= c <= 47 or 100 <= c <= 107:
-            state["bg"] = str(c)
-        elif c in (38, 48):
-            n = 3 if codes[i + 1] == 5 else 5
-            state["fg" if c == 38 else "bg"] = ":".join(map(str, codes[i:i + n]))
-            i += n - 1
-        elif c == 39:
-            state["fg"] = "-"
-        elif c == 49:
-            state["bg"] = "-"
-        i += 1
-for line in sys.stdin.read().split("\n"):
-    cells = []
-    for part in re.split(r"(\x1b\[[0-9;]*m)", line):
-        if part.startswith("\x1b["):
-            apply(part[2:-1])
-            continue
-        for ch in part:
-            fg = "-" if ch == " " and "reverse" not in state["flags"] else state["fg"]
-            cells.append((ch, (fg, state["bg"], ",".join(sorted(state["flags"])))))
-    while cells and cells[-1] == (" ", ("-", "-", "")):
-        cells.pop()
-    out, look = "", None
-    for ch, cell_look in cells:
-        if cell_look != look:
-            out += "{%s %s %s}" % cell_look
-            look = cell_look
-        out += ch
-    print(out)
-'
+  "${TMUX_CMD[@]}" capture-pane -e -p -t e2e | checks cells
   "${TMUX_CMD[@]}" display-message -p -t e2e '#{?cursor_flag,cursor at #{cursor_x} #{cursor_y},cursor hidden}'
 }
 
@@ -384,49 +362,15 @@ wait_for_cells() {
 }
 
 # noise TAG SIZE FILE : SIZE bytes that look random, the same on every run.
-noise() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import hashlib, sys
-tag, size, path = sys.argv[1].encode(), int(sys.argv[2]), sys.argv[3]
-out = bytearray()
-i = 0
-while len(out) < size:
-    out += hashlib.sha256(b'%s %d' % (tag, i)).digest()
-    i += 1
-open(path, 'wb').write(out[:size])
-PY
-}
+noise() { checks noise "$1" "$2" "$3"; }
 
 # The game folder's slot records zeroed, so that R changes all forty of
 # them back to the defaults; the zeroed file is kept as $WORK/kor.zeroed.
-zero_slot_records() {
-  python3 - "$GAME/kor.exe" "$WORK/kor.zeroed" <<'PY'
-import sys
-from kor_image import slot_position
-data = bytearray(open(sys.argv[1], 'rb').read())
-for i in range(1, 41):
-    pos = slot_position(i)
-    data[pos:pos + 5] = b'\0' * 5
-for path in sys.argv[1:]:
-    open(path, 'wb').write(data)
-PY
-}
+zero_slot_records() { checks zero-slots "$GAME/kor.exe" "$GAME/kor.exe" "$WORK/kor.zeroed"; }
 
 # Whether every slot record of kor.exe is the one of the file OLD or of the
 # file NEW, whole (prints the torn ones, if any, and fails).
-assert_records_whole() {
-  python3 - "$GAME/kor.exe" "$1" "$2" <<'PY' || fail "a slot record is torn"
-import sys
-from kor_image import slot_position
-now, old, new = (open(p, 'rb').read() for p in sys.argv[1:])
-torn = [i for i in range(1, 41)
-        if now[slot_position(i):slot_position(i) + 5] not in
-        (old[slot_position(i):slot_position(i) + 5], new[slot_position(i):slot_position(i) + 5])]
-if torn:
-    print("torn records:", torn)
-    sys.exit(1)
-PY
-}
+assert_records_whole() { checks records-whole "$GAME/kor.exe" "$1" "$2" || fail "a slot record is torn"; }
 
 # The rows of the window joined, for text that may wrap.
 screen_joined() { screen_text | tr -d '\n'; }

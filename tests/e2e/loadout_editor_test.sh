@@ -52,32 +52,9 @@ wait_for "Enter Choice"
 quit_and_save
 expect_clean_end
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "kor.exe bytes"
-import struct, sys
-new = open(sys.argv[1], 'rb').read()
-old = open(sys.argv[2], 'rb').read()
-assert len(new) == len(old) == 237813, len(new)
-from kor_image import slot_position as pos
-from kor_image import read_slot as slot
-expected = {i: slot(old, i) for i in range(1, 41)}
-expected[1] = (5016, 777, 10)
-expected[3] = (5236, 8, 2)
-black_hawk = [4532, 4576, 4620, 5148, 5104, 5280, 5236, 0, 5148, 5104, 5280, 5236, 0]
-rounds = 11
-for k, code in enumerate(black_hawk):
-    i = 10 + k
-    _, r, s = slot(old, i)
-    if code:
-        r = rounds
-        rounds += 11
-    expected[i] = (code, r, s if i != 11 else 0)
-for i in range(1, 41):
-    assert slot(new, i) == expected[i], (i, slot(new, i), expected[i])
-slot_bytes = set()
-for i in range(1, 41):
-    slot_bytes.update(range(pos(i), pos(i) + 5))
-outside = [b for b in range(len(old)) if b not in slot_bytes and new[b] != old[b]]
-assert not outside, outside[:5]
-PY
+# The Black Hawk's slots numbered 11, 22, 33, ... where they hold a weapon.
+checks slots --size 237813 "$GAME/kor.exe" "$WORK/kor.orig" 1=5016,777,10 3=5236,8,2 \
+  10:code=4532,rounds=11 11=4576,22,0 12:rounds=33 13:rounds=44 14:rounds=55 15:rounds=66 16:rounds=77 \
+  18:rounds=88 19:rounds=99 20:rounds=110 21:rounds=121 || fail "kor.exe bytes"
 cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "WEAP.DB lines changed"
 echo "loadout editor end-to-end: passed"

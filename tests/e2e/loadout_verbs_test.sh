@@ -51,16 +51,7 @@ Black Hawk 4: 5148 8 1 (TOW) -> 5236 16 1 (Stinger)
 kept the original as kor.exe.orig
 OUT
 cmp -s "$GAME/kor.exe.orig" "$WORK/kor.orig" || fail "--import kept no backup of the original"
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "--import did not change exactly the two slots"
-import sys
-from kor_image import read_slot, slot_position
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert read_slot(new, 2) == (-3100, 5, 0), read_slot(new, 2)
-assert read_slot(new, 13) == (5236, 16, 1), read_slot(new, 13)
-changed = [i for i in range(len(old)) if new[i] != old[i]]
-allowed = set(range(slot_position(2), slot_position(2) + 5)) | set(range(slot_position(13), slot_position(13) + 5))
-assert len(new) == len(old) and set(changed) <= allowed, changed
-PY
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" 2=-3100,5,0 13=5236,16,1 || fail "--import did not change exactly the two slots"
 
 # --diff reads as the change that made the game file: the base first.
 run 0 --diff --against a.txt game

@@ -52,16 +52,7 @@ end_run
 # 2. R Q S on a kor.exe whose slot records are zeroed: the result equals the
 #    demo file byte for byte (the defaults back in place, nothing else touched).
 make_game
-python3 - "$GAME/kor.exe" <<'PY'
-import sys
-from kor_image import slot_position
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-for i in range(1, 41):
-    pos = slot_position(i)
-    data[pos:pos + 5] = b'\0' * 5
-open(path, 'wb').write(data)
-PY
+zero_slot_records
 start_koredit screen
 wait_for "Enter Choice"
 keys x          # an unknown key only redraws

@@ -69,25 +69,7 @@ quit_and_save
 expect_clean_end
 assert_no_mouse_mode
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "kor.exe bytes"
-import sys
-from kor_image import read_slot, slot_position
-new = open(sys.argv[1], 'rb').read()
-old = open(sys.argv[2], 'rb').read()
-assert len(new) == len(old), len(new)
-expected = {i: read_slot(old, i) for i in range(1, 41)}
-expected[4] = (4796, 60, 0)
 # # numbers the Apache's filled slots 11, 22, 33, ...
-rounds = 11
-for i in range(1, 10):
-    code, _, shots = expected[i]
-    if code != 0:
-        expected[i] = (code, rounds, shots)
-        rounds += 11
-for i in range(1, 41):
-    assert read_slot(new, i) == expected[i], (i, read_slot(new, i), expected[i])
-slots = {slot_position(i) + k for i in range(1, 41) for k in range(5)}
-outside = [p for p in range(len(old)) if p not in slots and new[p] != old[p]]
-assert not outside, outside[:10]
-PY
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" 1:rounds=11 3:rounds=22 4=4796,33,0 5:rounds=44 7:rounds=55 8:rounds=66 \
+  || fail "kor.exe bytes"
 echo "mouse and undo end-to-end: passed"

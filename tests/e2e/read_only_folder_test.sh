@@ -38,22 +38,16 @@ end_run
 LAUNCH_PREFIX=()
 
 # 2. A read-only bind mount of the folder, in a mount namespace of its own.
-if ! unshare -rm true 2>/dev/null; then
+# shellcheck source=read_only_mount.sh
+source "$(dirname "$0")/read_only_mount.sh"
+if ! user_namespaces; then
   echo "read-only folder end-to-end: passed (no user namespaces here: the read-only mount was not tried)"
   exit 0
 fi
-cat >"$WORK/read_only.sh" <<'SH'
-set -e
-dir=$1
-shift
-mount --bind "$dir" "$dir"
-mount -o remount,bind,ro "$dir"
-exec "$@"
-SH
 make_game
 zero_slot_records
 record_files
-LAUNCH_PREFIX=(unshare -rm sh "$WORK/read_only.sh" "$GAME")
+read_only_launch "$GAME"
 start_koredit_watched
 wait_for "Enter Choice"
 note_rows | grep -qF "This folder is read-only (Read-only file system): loadouts can be viewed and exported, not saved." ||

@@ -47,12 +47,7 @@ wait_for "Enter Choice"
 quit_and_save
 expect_clean_end
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "the edit made before the viewing was lost"
-import sys
-from kor_image import read_slot
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert read_slot(new, 1) == (0, 0, 0) and read_slot(old, 1) != (0, 0, 0)
-PY
+checks slots --changed "$GAME/kor.exe" "$WORK/kor.orig" 1=0,0,0 || fail "the edit made before the viewing was lost"
 rss=$(cat "$WORK/rss")
 echo "peak memory with a 100 MB README.DOC viewed: $rss KiB (limit read: $limit_kib KiB, allowed: $most_rss_kib KiB)"
 [ "$rss" -le "$most_rss_kib" ] || fail "peak memory $rss KiB is above $most_rss_kib KiB"

@@ -66,20 +66,6 @@ wait_for "Enter Choice"
 quit_and_save
 expect_clean_end
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "kor.exe bytes"
-import sys
-from kor_image import slot_position as pos, read_slot as slot
-new = open(sys.argv[1], 'rb').read()
-old = open(sys.argv[2], 'rb').read()
-assert len(new) == len(old) == 237813, len(new)
-expected = {i: slot(old, i) for i in range(1, 41)}
-expected[22] = (5940, 333, 0)
-expected[21] = (5192,) + slot(old, 21)[1:]
-for i in range(1, 41):
-    assert slot(new, i) == expected[i], (i, slot(new, i), expected[i])
-inside = {b for i in range(1, 41) for b in range(pos(i), pos(i) + 5)}
-outside = [b for b in range(len(old)) if b not in inside and new[b] != old[b]]
-assert not outside, outside[:5]
-PY
+checks slots --size 237813 "$GAME/kor.exe" "$WORK/kor.orig" 21:code=5192 22=5940,333,0 || fail "kor.exe bytes"
 grep -qF "5940,Twenty Four" "$GAME/WEAP.DB" || fail "the renamed entry in WEAP.DB: $(cat "$GAME/WEAP.DB")"
 echo "screens at 80 x 24 end-to-end: passed"

@@ -37,32 +37,10 @@ wait_for "Enter Choice"
 quit_and_save
 expect_clean_end
 
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "kor.exe bytes"
-import sys
-from kor_image import read_slot, slot_position
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert len(new) == len(old), len(new)
-expected = {i: read_slot(old, i) for i in range(1, 41)}
-expected[3] = (5236, 250, expected[3][2])
-expected[4] = (4664, 30, 0)  # a weapon picked from the list comes with its rounds and shots
-for i in range(1, 41):
-    assert read_slot(new, i) == expected[i], (i, read_slot(new, i), expected[i])
-records = set()
-for i in (3, 4):
-    records.update(range(slot_position(i), slot_position(i) + 5))
-outside = [b for b in range(len(old)) if b not in records and new[b] != old[b]]
-assert not outside, outside[:5]
-PY
+# A weapon picked from the list comes with its rounds and shots.
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" 3:code=5236,rounds=250 4=4664,30,0 || fail "kor.exe bytes"
 cmp -s "$GAME/kor.exe.orig" "$WORK/kor.orig" || fail "the backup is not the original kor.exe"
 
-expected=$WORK/weap.expected
-python3 - "$WORK/weap.orig" > "$expected" <<'PY'
-import sys
-lines = open(sys.argv[1], 'rb').read().split(b'\r\n')[:-1]
-lines.append(b'4664,Big Gun' + b'\0' * 23)
-lines.sort(key=lambda l: int(l.split(b',')[0]))
-sys.stdout.buffer.write(b''.join(l + b'\r\n' for l in lines))
-PY
-cmp -s "$GAME/WEAP.DB" "$expected" || { diff <(cat -A "$expected") <(cat -A "$GAME/WEAP.DB") >&2; fail "WEAP.DB lines"; }
+checks database "$GAME/WEAP.DB" "$WORK/weap.orig" --add-over-zeros '4664,Big Gun' || fail "WEAP.DB lines"
 cmp -s "$GAME/WEAP.DB.orig" "$WORK/weap.orig" || fail "the backup is not the original WEAP.DB"
 echo "session saved end-to-end: passed"

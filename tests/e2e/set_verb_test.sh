@@ -27,16 +27,7 @@ run 0 --set "Black Hawk 4 weapon 16 rounds 16" --set "KOR 5 rounds 99" game
 head -n -1 "$WORK/out" | cmp -s - "$WORK/dry" || fail "--set said other changes than --dry-run"
 [ "$(tail -n 1 "$WORK/out")" = "kept the original as kor.exe.orig" ] || fail "--set's last line: $(tail -n 1 "$WORK/out")"
 cmp -s "$GAME/kor.exe.orig" "$WORK/kor.orig" || fail "--set kept no backup of the original"
-python3 - "$GAME/kor.exe" "$WORK/kor.orig" <<'PY' || fail "--set did not change exactly what it named"
-import sys
-from kor_image import read_slot, slot_position
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert read_slot(new, 13) == (5236, 16, read_slot(old, 13)[2]), read_slot(new, 13)
-assert read_slot(new, 27) == (read_slot(old, 27)[0], 99, read_slot(old, 27)[2]), read_slot(new, 27)
-changed = {i for i in range(len(old)) if new[i] != old[i]}
-allowed = set(range(slot_position(13), slot_position(13) + 5)) | set(range(slot_position(27), slot_position(27) + 5))
-assert len(new) == len(old) and changed <= allowed, sorted(changed)
-PY
+checks slots "$GAME/kor.exe" "$WORK/kor.orig" 13:code=5236,rounds=16 27:rounds=99 || fail "--set did not change exactly what it named"
 
 # The weapon by name, in the form a shell script writes it.
 run 0 --set "Apache 3 weapon \"Stinger\" rounds 16" game

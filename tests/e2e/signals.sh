@@ -31,8 +31,8 @@ reach_prompt() {
   wait_for "? 12"
 }
 
-# "*Break*" goes where the output stands, which may be the last column of a
-# row: it is looked for in the rows joined.
+# "*Break*" stands at the top of a cleared screen; it is looked for in the
+# rows joined, as a failure's text may run over a row's end.
 break_shown() { screen_joined | grep -qF "*Break*"; }
 wait_for_break() { poll break_shown || fail "timed out waiting for *Break*"; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# SIGINT, the break, sent to koredit on each of its screens: "*Break*", the
-# failure prompt, and after one key status 1, the terminal settings as they
-# were and no file written. A break or a SIGTERM while that prompt waits.
+# SIGINT, the break, sent to koredit on each of its screens: "*Break*" and
+# the failure prompt on a cleared screen, and after one key status 1, the
+# terminal settings as they were and no file written. A break or a SIGTERM
+# while that prompt waits.
 # shellcheck source=signals.sh
 source "$(dirname "$0")/signals.sh" "$@"
 
@@ -15,7 +16,9 @@ for screen in menu editor picker prompt viewer; do
   send_signal INT
   wait_for_break
   wait_for "Hit any key to return to system"
-  [ "$screen" != prompt ] || screen_text | grep -qF "? 12*Break*" || fail "$what: *Break* not after the typed text"
+  # On a screen of its own: nothing of the screen under it.
+  [ "$(screen_text | grep -v '^ *$')" = $'*Break*\nHit any key to return to system' ] ||
+    fail "$what: the break's screen holds more than its text"
   # The prompt waits for a key: nothing to wait for but the time it would
   # take to end.
   sleep 0.3

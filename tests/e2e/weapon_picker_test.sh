@@ -34,16 +34,8 @@ quit_without_saving
 expect_clean_end
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
 
-expected=$(mktemp)
-python3 - "$WORK/weap.orig" > "$expected" <<'PY'
-import sys
-lines = open(sys.argv[1], 'rb').read().split(b'\r\n')[:-1]
 # Entry 3 was never named: its 30 zero characters were typed over, and the
 # zeros after the typed name are written as they are.
-lines += [b'4664,Big Gun' + b'\0' * 23, b'4752,{GUN - Not Sure}']
-lines.sort(key=lambda l: int(l.split(b',')[0]))
-sys.stdout.buffer.write(b''.join(l + b'\r\n' for l in lines))
-PY
-cmp -s "$GAME/WEAP.DB" "$expected" || { diff <(cat -A "$expected") <(cat -A "$GAME/WEAP.DB") >&2; fail "WEAP.DB lines"; }
-rm -f "$expected"
+checks database "$GAME/WEAP.DB" "$WORK/weap.orig" --add-over-zeros '4664,Big Gun' --add '4752,{GUN - Not Sure}' \
+  || fail "WEAP.DB lines"
 echo "weapon picker end-to-end: passed"

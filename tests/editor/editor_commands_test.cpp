@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "tests/scripted_terminal.h"
+#include "tests/tui/break_screen.h"
 #include "tui/mouse.h"
 
 namespace koredit {
@@ -77,6 +78,54 @@ TEST_F(EditorCommands, EntersOnApacheRowOneAndLeavesWithEscInNormalColours) {
   EXPECT_EQ(CurrentAttr(console_.screen), Attr(15, 1));
 }
 
+// Alt with a key, as terminals send it (Esc and the key in one burst), is
+// an extended key the editor does not name: passed over, so that Alt+R
+// neither leaves the editor nor asks for rounds. Only an Esc of its own
+// leaves.
+TEST_F(EditorCommands, AltKeysSentAsEscAndAKeyAreIgnored) {
+  tables_.slots[1].rounds = 77;
+  const SlotTable before = tables_.slots;
+  terminal_.Restart();
+  terminal_.Bytes("\x1br\x1bR\x1bs\x1bq\x1b-\x1b=\x1bw\x1bl\x1b\r\x1b\x1b[B");
+  terminal_.Keys({key::kEsc});
+  RunLoadoutEditor(console_, tables_.view);
+  EXPECT_TRUE(terminal_.events.empty()) << "the editor left before the last Esc";
+  EXPECT_EQ(tables_.slots, before);
+  EXPECT_TRUE(tables_.history.steps.empty());
+  EXPECT_EQ(tables_.state.cursorRow, 1);
+  EXPECT_EQ(tables_.state.helicopter, 1);
+  EXPECT_EQ(terminal_.bells, 0);
+  // No prompt was asked (the last cell holds the terminal's mark).
+  for (int row = 23; row <= 25; ++row) EXPECT_EQ(RowText(Shown(), row).substr(0, 79), std::string(79, ' ')) << row;
+}
+
+// A break in the editor, or in one of its number prompts with an answer
+// half typed, at either size: the screen cleared, "*Break*", where the work
+// went, broken at blanks, and the key; nothing of the editor under it.
+TEST_F(EditorCommands, ABreakLeavesAScreenOfItsOwn) {
+  const KeysBeforeABreak cases[] = {
+      {"the editor", 25, {key::kRight, key::kDown}},
+      {"the editor at 80 x 24", 24, {key::kPlus}},
+      {"the rounds prompt", 24, {'R', '1', '2'}},
+      {"the shots prompt", 25, {'s', '3'}},
+      {"the code prompt", 25, {key::kF10, '5', '1'}},
+  };
+  KeeperForTest keeper(
+      "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt; apply them with: "
+      "koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt /home/player/games/kor");
+  terminal_.SetBreakKeeper(&keeper);
+  terminal_.target = &unmarked_;
+  for (const KeysBeforeABreak& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectBreakScreenAfter(terminal_, c.rows, c.keys, [&] { RunLoadoutEditor(console_, tables_.view); },
+                           {"*Break*", "Your 3 slot changes are kept in /home/player/games/kor/KOR.EXE.unsaved.txt;",
+                            "apply them with: koredit --import /home/player/games/kor/KOR.EXE.unsaved.txt",
+                            "/home/player/games/kor", "Hit any key to return to system"});
+  }
+  EXPECT_EQ(keeper.keeps, 5);
+  terminal_.SetBreakKeeper(nullptr);
+}
+
 // W and L hand the job to the tables' functions with the row under the help
 // block; a load is one step that shows its first slot, and what they say
 // stands under the help block after the redraw.
@@ -105,6 +154,40 @@ TEST_F(EditorCommands, WAndLWriteAndLoadThroughTheTablesAndALoadIsOneStep) {
   EXPECT_EQ(asked, (std::vector<int>{23, 23}));
   Run({key::kCtrlZ, key::kEsc});
   EXPECT_EQ(tables_.slots, before) << "Ctrl+Z did not undo the whole load";
+}
+
+// What W and L say wraps at blanks into the rows under the help block, two
+// at 80 x 24 and three at 80 x 25, the last ending in the cut mark where
+// even those are too few.
+TEST_F(EditorCommands, WhatWAndLSayWrapsIntoTheRowsUnderTheHelpBlock) {
+  const std::string failed = "Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file system)";
+  const std::vector<std::string> errors = {"Nothing loaded: friend.txt has 3 errors:",
+                                           "friend.txt:2:3: a weapon number or name, not \"stinger\"",
+                                           "friend.txt:4:1: a slot line or a helicopter's section",
+                                           "friend.txt:9:12: shots 0 to 255, not 300"};
+  struct Case {
+    int rows;
+    bool load;
+    std::vector<std::string> shown;  // from row 23
+  };
+  const Case cases[] = {
+      {24, false, {"Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file", "system)"}},
+      {25, false, {"Nothing written: Path/File access error: kor.exe.loadout.txt (Read-only file", "system)", ""}},
+      {24, true, {errors[0], errors[1] + "..."}},
+      {25, true, {errors[0], errors[1], errors[2] + "..."}},
+  };
+  tables_.view.writeLoadoutFile = [&](Console&, int) { return LoadoutFileResult{{}, {failed}}; };
+  tables_.view.loadLoadoutFile = [&](Console&, int) { return LoadoutFileResult{{}, errors}; };
+  terminal_.target = &unmarked_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + (c.load ? " rows, L" : " rows, W"));
+    terminal_.Resize(c.rows);
+    Run({c.load ? KeyCode{'L'} : KeyCode{'W'}, key::kEsc});
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+      const int row = 23 + static_cast<int>(i);
+      EXPECT_EQ(RowText(Shown(), row), c.shown[i] + std::string(80 - c.shown[i].size(), ' ')) << "row " << row;
+    }
+  }
 }
 
 TEST_F(EditorCommands, LeftAndRightStopAtWeaponsOneAndThirtyTwo) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "editor/editor_screen.h"
 #include "tests/scripted_terminal.h"
 #include "tui/shown_parts.h"
@@ -135,32 +137,39 @@ TEST_F(Prompts, WeaponCodeAsksAgainWithItsWholeQuestion) {
   EXPECT_EQ(console_.screen.row, 25);
 }
 
-// At 80 x 24 the prompts ask on the same rows; the screen scrolls at its
-// own last row, so a refusal of F10's answer on row 24 scrolls twice and R's
-// once, and the question is asked again on row 24 each time.
-TEST_F(Prompts, AtEightyByTwentyFourTheRefusalAndTheQuestionAgainShow) {
+// At 80 x 24 the prompts ask on the same rows; a refusal and the question
+// asked again move up only the prompt's rows (R's from the rows it blanked,
+// F10's from the first row under the help block), so the header and the
+// rows above them stay as they were, and the question is asked again on
+// row 24 each time.
+TEST_F(Prompts, AtEightyByTwentyFourTheRefusalStaysOnThePromptsRows) {
   struct Case {
     Prompt prompt;
-    const char* asked;
-    const char* again;
+    const char* typed;
+    std::vector<std::optional<std::string>> shown;  // rows 20 to 24; nullopt: as before
   };
+  const std::optional<std::string> asBefore;
   const Case cases[] = {
-      {kCode, "Enter Number:? 1,2", "Enter Number:? 7"},
-      {kRounds, "Enter Number of rounds (0 - 32767?):? 1,2", "? 7"},
+      {kCode, "1,2\r7\r", {asBefore, asBefore, asBefore, "Redo from start", "Enter Number:? 7"}},
+      {kRounds, "1,2\r7\r", {"", "", "Enter Number of rounds (0 - 32767?):? 1,2", "Redo from start", "? 7"}},
+      {kRounds, "1,2\r3,4\r7\r",
+       {"Enter Number of rounds (0 - 32767?):? 1,2", "Redo from start", "? 3,4", "Redo from start", "? 7"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.asked);
+    SCOPED_TRACE(c.typed);
     SetScreenRows(console_.screen, 24);
     ShowEditor(2, 1);
     const Screen before = console_.screen;
-    EXPECT_EQ(Answer(c.prompt, "1,2\r7\r"), 7);
-    EXPECT_EQ(Shown(22), Padded(c.asked));
-    EXPECT_EQ(Shown(23), Padded("Redo from start"));
-    EXPECT_EQ(Shown(24), Padded(c.again));
+    EXPECT_EQ(Answer(c.prompt, c.typed), 7);
+    EXPECT_EQ(Shown(1).substr(0, 25), "Helicopter:[2] Black Hawk");
+    for (int row = 1; row < 20; ++row) EXPECT_EQ(Shown(row), RowText(before, row)) << "row " << row;
+    for (int row = 20; row <= 24; ++row) {
+      const std::optional<std::string>& text = c.shown[static_cast<std::size_t>(row - 20)];
+      EXPECT_EQ(Shown(row), text ? Padded(*text) : RowText(before, row)) << "row " << row;
+    }
     EXPECT_EQ(Shown(25), std::string(80, ' ')) << "off the screen";
-    const int scrolled = c.prompt == kCode ? 2 : 1;
-    EXPECT_EQ(Shown(1), RowText(before, 1 + scrolled));
     EXPECT_EQ(console_.screen.row, 24);
+    EXPECT_EQ(console_.screen.scrollTop, 1) << "the whole screen scrolls again once answered";
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "tests/scripted_terminal.h"
+#include "tests/tui/break_screen.h"
 #include "tui/keys.h"
 #include "weapondb/weapon_codes.h"
 
@@ -344,28 +345,51 @@ TEST_F(Picker, AltGAndAltNMarkTheHighlightedEntry) {
   EXPECT_EQ(Row(6).substr(4, 38), Entry(4, "{Not Sure}"));
 }
 
-// As a terminal sends Alt with a letter, Esc first: Alt+G and Alt+N mark;
-// Esc and any other letter leaves the list, the letter left for the editor;
-// in the rename field Esc and a letter are both taken, Alt+G included.
-TEST_F(Picker, EscBeforeALetterIsAltOnlyForTheMarks) {
+// As a terminal sends Alt with a letter, Esc first and in one burst: Alt+G
+// and Alt+N mark; any other Alt key does nothing (Alt+R does not leave the
+// list for the rounds prompt); in the rename field an Alt key sounds the
+// tone and leaves the field as it was, the old name not put back.
+TEST_F(Picker, EscAndALetterInOneBurstAreTheAltKey) {
   terminal_.Bytes("\x1bg\x1b[B\x1bN");
   terminal_.Keys({kEsc});
   Pick(2, {});
   EXPECT_EQ(db_[2].name, FitField("{GUN - Not Sure}", 30));
   EXPECT_EQ(db_[3].name, FitField("{Not Sure}", 30));
 
-  terminal_.Bytes("\x1bq");
-  state_.currentIndex = 5;
-  PickWeapon(console_, state_, lines_, db_);
-  EXPECT_EQ(state_.chosen, 0);
-  ASSERT_TRUE(console_.keyAfterEsc);
-  EXPECT_EQ(console_.keyAfterEsc->key, 'q');
-  console_.keyAfterEsc.reset();
+  terminal_.Bytes("\x1br\x1bq\x1b" "1");
+  terminal_.Keys({kDown, kEnter});
+  Pick(5, {});
+  EXPECT_EQ(state_.chosen, -1) << "the list stayed open for Down and Enter";
+  EXPECT_EQ(state_.currentIndex, 6);
+  EXPECT_FALSE(console_.keyAfterEsc);
 
   terminal_.Keys({kCtrlEnter, kCtrlY});
-  terminal_.Bytes("ab\x1bgh\r\x1b");
+  terminal_.Bytes("ab\x1bxh\r\x1b");
+  const int bellsBefore = terminal_.bells;
   Pick(15, {});
-  EXPECT_EQ(db_[15].name, FitField("ghllFire", 30)) << "Esc put the old name back, then g and h were typed over it";
+  EXPECT_EQ(db_[15].name, FitField("abh", 30)) << "Alt+X typed nothing and put nothing back";
+  EXPECT_EQ(terminal_.bells - bellsBefore, 1);
+}
+
+// A break in the list, or in the rename field (its own colours and the
+// cursor on), at either size: the screen cleared, "*Break*", where the work
+// went and the key; nothing of the list, its help box or the field.
+TEST_F(Picker, ABreakLeavesAScreenOfItsOwn) {
+  const KeysBeforeABreak cases[] = {
+      {"the list", 25, {kDown}},
+      {"the list at 80 x 24", 24, {kPgDn}},
+      {"the rename field", 25, {kCtrlEnter, 'a'}},
+      {"the rename field at 80 x 24", 24, {kCtrlEnter, kInsert, 'b'}},
+  };
+  KeeperForTest keeper("Your 1 slot change is kept in kor.exe.unsaved.txt.");
+  terminal_.SetBreakKeeper(&keeper);
+  for (const KeysBeforeABreak& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectBreakScreenAfter(terminal_, c.rows, c.keys, [&] { PickWeapon(console_, state_, lines_, db_); },
+                           {"*Break*", "Your 1 slot change is kept in kor.exe.unsaved.txt.",
+                            "Hit any key to return to system"});
+  }
+  terminal_.SetBreakKeeper(nullptr);
 }
 
 TEST_F(Picker, RenameEditsOnRow25AndBlanksTheRowAfter) {

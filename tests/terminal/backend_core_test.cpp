@@ -17,6 +17,7 @@
 
 #include "ending/program_exit.h"
 #include "terminal/screen_fit.h"
+#include "tests/tui/break_screen.h"
 
 namespace koredit {
 namespace {
@@ -64,6 +65,7 @@ class ScriptedPort final : public BackendPort {
     interrupt = interrupt || step.interrupt;
     if (step.endSignal != 0) endSignal = step.endSignal;
     for (const InputEvent& e : step.events) queue.Push(e);
+    if (step.closes) inputClosed = true;
     return !step.closes;
   }
 
@@ -71,7 +73,7 @@ class ScriptedPort final : public BackendPort {
     ++readsAhead;
     for (const InputEvent& e : unread) queue.Push(e);
     unread.clear();
-    return true;
+    return !inputClosed;
   }
 
   void FlushInput() override {
@@ -146,6 +148,7 @@ class ScriptedPort final : public BackendPort {
 
   std::deque<Step> script;
   std::vector<InputEvent> unread;  // input that is there without a wait
+  bool inputClosed = false;        // a read without a wait finds the input closed
   bool live = true;
   bool interrupt = false;
   bool resizeDue = false;
@@ -181,22 +184,12 @@ class Rig {
   explicit Rig(std::unique_ptr<ScriptedPort> port) : sys(*port), core(std::move(port)) {}
 };
 
-class Keeper final : public BreakKeeper {
- public:
-  Keeper(std::string outlook, std::string kept) : outlook_(std::move(outlook)), kept_(std::move(kept)) {}
-  std::string Outlook() const override { return outlook_; }
-  std::string KeepForBreak() override {
-    ++keeps;
-    return kept_;
-  }
-  int keeps = 0;
-
- private:
-  std::string outlook_;
-  std::string kept_;
-};
-
 const char* const kOutlook = "Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt.";
+// The end of a run whose terminal has gone with no hang-up signal: a
+// hang-up, with status 1.
+const ProgramExit kClosed{kExitFailure, "the terminal was closed", 0, true};
+// ... while the break's note waited for its key: the break's message.
+const ProgramExit kClosedAtTheBreak{kExitFailure, "*Break*", 0, true};
 const char* const kKept = "Your 3 slot changes are kept in kor.exe.unsaved.txt.";
 
 // A screen of rows rows with text at its top left and the cursor hidden.
@@ -387,7 +380,7 @@ TEST(BackendCore, TheMouseIsSwitchedOnlyWhenItsStateChanges) {
 // the change that makes the screen fit again too), and the screen is drawn
 // again once it fits.
 TEST(BackendCore, TheSizeNoteShowsWhileNoScreenFitsAndTheKeysTypedBlindAreDropped) {
-  Keeper keeper(kOutlook, kKept);
+  KeeperForTest keeper(kKept, kOutlook);
   Rig rig({20, 60}, {Keys("ab"), Resize(23, 80), Keys("cd"), Step{.events = {KeyEvent('e')}, .window = WindowSize{25, 80}},
                      Keys("k")});
   rig.core.SetBreakKeeper(&keeper);
@@ -406,6 +399,24 @@ TEST(BackendCore, TheSizeNoteShowsWhileNoScreenFitsAndTheKeysTypedBlindAreDroppe
   EXPECT_EQ(keeper.keeps, 0);
 }
 
+// In a window of 20 x 4 the note stands whole in the window's rows, and
+// after a break there the note of where the work went does too.
+TEST(BackendCore, AtTwentyByFourTheNotesStandWholeInTheWindow) {
+  KeeperForTest keeper(kKept, kOutlook);
+  Rig rig({4, 20}, {Events({BreakEvent()}), Keys("z")});
+  rig.core.SetBreakKeeper(&keeper);
+  rig.core.Present(Marked("hidden"));
+  const std::vector<std::string> note = {"koredit needs 80x24;", "this is 20x4. Make", "it larger, or press",
+                                         "Ctrl+C to quit."};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), note[static_cast<std::size_t>(row)]) << row;
+  const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->message, "*Break*");
+  const std::vector<std::string> kept = {"Your 3 slot changes", "are kept in", "kor.exe.unsaved.txt.", "Hit any key."};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), kept[static_cast<std::size_t>(row)]) << row;
+  EXPECT_FALSE(rig.sys.EverDrew("hidden"));
+}
+
 // A break while the note shows ends the run there: the work not saved is
 // kept first and the note says where it went until a key; with nothing to
 // keep the run ends at once. A break typed among other keys counts too.
@@ -422,7 +433,7 @@ TEST(BackendCore, ABreakAtTheSizeNoteKeepsTheWorkAndEndsTheRunThere) {
       {"no keeper", Step{.interrupt = true}, nullptr},
   };
   for (const Case& c : cases) {
-    Keeper keeper(c.kept != nullptr && c.kept[0] != 0 ? kOutlook : "", c.kept != nullptr ? c.kept : "");
+    KeeperForTest keeper(c.kept != nullptr ? c.kept : "", c.kept != nullptr && c.kept[0] != 0 ? kOutlook : "");
     Rig rig({20, 70}, {c.breakStep, Events({MouseEvent(InputKind::MousePress, 1, 1)}), Resize(30, 100), Keys("z")});
     if (c.kept != nullptr) rig.core.SetBreakKeeper(&keeper);
     rig.sys.unread = {KeyEvent('u')};
@@ -471,11 +482,11 @@ TEST(BackendCore, TheWaitForAnyKeyEndsAtAKeyABreakOrTheEndOfTheRun) {
       {"Ctrl+C", Events({BreakEvent()}), {kExitFailure, "*Break*"}},
       {"SIGINT", Step{.interrupt = true}, {kExitFailure, "*Break*"}},
       {"a hang-up", Step{.endSignal = kHangUpSignal}, {128 + kHangUpSignal, "", kHangUpSignal}},
-      {"the input closed", Step{.closes = true}, {kExitFailure, "the terminal closed its input"}},
+      {"the input closed", Step{.closes = true}, kClosedAtTheBreak},
       {"closed by a hang-up", Step{.endSignal = kHangUpSignal, .closes = true}, {128 + kHangUpSignal, "", kHangUpSignal}},
   };
   for (const Case& c : cases) {
-    Keeper keeper(kOutlook, kKept);
+    KeeperForTest keeper(kKept, kOutlook);
     Rig rig({10, 40}, {Events({BreakEvent()}), Events({MouseEvent(InputKind::WheelUp, 1, 1), paste}), Resize(12, 50),
                        c.last});
     rig.core.SetBreakKeeper(&keeper);
@@ -484,6 +495,7 @@ TEST(BackendCore, TheWaitForAnyKeyEndsAtAKeyABreakOrTheEndOfTheRun) {
     EXPECT_EQ(end->status, c.end.status) << c.name;
     EXPECT_EQ(end->message, c.end.message) << c.name;
     EXPECT_EQ(end->signal, c.end.signal) << c.name;
+    EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << c.name;
     EXPECT_TRUE(rig.sys.script.empty()) << c.name;
     EXPECT_EQ(keeper.keeps, 1) << c.name;
   }
@@ -497,7 +509,7 @@ TEST(BackendCore, ASignalOrTheInputClosingWhileWaitingEndsTheRun) {
   };
   const Case cases[] = {
       {"SIGTERM", Step{.endSignal = 15}, {128 + 15, "", 15}},
-      {"the input closed", Step{.closes = true}, {kExitFailure, "the terminal closed its input"}},
+      {"the input closed", Step{.closes = true}, kClosed},
       {"closed by a hang-up", Step{.endSignal = kHangUpSignal, .closes = true}, {128 + kHangUpSignal, "", kHangUpSignal}},
   };
   for (const Case& c : cases) {
@@ -509,6 +521,99 @@ TEST(BackendCore, ASignalOrTheInputClosingWhileWaitingEndsTheRun) {
     EXPECT_EQ(end->status, c.end.status) << c.name;
     EXPECT_EQ(end->message, c.end.message) << c.name;
     EXPECT_EQ(end->signal, c.end.signal) << c.name;
+    EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << c.name;
+  }
+}
+
+// The input closing (a read of nothing, a failed read, the port finding
+// the terminal gone) on every wait there is ends the run as a hang-up, by
+// the signal when it has come too: the program's own wait for input, the
+// note that the window is too small, the break's note waiting for a key,
+// and a look for a break between two steps of work. From then on nothing
+// is drawn or sounded, the port is not read again, and every read ends the
+// run the same way.
+TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShownAfter) {
+  struct Wait {
+    const char* name;
+    WindowSize window;
+    std::deque<Step> before;  // what the wait finds before the input closes
+    bool betweenSteps;        // the input is found closed by a look for a break
+  };
+  const Wait waits[] = {
+      {"the wait for input", {25, 80}, {Keys("a")}, false},
+      {"the size note", {20, 60}, {Keys("ab"), Resize(22, 70)}, false},
+      {"the break's note", {10, 40}, {Events({BreakEvent()}), Keys("")}, false},
+      {"a look for a break", {25, 80}, {}, true},
+  };
+  struct Close {
+    const char* name;
+    int endSignal;
+    ProgramExit end;
+  };
+  const Close closes[] = {
+      {"no signal", 0, kClosed},
+      {"the hang-up signal with it", kHangUpSignal, {128 + kHangUpSignal, "", kHangUpSignal}},
+  };
+  for (const Wait& w : waits) {
+    for (const Close& c : closes) {
+      const std::string name = std::string(w.name) + ", " + c.name;
+      const bool atTheBreak = std::string(w.name) == "the break's note";
+      KeeperForTest keeper(kKept, kOutlook);
+      std::deque<Step> script = w.before;
+      if (!w.betweenSteps) script.push_back(Step{.endSignal = c.endSignal, .closes = true});
+      script.push_back(Keys("z"));  // never read
+      Rig rig(w.window, script);
+      rig.core.SetBreakKeeper(&keeper);
+      rig.core.Present(Marked("before"));
+      if (w.betweenSteps) {
+        rig.sys.inputClosed = true;
+        rig.sys.endSignal = c.endSignal;
+      }
+      const std::optional<ProgramExit> end = EndOf([&] {
+        if (w.betweenSteps) {
+          rig.core.TakeBreak();
+        } else {
+          while (rig.core.NextInput().kind != InputKind::Break) {
+          }
+        }
+      });
+      ASSERT_TRUE(end) << name;
+      EXPECT_EQ(end->status, c.end.status) << name;
+      EXPECT_EQ(end->message, atTheBreak && c.endSignal == 0 ? "*Break*" : c.end.message) << name;
+      EXPECT_EQ(end->signal, c.end.signal) << name;
+      EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << name;
+      EXPECT_EQ(rig.sys.script.size(), 1u) << name;
+      // Only the break kept the work: the end keeps it as a hang-up does.
+      EXPECT_EQ(keeper.keeps, atTheBreak ? 1 : 0) << name;
+      if (c.endSignal != 0) continue;
+
+      const std::size_t notes = rig.sys.notes.size();
+      const int frames = rig.sys.frames;
+      rig.core.SetMouseReporting(true);
+      rig.core.Present(Marked("after"));
+      rig.core.Bell();
+      rig.core.FlushInput();
+      rig.sys.resizeDue = true;
+      for (const bool take : {false, true}) {
+        const std::optional<ProgramExit> again = EndOf([&] {
+          if (take) {
+            rig.core.TakeBreak();
+          } else {
+            rig.core.NextInput();
+          }
+        });
+        ASSERT_TRUE(again) << name;
+        EXPECT_TRUE(again->terminalClosed) << name;
+        EXPECT_EQ(again->status, kExitFailure) << name;
+      }
+      EXPECT_FALSE(rig.sys.EverDrew("after")) << name;
+      EXPECT_EQ(rig.sys.notes.size(), notes) << name;
+      EXPECT_EQ(rig.sys.frames, frames) << name;
+      EXPECT_EQ(rig.sys.bells, 0) << name;
+      EXPECT_TRUE(rig.sys.mouseSwitches.empty()) << name;
+      EXPECT_EQ(rig.sys.flushes, atTheBreak ? 1 : 0) << name;
+      EXPECT_EQ(rig.sys.script.size(), 1u) << name << ": the port read again";
+    }
   }
 }
 

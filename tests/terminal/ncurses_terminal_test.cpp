@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -105,6 +106,12 @@ class PtyChild {
   void Send(std::string_view bytes) const {
     const ssize_t ignored = ::write(master_, bytes.data(), bytes.size());
     (void)ignored;
+  }
+
+  // Closes the terminal's other end, as a terminal window that closes does.
+  void CloseTerminal() {
+    ::close(master_);
+    master_ = -1;
   }
 
   void Resize(unsigned short rows, unsigned short cols) const {
@@ -219,7 +226,7 @@ int EchoEvents(int reports) {
     RestoreTerminal();
     return 0;
   } catch (const ProgramExit& end) {
-    Report(reports, "X " + std::to_string(end.status) + " " + std::to_string(end.signal));
+    Report(reports, "X " + std::to_string(end.status) + " " + std::to_string(end.signal) + (end.terminalClosed ? " closed" : ""));
     RestoreTerminal();
     if (end.signal != 0) {
       std::signal(end.signal, SIG_DFL);
@@ -363,6 +370,69 @@ TEST(NcursesTerminal, TerminationSignalsEndTheWaitAndTheSignalEndsTheProcess) {
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_TRUE(SameModes(child.Modes(), child.ModesBefore())) << sig;
   }
+}
+
+// The terminal closed under a run started from a shell: the shell leads the
+// session and alone gets the hang-up signal, and the run finds its input
+// gone. It ends as a hang-up does, with status 1, at once.
+TEST(NcursesTerminal, ATerminalClosedUnderARunFromAShellEndsItAsAHangUp) {
+  PtyChild child("xterm-256color", [](int reports) {
+    std::signal(SIGHUP, SIG_IGN);  // the shell lives on
+    const pid_t run = ::fork();
+    if (run == 0) {
+      std::signal(SIGHUP, SIG_DFL);
+      ::_exit(EchoEvents(reports));
+    }
+    int status = 0;
+    while (::waitpid(run, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  });
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.NextReport(), "ready");
+  ASSERT_NE(child.WaitForOutput("Hello"), std::string::npos);
+  child.Send("x");
+  ASSERT_EQ(child.NextReport(), "K 120");
+  child.CloseTerminal();
+  EXPECT_EQ(child.NextReport(), "X 1 0 closed");
+  const int status = child.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// The terminal the screen goes to closes while the run is busy, its input
+// still there (here another terminal): the next frame's write fails with
+// EIO, and the next read ends the run as a hang-up instead of waiting on.
+TEST(NcursesTerminal, AWriteTheTerminalRefusesEndsTheRunAsAHangUp) {
+  PtyChild child("xterm-256color", [](int reports) {
+    int outputMaster = -1;
+    int outputSlave = -1;
+    const winsize size{25, 80, 0, 0};
+    if (::openpty(&outputMaster, &outputSlave, nullptr, nullptr, &size) != 0) return 2;
+    ::dup2(outputSlave, 1);
+    ::close(outputSlave);
+    try {
+      auto terminal = StartNcursesTerminal();
+      Screen s;
+      WriteText(s, "Hello");
+      terminal->Present(s);
+      ::close(outputMaster);  // the window the screen is in closes
+      WriteText(s, " World");
+      terminal->Present(s);
+      Report(reports, "drawn");
+      terminal->NextInput();
+      Report(reports, "read");
+    } catch (const ProgramExit& end) {
+      Report(reports, "X " + std::to_string(end.status) + " " + std::to_string(end.signal) +
+                          (end.terminalClosed ? " closed" : ""));
+    }
+    RestoreTerminal();
+    return 0;
+  });
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.NextReport(), "drawn");
+  EXPECT_EQ(child.NextReport(), "X 1 0 closed");
+  EXPECT_TRUE(WIFEXITED(child.WaitExit()));
 }
 
 TEST(NcursesTerminal, ACrashSignalGivesTheTerminalBackThenEndsTheProcess) {

@@ -63,14 +63,79 @@ TEST(ScreenFit, TheSizeNoteNamesBothSizesAndWhatABreakWouldKeep) {
             "*Break* Your 3 slot changes are kept in kor.exe.unsaved.txt. Hit any key to return to system");
 }
 
-TEST(ScreenFit, ANoteBreaksAtSpacesWithinTheWidthAndStopsAtTheHeight) {
-  EXPECT_EQ(WrapNote("koredit needs a terminal of 80 x 24", 12, 10),
-            (std::vector<std::string>{"koredit", "needs a", "terminal of", "80 x 24"}));
-  EXPECT_EQ(WrapNote("one two three", 40, 10), (std::vector<std::string>{"one two three"}));
-  // A word longer than the width is cut where the width ends.
-  EXPECT_EQ(WrapNote("abcdefghij kl", 4, 10), (std::vector<std::string>{"abcd", "efgh", "ij", "kl"}));
-  EXPECT_EQ(WrapNote("aa bb cc dd", 2, 2), (std::vector<std::string>{"aa", "bb"}));
-  EXPECT_TRUE(WrapNote("anything", 0, 0).empty());
+// The note in each window too small for a screen, down to 20 x 4 and a
+// little below: whole, within the window, naming the size needed and
+// Ctrl+C; what a break would keep while there is room for it; the window's
+// own size while there is room. Smaller still, it says what it can and ends
+// in the cut mark.
+TEST(ScreenFit, TheSizeNoteReadsWholeInEveryWindowDownToTwentyByFour) {
+  FixedOutlook keeper("Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt.");
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int width;
+    int height;
+    const BreakKeeper* keeper;
+    Lines lines;  // when given, the note exactly
+  };
+  const Case cases[] = {
+      {79, 24, &keeper,
+       {"koredit needs a terminal of 80 x 24; this one is 79 x 24. Make it larger, or", "press Ctrl+C to quit. "
+        "Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt."}},
+      {80, 23, nullptr, {}},
+      {60, 20, &keeper, {}},
+      {40, 10, &keeper, {}},
+      {40, 4, &keeper,
+       {"koredit needs a terminal of 80 x 24;", "this one is 40 x 4. Make it larger, or",
+        "press Ctrl+C to quit. Ctrl+C keeps your", "3 slot changes in kor.exe.unsaved.txt."}},
+      {36, 4, &keeper,
+       {"koredit needs 80x24; this is 36x4.", "Make it larger, or press Ctrl+C to", "quit. Ctrl+C keeps your 3 slot",
+        "changes in kor.exe.unsaved.txt."}},
+      {30, 4, &keeper,
+       {"Needs 80x24; this is 30x4.", "Ctrl+C quits. Ctrl+C keeps", "your 3 slot changes in", "kor.exe.unsaved.txt."}},
+      {25, 6, nullptr, {}},
+      {20, 5, &keeper, {}},
+      {20, 4, &keeper, {"koredit needs 80x24;", "this is 20x4. Make", "it larger, or press", "Ctrl+C to quit."}},
+      {20, 4, nullptr, {"koredit needs 80x24;", "this is 20x4. Make", "it larger, or press", "Ctrl+C to quit."}},
+      {16, 4, nullptr, {"Needs 80x24;", "this is 16x4.", "Ctrl+C quits."}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + (c.keeper ? ", changes" : "");
+    const Lines lines = TooSmallNoteLines(c.width, c.height, c.keeper);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines) << name;
+    }
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(c.height)) << name;
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(c.width)) << name << ": " << line;
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_TRUE(joined.find("80 x 24") != std::string::npos || joined.find("80x24") != std::string::npos)
+        << name << ": " << joined;
+    EXPECT_NE(joined.find("Ctrl+C"), std::string::npos) << name << ": " << joined;
+    EXPECT_EQ(joined.find("..."), std::string::npos) << name << ": " << joined;
+    if (c.width * c.height >= 120 && c.keeper != nullptr) {
+      EXPECT_NE(joined.find("Ctrl+C keeps your 3 slot changes"), std::string::npos) << name << ": " << joined;
+    }
+  }
+  EXPECT_EQ(TooSmallNoteLines(10, 2, nullptr), (Lines{"Needs", "80x24...."}));
+  EXPECT_TRUE(TooSmallNoteLines(10, 0, nullptr).empty());
+}
+
+// The break's note at the size note: whole while the window holds it, then
+// without "*Break*", then with the key in fewer words; where the work went
+// is said first, as far as the window goes.
+TEST(ScreenFit, TheBreaksNoteSaysWhereTheWorkWentInTheWindowThereIs) {
+  using Lines = std::vector<std::string>;
+  const std::string kept = "Your 3 slot changes are kept in kor.exe.unsaved.txt.";
+  EXPECT_EQ(BreakNoteLines(kept, 70, 20),
+            (Lines{"*Break* Your 3 slot changes are kept in kor.exe.unsaved.txt. Hit any", "key to return to system"}));
+  EXPECT_EQ(BreakNoteLines(kept, 30, 3),
+            (Lines{"Your 3 slot changes are kept", "in kor.exe.unsaved.txt. Hit", "any key to return to system"}));
+  EXPECT_EQ(BreakNoteLines(kept, 20, 4),
+            (Lines{"Your 3 slot changes", "are kept in", "kor.exe.unsaved.txt.", "Hit any key."}));
+  EXPECT_EQ(BreakNoteLines(kept, 20, 2), (Lines{"Your 3 slot changes", "are kept in..."}));
 }
 
 TEST(ScreenDelta, OnlyTheRowsThatChangedGoOutInRunsOfAdjacentRows) {

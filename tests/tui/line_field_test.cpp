@@ -252,8 +252,8 @@ TEST(LineFieldPaste, APasteTypesWhatFitsAndTonesOnceForTheRest) {
           .expected = "\x82\xcd      ", .offset = 2},
       {.name = "typed characters with control codes", .text = "abcdefgh", .bytes = "\xe2\x99\xaa\xe2\x86\x90x",
           .expected = "xbcdefgh", .offset = 1, .bells = 2},
-      {.name = "Esc typed before a letter", .text = "abcdefgh", .before = {kRight}, .bytes = "\x1bq",
-          .expected = "qbcdefgh", .offset = 1},
+      {.name = "Alt+X sent as Esc and x", .text = "abcdefgh", .before = {kRight, 'Z'}, .bytes = "\x1bx",
+          .expected = "aZcdefgh", .offset = 2, .bells = 1},
   };
   for (const PasteCase& c : cases) {
     RecordingTerminal terminal;

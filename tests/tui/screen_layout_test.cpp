@@ -41,6 +41,10 @@ TEST(ScreenLayouts, TheMenuLinesStandInOrderAboveTheNoteRow) {
     EXPECT_TRUE(Increasing({0, m.titleRow, m.creditRow, m.upperRuleRow, m.firstChoiceRow, m.firstChoiceRow + 4,
                             m.middleRuleRow, m.promptRow, m.lowerRuleRow, m.noteRow, layout.size.rows + 1}))
         << SizeName(layout);
+    EXPECT_TRUE(Increasing({m.lowerRuleRow, m.noteRow, m.noteLastRow + 1, m.loadoutFileKeysRow + 1,
+                            m.loadoutFileRow, m.loadoutFileLastRow + 1, m.unsavedCountRow + 1,
+                            layout.size.rows + 2}))
+        << SizeName(layout) << ": the rows of notes, the loadout files' keys, their field and notes, the count";
   }
 }
 
@@ -60,6 +64,9 @@ TEST(ScreenLayouts, TheEditorsRowsAndColumnsStandInOrderOnTheScreen) {
     EXPECT_TRUE(Increasing({e.firstSlotRow, e.clearFromRow, e.numberPromptRow + 1, layout.size.rows + 1}))
         << "R and S ask on a row they blank first";
     EXPECT_TRUE(Increasing({e.firstSlotRow, e.codePromptRow, layout.size.rows + 1}));
+    EXPECT_TRUE(Increasing({e.HelpBlockRow(13) + 4, e.codePromptFirstRow, e.codePromptRow + 1}))
+        << "F10's rows lie under the help block of the tallest helicopter";
+    EXPECT_LT(e.HelpBlockRow(9) + 6, e.codePromptFirstRow) << "and under the Apache's, with its note";
   }
 }
 

@@ -133,14 +133,29 @@ TEST(Box, CellsOutsideTheScreenAreLeftOut) {
   EXPECT_EQ(RowText(s, 3), std::string(80, ' '));
 }
 
-TEST(Screen, WriteRowsPutsALineARowCutToTheRowAndNoneBeyondTheLast) {
-  Screen s;
-  ClearScreen(s);
-  WriteRows(s, 23, 24, {"first", std::string(79, 'x') + "yz", "third"});
-  EXPECT_EQ(RowText(s, 23), "first" + std::string(75, ' '));
-  EXPECT_EQ(RowText(s, 24), std::string(79, 'x') + "y");
-  EXPECT_EQ(RowText(s, 25), std::string(80, ' '));
-  EXPECT_EQ(RowText(s, 22), std::string(80, ' '));
+// A line that runs on past the last row moves up the rows from scrollTop
+// only: a line break there, and text that wraps at column 80; the rows above
+// stay, the last row comes blank in the current colours.
+TEST(Screen, PastTheLastRowOnlyTheRowsFromScrollTopMoveUp) {
+  for (const int top : {1, 20, 25}) {
+    SCOPED_TRACE(top);
+    Screen s;
+    for (int row = 1; row <= 25; ++row) WriteTextAt(s, row, 1, "row " + std::to_string(row));
+    s.scrollTop = top;
+    SetColours(s, 15, 1);
+    MoveCursor(s, 25, 1);
+    WriteLine(s, "last");
+    WriteText(s, std::string(81, 'w'));
+    for (int row = 1; row < top; ++row)
+      EXPECT_EQ(RowText(s, row).substr(0, 7), ("row " + std::to_string(row) + "  ").substr(0, 7)) << row;
+    if (top <= 23) {
+      EXPECT_EQ(RowText(s, 23).substr(0, 4), "last");
+      EXPECT_EQ(RowText(s, 24), std::string(80, 'w'));
+    }
+    EXPECT_EQ(RowText(s, 25), "w" + std::string(79, ' '));
+    EXPECT_EQ(ReadCell(s, 25, 80).attr, Attr(15, 1));
+    EXPECT_EQ(s.row, 25);
+  }
 }
 
 }  // namespace

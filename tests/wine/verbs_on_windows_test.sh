@@ -31,14 +31,7 @@ run 0 --set "Black Hawk 4 weapon 16 rounds 16" "$WIN_FOLDER"
 grep -qx "kept the original as KOR.EXE.orig" "$WORK/out" || fail "--set kept no backup: $(cat "$WORK/out")"
 cmp -s "$FOLDER/KOR.EXE.orig" "$WORK/kor.orig" || fail "the backup is not the original"
 [ -e "$FOLDER/kor.exe" ] && fail "--set made a kor.exe beside KOR.EXE"
-python3 - "$FOLDER/KOR.EXE" "$WORK/kor.orig" <<'PY' || fail "--set did not change exactly one slot"
-import sys
-from kor_image import read_slot, slot_position
-new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
-assert read_slot(new, 13) == (5236, 16, 1), read_slot(new, 13)
-changed = [i for i in range(len(old)) if new[i] != old[i]]
-assert len(new) == len(old) and set(changed) <= set(range(slot_position(13), slot_position(13) + 5)), changed
-PY
+checks slots "$FOLDER/KOR.EXE" "$WORK/kor.orig" 13=5236,16,1 || fail "--set did not change exactly one slot"
 all_entries "$FOLDER" | grep -q koredit-tmp && fail "a temporary file was left in the game folder"
 
 run 0 --diff --against "$(windows_path "$WORK/a.txt")" "$WIN_FOLDER"

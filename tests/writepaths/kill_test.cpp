@@ -96,8 +96,7 @@ class KillTable : public ::testing::TestWithParam<std::tuple<WritePath, Moment>>
 
 #ifdef _WIN32
 // This test program run again, in this folder, for this test alone, with
-// the number of the call to be killed at; its exit status. Wine, busy with
-// the other tests, now and then fails to start a process: it is tried again.
+// the number of the call to be killed at; its exit status.
 unsigned RunKilledAt(int killAt) {
   wchar_t program[MAX_PATH];
   if (::GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return kNotStarted + ::GetLastError();
@@ -115,13 +114,8 @@ unsigned RunKilledAt(int killAt) {
   startup.hStdOutput = nowhere;
   startup.hStdError = nowhere;
   PROCESS_INFORMATION child{};
-  BOOL started = FALSE;
-  DWORD error = 0;
-  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-    if (attempt > 0) ::Sleep(200);
-    started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-    if (!started) error = ::GetLastError();
-  }
+  const BOOL started = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+  const DWORD error = started ? 0 : ::GetLastError();
   ::SetEnvironmentVariableA(kKillAtVariable, nullptr);
   ::CloseHandle(nowhere);
   if (!started) return kNotStarted + error;
