@@ -8,8 +8,10 @@
 #               headless Chromium
 # On demand:
 #   make demo-reset  the demo game folder back as it was generated
-#   make bench       the terminal-output, start-up and memory figures, and
-#                    koredit.exe's start-up and console output under wine
+#   make bench       the terminal-output, start-up and memory figures,
+#                    koredit.exe's start-up and console output under wine,
+#                    and the page's download, load and key times in
+#                    headless Chromium beside the Linux build's
 #   make fuzz-long   each fuzz target for FUZZ_SECONDS (default 600) seconds
 #   make test-windows  the unit tests for Windows alone, under wine
 #   make install     install under PREFIX (default /usr/local)
@@ -23,7 +25,8 @@
 #   make web         build the page with Emscripten: build-web/index.html and
 #                    the files beside it, a static folder any host serves
 #                    (python3 -m http.server -d build-web on this machine)
-#   make test-web    the page in headless Chromium, on make web's folder
+#   make test-web    the page in headless Chromium, on make web's folder,
+#                    held to the Linux build's bytes
 # Each sets up only what it needs (scripts/install-deps.sh build, deb, test,
 # windows or web): the tests' and the fuzz targets' tools are for make test
 # alone.
@@ -133,17 +136,22 @@ test-windows: build-windows-tests
 	cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
 
 # The page in Debian's Chromium, headless, served from the web build's
-# folder on 127.0.0.1.
-test-web: deps-test web
-	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON >/dev/null
-	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
+# folder on 127.0.0.1, held to the Linux build's bytes for the same keys;
+# with the tests, the page's test vehicle is built too (build-web/probe/).
+test-web: deps-test web build
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DKOREDIT_BUILD_TESTS=ON -DKOREDIT_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) -L browser
 
 fuzz-long: build-fuzz
 	tests/fuzz/run_long.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt
+# The page's figures run its page in headless Chromium, with the tests'
+# driver, beside the Linux build's.
+bench: build deps-windows $(WINDOWS_BUILD)/CMakeCache.txt deps-test web
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench
+	node bench/page_bench.mjs $(WEB_BUILD) $(BUILD)/koredit $(BUILD)/demo
 
 install: build
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))

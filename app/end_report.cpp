@@ -50,7 +50,9 @@ std::string EndLine(const std::string& image, const std::string& database, std::
               " bytes";
     const std::string backup = slotsSaved->BackupThere();
     if (!backup.empty()) {
-      line += " (backup: " + PrintableName(backup) + ")";
+      // A numbered original says why the plain name does not hold it.
+      line += " (backup: " + PrintableName(backup) +
+              (slotsSaved->notABackup.empty() ? std::string() : "; " + slotsSaved->notABackup) + ")";
     } else {
       line += slotsSaved->notABackup.empty() ? " (no backup)" : " (no backup: " + slotsSaved->notABackup + ")";
     }
@@ -65,6 +67,9 @@ std::string NotSavedReason(const std::string& file, const FileError& error) {
   std::string failure = FailureMessage(error);
   const std::string shown = PrintableName(file);
   if (error.file == file) {
+    // "WEAP.DB is locked by ..." is said of it: "it is locked by ...".
+    if (const std::string subject = shown + " is "; failure.rfind(subject, 0) == 0)
+      return shown + " was not saved: it is " + failure.substr(subject.size());
     const std::string named = ": " + shown;
     if (const std::size_t at = failure.find(named); at != std::string::npos) failure.erase(at, named.size());
   }

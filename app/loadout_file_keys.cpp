@@ -4,20 +4,40 @@
 #include <optional>
 
 #include "base/cp437.h"
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "game/loadout_files.h"
 #include "loadoutfile/loadout_text.h"
 #include "loadoutfile/slot_lines.h"
+#include "tui/keyboard.h"
 #include "tui/line_input.h"
 #include "tui/shown_parts.h"
 
 namespace koredit {
 namespace {
 
+// Asks on row whether a file that is not a loadout file is to be replaced.
+bool ReplaceAsked(Console& console, int row, const std::string& name) {
+  KeptText asked(console, [row](Screen& s) {
+    MoveCursor(s, row, 1);
+    WriteText(s, std::string(kScreenCols, ' '));
+    MoveCursor(s, row, 1);
+  });
+  asked.Write(name + " exists and is not a loadout file: Y=replace, anything else keeps it");
+  return AsciiUpper(ReadMenuChar(console)) == 'Y';
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
 // The field takes code page 437 characters, as every typed line does; the
 // file's name is their UTF-8. A name that is not plain ASCII starts the
 // field empty rather than shown as something else.
-std::optional<std::string> AskFileName(Console& console, const ProgramTables& t, int row, std::string_view question) {
+std::optional<std::string> AskLoadoutFileName(Console& console, const ProgramTables& t, int row,
+                                              std::string_view question) {
   KeptText asked(console, [row](Screen& s) {
     MoveCursor(s, row, 1);
     WriteText(s, std::string(kScreenCols, ' '));
@@ -34,23 +54,20 @@ std::optional<std::string> AskFileName(Console& console, const ProgramTables& t,
   return name;
 }
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-}  // namespace
-
 std::string DefaultLoadoutFileName(const std::string& imageName) { return imageName + ".loadout.txt"; }
 
 LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
-  const std::optional<std::string> name = AskFileName(console, t, row, "Write the loadout to: ");
+  const std::optional<std::string> name = AskLoadoutFileName(console, t, row, "Write the loadout to: ");
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
   // As --export writes one, but never onto the screen's terminal nor any
   // other device: a loadout file is a file.
-  const LoadoutWriteReport report =
-      WriteLoadoutFile(t.files, *name, *name, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today()),
-                       Devices::kRefused);
+  const std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today());
+  LoadoutWriteReport report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused);
+  if (report.outcome == LoadoutWrite::kNotALoadoutFile) {
+    if (!ReplaceAsked(console, row, *name)) return {{}, {"Nothing written: " + *name + " kept"}};
+    report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused, OtherFiles::kReplaced);
+  }
   switch (report.outcome) {
     case LoadoutWrite::kOwnFile: return {{}, {"Nothing written: " + *name + " is the game folder's " + report.ownFile}};
     case LoadoutWrite::kOwnName:
@@ -58,33 +75,35 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
     case LoadoutWrite::kFailed: return {{}, {"Nothing written: " + FailureMessage(*report.failure)}};
     default: break;
   }
+  OfferWrittenLoadoutFile(*name, text);
   return {{}, {"The loadout is in " + *name + " (Q S still writes " + t.files.image + ")"}};
 }
 
 LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
-  const std::optional<std::string> name = AskFileName(console, t, row, "Load the loadout file: ");
-  if (!name) return {};
-  if (name->empty()) return {{}, {"Nothing loaded: no file name"}};
-  const FileReadReport read = ReadNamedFile(*name, *name, kLoadoutFileMostBytes);
-  if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, *name))}};
+  const std::optional<LoadoutFileChoice> chosen = ChooseLoadoutFile(console, t, row);
+  if (!chosen) return {};
+  if (chosen->name.empty()) return {{}, {"Nothing loaded: no file name"}};
+  const std::string& name = chosen->name;
+  const FileReadReport& read = chosen->read;
+  if (read.outcome == FileRead::kTooLarge) return {{}, {"Nothing loaded: " + FailureMessage(FileError(kErrorTooLarge, name))}};
   if (read.outcome == FileRead::kFailed) return {{}, {"Nothing loaded: " + FailureMessage(*read.failure)}};
   const LoadoutTextReading reading = ReadLoadoutText(read.bytes, t.names, t.db);
   if (!reading.slots) {
     LoadoutFileResult result;
     const bool more = reading.errors.size() > static_cast<std::size_t>(kListedLoadoutTextErrors);
-    result.note.push_back("Nothing loaded: " + *name + " has " + (more ? "more than " : "") +
+    result.note.push_back("Nothing loaded: " + name + " has " + (more ? "more than " : "") +
                           Plural(std::min<std::size_t>(reading.errors.size(), kListedLoadoutTextErrors), "error",
                                  "errors") +
                           ":");
-    for (const LoadoutTextError& e : reading.errors) result.note.push_back(LoadoutErrorLine(*name, e));
+    for (const LoadoutTextError& e : reading.errors) result.note.push_back(LoadoutErrorLine(name, e));
     return result;
   }
   LoadoutFileResult result;
   result.changes = NamedSlotChanges(t.slots, *reading.slots);
   if (result.changes.empty()) {
-    result.note.push_back(*name + " changes no slot");
+    result.note.push_back(name + " changes no slot");
   } else {
-    result.note.push_back("Loaded " + *name + ": " + Plural(result.changes.size(), "slot", "slots") + " changed from " +
+    result.note.push_back("Loaded " + name + ": " + Plural(result.changes.size(), "slot", "slots") + " changed from " +
                           SlotLabel(t.names, result.changes.front().slot) + " on; Q S writes them");
   }
   return result;

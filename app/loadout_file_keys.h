@@ -3,13 +3,18 @@
 // --export, never over one of the game folder's own files; and a loadout
 // file read into the slot table, its changes handed back to be made as one
 // undoable step (never to disk: Q S writes them). Each asks for the file's
-// name in a line field, beside the game file by default; Esc gives up.
+// name in a line field, beside the game file by default; Esc gives up. In
+// the browser L takes the file from the page's file picker instead, and the
+// file W writes is offered as a download too.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/startup.h"
 #include "editor/editor_state.h"
+#include "game/loadout_files.h"
 #include "tui/console.h"
 
 namespace koredit {
@@ -23,5 +28,22 @@ std::string DefaultLoadoutFileName(const std::string& imageName);
 // or for a file that does not read the count and then its first errors.
 LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& tables, int row);
 LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& tables, int row);
+
+// Where the systems differ (loadout_file_keys_folder.cpp on Linux and
+// Windows, loadout_file_keys_page.cpp in the browser).
+// The file L loads, as named and read; an empty name when none was given;
+// nullopt when the player gave up.
+struct LoadoutFileChoice {
+  std::string name;
+  FileReadReport read;
+};
+std::optional<LoadoutFileChoice> ChooseLoadoutFile(Console& console, const ProgramTables& tables, int row);
+// What else becomes of the text W has written to name.
+void OfferWrittenLoadoutFile(const std::string& name, std::string_view text);
+
+// The name typed in the field after the question on row, the default one
+// offered; nullopt after Esc.
+std::optional<std::string> AskLoadoutFileName(Console& console, const ProgramTables& tables, int row,
+                                              std::string_view question);
 
 }  // namespace koredit

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "docview/window_kit.h"
 #include "fileio/failure_text.h"
+#include "game/loadout_files.h"
 #include "game/save_outlook.h"
 #include "tui/colours.h"
 #include "tui/failure.h"
@@ -55,6 +56,8 @@ void StartUp(Console& console, ProgramTables& t) {
   t.startNotes = SaveWarnings(t, t.keepOriginal);
   if (std::string unsaved = UnsavedLoadoutNote(t.files); !unsaved.empty())
     t.startNotes.push_back(std::move(unsaved));
+  if (std::optional<std::string> theirs = UnsavedLoadoutNotYours(t.files)) t.startNotes.push_back(std::move(*theirs));
+  for (const std::string& note : t.files.notYours) t.startNotes.push_back(note);
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);
   CheckBreak(console);

@@ -1,6 +1,7 @@
 #include "app/unsaved_loadout.h"
 
 #include "base/text.h"
+#include "ending/system_words.h"
 #include "fileio/failure_text.h"
 #include "game/game_files.h"
 #include "game/loadout_files.h"
@@ -10,7 +11,7 @@
 namespace koredit {
 namespace {
 
-std::string ImportCommand(const std::string& name) { return "koredit --import " + PrintableName(name); }
+std::string ImportCommand(const std::string& name) { return HowToApply(PrintableName(name)); }
 
 // Keeps the loadout; the reason when it could not be kept, else empty.
 std::string KeepLoadoutFile(const ProgramTables& t, const std::string& date) {

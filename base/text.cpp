@@ -49,6 +49,30 @@ void AppendEscape(std::string& out, unsigned char byte) {
   }
 }
 
+// The character of the valid UTF-8 sequence of length bytes at the start
+// of text.
+char32_t CodePointOf(std::string_view text, std::size_t length) {
+  static constexpr unsigned char kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+  char32_t value = static_cast<unsigned char>(text[0]) & kLeadBits[length - 1];
+  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return value;
+}
+
+// The characters that draw nothing but change how the text around them
+// reads: zero-width spaces and joiners, the marks and overrides of writing
+// direction and their isolates. "kor.exe\u{202E}txt.orig" would show as
+// something else than it is.
+bool IsInvisibleFormat(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\u{";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+  out += '}';
+}
+
 }  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view text) {
@@ -115,7 +139,11 @@ std::string PrintableName(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    out.append(text.substr(0, length));
+    if (const char32_t c = CodePointOf(text, length); IsInvisibleFormat(c)) {
+      AppendCodePoint(out, c);
+    } else {
+      out.append(text.substr(0, length));
+    }
     text.remove_prefix(length);
   }
   return out;

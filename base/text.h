@@ -36,7 +36,10 @@ void AppendUtf8(std::string& out, char32_t ch);
 // character (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte
 // that is not part of valid UTF-8 are written as an escape that shows them
 // ("\e", "\t", "\n", "\r", else "\x9b"), so that a name cannot move the
-// cursor, set a window title or change colours.
+// cursor, set a window title or change colours; and the invisible
+// characters of format and writing direction (U+200B to U+200F, U+202A to
+// U+202E, U+2066 to U+2069) are written by their code ("\u{202E}"), so
+// that a name cannot make the text around it read as something else.
 std::string PrintableName(std::string_view text);
 
 }  // namespace koredit

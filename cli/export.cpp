@@ -16,7 +16,8 @@ int Refuse(std::ostream& err, const std::string& why) {
 
 }  // namespace
 
-int RunExport(const FileArgument& file, const std::string& date, std::ostream& out, std::ostream& err, WeaponsBy by) {
+int RunExport(const FileArgument& file, const std::string& date, std::ostream& out, std::ostream& err, WeaponsBy by,
+              OtherFiles others) {
   GameTables tables;
   if (!LoadForVerb(tables, GameFileAccess::kReadOnly, err)) return 1;
   CloseGameImage(tables.image);
@@ -26,13 +27,15 @@ int RunExport(const FileArgument& file, const std::string& date, std::ostream& o
     if (!out) return Refuse(err, "cannot write standard output");
     return 0;
   }
-  const LoadoutWriteReport report = WriteLoadoutFile(tables.files, file.path, file.shown, text, Devices::kWritten);
+  const LoadoutWriteReport report = WriteLoadoutFile(tables.files, file.path, file.shown, text, Devices::kWritten, others);
   const std::string ownFile = "; export to a file of its own";
   switch (report.outcome) {
     case LoadoutWrite::kOwnFile:
       return Refuse(err, PrintableName(file.shown) + " is the game folder's " + PrintableName(report.ownFile) + ownFile);
     case LoadoutWrite::kOwnName:
       return Refuse(err, PrintableName(file.shown) + " is a name of the game folder's own files or their backups" + ownFile);
+    case LoadoutWrite::kNotALoadoutFile:
+      return Refuse(err, PrintableName(file.shown) + " exists and is not a loadout file: --force replaces it");
     case LoadoutWrite::kFailed: return Refuse(err, FailureMessage(*report.failure));
     default: return report.Written() ? 0 : 1;
   }

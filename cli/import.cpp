@@ -13,7 +13,8 @@ std::string BackupLine(const SaveReport& report, const GameTables& t) {
   const std::string& backup = report.backupName;
   switch (report.backup) {
     case BackupKept::kNoneNeeded: return {};
-    case BackupKept::kMade: return "kept the original as " + PrintableName(backup);
+    case BackupKept::kMade:
+      return "kept the original as " + PrintableName(backup) + (report.notABackup.empty() ? "" : " (" + report.notABackup + ")");
     case BackupKept::kFoundEarlier: return "no backup made: " + PrintableName(backup) + " is there already";
     case BackupKept::kNoneWanted: return "no backup made (--no-backup)";
     case BackupKept::kNonePossible: return "no backup made: " + PrintableName(t.files.image) + " was empty";

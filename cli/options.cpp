@@ -10,7 +10,7 @@ namespace koredit {
 const char kUsage[] =
     "Usage: koredit [--no-backup] [DIR]\n"
     "       koredit --list [DIR]\n"
-    "       koredit --export FILE [--names] [DIR]\n"
+    "       koredit --export FILE [--names] [--force] [DIR]\n"
     "       koredit --import FILE [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit (--set SLOT-LINE)... [--dry-run] [--no-backup] [--force] [DIR]\n"
     "       koredit --diff [--against defaults|FILE] [DIR]\n"
@@ -37,7 +37,7 @@ const char kHelp[] =
     "  --diff           print the changes from the defaults (or --against FILE)\n"
     "  --restore        put the originals back (kor.exe.orig, WEAP.DB.orig)\n"
     "  --dry-run        with --import or --set: print the changes, write nothing\n"
-    "  --force          write into a doubtful kor.exe, or restore a doubtful backup\n"
+    "  --force          write a doubtful kor.exe or backup, or --export over any file\n"
     "  --no-backup      save without keeping the originals\n"
     "  --names          with --export: write weapon \"NAME\" for weapon N\n"
 #ifdef _WIN32
@@ -167,8 +167,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   }
   const bool writesSlots = o.verb == Verb::kImport || o.verb == Verb::kSet;
   if (o.dryRun && !writesSlots) return Refused("--dry-run goes with --import and --set only");
-  if (o.force && !writesSlots && o.verb != Verb::kRestore)
-    return Refused("--force goes with --import, --set and --restore only");
+  if (o.force && !writesSlots && o.verb != Verb::kRestore && o.verb != Verb::kExport)
+    return Refused("--force goes with --import, --set, --export and --restore only");
   if (o.names && o.verb != Verb::kExport) return Refused("--names goes with --export only");
   if (againstGiven && o.verb != Verb::kDiff) return Refused("--against goes with --diff only");
   if (o.noBackup && o.verb != Verb::kEdit && !writesSlots)

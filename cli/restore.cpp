@@ -53,10 +53,9 @@ int RunRestore(DoubtfulBackup doubtful, std::ostream& out, std::ostream& err) {
     } else {
       // Named as --diff names them: what the restore changes each from, and to.
       const HelicopterNames names = BuiltInHelicopterNames();
-      // Named from the database as the restore left it.
-      const WeaponDb db = WeaponNamesAfterRestore(r);
+      // Both sides named from WEAP.DB as the restore found it.
       for (const SlotChange& c : r.slots)
-        out << SlotLabel(names, c.slot) << ": " << NamedRecord(c.before, db) << " -> " << NamedRecord(c.after, db)
+        out << SlotLabel(names, c.slot) << ": " << NamedRecord(c.before, r.names) << " -> " << NamedRecord(c.after, r.names)
             << "\n";
       if (r.bytesOutsideDiffering > 0) out << OutsideLine(r) << "\n";
       out << "restored " << gameFile << " from " << backup << "\n";

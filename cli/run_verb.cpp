@@ -92,7 +92,8 @@ int RunVerbInFolder(const Options& options, const std::optional<FileArgument>& f
   switch (options.verb) {
     case Verb::kList: return RunList(out, err);
     case Verb::kExport:
-      return RunExport(*file, TodaysDate(), out, err, options.names ? WeaponsBy::kName : WeaponsBy::kNumber);
+      return RunExport(*file, TodaysDate(), out, err, options.names ? WeaponsBy::kName : WeaponsBy::kNumber,
+                       options.force ? OtherFiles::kReplaced : OtherFiles::kKept);
     case Verb::kImport:
       return RunImport(*file, options.dryRun ? DryRun::kYes : DryRun::kNo,
                        options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes,

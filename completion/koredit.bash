@@ -53,6 +53,8 @@ _koredit() {
       ;;
   esac
   if [[ $cur == -* ]]; then
+    # --force goes with --import, --set and --restore (a doubtful kor.exe or
+    # backup) and with --export (over a file that is not a loadout file).
     local options="--list --export --import --set --diff --against --restore --dry-run --force --no-backup
                    --names --help --version -h -V --"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

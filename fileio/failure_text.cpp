@@ -14,14 +14,14 @@ namespace {
 // access error, a busy file, a quota or a size limit taken for a full disk.
 std::string Cause(int errorNumber) {
   switch (errorNumber) {
-    case kErrorLockHeld:
-      return " (another koredit has this folder open)";
     case kErrorNotRegular:
       return " (not a regular file)";
     case kErrorSymbolicLink:
       return " (a symbolic link)";
     case kErrorLinkNotReplaced:
       return " (a link leads to it, and its folder takes no new file)";
+    case kErrorPseudoFile:
+      return " (a file the system makes up, as those of /proc and /sys are)";
     case ENOTDIR:
     case EACCES:
     case EPERM:
@@ -56,6 +56,7 @@ std::string FailureText(int errorNumber) {
     case kErrorNotRegular:
     case kErrorSymbolicLink:
     case kErrorLinkNotReplaced:
+    case kErrorPseudoFile:
       return "Path/File access error";
     case kErrorLockHeld:
     case kErrorNoWritePermission:
@@ -80,7 +81,13 @@ std::string FailureMessage(const FileError& error) {
     case kErrorFileChanged:
     case kErrorTooLarge:
     case kErrorNotABackup:
+    case kErrorForeignLink:
       return PrintableName(error.what());
+    case kErrorLockHeld:
+      // The lock says only that some program holds one: anyone who may read
+      // the file may take it.
+      return PrintableName(error.file) +
+             " is locked by another program (another koredit on this folder, or any program holding a lock on it)";
     default:
       return FailureText(error.error) + ": " + PrintableName(error.file) + Cause(error.error);
   }

@@ -15,7 +15,7 @@ struct FileError : std::runtime_error {
 };
 
 // Program-specific failure codes, beyond errno's range.
-constexpr int kErrorLockHeld = 100001;       // another koredit holds the file
+constexpr int kErrorLockHeld = 100001;       // another program holds the file's lock
 constexpr int kErrorNotRegular = 100002;     // a FIFO, a device, a folder
 constexpr int kErrorReadBackMismatch = 100003;  // saved bytes did not read back
 constexpr int kErrorShortWrite = 100004;     // a write stored fewer bytes
@@ -36,5 +36,12 @@ constexpr int kErrorSymbolicLink = 100009;
 constexpr int kErrorLinkNotReplaced = 100010;
 // The file of a backup's name is not the original; what() says why.
 constexpr int kErrorNotABackup = 100011;
+// A name of the game folder is a link koredit does not write through (of
+// another user, to a second link, a second link of a file in another
+// user's folder); what() says what it is and whose.
+constexpr int kErrorForeignLink = 100012;
+// A file of a file system the system makes up (/proc, /sys): no loadout
+// file goes there.
+constexpr int kErrorPseudoFile = 100013;
 
 }  // namespace koredit

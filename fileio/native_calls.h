@@ -38,6 +38,9 @@ int Fchmod(int fd, mode_t mode);
 // group counts for nothing, the owner) could not be given: to then keeps
 // the process's own.
 int KeepProperties(int from, int to, bool& ownerGiven);
+// Gives to the time from was last modified, as a copy that stands for it
+// (a backup) keeps it.
+int KeepModifiedTime(int from, int to);
 // The owner of the open file fd (of a link itself, for a descriptor of a
 // link), and the user this process runs as, in the system's own form: the
 // user id in decimal on Linux, the SID as a string ("S-1-5-21-...") on
@@ -54,8 +57,12 @@ std::string OwnerName(const std::string& owner);
 // holds for every one.
 bool IsSuperuser(const std::string& owner);
 int Renameat(int folder, const char* from, const char* to);
-// EEXIST when to exists; a plain rename where the file system cannot say.
+// EEXIST when to exists; EINVAL (or ENOSYS) where the file system cannot
+// refuse an existing name in a rename.
 int RenameatNoReplace(int folder, const char* from, const char* to);
+// A second name to for the file from, both in folder; EEXIST when to
+// exists, EPERM (or EOPNOTSUPP) where the file system has no hard links.
+int Linkat(int folder, const char* from, const char* to);
 // Renames from over to, where to is a file this process holds open as held
 // (to read it, and maybe locked): held is closed by the call, whatever its
 // outcome. On Linux the rename, then the close. On Windows, which replaces
@@ -70,7 +77,13 @@ int Unlinkat(int folder, const char* path);
 // By the effective ids, links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
+// What the link open as fd (the link itself, opened with O_PATH and
+// O_NOFOLLOW) leads to, as readlink gives it.
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size);
 mode_t CreationMask();
+// Whether the open file fd lies on a file system the system makes up
+// rather than keeps (/proc, /sys and their kin on Linux); none on Windows.
+bool OnPseudoFileSystem(int fd);
 // A second descriptor of fd's open file, not inherited by child processes.
 int Duplicate(int fd);
 // A new open file of the file fd is open on, opened with flags (as opening

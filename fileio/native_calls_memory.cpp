@@ -700,6 +700,14 @@ int KeepProperties(int from, int to, bool& ownerGiven) {
   return 0;
 }
 
+int KeepModifiedTime(int from, int to) {
+  const std::shared_ptr<OpenDescription> old = Descriptor(from);
+  const std::shared_ptr<OpenDescription> made = old ? UsableDescriptor(to) : nullptr;
+  if (!made) return -1;
+  made->node->modified = old->node->modified;
+  return 0;
+}
+
 int OwnerOf(int fd, std::string& owner) {
   if (!Descriptor(fd)) return -1;
   owner = std::to_string(memory::kOwner);
@@ -712,6 +720,14 @@ bool IsSuperuser(const std::string& owner) { return owner == "0"; }
 
 int Renameat(int folder, const char* from, const char* to) { return Rename(folder, from, to, true); }
 int RenameatNoReplace(int folder, const char* from, const char* to) { return Rename(folder, from, to, false); }
+
+// The page's folder has no hard links for the program to make (the rename
+// that refuses an existing name never fails here for want of one).
+int Linkat(int folder, const char* from, const char* /*to*/) {
+  Lookup l;
+  if (FindExisting(folder, from, l) != 0) return -1;
+  return Fail(EPERM);
+}
 
 int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
   const int rc = Rename(folder, from, to, true);
@@ -773,6 +789,14 @@ int Faccessat(int folder, const char* path, int mode) {
 ssize_t Readlinkat(int folder, const char* path, char* /*buffer*/, std::size_t /*size*/) {
   Lookup l;
   if (FindExisting(folder, path, l) != 0) return -1;
+  return Fail(EINVAL);
+}
+
+bool OnPseudoFileSystem(int /*fd*/) { return false; }
+
+// No open file here is a link.
+ssize_t ReadLinkOf(int fd, char* /*buffer*/, std::size_t /*size*/) {
+  if (!Descriptor(fd)) return -1;
   return Fail(EINVAL);
 }
 

@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <linux/magic.h>
 #include <sys/random.h>
+#include <sys/statfs.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -83,6 +86,13 @@ int KeepProperties(int from, int to, bool& ownerGiven) {
   return KeepExtendedAttributes(from, to);
 }
 
+int KeepModifiedTime(int from, int to) {
+  struct stat old {};
+  if (::fstat(from, &old) != 0) return -1;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+  return ::futimens(to, times);
+}
+
 int OwnerOf(int fd, std::string& owner) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return -1;
@@ -105,9 +115,10 @@ int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
 }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
-  const int rc = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
-  return rc != 0 && (errno == EINVAL || errno == ENOSYS) ? ::renameat(folder, from, folder, to) : rc;
+  return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
 }
+
+int Linkat(int folder, const char* from, const char* to) { return ::linkat(folder, from, folder, to, 0); }
 
 FolderListing* Opendirat(int folder) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -128,6 +139,29 @@ int Faccessat(int folder, const char* path, int mode) { return ::faccessat(folde
 
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {
   return ::readlinkat(folder, path, buffer, size);
+}
+
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size) { return ::readlinkat(fd, "", buffer, size); }
+
+bool OnPseudoFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case 0x62656570:  // configfs
+      return true;
+    default:
+      return false;
+  }
 }
 
 mode_t CreationMask() {

@@ -51,6 +51,7 @@ constexpr DWORD kErrorDirectoryNotSupported = 336;
 // The information classes of NtSetInformationFile this layer gives, some
 // of them past the ones winternl.h names.
 constexpr ULONG kFileRenameInformation = 10;
+constexpr ULONG kFileLinkInformation = 11;
 constexpr ULONG kFileDispositionInformation = 13;
 constexpr ULONG kFileDispositionInformationEx = 64;
 constexpr ULONG kFileRenameInformationEx = 65;
@@ -481,7 +482,9 @@ int OpenPlace(const std::optional<Place>& place, int flags, mode_t mode) {
     }
     d->folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     int refusal = 0;
-    if ((flags & O_NOFOLLOW) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(h)) {
+    // Opened only to name it, a link is opened as itself, as on Linux.
+    if ((flags & O_NOFOLLOW) != 0 && (flags & O_PATH) == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsLink(h)) {
       refusal = ELOOP;
     } else if (d->folder && (flags & O_ACCMODE) != O_RDONLY && (flags & O_PATH) == 0) {
       refusal = EISDIR;
@@ -555,15 +558,12 @@ struct ReparseBuffer {
   // A symbolic link has a ULONG of flags here; a junction has none.
 };
 
-// What the link at place leads to, as the link names it.
-int LinkTarget(const Place& place, std::string& target) {
-  HANDLE h = OpenAt(place, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
-  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+// What the link open as h (the link itself) leads to, as the link names it.
+int LinkTargetOf(HANDLE h, std::string& target) {
   std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
   DWORD got = 0;
   const BOOL ok = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), static_cast<DWORD>(data.size()), &got, nullptr);
   const DWORD code = GetLastError();
-  CloseHandle(h);
   if (!ok) return Fail(code == ERROR_NOT_A_REPARSE_POINT ? EINVAL : ErrnoOfWindowsError(code));
   ReparseBuffer head{};
   if (got < sizeof head) return Fail(EINVAL);
@@ -587,6 +587,17 @@ int LinkTarget(const Place& place, std::string& target) {
   if (name.rfind(L"\\??\\", 0) == 0) name.erase(0, 4);
   target = Narrow(name);
   return 0;
+}
+
+// What the link at place leads to, as the link names it.
+int LinkTarget(const Place& place, std::string& target) {
+  HANDLE h = OpenAt(place, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  const int rc = LinkTargetOf(h, target);
+  const int err = errno;
+  CloseHandle(h);
+  errno = err;
+  return rc;
 }
 
 ssize_t CopyOut(const std::string& text, char* buffer, std::size_t size) {
@@ -723,8 +734,8 @@ int KeepAttributes(HANDLE from, HANDLE to) {
   return 0;
 }
 
-// FILE_RENAME_INFORMATION, whose first byte is ReplaceIfExists, and
-// FILE_RENAME_INFORMATION_EX, with its flags there.
+// FILE_RENAME_INFORMATION and FILE_LINK_INFORMATION, whose first byte is
+// ReplaceIfExists, and FILE_RENAME_INFORMATION_EX, with its flags there.
 struct RenameInformation {
   ULONG flags;
   HANDLE root;
@@ -732,7 +743,8 @@ struct RenameInformation {
   WCHAR name[1];
 };
 
-// Gives the open file the name of place: within the folder held (its
+// Gives the open file the name of place (in place of its own, or as a
+// second one for kFileLinkInformation): within the folder held (its
 // handle as the root), or at its full path.
 NTSTATUS SetName(HANDLE file, const Place& place, ULONG kind, ULONG flags) {
   const std::wstring name = place.folder ? place.name : NtPath(place);
@@ -746,6 +758,45 @@ NTSTATUS SetName(HANDLE file, const Place& place, ULONG kind, ULONG flags) {
   return SetInformation(file, buffer.data(), static_cast<ULONG>(buffer.size()), kind);
 }
 
+// A file given a name that is not hidden from a hidden one (a temporary
+// file) comes out hidden only where the file at the new name was: it is
+// made visible before the name is given, and hidden again should the name
+// not be given.
+class ShownUnderNewName {
+ public:
+  ShownUnderNewName() = default;
+  ShownUnderNewName(const ShownUnderNewName&) = delete;
+  ShownUnderNewName& operator=(const ShownUnderNewName&) = delete;
+  ~ShownUnderNewName() {
+    if (changer_ != INVALID_HANDLE_VALUE) CloseHandle(changer_);
+  }
+
+  // For the file open as h, named from, to be named to: a Windows error
+  // code.
+  DWORD Show(HANDLE h, const Place& from, const Place& to) {
+    FILE_BASIC_INFO basic{};
+    if (!IsHiddenName(from.LastName()) || IsHiddenName(to.LastName()) ||
+        !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_HIDDEN) == 0)
+      return ERROR_SUCCESS;
+    const DWORD replaced = AttributesAt(to);
+    if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_HIDDEN) != 0) return ERROR_SUCCESS;
+    changer_ = WithAccess(h, FILE_WRITE_ATTRIBUTES);
+    if (changer_ == INVALID_HANDLE_VALUE) return GetLastError();
+    attributes_ = basic.FileAttributes;
+    return SetAttributes(changer_, attributes_ & ~FILE_ATTRIBUTE_HIDDEN);
+  }
+
+  // Once the name was given, or was not.
+  void Named(bool given) {
+    if (!given && changer_ != INVALID_HANDLE_VALUE && attributes_ != 0) SetAttributes(changer_, attributes_);
+  }
+
+ private:
+  HANDLE changer_ = INVALID_HANDLE_VALUE;
+  DWORD attributes_ = 0;  // the file's attributes before, once made visible
+};
+
 enum class AtNewName { kRefused, kReplaced };
 
 // Renames from (its link itself, never followed) to to. A file at to is
@@ -754,9 +805,8 @@ enum class AtNewName { kRefused, kReplaced };
 // as this layer opens every file), so that the file replaced may be open
 // and held, the caller's descriptor of it, stays open for it; elsewhere as
 // Windows always did, which replaces no open file: held is closed first.
-// held is closed by the time it returns, whatever the outcome. A file
-// renamed from a hidden name (a temporary file) to one that is not comes
-// out hidden only where the file it replaces was.
+// held is closed by the time it returns, whatever the outcome. The file
+// comes out hidden as ShownUnderNewName says.
 int Rename(const std::optional<Place>& from, const std::optional<Place>& to, AtNewName atNewName,
            std::shared_ptr<Descriptor> held = nullptr) {
   const auto closeHeld = [&held] {
@@ -774,44 +824,52 @@ int Rename(const std::optional<Place>& from, const std::optional<Place>& to, AtN
     closeHeld();
     return Fail(ErrnoOfWindowsError(code));
   }
-  // Made visible first, where it is to be.
-  HANDLE unhidden = INVALID_HANDLE_VALUE;
-  DWORD attributes = 0;
-  FILE_BASIC_INFO basic{};
-  if (IsHiddenName(from->LastName()) && !IsHiddenName(to->LastName()) &&
-      GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
-      (basic.FileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
-    const DWORD replaced = AttributesAt(*to);
-    if (replaced == INVALID_FILE_ATTRIBUTES || (replaced & FILE_ATTRIBUTE_HIDDEN) == 0) {
-      attributes = basic.FileAttributes;
-      unhidden = WithAccess(h, FILE_WRITE_ATTRIBUTES);
-      const DWORD code =
-          unhidden == INVALID_HANDLE_VALUE ? GetLastError() : SetAttributes(unhidden, attributes & ~FILE_ATTRIBUTE_HIDDEN);
-      if (code != ERROR_SUCCESS) {
-        if (unhidden != INVALID_HANDLE_VALUE) CloseHandle(unhidden);
-        CloseHandle(h);
+  NTSTATUS status;
+  {
+    ShownUnderNewName shown;
+    if (const DWORD code = shown.Show(h, *from, *to); code != ERROR_SUCCESS) {
+      CloseHandle(h);
+      closeHeld();
+      return Fail(ErrnoOfWindowsError(code));
+    }
+    if (atNewName == AtNewName::kRefused) {
+      status = SetName(h, *to, kFileRenameInformation, 0);
+    } else {
+      status = SetName(h, *to, kFileRenameInformationEx, kRenameReplaceIfExists | kRenamePosixSemantics);
+      if (status < 0) {
         closeHeld();
-        return Fail(ErrnoOfWindowsError(code));
+        status = SetName(h, *to, kFileRenameInformation, kRenameReplaceIfExists);
       }
     }
-  }
-  NTSTATUS status;
-  if (atNewName == AtNewName::kRefused) {
-    status = SetName(h, *to, kFileRenameInformation, 0);
-  } else {
-    status = SetName(h, *to, kFileRenameInformationEx, kRenameReplaceIfExists | kRenamePosixSemantics);
-    if (status < 0) {
-      closeHeld();
-      status = SetName(h, *to, kFileRenameInformation, kRenameReplaceIfExists);
-    }
-  }
-  closeHeld();
-  if (unhidden != INVALID_HANDLE_VALUE) {
-    if (status < 0) SetAttributes(unhidden, attributes);
-    CloseHandle(unhidden);
+    closeHeld();
+    shown.Named(status >= 0);
   }
   CloseHandle(h);
   if (status == kStatusObjectNameCollision) return Fail(EEXIST);
+  return status < 0 ? FailWithStatus(status) : 0;
+}
+
+// Gives the file at from (its link itself, never followed) the second name
+// to, refused (EEXIST) where to exists; EPERM where the file system has no
+// hard links (FAT). The file comes out hidden as ShownUnderNewName says.
+int Link(const std::optional<Place>& from, const std::optional<Place>& to) {
+  if (!from || !to) return -1;
+  HANDLE h = OpenAt(*from, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  NTSTATUS status;
+  {
+    ShownUnderNewName shown;
+    if (const DWORD code = shown.Show(h, *from, *to); code != ERROR_SUCCESS) {
+      CloseHandle(h);
+      return Fail(ErrnoOfWindowsError(code));
+    }
+    status = SetName(h, *to, kFileLinkInformation, 0);
+    shown.Named(status >= 0);
+  }
+  CloseHandle(h);
+  if (status == kStatusObjectNameCollision) return Fail(EEXIST);
+  const DWORD code = status < 0 ? ErrorOfStatus(status) : ERROR_SUCCESS;
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return Fail(EPERM);
   return status < 0 ? FailWithStatus(status) : 0;
 }
 
@@ -1008,6 +1066,17 @@ int KeepProperties(int from, int to, bool& ownerGiven) {
   return KeepAttributes(old->handle, made->handle);
 }
 
+int KeepModifiedTime(int from, int to) {
+  const std::shared_ptr<Descriptor> old = Find(from);
+  const std::shared_ptr<Descriptor> made = Find(to);
+  if (!old || !made) return -1;
+  if (!old->disk || !made->disk) return Fail(EINVAL);
+  FILETIME written{};
+  if (!GetFileTime(old->handle, nullptr, nullptr, &written) || !SetFileTime(made->handle, nullptr, nullptr, &written))
+    return FailWithLastError();
+  return 0;
+}
+
 int OwnerOf(int fd, std::string& owner) {
   const std::shared_ptr<Descriptor> d = Find(fd);
   if (!d) return -1;
@@ -1071,6 +1140,8 @@ int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
   errno = err;
   return Rename(source, target, AtNewName::kReplaced, std::move(d));
 }
+
+int Linkat(int folder, const char* from, const char* to) { return Link(PlaceOf(folder, from), PlaceOf(folder, to)); }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
   return Rename(PlaceOf(folder, from), PlaceOf(folder, to), AtNewName::kRefused);
@@ -1182,7 +1253,17 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
   return CopyOut(target, buffer, size);
 }
 
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size) {
+  const std::shared_ptr<Descriptor> d = Find(fd);
+  if (!d) return -1;
+  std::string target;
+  if (LinkTargetOf(d->handle, target) != 0) return -1;
+  return CopyOut(target, buffer, size);
+}
+
 mode_t CreationMask() { return 0; }
+
+bool OnPseudoFileSystem(int /*fd*/) { return false; }
 
 int Duplicate(int fd) {
   const std::shared_ptr<Descriptor> d = Find(fd);

@@ -9,6 +9,7 @@
 
 #include "fileio/file_error.h"
 #include "fileio/file_owner.h"
+#include "fileio/link_rule.h"
 #include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
@@ -98,10 +99,12 @@ class HeldFile {
   File file_;
 };
 
-// Whether the open file fd is owned by the user koredit runs as.
-bool OwnedByProcess(int fd, const std::string& name) {
+// Whether the open file fd is owned by the user koredit runs as, or by one
+// ownOwner takes.
+bool OwnedByOwn(int fd, const std::string& name, const LeftoverOwners& ownOwner) {
   try {
-    return FileOwner::OfOpenFile(fd, name) == FileOwner::OfProcess();
+    const FileOwner owner = FileOwner::OfOpenFile(fd, name);
+    return owner == FileOwner::OfProcess() || (ownOwner && ownOwner(owner));
   } catch (const FileError&) {
     return false;
   }
@@ -131,18 +134,24 @@ struct OldFile {
 };
 
 // Opens base in folder; a link at the name is followed only with follow
-// (by the system, under its own link rules). Returns fd -1 with errno set
-// when nothing could be opened; throws for a file the user may not write.
-OldFile OpenOldFile(int folder, const std::string& base, const std::string& name, bool follow) {
+// (by the system, under its own link rules, or with rule by the game
+// folder's). Returns fd -1 with errno set when nothing could be opened;
+// throws for a file the user may not write, or a link the rule refuses.
+OldFile OpenOldFile(int folder, const std::string& base, const std::string& name, bool follow,
+                    LinkAtName rule = LinkAtName::kFollow) {
   const int nofollow = follow ? 0 : O_NOFOLLOW;
+  const auto open = [&](int flags) {
+    if (follow && rule == LinkAtName::kGameFolderRule) return OpenByGameFolderRule(folder, base, flags, name).Release();
+    return OpenWithoutBlocking(folder, base, flags | nofollow);
+  };
   OldFile f;
   f.canRead = true;
   f.canWrite = true;
-  f.fd = OpenWithoutBlocking(folder, base, O_RDWR | nofollow);
+  f.fd = open(O_RDWR);
   if (f.fd < 0 && (errno == EACCES || errno == EPERM)) {
     const int refused = errno;
     f.canRead = false;
-    f.fd = OpenWithoutBlocking(folder, base, O_WRONLY | nofollow);
+    f.fd = open(O_WRONLY);
     if (f.fd < 0 && (errno == EACCES || errno == EPERM)) {
       // The system's link rules refusing a link are not the file's mode.
       if (follow && IsLinkAt(folder, base)) throw FileError(refused, name);
@@ -150,7 +159,7 @@ OldFile OpenOldFile(int folder, const std::string& base, const std::string& name
     }
   } else if (f.fd < 0 && (errno == EROFS || errno == ETXTBSY)) {
     f.canWrite = false;
-    f.fd = OpenWithoutBlocking(folder, base, O_RDONLY | nofollow);
+    f.fd = open(O_RDONLY);
   }
   // A FIFO without a reader refuses a write-only open that must not block.
   if (f.fd < 0 && errno == ENXIO) throw FileError(kErrorNotRegular, name);
@@ -338,7 +347,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
     // user (its rules for links in shared folders included); a link that
     // leads nowhere is never followed to make a file.
     throughLink = true;
-    old = OpenOldFile(place.fd, place.base, name, true);
+    old = OpenOldFile(place.fd, place.base, name, true, rules.link);
   }
   if (old.fd < 0) {
     const int err = errno;
@@ -362,6 +371,7 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
     // Checked on the open file itself, so that nothing can be put in its
     // place between the check and the writes.
     if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe) throw ChangedSinceStart(name, throughLink);
+    if (rules.link != LinkAtName::kFollow && !throughLink) CheckSecondLinks(place.fd, old.fd, old.st, name);
     if (throughLink) {
       // The new file goes beside the file the link leads to, where that
       // folder takes it; else the file is written over in place, where
@@ -383,13 +393,27 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
 }
 
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,
-                      mode_t mode) {
+                      mode_t mode, int like) {
   const Place place = PlaceOf(folder, path, name);
   std::string temp;
   const int fd = MakeTemporaryIn(place.fd, temp, name);
   if (fd < 0) throw FileError(errno, name);
   MoveIntoPlace(
-      fd, place, temp, bytes, name, [&](int file) { SetMode(file, mode, name); }, nullptr);
+      fd, place, temp, bytes, name,
+      [&](int file) {
+        if (like < 0) {
+          SetMode(file, mode, name);
+          return;
+        }
+        // Made by the superuser in a player's folder, a copy is the
+        // player's, as its original is.
+        bool ownerGiven = false;
+        if (sys::KeepProperties(like, file, ownerGiven, name) != 0) throw FileError(errno, name);
+        // After the bytes, which set the time anew. A time that cannot be
+        // given costs the copy nothing of what it keeps.
+        sys::KeepModifiedTime(like, file, name);
+      },
+      nullptr);
 }
 
 bool IsTemporaryFileName(std::string_view entry) {
@@ -409,13 +433,14 @@ std::vector<std::string> TemporaryFilesIn(int folder) {
   return found;
 }
 
-void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take) {
+void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take,
+                                 const LeftoverOwners& ownOwner) {
   if (!IsTemporaryFileName(entry)) return;
   const int fd = OpenWithoutBlocking(folder, entry, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return;
   FileStatus st{};
   bool leftover =
-      sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && OwnedByProcess(fd, entry);
+      sys::Fstat(fd, &st, entry) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && OwnedByOwn(fd, entry, ownOwner);
   if (leftover && sys::Flock(fd, LOCK_EX | LOCK_NB, entry) != 0) {
     // Locked: a koredit is writing it. Where no lock can be taken at all,
     // only an old one is a leftover.

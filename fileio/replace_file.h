@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_owner.h"
 #include "fileio/folder.h"
 #include "fileio/native_types.h"
 
@@ -43,7 +44,12 @@ enum class WriteInPlace {
 
 enum class LinkAtName {
   kFollow,  // the system follows it, under its link rules
-  kRefuse,  // a symbolic link at the name is refused (kErrorSymbolicLink)
+  // a symbolic link at the name is refused (kErrorSymbolicLink), and a file
+  // of several links by the game folder's rule (kErrorForeignLink)
+  kRefuse,
+  // A name of the game folder: links are taken by its rule (link_rule.h),
+  // and refused by it with kErrorForeignLink.
+  kGameFolderRule,
 };
 
 struct ReplaceRules {
@@ -72,11 +78,15 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
                          const ReplaceRules& rules = {});
 
 // Makes the new file path within folder with mode (less the set-ID and
-// sticky bits); it is never put over a file that is there already (EEXIST),
-// where the file system can promise that. Throws FileError naming the file
-// by name; on failure no file is left.
+// sticky bits); or, when like is an open file that the new one is a copy
+// of (a backup of its original), with what a replacement keeps of it (its
+// mode, its owner and group where they can be given, on Linux its extended
+// attributes) and its modification time, where the file system lets it.
+// It is never put over a file that is there already (EEXIST), where the
+// file system can promise that. Throws FileError naming the file by name;
+// on failure no file is left.
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,
-                      mode_t mode);
+                      mode_t mode, int like = -1);
 
 // Whether entry is the name of one of koredit's temporary files
 // (".koredit-tmp-Xy12ab").
@@ -88,11 +98,15 @@ std::vector<std::string> TemporaryFilesIn(int folder);
 // the taker made use of it (renamed it to a name of its own), so that it
 // is not removed.
 using LeftoverTaker = std::function<bool(int fd, const std::string& entry)>;
+// Whose leftovers are koredit's own: by default the user's it runs as.
+using LeftoverOwners = std::function<bool(const FileOwner& owner)>;
 // Removes entry from folder when it is a leftover: of the temporary files'
-// exact form, a regular file of one link owned by the user, and not locked
-// by the koredit writing it (where no lock can be tried, older than ten
-// minutes). Anything else, or a failure, leaves it.
-void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take);
+// exact form, a regular file of one link owned by the user (or by an owner
+// ownOwner takes), and not locked by the koredit writing it (where no lock
+// can be tried, older than ten minutes). Anything else, or a failure,
+// leaves it.
+void RemoveLeftoverTemporaryFile(int folder, const std::string& entry, const LeftoverTaker& take,
+                                 const LeftoverOwners& ownOwner = {});
 // The same for every temporary file in folder.
 void RemoveLeftoverTemporaryFiles(int folder);
 

@@ -89,11 +89,13 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kReadlink: return "readlink";
     case FileCallKind::kFchmod: return "fchmod";
     case FileCallKind::kKeepProperties: return "keep-properties";
+    case FileCallKind::kKeepTime: return "keep-time";
     case FileCallKind::kOwner: return "owner";
     case FileCallKind::kFtruncate: return "ftruncate";
     case FileCallKind::kOpendir: return "opendir";
     case FileCallKind::kReaddir: return "readdir";
     case FileCallKind::kAccess: return "faccessat";
+    case FileCallKind::kLink: return "link";
   }
   return "?";
 }
@@ -221,9 +223,29 @@ int KeepProperties(int from, int to, bool& ownerGiven, std::string_view file) {
                 [&](std::size_t) { return native::KeepProperties(from, to, ownerGiven); });
 }
 
+int KeepModifiedTime(int from, int to, std::string_view file) {
+  if (gHook == nullptr) return native::KeepModifiedTime(from, to);
+  return Hooked({.kind = FileCallKind::kKeepTime, .file = file, .fd = to}, -1,
+                [&](std::size_t) { return native::KeepModifiedTime(from, to); });
+}
+
 int OwnerOf(int fd, std::string& owner, std::string_view file) {
   if (gHook == nullptr) return native::OwnerOf(fd, owner);
-  return Hooked({.kind = FileCallKind::kOwner, .file = file, .fd = fd}, -1, [&](std::size_t) { return native::OwnerOf(fd, owner); });
+  FileCall call{.kind = FileCallKind::kOwner, .file = file, .fd = fd};
+  FileCallFault fault;
+  if (gHook->before) fault = gHook->before(call);
+  int result = -1;
+  int err = fault.error;
+  if (fault.error == 0) {
+    errno = 0;
+    result = native::OwnerOf(fd, owner);
+    err = errno;
+    if (result == 0 && !fault.owner.empty()) owner = fault.owner;
+  }
+  call.result = result;
+  if (gHook->after) gHook->after(call);
+  errno = err;
+  return result;
 }
 
 int Renameat(int folder, const char* from, const char* to) {
@@ -232,10 +254,30 @@ int Renameat(int folder, const char* from, const char* to) {
                 [&](std::size_t) { return native::Renameat(folder, from, to); });
 }
 
+int Linkat(int folder, const char* from, const char* to) {
+  if (gHook == nullptr) return native::Linkat(folder, from, to);
+  return Hooked({.kind = FileCallKind::kLink, .file = to, .folder = folder, .from = from}, -1,
+                [&](std::size_t) { return native::Linkat(folder, from, to); });
+}
+
 int RenameatNoReplace(int folder, const char* from, const char* to) {
-  if (gHook == nullptr) return native::RenameatNoReplace(folder, from, to);
-  return Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .from = from}, -1,
-                [&](std::size_t) { return native::RenameatNoReplace(folder, from, to); });
+  const int rc = gHook == nullptr ? native::RenameatNoReplace(folder, from, to)
+                                  : Hooked({.kind = FileCallKind::kRename, .file = to, .folder = folder, .offset = 1, .from = from},
+                                           -1, [&](std::size_t) { return native::RenameatNoReplace(folder, from, to); });
+  if (rc == 0 || (errno != EINVAL && errno != ENOSYS)) return rc;
+  // A second name is never made over an existing one.
+  if (Linkat(folder, from, to) == 0) {
+    Unlinkat(folder, from);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return -1;
+  FileStatus st{};
+  if (Fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return Renameat(folder, from, to);
 }
 
 int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
@@ -277,6 +319,12 @@ ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size)
                 [&](std::size_t) { return native::Readlinkat(folder, path, buffer, size); });
 }
 
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size, std::string_view file) {
+  if (gHook == nullptr) return native::ReadLinkOf(fd, buffer, size);
+  return Hooked({.kind = FileCallKind::kReadlink, .file = file, .fd = fd}, ssize_t{-1},
+                [&](std::size_t) { return native::ReadLinkOf(fd, buffer, size); });
+}
+
 ssize_t ReadProgramPath(char* buffer, std::size_t size) {
   if (gHook == nullptr) return native::ProgramPath(buffer, size);
   return Hooked({.kind = FileCallKind::kReadlink, .file = "the program"}, ssize_t{-1},
@@ -290,6 +338,7 @@ ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_vie
 }
 
 mode_t CreationMask() { return native::CreationMask(); }
+bool OnPseudoFileSystem(int fd) { return native::OnPseudoFileSystem(fd); }
 int CurrentFolder(std::string& path) { return native::CurrentFolder(path); }
 int EnterFolder(const char* path) { return native::EnterFolder(path); }
 int Duplicate(int fd) { return native::Duplicate(fd); }

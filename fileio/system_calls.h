@@ -36,11 +36,13 @@ enum class FileCallKind : std::uint8_t {
   kReadlink,
   kFchmod,
   kKeepProperties,
+  kKeepTime,
   kOwner,
   kFtruncate,
   kOpendir,
   kReaddir,
   kAccess,
+  kLink,
 };
 
 // "open", "pwrite", ...
@@ -62,9 +64,11 @@ struct FileCall {
   int folder = AT_FDCWD;  // the open folder a path is within
   const void* bytes = nullptr;  // write and pwrite: the bytes
   // pwrite and pread: where; ftruncate: the new length; fchmod: the mode;
-  // open: the flags.
+  // open: the flags; rename: 1 for the one that refuses an existing name.
   std::int64_t offset = 0;
-  std::string_view from{};  // rename: the path moved; mkstemp: the file the new one stands for
+  // rename: the path moved; link: the file linked; mkstemp: the file the
+  // new one stands for
+  std::string_view from{};
   // Seen by the after-hook only: what the call returned (a pointer result
   // as 0, or -1 for none).
   std::int64_t result = 0;
@@ -73,10 +77,13 @@ struct FileCall {
 constexpr std::size_t kStoreAll = static_cast<std::size_t>(-1);
 
 // A hook's answer: fail the call with error (not making it), or let a write
-// store at most storeAtMost bytes.
+// store at most storeAtMost bytes; or, for the owner of a file, report
+// owner instead (in the system's own form), as a file of another user
+// would have, where the test cannot give one away.
 struct FileCallFault {
   int error = 0;
   std::size_t storeAtMost = kStoreAll;
+  std::string owner{};
 };
 
 struct FileCallHook {
@@ -118,14 +125,24 @@ int Fchmod(int fd, mode_t mode, std::string_view file);
 // What a replacement keeps of the file it replaces (from, which file
 // names) on the new file to: see native::KeepProperties.
 int KeepProperties(int from, int to, bool& ownerGiven, std::string_view file);
+// Gives to the modification time of from (file names to).
+int KeepModifiedTime(int from, int to, std::string_view file);
 // The owner of the open file fd, in the system's own form (see
 // native::OwnerOf).
 int OwnerOf(int fd, std::string& owner, std::string_view file);
 // Both names in folder.
 int Renameat(int folder, const char* from, const char* to);
-// Renames only when to does not exist yet (EEXIST otherwise); on a file
-// system that cannot promise that, a plain rename.
+// Renames only when to does not exist yet (EEXIST otherwise). Where the
+// file system cannot refuse an existing name in a rename (EINVAL: NFS, some
+// FUSE file systems), to is made a second name of from, which refuses one,
+// and from removed; where it has no hard links either (CIFS, many FUSE file
+// systems), to is looked at just before a plain rename, and one made
+// between the two is replaced: the promise is weaker there. Each step is a
+// call of its own (the rename reported with offset 1).
 int RenameatNoReplace(int folder, const char* from, const char* to);
+// A second name to of the file from, both in folder (reported as a link of
+// to, from from).
+int Linkat(int folder, const char* from, const char* to);
 // Renames from over to, a file the process holds open as held, which the
 // call closes whatever its outcome (a failed one too, or one a hook fails);
 // reported as a rename.
@@ -140,6 +157,8 @@ int Unlinkat(int folder, const char* path);
 // process's effective ids, its links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
+// The same of the link open as fd, itself (reported as a readlink of file).
+ssize_t ReadLinkOf(int fd, char* buffer, std::size_t size, std::string_view file);
 // The full path of the running program, and the one the system knows the
 // open file fd by, as readlink gives them (no zero byte at the end); both
 // are reported as readlink calls.
@@ -151,6 +170,9 @@ ssize_t ReadOpenFilePath(int fd, char* buffer, std::size_t size, std::string_vie
 // its lock as long as any of them is open. (The user it runs as is
 // FileOwner's.)
 mode_t CreationMask();
+// Whether the open file fd lies on a file system the system makes up
+// (/proc, /sys), where no loadout file is written.
+bool OnPseudoFileSystem(int fd);
 // 0, or -1 with errno set.
 int CurrentFolder(std::string& path);
 int EnterFolder(const char* path);

@@ -4,13 +4,17 @@
 // it as found with ".orig" added (WEAP.DB.orig): made once, read back,
 // never replaced. Which file of that name is the original: only a regular
 // file (never a link), on the database's file system, not the database
-// itself under another name, that reads as a weapons database. --restore puts it back.
+// itself under another name, owned by the user or the database's owner,
+// that reads as a weapons database; a later one takes the first free name
+// after it (WEAP.DB.orig.1, ...) when that name holds anything else.
+// --restore puts it back.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_owner.h"
 #include "fileio/folder.h"
 #include "game/game_files.h"
 #include "weapondb/weapon_db.h"
@@ -24,22 +28,38 @@ bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view b
 enum class DatabaseOriginal {
   kMade,          // kept now, before the first write that changes the database
   kFoundEarlier,  // kept by an earlier save, left as it is
-  kNotABackup,    // something of its name that is no original: left as it is, none made
+  kNotABackup,    // a file of the free name made meanwhile by another program: left as it is, none made
   kNothingToKeep, // the database is gone from the folder: there is no original to keep
+};
+
+enum class DatabaseBackupThere { kNone, kOriginal, kNotABackup };
+
+// What the names of the database's backups hold (WEAP.DB.orig, then
+// WEAP.DB.orig.1, ...): the original is the first that is a regular file
+// (never a link) owned by the user or by the database's owner, on the
+// database's file system, not the database itself, and that reads as a
+// weapons database (ReadsAsWeaponDb).
+struct DatabaseBackupFound {
+  DatabaseBackupThere state = DatabaseBackupThere::kNone;  // kNotABackup: none is, but something is there
+  BackupNames names;       // names.original: the original's name
+  std::string notABackup;  // "WEAP.DB.orig is not a backup: it is owned by uid 65533", escaped for printing
+  std::string bytes;       // the original's
 };
 
 // Keeps the original when there is none yet: the bytes of the database of
 // name in folder as they are now (the file must still be file, the one
-// read at start-up), as a new file with its mode, flushed, put in place and
-// read back. Throws FileError naming the backup (or the database, when its
-// name leads to another file now); on failure no backup and no temporary
-// file is left.
-DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file);
+// read at start-up, and one the game folder's rule for links lets be
+// written), as a new file with its mode and time under the first free name
+// of its backups, flushed, put in place and read back. kept, when given,
+// tells which name holds the original and what was not taken for one.
+// Throws FileError naming the backup (or the database, when its name leads
+// to another file now or the rule refuses it); on failure no backup and no
+// temporary file is left.
+DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file,
+                                      DatabaseBackupFound* kept = nullptr);
 
-enum class DatabaseBackupThere { kNone, kOriginal, kNotABackup };
-// What the backup's name beside the database holds. Throws FileError only
-// for a failure to look at the name itself.
-DatabaseBackupThere FindDatabaseBackup(int folder, const std::string& name);
+// Throws FileError only for a failure to look at a name itself.
+DatabaseBackupFound FindDatabaseBackup(int folder, const std::string& name);
 // True when it holds the database's original.
 bool DatabaseOriginalThere(int folder, const std::string& name);
 

@@ -33,6 +33,52 @@ bool SameFolder(const std::string& one, const std::string& other) {
 
 std::string BackupName(const std::string& fileName) { return fileName + ".orig"; }
 
+bool TrustedAsCopy(const FileOwner& owner, const FileOwner* fileOwner) {
+  return owner == FileOwner::OfProcess() || (fileOwner != nullptr && owner == *fileOwner) || owner.IsSuperuser();
+}
+
+bool LeftByOwnUser(const FileOwner& owner, int folder, const std::string& imageName) {
+  if (TrustedAsCopy(owner, nullptr)) return true;
+  const File image = OpenFile(folder, imageName, O_RDONLY, imageName);
+  if (!image.IsOpen()) return false;
+  try {
+    const FileOwner gameOwner = FileOwner::OfOpenFile(image.fd(), imageName);
+    return TrustedAsCopy(owner, &gameOwner);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+std::string NotYoursNote(const std::string& name, const FileOwner& owner) {
+  return PrintableName(name) + " is not yours: left alone (it is owned by " + owner.Printable() + ")";
+}
+
+BackupNames FindBackupNames(int folder, const std::string& fileName,
+                            const std::function<BackupLook(const std::string& name)>& look) {
+  // More numbered backups than any player keeps: a folder filled with
+  // false ones gets no more.
+  constexpr int kMostNumbers = 1000;
+  BackupNames names;
+  for (int n = 0; n <= kMostNumbers; ++n) {
+    const std::string name = BackupName(fileName) + (n == 0 ? "" : "." + std::to_string(n));
+    FileStatus st{};
+    if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) throw FileError(errno, name);
+      names.free = name;
+      return names;
+    }
+    switch (look(name)) {
+      case BackupLook::kOriginal: names.original = name; return names;
+      case BackupLook::kGone: names.free = name; return names;
+      case BackupLook::kNotABackup: break;
+    }
+    if (names.notABackup.empty()) names.notABackup = name;
+  }
+  throw FileError(kErrorTooLarge, BackupName(fileName),
+                  BackupName(fileName) + " and " + std::to_string(kMostNumbers) +
+                      " numbered names after it are taken: no name is left for the original");
+}
+
 std::string FindDosName(const std::vector<std::string>& entries, const std::string& name) {
   if (std::find(entries.begin(), entries.end(), name) != entries.end()) return name;
   std::vector<std::string> matches;
@@ -88,6 +134,21 @@ GameFiles FindGameFiles() {
   return files;
 }
 
+bool StartsAsLoadoutFile(std::string_view start) {
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") return start.substr(3, kLoadoutLineStart.size()) == kLoadoutLineStart;
+  const bool little = start.substr(0, 2) == "\xFF\xFE";
+  if (!little && start.substr(0, 2) != "\xFE\xFF") return start.substr(0, kLoadoutLineStart.size()) == kLoadoutLineStart;
+  // UTF-16: the header's characters are ASCII, each one unit.
+  std::string ascii;
+  for (std::size_t at = 2; at + 1 < start.size() && ascii.size() < kLoadoutLineStart.size(); at += 2) {
+    const char low = start[little ? at : at + 1];
+    const char high = start[little ? at + 1 : at];
+    if (high != '\0') return false;
+    ascii += low;
+  }
+  return ascii == kLoadoutLineStart;
+}
+
 std::string UnsavedLoadoutName(const std::string& imageName) { return imageName + ".unsaved.txt"; }
 
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) {
@@ -97,7 +158,8 @@ bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) 
   return start.substr(lineEnd + 1, mark.size()) == mark;
 }
 
-UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept) {
+UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
+                            std::optional<FileOwner>* owner) {
   const File file = OpenFile(folder, name, O_RDONLY | O_NOFOLLOW, name);
   if (!file.IsOpen()) {
     if (errno == ENOENT) return UnsavedEntry::kNone;
@@ -109,12 +171,17 @@ UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::stri
   std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
   start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, name));
   if (!KeptAsUnsavedLoadout(start, imageName)) return UnsavedEntry::kOther;
+  const FileOwner whose = FileOwner::OfOpenFile(file.fd(), name);
+  if (owner != nullptr) *owner = whose;
+  if (!LeftByOwnUser(whose, folder, imageName)) return UnsavedEntry::kNotYours;
   if (kept != nullptr) *kept = IdentityOf(st);
   return UnsavedEntry::kKeptEarlier;
 }
 
-void RemoveLeftovers(const GameFiles& files) {
+std::vector<std::string> RemoveLeftovers(const GameFiles& files) {
   const int folder = files.folder.fd();
+  std::vector<std::string> notYours;
+  const auto own = [&](const FileOwner& owner) { return LeftByOwnUser(owner, folder, files.image); };
   const std::string unsaved = UnsavedLoadoutName(files.image);
   const auto finishUnsaved = [&](int fd, const std::string& entry) {
     std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
@@ -134,8 +201,24 @@ void RemoveLeftovers(const GameFiles& files) {
       return false;
     }
   };
-  for (const std::string& entry : files.leftovers) RemoveLeftoverTemporaryFile(folder, entry, finishUnsaved);
+  for (const std::string& entry : files.leftovers) {
+    // Another user's file of koredit's form is theirs to keep: it is said.
+    const File look = OpenFile(folder, entry, O_PATH | O_NOFOLLOW, entry);
+    try {
+      if (look.IsOpen() && S_ISREG(StatusOf(look).st_mode)) {
+        const FileOwner owner = FileOwner::OfOpenFile(look.fd(), entry);
+        if (!own(owner)) {
+          notYours.push_back(NotYoursNote(entry, owner));
+          continue;
+        }
+      }
+    } catch (const FileError&) {
+      continue;
+    }
+    RemoveLeftoverTemporaryFile(folder, entry, finishUnsaved, own);
+  }
   if (!files.leftovers.empty()) SyncFolder(folder);
+  return notYours;
 }
 
 std::string InstalledHelpTextFor(const std::string& programPath) {

@@ -9,11 +9,13 @@
 // README.DOC.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_owner.h"
 #include "fileio/folder.h"
 #include "game/game_image.h"
 #include "weapondb/weapon_db.h"
@@ -30,11 +32,48 @@ struct GameFiles {
   FileIdentity databaseFile;  // the file the database's name led to when it was read
   // koredit's temporary files found in the folder.
   std::vector<std::string> leftovers;
+  // The files of koredit's forms left alone as another user's, said at
+  // start: "kor.exe.unsaved.txt is not yours: left alone (it is owned by
+  // uid 65533)".
+  std::vector<std::string> notYours;
 };
 
 // The backup's name of the game file or the database: its name, as found,
 // with ".orig" added.
 std::string BackupName(const std::string& fileName);
+
+// Whether a file of owner is trusted as a copy of a file of fileOwner
+// (nullptr when there is none): another user may put any bytes in a folder
+// they may write, so only the user koredit runs as, the file's own owner
+// and the superuser (who could write the file itself) are.
+bool TrustedAsCopy(const FileOwner& owner, const FileOwner* fileOwner);
+
+// The one rule for a file koredit may have left beside the game file
+// imageName in folder (the unsaved edits, whatever name they have, and its
+// temporary files): it is taken for koredit's own only when its owner is
+// the user koredit runs as, the game file's owner (under sudo, the
+// player's) or the superuser. Any other is another user's, said at start
+// (NotYoursNote) and left alone.
+bool LeftByOwnUser(const FileOwner& owner, int folder, const std::string& imageName);
+// "kor.exe.unsaved.txt is not yours: left alone (it is owned by uid 65533)".
+std::string NotYoursNote(const std::string& name, const FileOwner& owner);
+
+// What a name of the backups holds, as the one who looks at it finds it.
+enum class BackupLook { kOriginal, kNotABackup, kGone };
+
+// The names a backup of fileName may have, in the order they are taken for
+// the original: BackupName, then ".1", ".2", ... added to it. Each name
+// that is there, up to the first free one, is handed to look until one is
+// the original (a name found gone meanwhile is the free one). Throws
+// FileError when a name cannot be looked at, or kErrorTooLarge when the
+// numbers run out.
+struct BackupNames {
+  std::string original;   // the first name taken for the original; empty when none is
+  std::string free;       // when none is: the first name not there, where an original is kept
+  std::string notABackup;  // the first name there that was not taken, when one was not
+};
+BackupNames FindBackupNames(int folder, const std::string& fileName,
+                            const std::function<BackupLook(const std::string& name)>& look);
 
 // Of the folder's entries, the one that answers to name: the entry of that
 // exact name; else the only one equal to it without regard to ASCII case;
@@ -70,23 +109,31 @@ GameFiles FindGameFiles();
 std::string UnsavedLoadoutName(const std::string& imageName);
 inline constexpr std::string_view kUnsavedLoadoutMark =
     "# Unsaved slot changes, kept when koredit was ended; apply them with: koredit --import ";
+// Whether the first line of a file (its first bytes) is a loadout file's
+// header ("# koredit loadout 1"), read as UTF-8 or as UTF-16 with a
+// byte-order mark.
+bool StartsAsLoadoutFile(std::string_view start);
 // Whether the first bytes of a file are those of the unsaved slot changes
 // kept for the game file imageName.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
 
 // What is at name in folder, opened without following a link: nothing, the
 // unsaved slot changes koredit kept for the game file imageName (then which
-// file that is, in kept, so that only that file is replaced), or anything
-// else (a link, a FIFO, a file that may not be read, a file of the user's).
+// file that is, in kept, so that only that file is replaced), such a file
+// of another user's (LeftByOwnUser; then whose, in owner), or anything else
+// (a link, a FIFO, a file that may not be read, a file of the user's).
 // Throws FileError when the name cannot be looked at or the file read.
-enum class UnsavedEntry { kNone, kKeptEarlier, kOther };
-UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr);
+enum class UnsavedEntry { kNone, kKeptEarlier, kNotYours, kOther };
+UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr,
+                            std::optional<FileOwner>* owner = nullptr);
 
-// Removes the leftovers (see RemoveLeftoverTemporaryFile); call it holding
-// the game file's lock. A leftover that holds the whole of the unsaved slot
-// changes (killed before it had its name) is given its name instead, where
-// that name is free or holds changes kept earlier.
-void RemoveLeftovers(const GameFiles& files);
+// Removes the leftovers (see RemoveLeftoverTemporaryFile) of the user's
+// and of the game file's owner (LeftByOwnUser); call it holding the game
+// file's lock. A leftover that holds the whole of the unsaved slot changes
+// (killed before it had its name) is given its name instead, where that
+// name is free or holds changes kept earlier. Gives the notes of the ones
+// left alone as another user's.
+std::vector<std::string> RemoveLeftovers(const GameFiles& files);
 
 // The help text installed with koredit, shown for a game folder without
 // README.DOC: PREFIX/share/koredit/README.DOC for the program installed as

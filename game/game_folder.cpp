@@ -9,6 +9,8 @@
 
 #include "base/text.h"
 
+#include "fileio/file_owner.h"
+#include "fileio/link_rule.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
 #include "fileio/system_calls.h"
@@ -25,7 +27,7 @@ void OpenGameFile(GameFolder& folder, GameFileAccess access) {
   folder.image.name = folder.files.image;
   folder.image.folder = folder.files.folder.fd();
   OpenGameImage(folder.image, access);
-  if (access == GameFileAccess::kReadWriteLocked) RemoveLeftovers(folder.files);
+  if (access == GameFileAccess::kReadWriteLocked) folder.files.notYours = RemoveLeftovers(folder.files);
 }
 
 // The entry of the backup's name, opened without following a link.
@@ -46,11 +48,12 @@ BackupFound NotABackup(std::string reason, const GameFileCheck& check = {}) {
 }
 
 // What is at the backup's name beside the game file of status gameFile
-// (nullptr when there is none, so that the backup alone is judged). A file
-// there that may not be read is no backup; a failure to look at one that
-// may be throws FileError. One that fails the game-file check is taken
+// and owner gameOwner (nullptr when there is none, so that the backup alone
+// is judged). A file there that may not be read is no backup, nor one of
+// another owner than the user or the game file's; a failure to look at one
+// that may be throws FileError. One that fails the game-file check is taken
 // for the original only when doubtful says so.
-BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* gameFile,
+BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* gameFile, const FileOwner* gameOwner,
                        DoubtfulBackup doubtful = DoubtfulBackup::kRefuse) {
   File file = OpenFile(folder, backup, O_RDONLY | O_NOFOLLOW, backup);
   if (!file.IsOpen()) {
@@ -67,6 +70,8 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
   found.st = StatusOf(file);
   if (S_ISDIR(found.st.st_mode)) return NotABackup("it is a folder");
   if (!S_ISREG(found.st.st_mode)) return NotABackup("it is not a regular file");
+  if (!TrustedAsCopy(FileOwner::OfOpenFile(file.fd(), backup), gameOwner))
+    return NotABackup("it is owned by " + FileOwner::OfOpenFile(file.fd(), backup).Printable());
   if (gameFile != nullptr) {
     if (found.st.st_dev != gameFile->st_dev) return NotABackup("it is on another file system than the game file");
     if (found.st.st_ino == gameFile->st_ino) return NotABackup("it is the game file itself, by a second name");
@@ -98,23 +103,59 @@ std::string NotABackupText(const std::string& backup, const BackupFound& found) 
   return PrintableName(backup) + " is not a backup: " + found.reason;
 }
 
+// The game file's original among the names its backups may have: the
+// first FindBackup takes, open; and why the first name there that it did
+// not take is none.
+struct OriginalFound {
+  BackupFound found;  // kOriginal, or kNone
+  BackupNames names;
+  BackupFound notABackup;  // kNotABackup where names.notABackup is there
+};
+
+OriginalFound FindOriginal(int folder, const std::string& image, const FileStatus* gameFile,
+                           const FileOwner* gameOwner, DoubtfulBackup doubtful = DoubtfulBackup::kRefuse) {
+  OriginalFound o;
+  o.names = FindBackupNames(folder, image, [&](const std::string& name) {
+    BackupFound found = FindBackup(folder, name, gameFile, gameOwner, doubtful);
+    switch (found.state) {
+      case BackupFound::State::kOriginal: o.found = std::move(found); return BackupLook::kOriginal;
+      case BackupFound::State::kNone: return BackupLook::kGone;
+      case BackupFound::State::kNotABackup: break;
+    }
+    if (o.notABackup.state == BackupFound::State::kNone) o.notABackup = std::move(found);
+    return BackupLook::kNotABackup;
+  });
+  return o;
+}
+
+// "kor.exe.orig is not a backup: it is owned by uid 65533", of the first
+// name there that is none; empty when there is none such.
+std::string FirstNotABackup(const OriginalFound& o) {
+  return o.names.notABackup.empty() ? std::string() : NotABackupText(o.names.notABackup, o.notABackup);
+}
+
 // Keeps the original when there is none yet: a new file beside the game
 // file with its whole content and mode, flushed, put in place and read
 // back. Anything of the backup's name that is not the original is left as
 // it is, and said; an empty game file has nothing to keep, and no file
 // there is taken for its backup. Throws FileError naming the backup; on
 // failure no backup and no temporary file is left.
-BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std::string& notABackup) {
-  const std::string backup = BackupName(image.name);
+BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std::string& notABackup,
+                                 std::string& backupName) {
   FileStatus st{};
   if (size == 0) return BackupKept::kNonePossible;
-  if (sys::Fstat(image.file.fd(), &st, backup) != 0) throw FileError(errno, backup);
-  const BackupFound found = FindBackup(image.folder, backup, &st);
-  if (found.state == BackupFound::State::kOriginal) return BackupKept::kFoundEarlier;
-  if (found.state == BackupFound::State::kNotABackup) {
-    notABackup = NotABackupText(backup, found);
-    return BackupKept::kNotABackup;
+  if (sys::Fstat(image.file.fd(), &st, backupName) != 0) throw FileError(errno, backupName);
+  const FileOwner gameOwner = FileOwner::OfOpenFile(image.file.fd(), image.name);
+  const OriginalFound found = FindOriginal(image.folder, image.name, &st, &gameOwner);
+  // Anything of a backup's name that is no original is left as it is, and
+  // the original kept under the first free name after it.
+  notABackup = FirstNotABackup(found);
+  if (found.found.state == BackupFound::State::kOriginal) {
+    backupName = found.names.original;
+    return BackupKept::kFoundEarlier;
   }
+  const std::string backup = found.names.free;
+  backupName = backup;
   if (static_cast<std::uint64_t>(st.st_size) > kGameFileMostBytes)
     throw FileError(kErrorTooLarge, backup,
                     image.name + " is larger than " + CopyBoundText() + ", the most koredit copies for its backup " + backup);
@@ -123,12 +164,13 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std:
   if (ReadAt(image.file.fd(), original.data(), original.size(), 0, backup) != original.size())
     throw FileError(kErrorReadBackMismatch, backup);
   try {
-    CreateFileSafely(image.folder, backup, original, backup, st.st_mode);
+    CreateFileSafely(image.folder, backup, original, backup, st.st_mode, image.file.fd());
   } catch (const FileError& e) {
     // One made meanwhile by someone else is left as it is, and not taken
     // for the original.
     if (e.error != EEXIST) throw;
     notABackup = PrintableName(backup) + " is not a backup: it was made meanwhile by another program";
+    backupName = BackupName(image.name);
     return BackupKept::kNotABackup;
   }
   // A backup that does not read back as the original would be trusted for
@@ -144,14 +186,22 @@ BackupKept KeepOriginalGameImage(const GameImage& image, std::int64_t size, std:
 
 // Before WEAP.DB is written: its original kept when there is none, unless
 // none is wanted. Throws FileError (naming the backup).
-BackupKept KeepDatabaseBackup(const GameFiles& files, KeepOriginal keep) {
+BackupKept KeepDatabaseBackup(const GameFiles& files, KeepOriginal keep, SaveReport& report) {
   const int folder = files.folder.fd();
-  if (keep == KeepOriginal::kNo)
-    return DatabaseOriginalThere(folder, files.database) ? BackupKept::kFoundEarlier : BackupKept::kNoneWanted;
-  switch (KeepOriginalDatabase(folder, files.database, files.databaseFile)) {
+  if (keep == KeepOriginal::kNo) {
+    const DatabaseBackupFound found = FindDatabaseBackup(folder, files.database);
+    if (found.state != DatabaseBackupThere::kOriginal) return BackupKept::kNoneWanted;
+    report.databaseBackupName = found.names.original;
+    return BackupKept::kFoundEarlier;
+  }
+  DatabaseBackupFound kept;
+  const DatabaseOriginal outcome = KeepOriginalDatabase(folder, files.database, files.databaseFile, &kept);
+  report.databaseNotABackup = kept.notABackup;
+  if (!kept.names.original.empty()) report.databaseBackupName = kept.names.original;
+  switch (outcome) {
     case DatabaseOriginal::kMade: return BackupKept::kMade;
     case DatabaseOriginal::kFoundEarlier: return BackupKept::kFoundEarlier;
-    case DatabaseOriginal::kNotABackup:
+    case DatabaseOriginal::kNotABackup: return BackupKept::kNotABackup;
     case DatabaseOriginal::kNothingToKeep: break;
   }
   return BackupKept::kNonePossible;
@@ -167,15 +217,20 @@ void SaveSlots(const GameFolder& folder, const SavePlan& plan, SaveReport& repor
     report.slots = SlotsSaved::kAlreadyOnDisk;
     return;
   }
+  // Before anything is copied or written: the backup of a file reached
+  // through another user's link would copy it into their folder.
+  CheckGameImageLinks(image);
   if (plan.keep == KeepOriginal::kNo) {
     // None is made; an original an earlier run kept is still told of.
     const FileStatus st = StatusOf(image.file);
-    const BackupFound found = FindBackup(image.folder, report.backupName, &st);
-    report.backup = found.state == BackupFound::State::kOriginal && plan.onDisk.fileSize > 0 ? BackupKept::kFoundEarlier
-                                                                                              : BackupKept::kNoneWanted;
+    const FileOwner gameOwner = FileOwner::OfOpenFile(image.file.fd(), image.name);
+    const OriginalFound found = FindOriginal(image.folder, image.name, &st, &gameOwner);
+    const bool there = found.found.state == BackupFound::State::kOriginal && plan.onDisk.fileSize > 0;
+    report.backup = there ? BackupKept::kFoundEarlier : BackupKept::kNoneWanted;
+    if (there) report.backupName = found.names.original;
   } else if (image.canWrite) {
     // A file that cannot be written gets no backup: the writes fail first.
-    report.backup = KeepOriginalGameImage(image, plan.onDisk.fileSize, report.notABackup);
+    report.backup = KeepOriginalGameImage(image, plan.onDisk.fileSize, report.notABackup, report.backupName);
   }
   WriteSlotTable(image, *plan.slots, plan.onDisk);
   report.slots = SlotsSaved::kWritten;
@@ -291,7 +346,7 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
   if (plan.database != nullptr && plan.writesDatabase) {
     try {
       GameFiles& files = folder.files;
-      report.databaseBackup = KeepDatabaseBackup(files, plan.keep);
+      report.databaseBackup = KeepDatabaseBackup(files, plan.keep, report);
       SaveWeaponDb(*plan.database, files.folder.fd(), files.database, files.databaseFile);
       report.database = DatabaseSaved::kWritten;
     } catch (const FileError& e) {
@@ -299,6 +354,30 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
     }
   }
   return report;
+}
+
+std::vector<std::string> BackupNotes(const GameFolder& folder) {
+  std::vector<std::string> notes;
+  const auto note = [&](const std::string& notABackup, const std::string& original, const std::string& free) {
+    if (notABackup.empty()) return;
+    notes.push_back(notABackup + (original.empty() ? "; the first save keeps the original as " + PrintableName(free)
+                                                   : "; the original is " + PrintableName(original)));
+  };
+  try {
+    if (folder.image.file.IsOpen()) {
+      const FileStatus st = StatusOf(folder.image.file);
+      const FileOwner owner = FileOwner::OfOpenFile(folder.image.file.fd(), folder.image.name);
+      const OriginalFound found = FindOriginal(folder.image.folder, folder.image.name, &st, &owner);
+      note(FirstNotABackup(found), found.names.original, found.names.free);
+    }
+  } catch (const FileError&) {
+  }
+  try {
+    const DatabaseBackupFound found = FindDatabaseBackup(folder.files.folder.fd(), folder.files.database);
+    note(found.notABackup, found.names.original, found.names.free);
+  } catch (const FileError&) {
+  }
+  return notes;
 }
 
 void GiveUpSave(GameFolder& folder) {
@@ -314,15 +393,20 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   report.database.database = folder.files.database;
   report.database.backup = BackupName(folder.files.database);
   const int where = folder.files.folder.fd();
+  try {
+    LoadWeaponDb(report.names, where, folder.files.database);
+  } catch (const FileError&) {
+    report.names = WeaponDb{};
+  } catch (const DbFormatError&) {
+    report.names = WeaponDb{};
+  }
   // Whether the database has an original to put back, known before any
   // file is written; anything else of its backup's name is refused, as the
   // game file's is.
-  const DatabaseBackupThere databaseBackup = FindDatabaseBackup(where, folder.files.database);
-  if (databaseBackup == DatabaseBackupThere::kNotABackup)
-    throw FileError(kErrorNotABackup, report.database.backup,
-                    PrintableName(report.database.backup) + " is not a backup of " +
-                        PrintableName(folder.files.database) + "; nothing restored");
-  const bool databaseOriginal = databaseBackup == DatabaseBackupThere::kOriginal;
+  const DatabaseBackupFound databaseBackup = FindDatabaseBackup(where, folder.files.database);
+  if (databaseBackup.state == DatabaseBackupThere::kNotABackup)
+    throw FileError(kErrorNotABackup, databaseBackup.names.notABackup, databaseBackup.notABackup + "; nothing restored");
+  const bool databaseOriginal = databaseBackup.state == DatabaseBackupThere::kOriginal;
   // Both originals are read before either file is written.
   if (databaseOriginal) {
     report.database = PlanDatabaseRestore(where, folder.files.database);
@@ -343,18 +427,42 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   const GameImage& image = folder.image;
   FileStatus now{};
   if (!missing) now = StatusOf(image.file);
-  BackupFound found = FindBackup(where, report.backup, missing ? nullptr : &now, doubtful);
-  // Without a backup there is nothing to do, but for the database's (when
-  // no entry of the game file's backup's name is there at all).
-  FileStatus entry{};
-  const bool backupNameFree =
-      sys::Fstatat(where, report.backup.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-  if (found.state == BackupFound::State::kNone && (!databaseOriginal || !backupNameFree))
-    throw FileError(ENOENT, report.backup);
-  if (found.state == BackupFound::State::kNotABackup)
-    throw FileError(kErrorNotABackup, report.backup,
-                    NotABackupText(report.backup, found) + "; nothing restored" +
-                        (found.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)" : ""));
+  // Nothing is put back through a link, or into a file of several links,
+  // that the game folder's rule refuses: both files looked at before either
+  // is written.
+  try {
+    if (!missing) CheckGameImageLinks(image);
+    const std::string& database = folder.files.database;
+    if (databaseOriginal && report.database.databaseThere) {
+      // The database read is the one there still, and the rule lets it be.
+      bool throughLink = false;
+      const File there = OpenByGameFolderRule(where, database, O_PATH, database, &throughLink);
+      if (!there.IsOpen()) throw FileError(errno, database);
+      const FileStatus st = StatusOf(there);
+      if (IdentityOf(st) != report.database.read) throw ChangedSinceStart(database, throughLink);
+      if (!throughLink) CheckSecondLinks(where, there.fd(), st, database);
+    } else if (databaseOriginal) {
+      CheckByGameFolderRule(where, database, database);
+    }
+  } catch (const FileError& e) {
+    if (e.error != kErrorForeignLink) throw;
+    throw FileError(e.error, e.file, std::string(e.what()) + "; nothing restored");
+  }
+  std::optional<FileOwner> gameOwner;
+  if (!missing) gameOwner = FileOwner::OfOpenFile(image.file.fd(), image.name);
+  OriginalFound originals =
+      FindOriginal(where, report.gameFile, missing ? nullptr : &now, gameOwner ? &*gameOwner : nullptr, doubtful);
+  BackupFound& found = originals.found;
+  if (found.state == BackupFound::State::kOriginal) report.backup = originals.names.original;
+  // Without an original there is nothing to do, but for the database's
+  // (when no entry of a name of the game file's backups is there at all);
+  // anything of such a name is refused, with why.
+  if (found.state != BackupFound::State::kOriginal && !originals.names.notABackup.empty())
+    throw FileError(kErrorNotABackup, originals.names.notABackup,
+                    FirstNotABackup(originals) + "; nothing restored" +
+                        (originals.notABackup.check.doubt == GameFileDoubt::kNotALoadout ? " (--force restores it anyway)"
+                                                                                        : ""));
+  if (found.state == BackupFound::State::kNone && !databaseOriginal) throw FileError(ENOENT, report.backup);
   report.backupThere = found.state == BackupFound::State::kOriginal;
   report.backupDoubt = GameFileDoubtText(report.backup, found.check);
   if (report.backupThere) {
@@ -385,7 +493,10 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
         // file held open goes with it.
         const FileIdentity locked = IdentityOf(now);
         ReplaceFile(image.folder, image.name, original, image.name,
-                    ReplaceRules{.inPlace = WriteInPlace::kNever, .mustBe = &locked, .held = &folder.image.file});
+                    ReplaceRules{.inPlace = WriteInPlace::kNever,
+                                 .mustBe = &locked,
+                                 .link = LinkAtName::kGameFolderRule,
+                                 .held = &folder.image.file});
       }
     }
   }
@@ -393,16 +504,5 @@ RestoreReport RestoreFromBackup(DoubtfulBackup doubtful) {
   return report;
 }
 
-WeaponDb WeaponNamesAfterRestore(const RestoreReport& report) {
-  WeaponDb db{};
-  try {
-    LoadWeaponDb(db, AT_FDCWD, report.database.database);
-  } catch (const FileError&) {
-    db = WeaponDb{};
-  } catch (const DbFormatError&) {
-    db = WeaponDb{};
-  }
-  return db;
-}
 
 }  // namespace koredit

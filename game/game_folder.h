@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fileio/file_error.h"
 #include "game/game_check.h"
@@ -134,14 +135,21 @@ struct SaveReport {
   bool lengthened = false;  // the game file now holds the whole slot area, which it did not before
   std::uint64_t lengthenedFrom = 0;  // when lengthened: its length before
   BackupKept backup = BackupKept::kNoneNeeded;
-  std::string backupName;   // as found: the game file's name with ".orig"
-  // kNotABackup: why ("kor.exe.orig is not a backup: it is a symbolic link"), escaped for printing.
+  // As found: the game file's name with ".orig", or the numbered name
+  // (".orig.1", ...) that holds the original, made or found.
+  std::string backupName;
+  // Why a name of the backups there is not the original ("kor.exe.orig is
+  // not a backup: it is a symbolic link"), escaped for printing: with
+  // kNotABackup, why none was made; with kMade or kFoundEarlier, why the
+  // original is under a numbered name.
   std::string notABackup;
   DatabaseSaved database = DatabaseSaved::kUnchanged;
   // WEAP.DB's original, kept as WEAP.DB.orig before the first write that
   // changes it, as the game file's is (kNoneNeeded: the database not written).
   BackupKept databaseBackup = BackupKept::kNoneNeeded;
-  std::string databaseBackupName;  // as found: the database's name with ".orig"
+  std::string databaseBackupName;  // as found: the database's name with ".orig" (or ".orig.1", ...)
+  // Why a name of the database's backups there is not its original, when one is not.
+  std::string databaseNotABackup;
   std::optional<SaveFailure> failure;  // the step that failed (none after it was tried); none when all was done
 
   // The backup beside the game file, made or found; empty when there is none.
@@ -165,6 +173,14 @@ struct SaveReport {
 // before and what failed, and every file is whole, old or new.
 SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan);
 
+// Where the originals are, said at start when a name of the backups holds
+// something else: "kor.exe.orig is not a backup: it is owned by uid 65533;
+// the original is kor.exe.orig.1" (or "; the first save keeps the original
+// as kor.exe.orig.1"), the game file's first, then the database's. None
+// when each original is, or will be, under its plain name. A look only:
+// throws no FileError.
+std::vector<std::string> BackupNotes(const GameFolder& folder);
+
 // A planned save that will not be made leaves the folder as it was found:
 // a game file that opening it for saving created empty goes again.
 void GiveUpSave(GameFolder& folder);
@@ -185,6 +201,10 @@ struct RestoreReport {
   std::uint64_t gameFileSize = 0;
   std::uint64_t backupSize = 0;
   DatabaseRestore database;  // WEAP.DB put back from WEAP.DB.orig, when that is there
+  // The weapons' names of WEAP.DB as the restore found it, before anything
+  // was put back: what both sides of each slot line are named with; none
+  // (each weapon unknown) when it could not be read.
+  WeaponDb names{};
 };
 
 // Whether --restore takes a backup whose loadout area fails the game-file
@@ -205,9 +225,5 @@ enum class DoubtfulBackup { kRefuse, kPutBack };
 // was, the game file already put back stays so. A backup whose only fault
 // is its loadout area is put back when doubtful says so.
 RestoreReport RestoreFromBackup(DoubtfulBackup doubtful = DoubtfulBackup::kRefuse);
-
-// The weapons' names of the current folder's database as the restore of
-// report left it; none (each weapon unknown) when it cannot be read.
-WeaponDb WeaponNamesAfterRestore(const RestoreReport& report);
 
 }  // namespace koredit

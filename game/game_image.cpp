@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "fileio/folder.h"
+#include "fileio/link_rule.h"
 #include "fileio/posix_file.h"
 #include "fileio/system_calls.h"
 
@@ -39,13 +41,15 @@ void PutBack(const GameImage& image, const SlotAreaOnDisk& before) {
   }
 }
 
-// The game file open for saving: read-write, else write-only, else
-// read-only, created empty when missing. A missing one is made with
-// O_EXCL, which never follows a link. No file, with errno set, when none of
-// the opens succeeds.
-File OpenForSaving(int folder, const std::string& name, bool& canRead, bool& canWrite, bool& made, int& refusal) {
-  File file = OpenFile(folder, name, O_RDWR, name);
-  if (!file.IsOpen() && errno == ENOENT) {
+// The game file open for saving, each open made by open: read-write, else
+// write-only, else read-only, created empty when missing (where mayCreate).
+// A missing one is made with O_EXCL, which never follows a link. No file,
+// with errno set, when none of the opens succeeds.
+template <typename Open>
+File OpenForSaving(const Open& open, int folder, const std::string& name, bool mayCreate, bool& canRead, bool& canWrite,
+                   bool& made, int& refusal) {
+  File file = open(O_RDWR);
+  if (!file.IsOpen() && errno == ENOENT && mayCreate) {
     {
       const File created(sys::Openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666),
                          name);
@@ -55,21 +59,61 @@ File OpenForSaving(int folder, const std::string& name, bool& canRead, bool& can
     // The name itself must reach the disk, or a save into the new file
     // could vanish with it in a power cut.
     if (made) SyncFolder(folder);
-    file = OpenFile(folder, name, O_RDWR, name);
+    file = open(O_RDWR);
   }
   canRead = true;
   canWrite = true;
   if (!file.IsOpen() && IsRefusal(errno)) {
-    file = OpenFile(folder, name, O_WRONLY, name);
+    file = open(O_WRONLY);
     canRead = false;
     if (!file.IsOpen() && IsRefusal(errno)) {
       refusal = errno;
-      file = OpenFile(folder, name, O_RDONLY, name);
+      file = open(O_RDONLY);
       canRead = true;
       canWrite = false;
     }
   }
   return file;
+}
+
+// The game file opened to be written (for saving, or to be replaced whole
+// with kReadLocked), its name taken by the game folder's rule for links.
+File OpenToWrite(GameImage& image, GameFileAccess access, bool& canRead, bool& canWrite, bool& made, int& refusal) {
+  const std::string& name = image.name;
+  const int folder = image.folder;
+  // A name that turns into a link between the look and the open is looked
+  // at again, once.
+  for (int attempt = 0;; ++attempt) {
+    const LinkAtGameName link = LinkAt(folder, name, name);
+    std::optional<FileError> refused = link.refusal;
+    if (link.isLink && !refused) {
+      try {
+        OpenLinkTarget(folder, link, O_PATH, name);
+      } catch (const FileError& e) {
+        if (e.error != kErrorForeignLink) throw;
+        refused = e;  // a link to a link
+      }
+    }
+    if (refused) {
+      // Read as the system reads it; never written.
+      image.ruleRefusal = refused->what();
+      refusal = kErrorForeignLink;
+      canRead = true;
+      canWrite = false;
+      return OpenFile(folder, name, O_RDONLY, name);
+    }
+    const auto open = [&](int flags) {
+      return link.isLink ? OpenLinkTarget(folder, link, flags, name) : OpenFile(folder, name, flags | O_NOFOLLOW, name);
+    };
+    File file;
+    if (access == GameFileAccess::kReadWriteLocked) {
+      // A link that leads nowhere is not followed to make a file.
+      file = OpenForSaving(open, folder, name, !link.isLink, canRead, canWrite, made, refusal);
+    } else {
+      file = open(O_RDONLY);
+    }
+    if (file.IsOpen() || errno != ELOOP || link.isLink || attempt > 0) return file;
+  }
 }
 
 }  // namespace
@@ -114,8 +158,8 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   bool canWrite = false;
   bool created = false;
   int refusal = 0;
-  File file = access == GameFileAccess::kReadWriteLocked ? OpenForSaving(image.folder, name, canRead, canWrite, created, refusal)
-                                                         : OpenFile(image.folder, name, O_RDONLY, name);
+  File file = access == GameFileAccess::kReadOnly ? OpenFile(image.folder, name, O_RDONLY, name)
+                                                 : OpenToWrite(image, access, canRead, canWrite, created, refusal);
   if (!file.IsOpen()) throw FileError(errno, name);
   // Opened without blocking so that a FIFO cannot hang the open; it is
   // refused here.
@@ -130,7 +174,10 @@ void OpenGameImage(GameImage& image, GameFileAccess access) {
   image.canRead = canRead;
   image.canWrite = canWrite;
   image.created = created;
-  image.writeRefusal = canWrite || access != GameFileAccess::kReadWriteLocked ? 0 : refusal != 0 ? refusal : EACCES;
+  image.writeRefusal = refusal == kErrorForeignLink                                 ? refusal
+                       : canWrite || access != GameFileAccess::kReadWriteLocked ? 0
+                       : refusal != 0                                          ? refusal
+                                                                               : EACCES;
 }
 
 void ReadSlotTable(const GameImage& image, SlotTable& slots) {
@@ -163,6 +210,7 @@ SlotArea SlotAreaOfTable(const SlotTable& slots, const SlotAreaOnDisk& before) {
 }
 
 void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAreaOnDisk& before) {
+  CheckGameImageLinks(image);
   if (!image.canWrite) throw FileError(image.writeRefusal != 0 ? image.writeRefusal : EACCES, image.name);
   // The unused bytes between the groups go back as they were read.
   const SlotArea area = SlotAreaOfTable(slots, before);
@@ -190,6 +238,11 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAr
 
 void CheckGameImageName(const GameImage& image) {
   CheckLeadsTo(image.folder, image.name, IdentityOf(StatusOf(image.file)), image.name);
+}
+
+void CheckGameImageLinks(const GameImage& image) {
+  if (image.writeRefusal == kErrorForeignLink) throw FileError(kErrorForeignLink, image.name, image.ruleRefusal);
+  CheckSecondLinks(image.folder, image.file.fd(), StatusOf(image.file), image.name);
 }
 
 void CloseGameImage(GameImage& image) { image.file = File{}; }

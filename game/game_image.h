@@ -30,8 +30,11 @@ struct GameImage {
   bool canWrite = false;
   bool created = false;  // missing, and created empty by the open for saving
   // Why a file opened for saving could not be opened to write: the system's
-  // error (EROFS for a read-only file system), what a save then reports.
+  // error (EROFS for a read-only file system), what a save then reports;
+  // kErrorForeignLink where the game folder's rule for links refuses it
+  // (then opened to read only), ruleRefusal saying why.
   int writeRefusal = 0;
+  std::string ruleRefusal;
 };
 
 enum class GameFileAccess {
@@ -48,8 +51,11 @@ SlotTable SlotTableOfImage(std::string_view image);
 
 // Opens image.name within image.folder. For saving: creating a missing file empty, read-write,
 // else write-only, else read-only, and locked against a second editor. For
-// reading: read-only, a missing file a failure, locked when asked. Throws
-// FileError.
+// reading: read-only, a missing file a failure, locked when asked. Opened
+// to be written (for saving, or locked to be replaced), the name is taken
+// by the game folder's rule for links (fileio/link_rule.h): a link the rule
+// refuses is opened to read only, and the refusal kept for the save; a link
+// of the user's is never followed to make a file. Throws FileError.
 void OpenGameImage(GameImage& image, GameFileAccess access);
 // Slots 1 to 40 from the file; bytes past its end read as 0. Throws FileError.
 void ReadSlotTable(const GameImage& image, SlotTable& slots);
@@ -82,6 +88,9 @@ void WriteSlotTable(const GameImage& image, const SlotTable& slots, const SlotAr
 // the look-up, or kErrorFileChanged ("kor.exe changed since koredit
 // started: ...").
 void CheckGameImageName(const GameImage& image);
+// Throws the game folder's rule's refusal (kErrorForeignLink) of writing
+// the file opened: kept from its open, or now that it has a second link.
+void CheckGameImageLinks(const GameImage& image);
 // Closes the game file, and so gives up its lock; nothing when it is not open.
 void CloseGameImage(GameImage& image);
 

@@ -5,6 +5,7 @@
 
 #include "fileio/file.h"
 #include "fileio/folder.h"
+#include "fileio/link_rule.h"
 #include "fileio/paths.h"
 #include "fileio/posix_file.h"
 #include "fileio/replace_file.h"
@@ -51,10 +52,31 @@ void WriteToDevice(const File& opened, const FileStatus& st, const std::string& 
 
 mode_t NewFileMode() { return static_cast<mode_t>(0666) & ~sys::CreationMask(); }
 
+// Whether the open folder is the game folder; one that cannot be told is
+// no place to write. Throws FileError.
+bool IsGameFolder(const GameFiles& files, const Folder& folder, const std::string& shown) {
+  FileStatus game{};
+  FileStatus here{};
+  if (sys::Fstat(files.folder.fd(), &game, "the game folder") != 0) throw FileError(errno, "the game folder");
+  if (sys::Fstat(folder.fd(), &here, shown) != 0) throw FileError(errno, shown);
+  return IdentityOf(game) == IdentityOf(here);
+}
+
+// Whether the regular file opened (for its place only) begins as a loadout
+// file. One that cannot be read cannot be told one, and is not replaced:
+// throws FileError naming it.
+bool HoldsLoadoutFile(const File& opened) {
+  const File file(sys::Reopen(opened.fd(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, opened.name()), opened.name());
+  if (!file.IsOpen()) throw FileError(errno, opened.name());
+  std::string start(64, '\0');
+  start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, opened.name()));
+  return StartsAsLoadoutFile(start);
+}
+
 }  // namespace
 
 LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& path, const std::string& shown,
-                                    std::string_view text, Devices devices) {
+                                    std::string_view text, Devices devices, OtherFiles others) {
   try {
     if (const std::optional<int> fd = devices == Devices::kWritten ? DescriptorNamed(path) : std::nullopt) {
       FileStatus st{};
@@ -65,11 +87,16 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
     }
     const Folder folder = OpenFolder(AT_FDCWD, DirName(path), shown);
     const std::string base = BaseName(path);
+    // Beside the game's files, a name is theirs to judge; elsewhere the
+    // user's file is written as `cat > FILE` would write it.
+    const bool gameFolder = IsGameFolder(files, folder, shown);
     std::optional<FileStatus> there;
     {
       // The name opened for its place only, its links followed as the
-      // system follows them for this user.
-      const File opened = OpenFile(folder.fd(), base, O_PATH, shown);
+      // system follows them for this user (in the game folder, as its rule
+      // lets them be).
+      const File opened = gameFolder ? OpenByGameFolderRule(folder.fd(), base, O_PATH, shown)
+                                     : OpenFile(folder.fd(), base, O_PATH, shown);
       if (opened.IsOpen()) there = StatusOf(opened);
       if (std::optional<std::string> own = there ? OwnFileOf(files, *there) : std::nullopt)
         return {LoadoutWrite::kOwnFile, std::move(*own), {}};
@@ -81,9 +108,15 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
       }
       if (there && S_ISDIR(there->st_mode)) throw FileError(EISDIR, shown);
       if (there && !S_ISREG(there->st_mode)) throw FileError(kErrorNotRegular, shown);
+      // A file of /proc or /sys is the system's, never a place for text.
+      if (there && sys::OnPseudoFileSystem(opened.fd())) throw FileError(kErrorPseudoFile, shown);
+      if (there && others == OtherFiles::kKept && !HoldsLoadoutFile(opened)) return Done(LoadoutWrite::kNotALoadoutFile);
     }
     RemoveLeftoverTemporaryFiles(folder.fd());
-    const FileIdentity written = ReplaceFile(folder.fd(), base, text, shown, ReplaceRules{WriteInPlace::kWhenNeeded});
+    const FileIdentity written =
+        ReplaceFile(folder.fd(), base, text, shown,
+                    ReplaceRules{.inPlace = WriteInPlace::kWhenNeeded,
+                                 .link = gameFolder ? LinkAtName::kGameFolderRule : LinkAtName::kFollow});
     if (!there) return Done(LoadoutWrite::kNew);
     return Done(written == IdentityOf(*there) ? LoadoutWrite::kInPlace : LoadoutWrite::kReplaced);
   } catch (const FileError& e) {
@@ -108,6 +141,7 @@ LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string t
         // followed).
         ReplaceFile(folder, name, text, name, ReplaceRules{WriteInPlace::kNever, &earlier, LinkAtName::kRefuse});
         return Done(LoadoutWrite::kReplaced);
+      case UnsavedEntry::kNotYours:
       case UnsavedEntry::kOther: break;
     }
   } catch (const FileError& e) {
@@ -118,8 +152,24 @@ LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string t
 
 bool UnsavedLoadoutThere(const GameFiles& files) {
   FileStatus st{};
-  return sys::Fstatat(files.folder.fd(), UnsavedLoadoutName(files.image).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(st.st_mode);
+  const std::string name = UnsavedLoadoutName(files.image);
+  if (sys::Fstatat(files.folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  try {
+    return UnsavedEntryAt(files.folder.fd(), name, files.image) != UnsavedEntry::kNotYours;
+  } catch (const FileError&) {
+    return true;
+  }
+}
+
+std::optional<std::string> UnsavedLoadoutNotYours(const GameFiles& files) {
+  const std::string name = UnsavedLoadoutName(files.image);
+  std::optional<FileOwner> owner;
+  try {
+    if (UnsavedEntryAt(files.folder.fd(), name, files.image, nullptr, &owner) == UnsavedEntry::kNotYours && owner)
+      return NotYoursNote(name, *owner);
+  } catch (const FileError&) {
+  }
+  return std::nullopt;
 }
 
 FileReadReport ReadNamedFile(const std::string& path, const std::string& shown, std::size_t most) {

@@ -33,6 +33,9 @@ enum class LoadoutWrite {
   kOwnFile,   // refused: the name leads to one of the game folder's own files (ownFile)
   kOwnName,   // refused: a name the game folder's own files or their backups may have
   kNotKept,   // refused: the unsaved changes' name holds a file koredit did not keep
+  // refused: a file is there that is not a loadout file (W asks first,
+  // --export takes --force to replace it)
+  kNotALoadoutFile,
   kFailed,    // failure says why; whatever was there is as it was
 };
 
@@ -52,13 +55,21 @@ struct LoadoutWriteReport {
 // the file open there, never opened anew), or refused as no regular file.
 enum class Devices { kWritten, kRefused };
 
+// Whether a file there that is not a loadout file is replaced: only when
+// the user says so.
+enum class OtherFiles { kKept, kReplaced };
+
 // Writes text as the loadout file path (from the current folder), named
 // shown in every failure: refused by the name rules, else written to the
 // device it is, else made new or put in place of the file there (written
 // over in place where its folder takes no new file), the folder's
-// leftover temporary files removed first.
+// leftover temporary files removed first. In the game folder the name is
+// taken by the game folder's rule for links (fileio/link_rule.h); a file
+// of a pseudo file system (/proc, /sys) is refused; a file there that is
+// not a loadout file (its first line is no loadout header) is replaced only
+// with others kReplaced.
 LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& path, const std::string& shown,
-                                    std::string_view text, Devices devices);
+                                    std::string_view text, Devices devices, OtherFiles others = OtherFiles::kKept);
 
 // Keeps the loadout text as the file of UnsavedLoadoutName in the game
 // folder, marked as kept by koredit on its second line: made new (kNew), or
@@ -66,8 +77,11 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
 // anything else of that name is left as it is (kNotKept).
 LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string text);
 
-// Whether a regular file of UnsavedLoadoutName is in the game folder.
+// Whether a regular file of UnsavedLoadoutName is in the game folder, not
+// changes another user kept (LeftByOwnUser).
 bool UnsavedLoadoutThere(const GameFiles& files);
+// For changes another user kept there: the note that says so.
+std::optional<std::string> UnsavedLoadoutNotYours(const GameFiles& files);
 
 enum class FileRead {
   kRead,

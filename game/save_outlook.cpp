@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/text.h"
 #include "fileio/file_owner.h"
+#include "fileio/link_rule.h"
 #include "fileio/system_calls.h"
 #include "game/database_backup.h"
 
@@ -36,7 +38,24 @@ bool Exists(int folder, const std::string& name) {
 std::vector<std::string> SaveWarnings(const GameTables& t, KeepOriginal keep) {
   std::vector<std::string> warnings;
   const int folder = t.files.folder.fd();
-  const int imageRefusal = t.image.canWrite ? 0 : t.image.writeRefusal != 0 ? t.image.writeRefusal : EACCES;
+  // The game folder's rule for links refuses a save through a name: said
+  // as it will be said then.
+  std::string linkRefusal = t.image.ruleRefusal;
+  try {
+    if (linkRefusal.empty() && t.image.file.IsOpen()) CheckGameImageLinks(t.image);
+  } catch (const FileError& e) {
+    linkRefusal = e.what();
+  }
+  if (!linkRefusal.empty()) warnings.push_back(PrintableName(linkRefusal) + ": Q S cannot save.");
+  try {
+    CheckByGameFolderRule(folder, t.files.database, t.files.database);
+  } catch (const FileError& e) {
+    warnings.push_back(PrintableName(e.what()) + ": weapon renames cannot be saved.");
+  }
+  const int imageRefusal = !linkRefusal.empty()  ? 0
+                           : t.image.canWrite    ? 0
+                           : t.image.writeRefusal != 0 ? t.image.writeRefusal
+                                                       : EACCES;
   const int databaseRefusal = WriteRefusal(folder, t.files.database);
   if (imageRefusal == EROFS || databaseRefusal == EROFS) {
     warnings.push_back(std::string("This folder is read-only") + Said(EROFS) + ": " + kNotSaved);
@@ -72,6 +91,7 @@ std::vector<std::string> SaveWarnings(const GameTables& t, KeepOriginal keep) {
                        ": weapon renames cannot be saved.");
   if (t.gameCheck.doubt != GameFileDoubt::kNone)
     warnings.push_back(GameFileDoubtText(t.files.image, t.gameCheck) + ": Q S asks before it writes into it.");
+  for (std::string& note : BackupNotes(t)) warnings.push_back(std::move(note));
   return warnings;
 }
 

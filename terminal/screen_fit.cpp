@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ending/program_exit.h"
+#include "ending/system_words.h"
 #include "tui/screen_layout.h"
 #include "tui/wrapped_text.h"
 
@@ -77,11 +78,11 @@ std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKee
 }
 
 std::string BreakNote(std::string_view kept) {
-  return "*Break* " + std::string(kept) + " Hit any key to return to system";
+  return "*Break* " + std::string(kept) + " " + kReturnToSystem;
 }
 
 std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int height) {
-  return FittedLines({BreakNote(kept), std::string(kept) + " Hit any key to return to system",
+  return FittedLines({BreakNote(kept), std::string(kept) + " " + kReturnToSystem,
                       std::string(kept) + " Hit any key."},
                      width, height);
 }

@@ -24,6 +24,7 @@ struct LoggedCall {
   FileCallKind kind;
   std::string file;
   std::size_t size;
+  std::int64_t flags = 0;  // an open's
 };
 
 inline std::string Describe(const LoggedCall& c) { return std::string(FileCallName(c.kind)) + "(" + c.file + ")"; }
@@ -75,7 +76,8 @@ struct FaultPlan {
 
   FileCallFault Decide(const FileCall& c) {
     const int index = static_cast<int>(calls.size());
-    calls.push_back({c.kind, std::string(c.kind == FileCallKind::kMkstemp && !c.from.empty() ? c.from : c.file), c.size});
+    calls.push_back({c.kind, std::string(c.kind == FileCallKind::kMkstemp && !c.from.empty() ? c.from : c.file), c.size,
+                     c.kind == FileCallKind::kOpen ? c.offset : 0});
     if (nextWriteError != 0 && StoresBytes(c.kind)) return {std::exchange(nextWriteError, 0)};
     if (index != failAt) return {};
     if (!fault->shortWrite) return {fault->error};
@@ -93,6 +95,8 @@ inline constexpr char kKnownDatabaseBackupName[] = "WEAP.DB.orig";
 inline std::string KnownFile(const LoggedCall& c) {
   if (c.kind == FileCallKind::kOpendir || c.kind == FileCallKind::kReaddir) return "the game folder";
   if (c.kind == FileCallKind::kOpen && c.file == ".") return "the game folder";  // opened once, at start-up
+  // Whose the folder is, where the rule for links asks.
+  if (c.kind == FileCallKind::kOwner && c.file == "the game folder") return "the game folder";
   const std::string base = std::filesystem::path(c.file).filename().string();
   if (base.rfind(kKnownBackupName, 0) == 0) return kKnownBackupName;
   if (base.rfind(kKnownDatabaseBackupName, 0) == 0) return kKnownDatabaseBackupName;
@@ -132,7 +136,9 @@ inline bool MustBeReported(const LoggedCall& c, const Fault& f, bool exit, bool 
       case FileCallKind::kLstat: return f.error != ENOENT;
       case FileCallKind::kFsync: return f.error != EROFS;
       case FileCallKind::kClose:
-      case FileCallKind::kUnlink: return false;
+      case FileCallKind::kUnlink:
+      // The original's time is kept where the file system lets it.
+      case FileCallKind::kKeepTime: return false;
       default: return true;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ending/system_words.h"
 #include "tui/colours.h"
 #include "tui/keyboard.h"
 #include "tui/screen_layout.h"
@@ -45,7 +46,7 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   });
   std::vector<std::string> lines{message};
   if (!detail.empty()) lines.push_back(detail);
-  WriteMessageAndPrompt(shown, console.screen, lines, "Hit any key to return to system", console.screen.size.rows);
+  WriteMessageAndPrompt(shown, console.screen, lines, kReturnToSystem, console.screen.size.rows);
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it);
   // an ending signal ends it its own way, and so does the terminal closing,

@@ -1,5 +1,6 @@
 #include "weapondb/db_file.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/text.h"
@@ -227,6 +228,26 @@ std::optional<std::string> ParseWeaponDb(std::string_view bytes, WeaponDb& db) {
   return std::nullopt;
 }
 
+bool ReadsAsWeaponDb(std::string_view bytes) {
+  WeaponDb db{};
+  if (ParseWeaponDb(bytes, db)) return false;
+  if (std::none_of(db.begin() + 1, db.end(), [](const WeaponDbEntry& e) { return e.present != 0; })) return false;
+  const std::string text = Prepare(bytes);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (!line.empty()) {
+      std::size_t at = line.front() == '+' || line.front() == '-' ? 1 : 0;
+      if (at < line.size() && line[at] == '.') ++at;
+      if (at >= line.size() || !IsDigit(line[at])) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string FormatWeaponDb(const WeaponDb& db) {
   std::string out;
   for (int i = 1; i <= kWeaponCount; ++i) {
@@ -256,7 +277,8 @@ FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path) {
 }
 
 void SaveWeaponDb(const WeaponDb& db, int folder, const std::string& path, FileIdentity& file) {
-  file = ReplaceFile(folder, path, FormatWeaponDb(db), BaseName(path), ReplaceRules{WriteInPlace::kWhenNeeded, &file});
+  file = ReplaceFile(folder, path, FormatWeaponDb(db), BaseName(path),
+                     ReplaceRules{WriteInPlace::kWhenNeeded, &file, LinkAtName::kGameFolderRule});
 }
 
 }  // namespace koredit

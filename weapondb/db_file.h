@@ -20,6 +20,14 @@ namespace koredit {
 // then unspecified.
 std::optional<std::string> ParseWeaponDb(std::string_view bytes, WeaponDb& db);
 
+// Whether bytes read as a weapons database that names at least one weapon
+// and is nothing else: every line that is not blank starts with a number
+// (a sign and digits, or a point and digits), as the code field of each of
+// its records does. The reader passes over a line whose first field is a
+// word (it reads as code 0); a file of such lines (a list of accounts, say)
+// is no WEAP.DB, whatever the reader makes of it.
+bool ReadsAsWeaponDb(std::string_view bytes);
+
 // The bytes SaveWeaponDb writes: one line "code,name" CR LF for each present
 // entry from 1 to 100.
 std::string FormatWeaponDb(const WeaponDb& db);
@@ -38,7 +46,8 @@ constexpr std::size_t kWeaponDbMostBytes = 1024 * 1024;
 FileIdentity LoadWeaponDb(WeaponDb& db, int folder, const std::string& path);
 
 // Replaces path safely (fileio/replace_file), written in place where a new
-// file could not take its place whole; path must still lead to file, the
+// file could not take its place whole, its links taken by the game
+// folder's rule (fileio/link_rule); path must still lead to file, the
 // file read at start-up, which becomes the file saved. Throws FileError
 // naming the file; the old file stays whole on failure.
 void SaveWeaponDb(const WeaponDb& db, int folder, const std::string& path, FileIdentity& file);

@@ -4,27 +4,33 @@
 
 #include <emscripten.h>
 
-#include <vector>
+#include <cstdlib>
 
 namespace {
+
+// What a text or the bytes of a file come from, for JsData.
+enum class Data : int { kFolderName, kFileName, kFileBytes, kHelpText, kEventText, kChosenName, kChosenBytes };
 
 // clang-format off
 EM_ASYNC_JS(void, JsOpenFolder, (), { await koreditPage.openFolder(); });
 
 EM_JS(int, JsFileCount, (), { return koreditPage.fileCount(); });
 
-// The folder's name (index -1) or a file's, copied to out when size has room
-// for it and its zero byte; its length in UTF-8.
-EM_JS(int, JsCopyName, (int index, char* out, int size), {
-  const name = index < 0 ? koreditPage.folderName() : koreditPage.fileName(index);
-  const length = lengthBytesUTF8(name);
-  if (size > length) stringToUTF8(name, out, size);
-  return length;
+// The bytes of what names (a text as UTF-8), copied into memory the
+// program frees; their count in *size.
+EM_JS(std::uint8_t*, JsData, (int what, int index, int* size), {
+  const page = koreditPage;
+  const utf8 = (text) => new TextEncoder().encode(text);
+  const bytes = [() => utf8(page.folderName()), () => utf8(page.fileName(index)), () => page.fileBytes(index),
+                 () => page.helpText(), () => utf8(page.eventText()), () => utf8(page.chosen().name),
+                 () => page.chosen().bytes][what]();
+  const at = _malloc(Math.max(bytes.length, 1));
+  HEAPU8.set(bytes, at);
+  HEAP32[size >> 2] = bytes.length;
+  return at;
 });
 
-EM_JS(int, JsFileSize, (int index), { return koreditPage.fileBytes(index).length; });
-
-EM_JS(void, JsFileBytes, (int index, std::uint8_t* out), { HEAPU8.set(koreditPage.fileBytes(index), out); });
+EM_JS(int, JsFolderInUse, (), { return koreditPage.folderInUse() ? 1 : 0; });
 
 EM_JS(void, JsWindowCells, (int* rows, int* cols), {
   const cells = koreditPage.windowCells();
@@ -47,19 +53,46 @@ EM_ASYNC_JS(int, JsNextEvent, (int timeoutMs, std::int32_t* fields), {
   return event.kind;
 });
 
+EM_JS(int, JsTakeEvent, (std::int32_t* fields), {
+  const event = koreditPage.takeEvent();
+  if (!event) return 0;
+  for (let i = 0; i < 7; i++) HEAP32[(fields >> 2) + i] = event.fields[i] | 0;
+  return event.kind;
+});
+
+EM_JS(void, JsFlushInput, (), { koreditPage.flushInput(); });
+
+EM_JS(void, JsSetMouse, (int on), { koreditPage.setMouse(on !== 0); });
+
+EM_JS(void, JsSetUnsaved, (int unsaved), { koreditPage.setUnsaved(unsaved !== 0); });
+
 EM_ASYNC_JS(int, JsWriteBack, (const char* name, const std::uint8_t* bytes, std::size_t size), {
   return await koreditPage.writeBack(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
 
 EM_ASYNC_JS(int, JsRemove, (const char* name), { return await koreditPage.remove(UTF8ToString(name)); });
 
-EM_JS(void, JsEnded, (int status, const char* text), { koreditPage.ended(status, UTF8ToString(text)); });
+EM_JS(void, JsOfferDownload, (const char* name, const std::uint8_t* bytes, std::size_t size), {
+  koreditPage.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+
+EM_ASYNC_JS(int, JsChooseFile, (double mostBytes), { return await koreditPage.chooseFile(mostBytes); });
+
+EM_JS(void, JsEnded, (), { koreditPage.ended(); });
 // clang-format on
 
-std::string Name(int index) {
-  std::vector<char> name(static_cast<std::size_t>(JsCopyName(index, nullptr, 0)) + 1);
-  JsCopyName(index, name.data(), static_cast<int>(name.size()));
-  return name.data();
+std::string DataOf(Data what, int index = 0) {
+  int size = 0;
+  std::uint8_t* bytes = JsData(static_cast<int>(what), index, &size);
+  std::string data(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  std::free(bytes);
+  return data;
+}
+
+koredit::page::PageEvent EventOf(int kind, const koredit::page::PageEvent& fields) {
+  koredit::page::PageEvent event = fields;
+  event.kind = static_cast<koredit::page::EventKind>(kind);
+  return event;
 }
 
 }  // namespace
@@ -68,17 +101,14 @@ namespace koredit::page {
 
 std::string PageOpenFolder() {
   JsOpenFolder();
-  return Name(-1);
+  return DataOf(Data::kFolderName);
 }
 
 int PageFileCount() { return JsFileCount(); }
-std::string PageFileName(int index) { return Name(index); }
-
-std::string PageFileBytes(int index) {
-  std::string bytes(static_cast<std::size_t>(JsFileSize(index)), '\0');
-  if (!bytes.empty()) JsFileBytes(index, reinterpret_cast<std::uint8_t*>(bytes.data()));
-  return bytes;
-}
+std::string PageFileName(int index) { return DataOf(Data::kFileName, index); }
+std::string PageFileBytes(int index) { return DataOf(Data::kFileBytes, index); }
+std::string PageHelpText() { return DataOf(Data::kHelpText); }
+bool PageFolderInUse() { return JsFolderInUse() != 0; }
 
 WindowCells PageWindowCells() {
   WindowCells cells;
@@ -92,9 +122,18 @@ void PageBell() { JsBell(); }
 
 PageEvent PageNextEvent(int timeoutMs) {
   PageEvent event;
-  event.kind = static_cast<EventKind>(JsNextEvent(timeoutMs, event.fields));
-  return event;
+  return EventOf(JsNextEvent(timeoutMs, event.fields), event);
 }
+
+PageEvent PageTakeEvent() {
+  PageEvent event;
+  return EventOf(JsTakeEvent(event.fields), event);
+}
+
+std::string PageEventText() { return DataOf(Data::kEventText); }
+void PageFlushInput() { JsFlushInput(); }
+void PageSetMouseReporting(bool on) { JsSetMouse(on ? 1 : 0); }
+void PageSetUnsaved(bool unsaved) { JsSetUnsaved(unsaved ? 1 : 0); }
 
 WriteBackResult PageWriteBack(const std::string& name, std::string_view bytes) {
   return static_cast<WriteBackResult>(
@@ -103,6 +142,19 @@ WriteBackResult PageWriteBack(const std::string& name, std::string_view bytes) {
 
 WriteBackResult PageRemove(const std::string& name) { return static_cast<WriteBackResult>(JsRemove(name.c_str())); }
 
-void PageEnded(int status, const std::string& text) { JsEnded(status, text.c_str()); }
+void PageOfferDownload(const std::string& name, std::string_view bytes) {
+  JsOfferDownload(name.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+ChosenFile PageChooseFile(std::size_t mostBytes) {
+  ChosenFile chosen;
+  chosen.kind = static_cast<ChosenKind>(JsChooseFile(static_cast<double>(mostBytes)));
+  if (chosen.kind == ChosenKind::kNone) return chosen;
+  chosen.name = DataOf(Data::kChosenName);
+  if (chosen.kind == ChosenKind::kPicked) chosen.bytes = DataOf(Data::kChosenBytes);
+  return chosen;
+}
+
+void PageEnded() { JsEnded(); }
 
 }  // namespace koredit::page

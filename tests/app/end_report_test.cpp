@@ -120,7 +120,8 @@ TEST(EndReport, TheReasonNamesTheFileNotSavedOnce) {
   };
   const Case cases[] = {
       {"WEAP.DB", FileError(kErrorLockHeld, "WEAP.DB"),
-       "WEAP.DB was not saved: Permission denied (another koredit has this folder open)"},
+       "WEAP.DB was not saved: it is locked by another program (another koredit on this folder, or any program "
+       "holding a lock on it)"},
       {"WEAP.DB", FileError(kErrorNoWritePermission, "WEAP.DB"), "WEAP.DB was not saved: Permission denied"},
       {"WEAP.DB", FileError(EACCES, "WEAP.DB"), "WEAP.DB was not saved: Path/File access error (Permission denied)"},
       {"kor.exe", FileError(EFBIG, "kor.exe"), "kor.exe was not saved: Disk full (File too large)"},

@@ -132,7 +132,10 @@ TEST_P(FaultTable, EveryCallFailingInTurn) {
       std::string message = std::string(fault.text) + ": " + file + fault.cause;
       // A game file whose opening for reading and writing is refused is
       // opened write-only; the read that then cannot be made ends the run.
-      if (stage.kind == StageKind::kStartUp && call.kind == FileCallKind::kOpen && file == "kor.exe" && fault.error == EROFS)
+      // (The look at the name itself, opened only to name it, is no such
+      // opening.)
+      if (stage.kind == StageKind::kStartUp && call.kind == FileCallKind::kOpen && (call.flags & O_PATH) == 0 &&
+          file == "kor.exe" && fault.error == EROFS)
         message = "Path/File access error: kor.exe (Permission denied)";
       if (stage.kind == StageKind::kStartUp) {
         ASSERT_TRUE(r.end.has_value());

@@ -84,6 +84,27 @@ TEST_F(LoadoutFileKeys, NeverWritesOverTheGameFoldersOwnFiles) {
   EXPECT_EQ(Write("none/a.txt").note, std::vector<std::string>{"Nothing written: File not found: none/a.txt"});
 }
 
+// A file that is there and is no loadout file is replaced only on Y; any
+// other key keeps it. A loadout file is replaced unasked.
+TEST_F(LoadoutFileKeys, WriteAsksBeforeReplacingAFileThatIsNotALoadoutFile) {
+  const char* const question = "notes.txt exists and is not a loadout file: Y=replace, anything else keeps it";
+  for (const auto key : std::vector<std::uint8_t>{static_cast<std::uint8_t>('n'), key::kEnter, key::kEsc}) {
+    WriteFileBytes("notes.txt", "notes\n");
+    Answer("notes.txt");
+    terminal_.Keys({key});
+    EXPECT_EQ(WriteLoadoutFileAsked(console_, tables_, 21).note, std::vector<std::string>{"Nothing written: notes.txt kept"});
+    EXPECT_EQ(RowText(terminal_.lastShown, 21).substr(0, std::string(question).size()), question);
+    EXPECT_EQ(ReadFileBytes("notes.txt"), "notes\n");
+  }
+  Answer("notes.txt");
+  terminal_.Keys({'y'});
+  EXPECT_EQ(WriteLoadoutFileAsked(console_, tables_, 21).note,
+            std::vector<std::string>{"The loadout is in notes.txt (Q S still writes kor.exe)"});
+  EXPECT_EQ(ReadFileBytes("notes.txt").rfind("# koredit loadout 1\n", 0), 0u);
+  // Now a loadout file: replaced without a question.
+  EXPECT_EQ(Write("notes.txt").note, std::vector<std::string>{"The loadout is in notes.txt (Q S still writes kor.exe)"});
+}
+
 TEST_F(LoadoutFileKeys, OfferTheNameBesideTheGameFileAndGiveUpOnEsc) {
   terminal_.Keys({key::kEnter});
   EXPECT_EQ(WriteLoadoutFileAsked(console_, tables_, 23).note,

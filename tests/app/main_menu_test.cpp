@@ -394,12 +394,13 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
 #ifndef _WIN32  // symbolic links need a privilege on Windows
       {.name = "a dangling link at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "link",
-       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is a symbolic link); WEAP.DB left as it was"},
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig.1; kor.exe.orig is not a backup: it is a symbolic link); "
+                 "WEAP.DB left as it was"},
 #endif
       {.name = "a text file at the backup's name", .keys = {'R', 'Q', 'S'}, .keep = KeepOriginal::kYes,
        .backupThere = "text",
-       .report = "kor.exe: 40 slots written (no backup: kor.exe.orig is not a backup: it is not a DOS program of 237,813 "
-                 "bytes or more (it is 17 bytes)); WEAP.DB left as it was"},
+       .report = "kor.exe: 40 slots written (backup: kor.exe.orig.1; kor.exe.orig is not a backup: it is not a DOS program "
+                 "of 237,813 bytes or more (it is 17 bytes)); WEAP.DB left as it was"},
       // An empty game file agreed to: every record written, the file grown.
       {.name = "an empty game file", .keys = {'Q', 'S', 'S'}, .keep = KeepOriginal::kYes,
        .report = "kor.exe: no slot changed, the file lengthened from 0 to 237,813 bytes (no backup); WEAP.DB left as it was",

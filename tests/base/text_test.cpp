@@ -75,6 +75,14 @@ TEST(Text, PrintableNameEscapesWhatATerminalWouldObey) {
       {"over \xC0\xAF", "over \\xc0\\xaf"},        // an overlong slash
       {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
       {std::string("nul\0x", 5), "nul\\x00x"},
+      // The invisible characters of format and direction, at both ends of
+      // each of their ranges; their neighbours pass.
+      {"kor\xE2\x80\xAEtxt.exe", "kor\\u{202E}txt.exe"},
+      {"a\xE2\x80\x8B" "b\xE2\x80\x8F" "c", "a\\u{200B}b\\u{200F}c"},
+      {"a\xE2\x80\xAA" "b", "a\\u{202A}b"},
+      {"a\xE2\x81\xA6" "b\xE2\x81\xA9" "c", "a\\u{2066}b\\u{2069}c"},
+      {"a\xE2\x80\x8A" "b\xE2\x80\x90" "c\xE2\x80\xAF" "d\xE2\x81\xAA" "e",
+       "a\xE2\x80\x8A" "b\xE2\x80\x90" "c\xE2\x80\xAF" "d\xE2\x81\xAA" "e"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PrintableName(in), out) << in;
 }

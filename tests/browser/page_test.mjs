@@ -1,237 +1,244 @@
-// The page in a real browser: Debian's Chromium, headless, driven through
-// its DevTools protocol by playwright-core (which downloads no browser of
-// its own), the page's folder served by python3 -m http.server on
-// 127.0.0.1 alone. A game folder is written into the origin-private file
-// system, the page opened on it with ?opfs=NAME, keys and clicks sent, and
-// the folder's bytes read back from the origin-private file system.
+// koredit in the page, in a real browser (tests/browser/harness.mjs): a game
+// folder made by the Linux build's make_demo_folder is written into the
+// origin-private file system, the page opened on it with ?opfs=NAME, keys,
+// clicks and pastes sent, and the folder's bytes read back, each held to
+// what the Linux build's koredit writes for the same keys (run in tmux).
 //
-// The program the page runs is, for now, its test vehicle (web/page_probe.cpp),
-// which shows the keys' codes, the mouse's cells and what became of its
-// writes of NOTE.TXT.
-//
-// Usage: node page_test.mjs PAGE_FOLDER CASE     (CASE "all" runs each in turn)
-import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+// Usage: node page_test.mjs PAGE_FOLDER KOREDIT MAKE_DEMO_FOLDER SOURCE_DIR CASE[,CASE...]|all
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { chromium } from "playwright-core";
+import {
+  TIMEOUT_MS, caseNames, check, readFolderFiles, readOpfs, rowsOf, runCases, sameBytes, textOf, waitForText,
+  writeOpfs,
+} from "./harness.mjs";
+import { LinuxRun, play } from "./linux_run.mjs";
 
-const TIMEOUT_MS = 15000;
-
-// The chromium on PATH, else Debian's.
-function chromiumPath() {
-  if (process.env.KOREDIT_CHROMIUM) return process.env.KOREDIT_CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim() || "/usr/bin/chromium";
-  } catch {
-    return "/usr/bin/chromium";
+const [pageFolder, koredit, makeDemo, sourceDir, which] = process.argv.slice(2);
+for (const program of [koredit, makeDemo]) {
+  if (!program || !existsSync(program)) {
+    console.error(`page_test.mjs: no ${program}: the page is held to the Linux build, which make test-web names`);
+    process.exit(1);
   }
 }
 
-// python3's static server on a free port of 127.0.0.1; resolves with its
-// address once it serves.
-function serve(folder) {
-  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder], {
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  return new Promise((resolve, reject) => {
-    let said = "";
-    const timer = setTimeout(() => reject(new Error("the server did not start: " + said)), TIMEOUT_MS);
-    server.stdout.on("data", (chunk) => {
-      said += chunk;
-      const port = /port (\d+)/.exec(said);
-      if (port) {
-        clearTimeout(timer);
-        resolve({ server, origin: `http://127.0.0.1:${port[1]}` });
-      }
-    });
-    server.on("exit", (code) => reject(new Error(`the server ended (${code}): ${said}`)));
-  });
-}
+// The session every build must save the same way (the end-to-end runs'
+// session_save, which the Windows build is held to as well): the cursor
+// moved, slot 3's weapon stepped with Right and its rounds typed at a
+// prompt, a weapon renamed in the weapon list and picked into slot 4, then
+// Q S.
+const EDITED = [
+  { see: "Enter Choice" },
+  { press: "Enter" }, { see: "Helicopter:[1] Apache" },
+  { press: "ArrowDown" }, { press: "ArrowDown" }, { press: "ArrowRight" }, { see: " 3  │5236 " },
+];
+const SESSION = [
+  ...EDITED,
+  { press: "r" }, { see: "Enter Number of rounds (0 - 32767?):?" },
+  { type: "250" }, { press: "Enter" }, { see: " 3  │5236        250 " },
+  { press: "ArrowDown" }, { press: "Enter" }, { see: "Ctrl-Enter=Edit DB Name║Tab=Toggle" },
+  { press: "ArrowDown" }, { press: "ArrowDown" }, { press: "Control+Enter" },
+  { type: "Big Gun" }, { press: "Enter" }, { see: "║[  3] Big Gun" },
+  { press: "Enter" }, { see: " 4  │4664         30 " },
+  { press: "Escape" }, { see: "Enter Choice" },
+  { press: "Q" }, { see: "S=Quit and Save" }, { press: "s" },
+];
 
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
-
-const bytesOf = (text) => Array.from(Buffer.from(text, "latin1"));
-const textOf = (bytes) => Buffer.from(bytes).toString("latin1");
-
-// A game folder as the probe reads it: a game file it does not look into,
-// and NOTE.TXT, whose first line it shows.
-function gameFolder(note) {
-  const image = Buffer.alloc(4096);
-  for (let i = 0; i < image.length; i++) image[i] = (i * 7 + 3) & 0xff;
-  image.write("MZ", 0, "latin1");
-  return { "kor.exe": Array.from(image), "NOTE.TXT": bytesOf(note) };
-}
-
-// Replaces the origin-private file system's folder name with files.
-async function writeOpfs(page, name, files) {
-  await page.evaluate(async ([name, files]) => {
-    const root = await navigator.storage.getDirectory();
-    await root.removeEntry(name, { recursive: true }).catch(() => {});
-    const folder = await root.getDirectoryHandle(name, { create: true });
-    for (const [file, bytes] of Object.entries(files)) {
-      const writer = await (await folder.getFileHandle(file, { create: true })).createWritable();
-      await writer.write(new Uint8Array(bytes));
-      await writer.close();
+// What the Linux build leaves for a session: the folder before and after,
+// and the lines it printed as it ended. Run once for each session.
+const linuxResults = new Map();
+async function linuxResult(name, steps, end) {
+  if (!linuxResults.has(name)) {
+    const run = new LinuxRun(koredit, makeDemo, sourceDir);
+    try {
+      const before = readFolderFiles(run.game);
+      run.start();
+      await play(run, steps);
+      const printed = end === "hang-up" ? (await run.hangUp(), "") : await run.ended();
+      const lines = printed.split("\n").filter((line) => line.startsWith("koredit: "));
+      linuxResults.set(name, { before, after: readFolderFiles(run.game), lines });
+    } finally {
+      run.close();
     }
-  }, [name, files]);
-}
-
-async function readOpfs(page, name) {
-  return page.evaluate(async (name) => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle(name);
-    const files = {};
-    for await (const [file, entry] of folder.entries()) {
-      files[file] = entry.kind === "file" ? Array.from(new Uint8Array(await (await entry.getFile()).arrayBuffer())) : "a folder";
-    }
-    return files;
-  }, name);
-}
-
-const rowsOf = (page) => page.$$eval("#screen .row", (rows) => rows.map((r) => r.textContent));
-
-// Waits until row (from 1) of the screen holds text.
-async function waitForRow(page, row, text) {
-  try {
-    await page.waitForFunction(
-      ([row, text]) => {
-        const shown = document.querySelectorAll("#screen .row")[row - 1];
-        return shown !== undefined && shown.textContent.includes(text);
-      },
-      [row, text],
-      { timeout: TIMEOUT_MS },
-    );
-  } catch (e) {
-    throw new Error(`row ${row} never showed "${text}"; the screen:\n${(await rowsOf(page)).join("\n")}`);
   }
+  return linuxResults.get(name);
+}
+
+// The page's side of play().
+function pageRun(page) {
+  return {
+    press: (key) => page.keyboard.press(key),
+    type: (text) => page.keyboard.type(text),
+    waitFor: (text) => waitForText(page, text),
+  };
 }
 
 async function openOn(page, origin, query) {
   await page.goto(`${origin}/index.html?${query}`);
   await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
-  await waitForRow(page, 1, "koredit page probe");
 }
 
-// Each case gets a page of a fresh browser, at the origin, and that origin.
+const endedState = (page) => page.waitForSelector('body[data-state="ended"]', { timeout: TIMEOUT_MS });
+const endedLines = (page) => page.$$eval("#ended-text p", (lines) => lines.map((l) => l.textContent));
+
+function checkSameFolder(now, expected, what) {
+  const names = Object.keys(now).sort();
+  check(JSON.stringify(names) === JSON.stringify(Object.keys(expected).sort()),
+    `${what} holds ${names.join(" ")}, the Linux build's ${Object.keys(expected).sort().join(" ")}`);
+  for (const name of names) check(sameBytes(now[name], expected[name]), `${what}: ${name} is not the Linux build's`);
+}
+
+// A failed save: said above the choice it offers, with nothing of the
+// folder changed that the failure was about, and the edits still there.
+async function checkFailedSave(page, failure) {
+  await waitForText(page, "Q=quit without saving, Anything else goes to main menu.");
+  const rows = await rowsOf(page);
+  const at = rows.findIndex((r) => r.includes("Q=quit without saving"));
+  check(rows[at - 1].includes(failure), `the row above the choice says "${rows[at - 1].trim()}", not "${failure}"`);
+  await page.keyboard.press("Enter");
+  await waitForText(page, "Enter Choice");
+  await page.keyboard.press("Enter");
+  await waitForText(page, " 3  │5236 ");
+}
+
 const cases = {
-  async savesWhatIsTypedIntoThePlayersFolder(page, origin) {
-    const files = gameFolder("the first line\r\nand a second\r\n");
-    await writeOpfs(page, "game", files);
+  async aSessionLeavesTheLinuxBuildsBytes({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "game", linux.before);
     await openOn(page, origin, "opfs=game");
-    await waitForRow(page, 7, "Folder: game, 2 files");
-    await waitForRow(page, 17, "NOTE.TXT: the first line");
     check(await page.evaluate(() => document.activeElement.id) === "screen", "the page did not take the focus");
-    await page.keyboard.type("Hello, world");
-    await waitForRow(page, 18, "Enter writes it to NOTE.TXT: Hello, world");
-    await page.keyboard.press("Backspace");
-    await page.keyboard.press("Enter");
-    await waitForRow(page, 21, "Status: saved NOTE.TXT");
-    await waitForRow(page, 17, "NOTE.TXT: Hello, worl");
-    const now = await readOpfs(page, "game");
-    check(textOf(now["NOTE.TXT"]) === "Hello, worl\r\n", "NOTE.TXT holds " + JSON.stringify(textOf(now["NOTE.TXT"])));
-    check(JSON.stringify(now["kor.exe"]) === JSON.stringify(files["kor.exe"]), "kor.exe changed");
-    check(JSON.stringify(Object.keys(now).sort()) === '["NOTE.TXT","kor.exe"]', "the folder holds " + Object.keys(now));
-    // Opened again, the page reads what was written.
+    await play(pageRun(page), SESSION);
+    await endedState(page);
+    checkSameFolder(await readOpfs(page, "game"), linux.after, "the folder");
+    const lines = await endedLines(page);
+    check(linux.lines.length > 0 && JSON.stringify(lines) === JSON.stringify(linux.lines),
+      `the page ends saying ${JSON.stringify(lines)}, the Linux build ${JSON.stringify(linux.lines)}`);
+    check(await page.isVisible("#again"), "the page does not offer to open the folder again");
+    // Opened again, the folder is the one written: the slot as saved.
+    await page.click("#again");
+    await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
+    await play(pageRun(page), [{ see: "Enter Choice" }, { press: "Enter" }, { see: " 3  │5236        250 " }]);
+  },
+
+  async aWriteRefusedIsAFailedSaveWithTheEditsKept({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "refusing", linux.before);
+    await openOn(page, origin, "opfs=refusing&failwrite=kor.exe");
+    await play(pageRun(page), [...EDITED, { press: "Escape" }, { see: "Enter Choice" }, { press: "Q" },
+      { see: "S=Quit and Save" }, { press: "s" }]);
+    await checkFailedSave(page, "kor.exe (Permission denied)");
+    const now = await readOpfs(page, "refusing");
+    check(sameBytes(now["kor.exe"], linux.before["kor.exe"]), "kor.exe changed");
+  },
+
+  async aGameFileRemovedBeforeTheSaveIsAFailedSave({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "removed", linux.before);
+    await openOn(page, origin, "opfs=removed");
+    await play(pageRun(page), [...EDITED, { press: "Escape" }, { see: "Enter Choice" }]);
+    await page.evaluate(async () => {
+      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("removed");
+      await folder.removeEntry("kor.exe");
+    });
+    await play(pageRun(page), [{ press: "Q" }, { see: "S=Quit and Save" }, { press: "s" }]);
+    await checkFailedSave(page, "Input/output error: kor.exe");
+    check(!("kor.exe" in (await readOpfs(page, "removed"))), "kor.exe was made again behind the program's back");
+  },
+
+  // The page left with a slot changed: the browser asks first, and the
+  // run ends as a hang-up ends it on Linux, keeping the change in the same
+  // file with the same bytes; opened again, the page puts it in the folder
+  // and the program offers it, and L loads it.
+  async leavingWithEditsNotSavedAsksFirstAndKeepsThem({ page, origin }) {
+    const linux = await linuxResult("hang-up", EDITED, "hang-up");
+    const kept = Object.keys(linux.after).filter((name) => !(name in linux.before));
+    check(kept.length === 1, "the Linux build's hang-up kept " + kept.join(" "));
+    await writeOpfs(page, "left", linux.before);
+    await openOn(page, origin, "opfs=left");
+    await play(pageRun(page), EDITED);
+    const asked = [];
+    page.on("dialog", (dialog) => {
+      asked.push(dialog.type());
+      dialog.accept();
+    });
     await page.reload();
     await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
-    await waitForRow(page, 17, "NOTE.TXT: Hello, worl");
+    check(JSON.stringify(asked) === '["beforeunload"]', "leaving asked " + JSON.stringify(asked));
+    await waitForText(page, `Unsaved edits are in ${kept[0]}: load ${kept[0]} with L`);
+    checkSameFolder(await readOpfs(page, "left"), linux.after, "the folder opened again");
+    await page.keyboard.press("l");
+    await page.waitForSelector("#choose[open]", { timeout: TIMEOUT_MS });
+    await page.click(`#choose-kept button:has-text("${kept[0]}")`);
+    await waitForText(page, `Loaded ${kept[0]}: 1 slot changed from Apache 3 on; Q S writes them`);
+    // With nothing to lose, leaving asks nothing.
+    asked.length = 0;
+    await play(pageRun(page), [{ press: "Escape" }, { see: "Q=quit" }, { press: "q" }]);
+    await endedState(page);
+    await page.reload();
+    await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
+    check(asked.length === 0, "leaving after the end asked " + JSON.stringify(asked));
   },
 
-  async aRefusedWriteBackIsNotSavedAndLeavesTheFile(page, origin) {
-    const files = gameFolder("kept\r\n");
-    await writeOpfs(page, "refusing", files);
-    await openOn(page, origin, "opfs=refusing&failwrite=NOTE.TXT");
-    await page.keyboard.type("lost?");
-    await page.keyboard.press("Enter");
-    await waitForRow(page, 21, "Status: not saved: Path/File access error: NOTE.TXT (Permission denied)");
-    await waitForRow(page, 18, "NOTE.TXT: lost?");
-    await waitForRow(page, 17, "NOTE.TXT: kept");
-    const now = await readOpfs(page, "refusing");
-    check(textOf(now["NOTE.TXT"]) === "kept\r\n", "NOTE.TXT changed");
-    check(Object.keys(now).length === 2, "the folder holds " + Object.keys(now));
-  },
-
-  async keysComeAsThePcsCodes(page, origin) {
-    await writeOpfs(page, "keys", gameFolder("x\r\n"));
-    await openOn(page, origin, "opfs=keys");
-    const keys = [
-      ["ArrowUp", "0x4800"], ["ArrowRight", "0x4D00"], ["Control+ArrowRight", "0x7400"], ["Shift+Tab", "0x0F00"],
-      ["F1", "0x3B00"], ["F10", "0x4400"], ["F11", "0x8500"], ["Shift+F5", "0x5800"], ["Control+F1", "0x5E00"],
-      ["Alt+F1", "0x6800"], ["Alt+x", "0x2D00"], ["Alt+1", "0x7800"], ["Control+a", "0x0001"], ["Control+Enter", "0x000A"],
-      ["Home", "0x4700"], ["PageDown", "0x5100"], ["Delete", "0x5300"], ["Insert", "0x5200"], ["Control+Home", "0x7700"],
-      ["NumpadAdd", "0x002B"], ["Numpad8", "0x4800"], ["Tab", "0x0009"],
-    ];
-    for (const [key, code] of keys) {
-      await page.keyboard.press(key);
-      await waitForRow(page, 19, `Last key: ${code}`);
-    }
-    // A keypad digit with Num Lock on, which the protocol's keypad lacks, and
-    // a character of another layout: the digit, and the character's code
-    // page 437 code.
-    const keyDown = (key, code, location) =>
-      page.evaluate(([key, code, location]) => window.dispatchEvent(new KeyboardEvent("keydown", { key, code, location })),
-        [key, code, location]);
-    await keyDown("7", "Numpad7", 3);
-    await waitForRow(page, 19, "Last key: 0x0037");
-    await keyDown("é", "Digit2", 0);
-    await waitForRow(page, 19, "Last key: 0x0082");
-    await waitForRow(page, 18, "NOTE.TXT: +7é");
-    // F2 throws a C++ exception through the module and catches it.
-    await page.keyboard.press("F2");
-    await waitForRow(page, 21, "Status: caught: thrown at F2");
-  },
-
-  async theScreenIsCodePage437InTheSixteenColours(page, origin) {
-    await writeOpfs(page, "look", gameFolder("x\r\n"));
-    await openOn(page, origin, "opfs=look");
-    await waitForRow(page, 4, "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
-    await waitForRow(page, 5, "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀");
-    const backgrounds = await page.$$eval("#screen .row:nth-child(3) span", (cells) =>
-      [13, 16, 19, 22, 25, 28, 31, 34, 37, 40, 43, 46, 49, 52, 55, 58].map((c) => getComputedStyle(cells[c]).backgroundColor));
-    const palette = ["0, 0, 0", "0, 0, 170", "0, 170, 0", "0, 170, 170", "170, 0, 0", "170, 0, 170", "170, 85, 0",
-      "170, 170, 170", "85, 85, 85", "85, 85, 255", "85, 255, 85", "85, 255, 255", "255, 85, 85", "255, 85, 255",
-      "255, 255, 85", "255, 255, 255"].map((rgb) => `rgb(${rgb})`);
-    check(JSON.stringify(backgrounds) === JSON.stringify(palette), "the colours are " + backgrounds.join(" "));
-    const rows = await rowsOf(page);
-    check(rows.length === 25 && rows.every((r) => r.length === 80), "the screen is not 80 x 25");
-  },
-
-  async theMouseGivesTheCellUnderIt(page, origin) {
-    await writeOpfs(page, "mouse", gameFolder("x\r\n"));
+  // As the end-to-end run of the mouse: a click picks a slot row, a double
+  // click opens the weapon list on another, the wheel moves its highlight
+  // and a click chooses the entry.
+  async theMousePicksRowsAndWeapons({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "mouse", linux.before);
     await openOn(page, origin, "opfs=mouse");
-    const cell = await page.$eval("#screen .row:nth-child(10) span:nth-child(20)", (c) => {
+    await play(pageRun(page), [{ see: "Enter Choice" }, { press: "Enter" }, { see: "Helicopter:[1] Apache" }]);
+    const centre = (row, col) => page.$eval(`#screen .row:nth-child(${row}) span:nth-child(${col})`, (c) => {
       const box = c.getBoundingClientRect();
       return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
     });
-    await page.mouse.move(cell.x, cell.y);
-    await page.mouse.down();
-    await waitForRow(page, 20, "Last mouse: press at row 10, column 20");
-    await page.mouse.up();
-    await waitForRow(page, 20, "Last mouse: release at row 10, column 20");
-    await page.mouse.wheel(0, -100);
-    await waitForRow(page, 20, "Last mouse: wheel up at row 10, column 20");
+    // The screen row of the marker, shown blue on white.
+    const marked = () => page.$$eval("#screen .row", (rows) =>
+      rows.findIndex((r) => [...r.children].some((c) => c.className === "f1 b15")) + 1);
+    let at = await centre(7, 30);
+    await page.mouse.click(at.x, at.y);
+    await page.waitForFunction(() => [...document.querySelectorAll("#screen .row")]
+      .findIndex((r) => [...r.children].some((c) => c.className === "f1 b15")) === 6, null, { timeout: TIMEOUT_MS })
+      .catch(async () => {
+        throw new Error("the click did not move the marker to row 3; it is on screen row " + (await marked()));
+      });
+    at = await centre(8, 20);
+    await page.mouse.dblclick(at.x, at.y);
+    await waitForText(page, "Ctrl-Enter=Edit DB Name");
+    at = await centre(10, 10);
+    await page.mouse.move(at.x, at.y);
+    for (const turn of [100, 100, 100, 100, 100, 100, -100]) {
+      await page.mouse.wheel(0, turn);
+      await page.waitForTimeout(30);
+    }
+    await waitForText(page, "[  6]", 8);
+    at = await centre(8, 10);
+    await page.mouse.click(at.x, at.y);
+    await waitForText(page, " 4  │4796         60 ");
   },
 
-  async aSmallWindowShowsTheSizeNote(page, origin) {
-    await writeOpfs(page, "small", gameFolder("x\r\n"));
+  async aSmallWindowShowsTheSizeNote({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "small", linux.before);
     await openOn(page, origin, "opfs=small");
+    await waitForText(page, "Enter Choice");
     await page.setViewportSize({ width: 320, height: 200 });
     await page.waitForFunction(() => document.querySelectorAll("#screen .row").length < 24, null, { timeout: TIMEOUT_MS });
     const note = (await rowsOf(page)).join(" ").replace(/\s+/g, " ");
-    check(/koredit needs a terminal of 80 x 24; this one is \d+ x \d+\./.test(note), "no size note: " + note);
+    check(/koredit needs a window of 80 x 24; this one is \d+ x \d+\. Make it larger, or press Ctrl\+C to quit\./.test(note),
+      "no size note: " + note);
     await page.setViewportSize({ width: 1024, height: 700 });
-    await waitForRow(page, 1, "koredit page probe");
+    await waitForText(page, "Enter Choice");
   },
 
   // As in a browser without the folder picker (Firefox, Safari): the
-  // folder's files chosen with the file input, and each file written
-  // offered as a download.
-  async withoutAFolderPickerTheFilesComeInAndGoOutAsDownloads(page, origin) {
+  // folder's files chosen with the file input, and each file the save
+  // writes offered as a download of the Linux build's bytes, saying where
+  // it goes.
+  async withoutAFolderPickerTheFilesComeInAndGoOutAsDownloads({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
     const chosen = join(mkdtempSync(join(tmpdir(), "koredit-page-")), "KOR");
     mkdirSync(chosen);
-    for (const [name, bytes] of Object.entries(gameFolder("chosen\r\n"))) writeFileSync(join(chosen, name), Buffer.from(bytes));
+    for (const [name, bytes] of Object.entries(linux.before)) writeFileSync(join(chosen, name), Buffer.from(bytes));
     try {
       await page.addInitScript(() => {
         delete window.showDirectoryPicker;
@@ -241,82 +248,137 @@ const cases = {
       check(await page.isVisible("#with-input") && !(await page.isVisible("#with-picker")), "the file input is not offered");
       await page.setInputFiles("#files", chosen);
       await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
-      await waitForRow(page, 7, "Folder: KOR, 2 files");
-      await waitForRow(page, 17, "NOTE.TXT: chosen");
-      await page.keyboard.type("down");
-      await page.keyboard.press("Enter");
-      await waitForRow(page, 21, "Status: saved NOTE.TXT");
+      await play(pageRun(page), SESSION);
+      await endedState(page);
       const offered = await page.$$eval("#download-list a", (links) =>
-        Promise.all(links.map(async (a) => [a.download, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))])));
-      check(offered.length === 1 && offered[0][0] === "NOTE.TXT", "offered: " + offered.map((o) => o[0]));
-      check(textOf(offered[0][1]) === "down\r\n", "the download holds " + JSON.stringify(textOf(offered[0][1])));
-      check(await page.isVisible("#downloads"), "the downloads are not shown");
+        Promise.all(links.map(async (a) => [a.download, a.dataset.why, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))])));
+      const changed = Object.keys(linux.after).filter((name) => !sameBytes(linux.after[name], linux.before[name])).sort();
+      check(JSON.stringify(offered.map((o) => o[0]).sort()) === JSON.stringify(changed),
+        `offered ${offered.map((o) => o[0]).join(" ")}, the Linux build changed ${changed.join(" ")}`);
+      for (const [name, why, bytes] of offered) {
+        check(sameBytes(bytes, linux.after[name]), `the download ${name} is not the Linux build's`);
+        check(why === (name in linux.before ? "replaced" : "made"), `${name} is offered as ${why}`);
+      }
+      check(await page.isVisible("#downloads") && (await page.textContent("#downloads-intro")).includes("KOR"),
+        "the downloads do not say which folder they go to");
     } finally {
       rmSync(dirname(chosen), { recursive: true, force: true });
     }
   },
 
-  async escEndsTheProgramAndThePageSaysSo(page, origin) {
-    await writeOpfs(page, "end", gameFolder("x\r\n"));
-    await openOn(page, origin, "opfs=end");
-    await page.keyboard.press("Escape");
-    await page.waitForSelector('body[data-state="ended"]', { timeout: TIMEOUT_MS });
-    check(await page.$eval("#ended-text", (e) => e.textContent) === "ended with Esc", "the end was not said");
-    check(await page.$eval("body", (b) => b.dataset.status) === "0", "the end's status is not 0");
+  // Where the page cannot write to the folder, the slot changes kept as it
+  // was left come back as a download at the next open of the same folder
+  // (its name, and its game file's size and hash), and of no other.
+  async withoutAFolderPickerKeptEditsComeBackForTheSameFolderOnly({ page, origin }) {
+    const linux = await linuxResult("hang-up", EDITED, "hang-up");
+    const kept = Object.keys(linux.after).filter((name) => !(name in linux.before));
+    const top = mkdtempSync(join(tmpdir(), "koredit-page-"));
+    const choose = async (files) => {
+      const chosen = join(top, String(Date.now()), "KOR");
+      mkdirSync(chosen, { recursive: true });
+      for (const [name, bytes] of Object.entries(files)) writeFileSync(join(chosen, name), Buffer.from(bytes));
+      await page.waitForSelector('body[data-state="start"]', { timeout: TIMEOUT_MS });
+      await page.setInputFiles("#files", chosen);
+      await page.waitForSelector('body[data-state="running"]', { timeout: TIMEOUT_MS });
+    };
+    try {
+      await page.addInitScript(() => {
+        delete window.showDirectoryPicker;
+      });
+      page.on("dialog", (dialog) => dialog.accept());
+      await page.goto(`${origin}/index.html`);
+      await choose(linux.before);
+      await play(pageRun(page), EDITED);
+      await page.reload();
+      await choose(linux.before);
+      await waitForText(page, `Unsaved edits are in ${kept[0]}: load ${kept[0]} with L`);
+      const offered = await page.$$eval("#download-list a", (links) =>
+        Promise.all(links.map(async (a) => [a.download, a.dataset.why, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))])));
+      check(offered.length === 1 && offered[0][0] === kept[0] && offered[0][1] === "kept",
+        "offered: " + JSON.stringify(offered.map((o) => o.slice(0, 2))));
+      check(sameBytes(offered[0][2], linux.after[kept[0]]), "the kept file offered is not the Linux build's");
+      // A folder of the same name whose game file is another.
+      const other = { ...linux.before, "kor.exe": [...linux.before["kor.exe"]] };
+      other["kor.exe"][0x40] ^= 0xff;
+      await page.reload();
+      await choose(other);
+      await waitForText(page, "Enter Choice");
+      check(!(await rowsOf(page)).join("\n").includes("Unsaved edits"), "another game file's folder is offered the kept edits");
+      check(await page.$$eval("#download-list a", (links) => links.length) === 0, "another game file's folder offers downloads");
+    } finally {
+      rmSync(top, { recursive: true, force: true });
+    }
+  },
+
+  // W writes the loadout file into the folder and offers it as a
+  // download; L loads a file the player picks.
+  async wOffersTheLoadoutAndLLoadsAPickedFile({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "files", linux.before);
+    await openOn(page, origin, "opfs=files");
+    await play(pageRun(page), [{ see: "Enter Choice" }, { press: "w" }, { see: "Write the loadout to: kor.exe.loadout.txt" },
+      { press: "Enter" }, { see: "The loadout is in kor.exe.loadout.txt (Q S still writes kor.exe)" }]);
+    const written = (await readOpfs(page, "files"))["kor.exe.loadout.txt"];
+    const offered = await page.$$eval("#download-list a", (links) =>
+      Promise.all(links.map(async (a) => [a.download, a.dataset.why, Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))])));
+    check(offered.length === 1 && offered[0][0] === "kor.exe.loadout.txt" && offered[0][1] === "loadout",
+      "offered: " + JSON.stringify(offered.map((o) => o.slice(0, 2))));
+    check(written !== undefined && sameBytes(offered[0][2], written), "the download is not the file written");
+    // The same loadout with slot 3's rounds changed, picked with L.
+    const text = textOf(written).replace(/(\[Apache\]\n(?:.*\n)*?3 +weapon \d+ +rounds )8 /, "$1250 ");
+    check(text !== textOf(written), "slot 3's line is not in the loadout file:\n" + textOf(written));
+    const picked = join(mkdtempSync(join(tmpdir(), "koredit-page-")), "changed.txt");
+    writeFileSync(picked, text, "latin1");
+    try {
+      await page.keyboard.press("l");
+      await page.waitForSelector("#choose[open]", { timeout: TIMEOUT_MS });
+      const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#choose-file")]);
+      await chooser.setFiles(picked);
+      await waitForText(page, "Loaded changed.txt: 1 slot changed from Apache 3 on; Q S writes them");
+      // Esc gives the picker up, and nothing is said.
+      await page.keyboard.press("l");
+      await page.waitForSelector("#choose[open]", { timeout: TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => !document.querySelector("#choose").open, null, { timeout: TIMEOUT_MS });
+      await page.waitForFunction(() => !document.querySelector("#screen").textContent.includes("Loaded changed.txt"),
+        null, { timeout: TIMEOUT_MS });
+      await play(pageRun(page), [{ press: "Enter" }, { see: " 3  │5192        250 " }]);
+    } finally {
+      rmSync(dirname(picked), { recursive: true, force: true });
+    }
+  },
+
+  // A second tab on the same folder finds it held, as a second koredit
+  // does on Linux.
+  async aSecondTabFindsTheFolderInUse({ page, origin, browserContext }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    await writeOpfs(page, "held", linux.before);
+    await openOn(page, origin, "opfs=held");
+    await waitForText(page, "Enter Choice");
+    const second = await browserContext.newPage();
+    await openOn(second, origin, "opfs=held");
+    await waitForText(second, "Permission denied: kor.exe (another koredit has this folder open)");
+    await waitForText(second, "Hit any key to return to the page");
+    await second.keyboard.press("Enter");
+    await endedState(second);
+    // Once the first has ended, the folder opens.
+    await play(pageRun(page), [{ press: "Escape" }, { see: "Q=quit" }, { press: "q" }]);
+    await endedState(page);
+    await second.click("#again");
+    await waitForText(second, "Enter Choice");
+  },
+
+  // A folder without README.DOC: ? shows the help text served with the
+  // page, as an installed koredit shows its own.
+  async theHelpTextIsThePagesWhereTheFolderHasNone({ page, origin }) {
+    const linux = await linuxResult("session", SESSION, "end");
+    const files = { ...linux.before };
+    delete files["README.DOC"];
+    await writeOpfs(page, "helpless", files);
+    await openOn(page, origin, "opfs=helpless");
+    await play(pageRun(page), [{ see: "Enter Choice" }, { press: "?" }, { see: "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR" }]);
   },
 };
 
-async function runCase(name, browser, origin) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 700 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  try {
-    await page.goto(`${origin}/license.html`);
-    await cases[name](page, origin);
-    check(errors.length === 0, "the page failed: " + errors.join("; "));
-  } finally {
-    await context.close();
-  }
-}
-
-async function main() {
-  const [folder, which] = process.argv.slice(2);
-  const names = which === "all" ? Object.keys(cases) : [which];
-  if (!folder || names.some((n) => !(n in cases))) {
-    console.error(`usage: node page_test.mjs PAGE_FOLDER all|${Object.keys(cases).join("|")}`);
-    process.exit(2);
-  }
-  const { server, origin } = await serve(folder);
-  let browser = null;
-  let failed = 0;
-  try {
-    // playwright gives the browser a new, empty profile of its own, and
-    // --no-sandbox when run as root.
-    browser = await chromium.launch({
-      executablePath: chromiumPath(),
-      headless: true,
-      args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync"],
-    });
-    for (const name of names) {
-      try {
-        await runCase(name, browser, origin);
-        console.log(`ok ${name}`);
-      } catch (e) {
-        failed++;
-        console.log(`FAILED ${name}: ${e.message}`);
-      }
-    }
-  } finally {
-    if (browser) await browser.close();
-    server.kill();
-  }
-  console.log(`${names.length - failed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+const names = caseNames(cases, which, "node page_test.mjs PAGE_FOLDER KOREDIT MAKE_DEMO_FOLDER SOURCE_DIR");
+await runCases(cases, names, pageFolder, {});

@@ -86,7 +86,7 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
       {{"a", "b"}, "too many arguments"},
       {{""}, "empty folder name"},
       {{"--restore", "--no-backup"}, "--no-backup goes with the editor, --import and --set only"},
-      {{"--force"}, "--force goes with --import, --set and --restore only"},
+      {{"--force"}, "--force goes with --import, --set, --export and --restore only"},
       {{"--list", "--dry-run"}, "--dry-run goes with --import and --set only"},
       {{"--import", "a.txt", "--names"}, "--names goes with --export only"},
       {{"--set"}, "--set needs a SLOT-LINE"},

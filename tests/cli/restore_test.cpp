@@ -116,7 +116,7 @@ TEST_F(RestoreTest, RefusedWithoutABackupOrWhileAnEditorHoldsTheFile) {
   r = Restore();
   CloseGameImage(editor);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
+  EXPECT_EQ(r.err, "koredit: kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), changed_);
 
   // The game file gone is what the backup is for: it is put back.
@@ -227,6 +227,22 @@ TEST_F(RestoreTest, OnlyTheSlotsThatChangeAreListed) {
                    "236613 bytes outside the slot records differ (kor.exe has 1000 bytes, kor.exe.orig 237813)\n"
                    "restored kor.exe from kor.exe.orig\n");
   EXPECT_TRUE(ReadFileBytes("kor.exe") == backup);
+}
+
+// Both sides of a slot line are named as WEAP.DB names the weapons when the
+// restore starts, whatever the database's backup names them.
+TEST_F(RestoreTest, BothSidesAreNamedAsTheDatabaseNamesThemNow) {
+  SlotTable slots = SlotTableOfImage(original_);
+  slots[3] = LoadoutSlot{5236, 8, 1};
+  WriteFileBytes("kor.exe.orig", ImageWithSlots(original_, slots));
+  slots[3] = LoadoutSlot{5192, 8, 1};
+  WriteFileBytes("kor.exe", ImageWithSlots(original_, slots));
+  WriteFileBytes("WEAP.DB", "5192,HellFire\r\n5236,Stinger Mk2\r\n");
+  WriteFileBytes("WEAP.DB.orig", "5192,Hell Fire\r\n5236,Stinger\r\n");
+  const VerbOutput r = Restore();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Apache 3: 5192 8 1 (HellFire) -> 5236 8 1 (Stinger Mk2)\n");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), "5192,Hell Fire\r\n5236,Stinger\r\n");
 }
 
 // Each file whose backup is there and differs is put back; the names that

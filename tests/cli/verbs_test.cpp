@@ -223,6 +223,24 @@ TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
   EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase);
 }
 
+// A file there that is not a loadout file is replaced only with --force.
+TEST_F(Verbs, ExportReplacesAFileThatIsNotALoadoutFileOnlyWithForce) {
+  WriteFileBytes("notes.txt", "notes\n");
+  const auto exportTo = [](OtherFiles others) {
+    return RunVerbInto([&](std::ostream& out, std::ostream& err) {
+      return RunExport(File("notes.txt"), "2026-12-23", out, err, WeaponsBy::kNumber, others);
+    });
+  };
+  const VerbOutput refused = exportTo(OtherFiles::kKept);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "koredit: notes.txt exists and is not a loadout file: --force replaces it\n");
+  EXPECT_EQ(ReadFileBytes("notes.txt"), "notes\n");
+  const VerbOutput forced = exportTo(OtherFiles::kReplaced);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(ReadFileBytes("notes.txt").rfind("# koredit loadout 1\n", 0), 0u);
+  EXPECT_EQ(exportTo(OtherFiles::kKept).status, 0) << "a loadout file is replaced unasked";
+}
+
 TEST_F(Verbs, AFileWithAMistakeChangesNothingAndNamesEveryLine) {
   WriteFileBytes("apache.txt", "# koredit loadout 1\n[Apache]\n1 empty\n3 weapon 15 rounds 8 shots 300\n12 empty\n");
   const VerbOutput o = Import("apache.txt");
@@ -247,7 +265,7 @@ TEST_F(Verbs, ImportReadsStandardInputAndTakesTheLockAsQSDoes) {
   const VerbOutput refused = Import("-", DryRun::kNo, osprey);
   CloseGameImage(editor);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "koredit: Permission denied: kor.exe (another koredit has this folder open)\n");
+  EXPECT_EQ(refused.err, "koredit: kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)\n");
   EXPECT_EQ(ReadFileBytes("kor.exe"), image_);
 
   const VerbOutput o = Import("-", DryRun::kNo, osprey);

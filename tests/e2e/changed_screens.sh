@@ -82,7 +82,7 @@ $KEPT_LINE"
 }$KEPT_LINE"
   case $(ending) in
     "exit 1") [ "$said" = "$closed" ] || fail "$what: stderr: $said" ;;
-    "signal 1") [ "$said" = "$closed" ] || [ "$said" = "$signalled" ] || fail "$what: stderr: $said" ;;
+    "signal 1" | "ended in the shell") [ "$said" = "$closed" ] || [ "$said" = "$signalled" ] || fail "$what: stderr: $said" ;;
     *) fail "$what: ended with '$(ending)'" ;;
   esac
 }

@@ -11,8 +11,9 @@ usage: closed_pty.py KOREDIT GAME STDERR TEXT [KEYS TEXT]...
   The first TEXT is what koredit draws at start, before any key. Each KEYS
   (in Python's escapes: \\r, \\x1b[C) is typed once koredit waits for
   input, and its TEXT must then be drawn before koredit waits again.
-Prints how koredit ended ("exit N" or "signal N"); fails (status 1) when
-something does not come in time.
+Prints how koredit ended ("exit N" or "signal N", or "ended in the shell"
+when the shell took in its status first); fails (status 1) when something
+does not come in time.
 """
 import ctypes
 import fcntl
@@ -124,14 +125,18 @@ class Terminal:
         self.master = -1
 
     # How koredit ended: its status is the driver's to take once the shell
-    # that started it has gone.
+    # that started it has gone. A shell that handles the hang-up may still
+    # take in a koredit that ended first, busy as the machine may be: then
+    # only that it ended can be told ("ended in the shell").
     def ending(self):
         deadline = time.monotonic() + PATIENCE
         while time.monotonic() < deadline:
             try:
                 pid, status = os.waitpid(-1, os.WNOHANG)
             except ChildProcessError:
-                fail('koredit was not taken in')
+                if os.path.exists('/proc/%d' % self.pid):
+                    fail('koredit was not taken in, and has not ended')
+                return 'ended in the shell'
             if pid == self.pid:
                 return 'signal %d' % os.WTERMSIG(status) if os.WIFSIGNALED(status) else 'exit %d' % os.WEXITSTATUS(status)
             if pid == 0:

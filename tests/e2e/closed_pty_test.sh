@@ -51,7 +51,7 @@ record_files
 close_on "Hit any key to return to system"
 case $(ending) in
   "exit 1") [ "$(cat "$WORK/stderr")" = "koredit: File not found: WEAP.DB" ] || fail "the failure's wait: stderr: $(cat "$WORK/stderr")" ;;
-  "signal 1") ;;
+  "signal 1" | "ended in the shell") ;;
   *) fail "the failure's wait: ended with '$(ending)'" ;;
 esac
 assert_nothing_written

@@ -56,11 +56,13 @@ for runner in "${runners[@]}"; do
   chmod 600 "$WORK/home/private"
   rm -f "$WORK/sticky/loadout.txt"
   as_user "$PLANTER" ln -s "$WORK/home/private" "$WORK/sticky/loadout.txt"
+  # (--force: the file there is not a loadout file, which --export
+  # replaces only when told to.)
   if kernel_lets_write "$runner" "$WORK/sticky/loadout.txt"; then
-    run_as "$runner" 0 --export "$WORK/sticky/loadout.txt" "$GAME"
+    run_as "$runner" 0 --export "$WORK/sticky/loadout.txt" --force "$GAME"
     head -1 "$WORK/home/private" | grep -q '^# koredit loadout 1$' || fail "$runner: the export did not go where the system lets it"
   else
-    run_as "$runner" 1 --export "$WORK/sticky/loadout.txt" "$GAME"
+    run_as "$runner" 1 --export "$WORK/sticky/loadout.txt" --force "$GAME"
     grep -q 'Permission denied' "$WORK/err" || fail "$runner: the refusal does not say why: $(cat "$WORK/err")"
     [ "$(cat "$WORK/home/private")" = private ] || fail "$runner: written through another user's link"
   fi
@@ -88,12 +90,14 @@ for runner in "${runners[@]}"; do
   grep -qF "kor.exe.orig is not a backup: it is a symbolic link; nothing restored" "$WORK/err" \
     || fail "$runner: --restore took a link for the backup: $(cat "$WORK/err")"
   cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "$runner: --restore wrote kor.exe"
-  # An import writes the slots, makes no backup through the link and says so.
+  # An import writes the slots, makes no backup through the link, keeps the
+  # original under the next name and says why.
   printf '# koredit loadout 1\n[Apache]\n1 weapon 2 rounds 5 shots 1\n' > "$WORK/one.txt"
   chmod 644 "$WORK/one.txt"
   run_as "$runner" 0 --import "$WORK/one.txt" "$GAME"
-  grep -qF "(no backup: kor.exe.orig is not a backup: it is a symbolic link)" "$WORK/out" \
-    || fail "$runner: --import does not say why there is no backup: $(cat "$WORK/out")"
+  grep -qF "kept the original as kor.exe.orig.1 (kor.exe.orig is not a backup: it is a symbolic link)" "$WORK/out" \
+    || fail "$runner: --import does not say where the original is: $(cat "$WORK/out")"
+  cmp -s "$GAME/kor.exe.orig.1" "$WORK/kor.orig" || fail "$runner: kor.exe.orig.1 is not the original"
   cmp -s "$WORK/secret" "$WORK/secret.before" || fail "$runner: the link's file was written"
   for name in kor.exe.orig .koredit-tmp-Planted kor.exe.unsaved.txt; do
     [ -L "$GAME/$name" ] || fail "$runner: the planted link $name is gone"
@@ -121,11 +125,14 @@ grep -qF "(it is 1," "$WORK/err" || fail "text backup: $(cat "$WORK/err")"
 rm "$GAME/kor.exe.orig"
 ln "$GAME/kor.exe" "$GAME/kor.exe.orig"
 run 0 --import "$WORK/one.txt" "$GAME"
-grep -qF "(no backup: kor.exe.orig is not a backup: it is the game file itself, by a second name)" "$WORK/out" \
-  || fail "hard link: $(cat "$WORK/out")"
-run 1 --restore "$GAME"
+grep -qF "kept the original as kor.exe.orig.1 (kor.exe.orig is not a backup: it is the game file itself, by a second name)" \
+  "$WORK/out" || fail "hard link: $(cat "$WORK/out")"
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" && fail "the import did not write"
-[ "$(stat -c %s "$GAME/kor.exe")" = 237813 ] || fail "--restore changed the game file"
+# The original under its number is what --restore puts back.
+run 0 --restore "$GAME"
+grep -qF "restored kor.exe from kor.exe.orig.1" "$WORK/out" || fail "restore of the numbered original: $(cat "$WORK/out")"
+cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "--restore did not put the original back"
+rm "$GAME/kor.exe.orig.1"
 
 # 4. The user's own files whose names look like koredit's survive a start
 #    that cleans up; a leftover of koredit's own does not.

@@ -79,7 +79,8 @@ poll second_waits || fail "the second editor shows no failure"
 "${TMUX_CMD[@]}" send-keys -t e2e:1 x
 second_ended() { grep -q '^1$' "$second" 2>/dev/null; }
 poll second_ended || true
-grep -qF "Permission denied: kor.exe" "$second" || { cat "$second" >&2; fail "second editor not refused"; }
+grep -qF "kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)" \
+  "$second" || { cat "$second" >&2; fail "second editor not refused"; }
 rm -f "$second"
 quit_without_saving
 end_run

@@ -36,7 +36,7 @@ TEST(FailureText, MessagesAddTheCauseTheWordsHide) {
   const std::pair<FileError, const char*> cases[] = {
       {FileError(ENOENT, "WEAP.DB"), "File not found: WEAP.DB"},
       {FileError(ENOTDIR, "WEAP.DB"), "File not found: WEAP.DB (Not a directory)"},
-      {FileError(kErrorLockHeld, "kor.exe"), "Permission denied: kor.exe (another koredit has this folder open)"},
+      {FileError(kErrorLockHeld, "kor.exe"), "kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)"},
       {FileError(ETXTBSY, "kor.exe"), "Permission denied: kor.exe (Text file busy)"},
       {FileError(kErrorNoWritePermission, "WEAP.DB"), "Permission denied: WEAP.DB"},
       {FileError(EROFS, "kor.exe"), "Path/File access error: kor.exe (Read-only file system)"},

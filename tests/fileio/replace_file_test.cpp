@@ -24,6 +24,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
@@ -339,6 +340,51 @@ TEST_F(Replacement, ANewFileGetsTheUsualModeAndIsNeverMadeThroughALink) {
   EXPECT_EQ(FailureOf([&] { ReplaceFile(folder_.fd(), "dangling.txt", kNew, "dangling.txt"); }), "File not found: dangling.txt");
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"dangling.txt", "new.txt"}));
 #endif
+}
+
+// Where the file system cannot refuse an existing name in a rename (EINVAL
+// for the flag, as on NFS), a new file is put in place by a second name,
+// which refuses one; where it has no hard links either (EPERM, as on CIFS),
+// by a plain rename once the name is seen free. Either way a file there is
+// never replaced, and no temporary file is left.
+TEST(NewFiles, AreNeverPutOverAFileWhereTheRenameCannotRefuseOne) {
+  struct Case {
+    const char* name;
+    int linkError;  // 0: the second name can be made
+    std::vector<FileCallKind> puts;  // the calls that put the new file in place
+  };
+  const Case cases[] = {
+      {"a file system without the flag", 0, {FileCallKind::kRename, FileCallKind::kLink, FileCallKind::kUnlink}},
+      {"one without hard links either", EPERM,
+       {FileCallKind::kRename, FileCallKind::kLink, FileCallKind::kLstat, FileCallKind::kRename}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder here{TemporaryFolder::Enter::kYes};
+    WriteFileBytes("there", "the user's");
+    std::vector<FileCallKind> calls;
+    bool renaming = false;
+    FileCallHook hook{[&](const FileCall& call) {
+                        if (call.kind == FileCallKind::kRename && call.offset == 1) renaming = true;
+                        if (renaming && call.kind != FileCallKind::kFsync && call.kind != FileCallKind::kOpen &&
+                            call.kind != FileCallKind::kClose)
+                          calls.push_back(call.kind);
+                        if (call.kind == FileCallKind::kRename && call.offset == 1) return FileCallFault{EINVAL};
+                        if (call.kind == FileCallKind::kLink) return FileCallFault{c.linkError};
+                        return FileCallFault{};
+                      },
+                      {}};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    CreateFileSafely(AT_FDCWD, "new", "made", "new", 0644);
+    const std::vector<FileCallKind> made = calls;
+    const std::string refused = FailureOf([&] { CreateFileSafely(AT_FDCWD, "there", "made", "there", 0644); });
+    SetFileCallHook(previous);
+    EXPECT_EQ(std::vector<FileCallKind>(made.begin(), made.begin() + std::min(made.size(), c.puts.size())), c.puts);
+    EXPECT_EQ(ReadFileBytes("new"), "made");
+    EXPECT_EQ(refused, "File exists: there");
+    EXPECT_EQ(ReadFileBytes("there"), "the user's");
+    EXPECT_EQ(NamesIn(), (std::set<std::string>{"new", "there"})) << "a temporary file left";
+  }
 }
 
 TEST(TemporaryFileNames, OnlyKoreditsOwnPatternIsTaken) {

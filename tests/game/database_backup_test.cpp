@@ -16,6 +16,7 @@
 #include "tests/failure_of.h"
 #include "tests/posix_only.h"
 #include "tests/temporary_folder.h"
+#include "weapondb/db_file.h"
 
 namespace koredit {
 namespace {
@@ -52,30 +53,81 @@ TEST_F(DatabaseBackup, IsMadeOnceReadBackAndNeverReplaced) {
 }
 
 // Anything of the backup's name that is not the original is left as it is
-// and is not taken for one.
+// and is not taken for one: the original is kept under the next name,
+// which the restore then puts back.
 TEST_F(DatabaseBackup, OnlyTheOriginalIsTakenForOne) {
-  const std::pair<const char*, void (*)()> cases[] = {
-#ifndef _WIN32  // symbolic links need a privilege on Windows
-      {"a link", [] { fs::create_symlink("WEAP.DB", "WEAP.DB.orig"); }},
-#endif
-      {"a folder", [] { fs::create_directory("WEAP.DB.orig"); }},
-      {"the database itself", [] { fs::create_hard_link("WEAP.DB", "WEAP.DB.orig"); }},
-      {"no weapons database", [] { WriteFileBytes("WEAP.DB.orig", "9000,far beyond the table\r\n"); }},
+  struct Case {
+    const char* name;
+    void (*make)();
+    const char* why;
+    bool othersOwn = false;
   };
-  for (const auto& [name, make] : cases) {
-    SCOPED_TRACE(name);
+  const Case cases[] = {
+#ifndef _WIN32  // symbolic links need a privilege on Windows
+      {"a link", [] { fs::create_symlink("WEAP.DB", "WEAP.DB.orig"); }, "it is a symbolic link"},
+#endif
+      {"a folder", [] { fs::create_directory("WEAP.DB.orig"); }, "it is not a regular file"},
+      {"the database itself", [] { fs::create_hard_link("WEAP.DB", "WEAP.DB.orig"); },
+       "it is the database itself, by a second name"},
+      {"no weapons database", [] { WriteFileBytes("WEAP.DB.orig", "9000,far beyond the table\r\n"); },
+       "it does not read as a weapons database"},
+      // Text the reader passes over line by line, as code 0.
+      {"an account list", [] { WriteFileBytes("WEAP.DB.orig", "root::0:0:x:/root:/bin/bash\n"); },
+       "it does not read as a weapons database"},
+      {"weapons and a line of a word", [] { WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\nroot::0:0::/:/bin/sh\r\n"); },
+       "it does not read as a weapons database"},
+      {"no weapon named", [] { WriteFileBytes("WEAP.DB.orig", "0,nothing\r\n\r\n"); }, "it does not read as a weapons database"},
+      {"another user's copy", [] { WriteFileBytes("WEAP.DB.orig", "5192,Hell Fire\r\n"); },
+       "it is owned by uid 65533", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    if (c.othersOwn) continue;  // the owner a SID, named otherwise
+#endif
     fs::remove_all("WEAP.DB.orig");
-    make();
+    fs::remove("WEAP.DB.orig.1");
+    c.make();
+    FileCallHook others{[&](const FileCall& call) {
+                          FileCallFault fault;
+                          if (c.othersOwn && call.kind == FileCallKind::kOwner && call.file == "WEAP.DB.orig")
+                            fault.owner = "65533";
+                          return fault;
+                        },
+                        {}};
+    FileCallHook* previous = SetFileCallHook(&others);
     const auto before = fs::symlink_status("WEAP.DB.orig").type();
-    EXPECT_EQ(KeepOriginalDatabase(AT_FDCWD, "WEAP.DB", Identity("WEAP.DB")), DatabaseOriginal::kNotABackup);
+    DatabaseBackupFound kept;
+    EXPECT_EQ(KeepOriginalDatabase(AT_FDCWD, "WEAP.DB", Identity("WEAP.DB"), &kept), DatabaseOriginal::kMade);
+    EXPECT_EQ(kept.names.original, "WEAP.DB.orig.1");
+    EXPECT_EQ(kept.notABackup, std::string("WEAP.DB.orig is not a backup: ") + c.why);
     EXPECT_EQ(fs::symlink_status("WEAP.DB.orig").type(), before);
+    EXPECT_EQ(ReadFileBytes("WEAP.DB.orig.1"), kOriginal);
     WriteFileBytes("WEAP.DB", "5192,OOPS\r\n");
     const DatabaseRestore r = RestoreDatabase(AT_FDCWD, "WEAP.DB");
-    EXPECT_FALSE(r.backupThere);
-    EXPECT_EQ(ReadFileBytes("WEAP.DB"), "5192,OOPS\r\n") << "put back from what is no backup";
-    fs::remove_all("WEAP.DB.orig");
-    WriteFileBytes("WEAP.DB", kOriginal);
+    SetFileCallHook(previous);
+    EXPECT_TRUE(r.backupThere);
+    EXPECT_EQ(r.backup, "WEAP.DB.orig.1");
+    EXPECT_EQ(ReadFileBytes("WEAP.DB"), kOriginal) << "put back from what is no backup";
+    EXPECT_EQ(fs::symlink_status("WEAP.DB.orig").type(), before);
   }
+}
+
+// Each text is a weapons database, or not, as a backup is judged.
+TEST(WeaponDatabaseText, ReadsAsOneOnlyWhenEveryLineIsARecord) {
+  const std::pair<const char*, bool> cases[] = {
+      {"5192,HellFire\r\n", true},
+      {"\xEF\xBB\xBF" "5192,HellFire\n5236,Stinger\n", true},
+      {"  5192,HellFire\r\n\r\n0,unused\r\n", true},
+      {"-0,x\r\n5192,HellFire\r\n", true},
+      {"", false},
+      {"\r\n\r\n", false},
+      {"0,x\r\n", false},
+      {"root::0:0:x:/root:/bin/bash\n", false},
+      {"5192,HellFire\r\nroot::0:0::/:/bin/sh\r\n", false},
+      {"9000,beyond the table\r\n", false},
+  };
+  for (const auto& [text, reads] : cases) EXPECT_EQ(ReadsAsWeaponDb(text), reads) << text;
 }
 
 // A backup that cannot be made, or does not read back, fails the keeping

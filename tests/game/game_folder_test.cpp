@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -117,6 +118,13 @@ constexpr char kDatabase[] = "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n
 
 // A DOS program of the least length, its bytes differing from byte to
 // byte, its records from record to record.
+#ifdef _WIN32
+constexpr char kOtherUserId[] = "S-1-5-21-1000-2000-3000-1001";
+#else
+constexpr char kOtherUserId[] = "65533";
+#endif
+std::string OtherUserShown() { return native::OwnerName(kOtherUserId); }
+
 std::string GameProgram() {
   std::string image(kGameImageLeastSize, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + 3);
@@ -175,11 +183,11 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
       {.name = "no backup possible of an empty file, a file of its name there", .emptyGameFile = true,
        .backupBefore = Backup::kFile, .backup = BackupKept::kNonePossible, .backupThere = "", .lengthened = true},
 #ifndef _WIN32  // symbolic links need a privilege on Windows
-      {.name = "no backup: a link to nowhere in its place", .backupBefore = Backup::kLinkToNowhere,
-       .backup = BackupKept::kNotABackup, .backupThere = ""},
+      {.name = "a link to nowhere in its place: the original under the next name", .backupBefore = Backup::kLinkToNowhere,
+       .backupThere = "kor.exe.orig.1"},
 #endif
-      {.name = "no backup: a text file in its place", .backupBefore = Backup::kText, .backup = BackupKept::kNotABackup,
-       .backupThere = ""},
+      {.name = "a text file in its place: the original under the next name", .backupBefore = Backup::kText,
+       .backupThere = "kor.exe.orig.1"},
       {.name = "the database unchanged", .saveDatabase = false, .database = DatabaseSaved::kUnchanged},
       {.name = "the database alone", .saveSlots = false, .slots = SlotsSaved::kLeft, .backup = BackupKept::kNoneNeeded,
        .backupThere = ""},
@@ -230,6 +238,11 @@ TEST_F(GameFolderSave, TheReportSaysWhatTheSaveDid) {
         EXPECT_TRUE(fs::is_symlink("kor.exe.orig"));
         EXPECT_FALSE(fs::exists("nowhere"));
         break;
+    }
+    if (std::string(c.backupThere) == "kor.exe.orig.1") {
+      EXPECT_EQ(ReadFileBytes("kor.exe.orig.1"), original_);
+    } else {
+      EXPECT_FALSE(fs::exists("kor.exe.orig.1"));
     }
   }
 }
@@ -382,6 +395,25 @@ TEST_F(GameFolderSave, TheFirstSaveKeepsTheOriginalAndNoLaterOneTouchesIt) {
   EXPECT_EQ(NamesIn(), (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "WEAP.DB"}));
 }
 
+// Both backups carry the time their originals were last changed, not the
+// time of the save.
+TEST_F(GameFolderSave, TheBackupsKeepTheOriginalsTime) {
+  Load(original_);
+  const auto then = fs::last_write_time("kor.exe") - std::chrono::hours(24 * 400);
+  fs::last_write_time("kor.exe", then);
+  fs::last_write_time("WEAP.DB", then - std::chrono::hours(1));
+  tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  WeaponDb renamed = tables_.db;
+  renamed[15].name = FitField("Hell Fire", kWeaponNameWidth);
+  const SaveReport r = CarryOutSave(tables_, PlanSave(tables_, {.slots = &tables_.slots, .database = &renamed}));
+  ASSERT_FALSE(r.failure.has_value()) << r.failure->error.what();
+  ASSERT_EQ(r.backup, BackupKept::kMade);
+  ASSERT_EQ(r.databaseBackup, BackupKept::kMade);
+  EXPECT_EQ(fs::last_write_time("kor.exe.orig"), then);
+  EXPECT_EQ(fs::last_write_time("WEAP.DB.orig"), then - std::chrono::hours(1));
+  EXPECT_NE(fs::last_write_time("kor.exe"), then) << "the game file written keeps its old time";
+}
+
 TEST_F(GameFolderSave, ASaveThatChangesNothingWritesNothing) {
   Load(original_);
   FileCallHook hook{[](const FileCall& c) {
@@ -409,6 +441,7 @@ TEST_F(GameFolderSave, AnythingOfTheBackupsNameIsLeftAloneAndDoesNotBlockTheSave
     SCOPED_TRACE(c.why);
     CloseGameImage(tables_.image);
     fs::remove_all("kor.exe.orig");
+    fs::remove("kor.exe.orig.1");
     if (c.bytes) {
       WriteFileBytes("kor.exe.orig", *c.bytes);
     } else {
@@ -418,7 +451,9 @@ TEST_F(GameFolderSave, AnythingOfTheBackupsNameIsLeftAloneAndDoesNotBlockTheSave
     tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
     const SaveReport report = Save();
     EXPECT_EQ(report.slots, SlotsSaved::kWritten);
-    EXPECT_EQ(report.backup, BackupKept::kNotABackup);
+    EXPECT_EQ(report.backup, BackupKept::kMade);
+    EXPECT_EQ(report.BackupThere(), "kor.exe.orig.1");
+    EXPECT_EQ(ReadFileBytes("kor.exe.orig.1"), original_);
     EXPECT_EQ(report.notABackup, "kor.exe.orig is not a backup: " + c.why);
     if (c.bytes) {
       EXPECT_EQ(ReadFileBytes("kor.exe.orig"), *c.bytes);
@@ -509,12 +544,14 @@ TEST_F(GameFolderSave, AGameFileReplacedSinceItWasOpenedIsNotWritten) {
 }
 
 // A backup is the original or nothing: anything else of its name is not
-// taken for one, blocks nothing, is never written over, and is named.
+// taken for one, blocks nothing, is never written over, and is named; the
+// original is kept under the next name, which later saves take for it.
 TEST_F(GameFolderSave, AFalseBackupIsNoBackupAndIsLeftAsItIs) {
   struct Case {
     const char* what;
     std::function<void(const std::string& original)> plant;
     std::string why;
+    bool othersOwn = false;  // kor.exe.orig is another user's
   };
   const Case cases[] = {
 #ifndef _WIN32  // symbolic links need a privilege on Windows
@@ -533,6 +570,9 @@ TEST_F(GameFolderSave, AFalseBackupIsNoBackupAndIsLeftAsItIs) {
        "it is not a DOS program of 237,813 bytes or more (it is empty)"},
       {"a long file that is no DOS program", [](const std::string& o) { WriteFileBytes("kor.exe.orig", "XX" + o.substr(2)); },
        "it is not a DOS program of 237,813 bytes or more (it does not start as a DOS program does)"},
+      // Another user's copy, changed where no check can tell.
+      {"another user's copy", [](const std::string& o) { WriteFileBytes("kor.exe.orig", ImageWithSlots(o, SlotTable{})); },
+       "it is owned by " + OtherUserShown(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -542,18 +582,35 @@ TEST_F(GameFolderSave, AFalseBackupIsNoBackupAndIsLeftAsItIs) {
     WriteFileBytes("WEAP.DB", kDatabase);
     c.plant(original_);
     const std::string planted = ReadFileBytes("kor.exe.orig");
+    FileCallHook others{[&](const FileCall& call) {
+                          FileCallFault fault;
+                          if (c.othersOwn && call.kind == FileCallKind::kOwner && call.file == "kor.exe.orig")
+                            fault.owner = kOtherUserId;
+                          return fault;
+                        },
+                        {}};
+    FileCallHook* previous = SetFileCallHook(&others);
     LoadTables(t, GameFileAccess::kReadWriteLocked);
     t.slots[1] = LoadoutSlot{4972, 1200, 10};
     const SaveReport r = CarryOutSave(t, PlanSave(t, {.slots = &t.slots}));
-    CloseGameImage(t.image);
     EXPECT_FALSE(r.failure.has_value());
     EXPECT_EQ(r.slots, SlotsSaved::kWritten);
-    EXPECT_EQ(r.backup, BackupKept::kNotABackup);
-    EXPECT_EQ(r.BackupThere(), "");
+    EXPECT_EQ(r.backup, BackupKept::kMade);
+    EXPECT_EQ(r.BackupThere(), "kor.exe.orig.1");
     EXPECT_EQ(r.notABackup, "kor.exe.orig is not a backup: " + c.why);
+    EXPECT_EQ(ReadFileBytes("kor.exe.orig.1"), original_);
     if (c.why.find("second name") == std::string::npos) {
       EXPECT_EQ(ReadFileBytes("kor.exe.orig"), planted) << "written over";
     }
+    // The next save finds the original under its number.
+    t.slots[2] = LoadoutSlot{5192, 8, 1};
+    const SaveReport next = CarryOutSave(t, PlanSave(t, {.slots = &t.slots}));
+    SetFileCallHook(previous);
+    CloseGameImage(t.image);
+    EXPECT_EQ(next.backup, BackupKept::kFoundEarlier);
+    EXPECT_EQ(next.BackupThere(), "kor.exe.orig.1");
+    EXPECT_EQ(ReadFileBytes("kor.exe.orig.1"), original_);
+    EXPECT_FALSE(fs::exists("kor.exe.orig.2"));
   }
 }
 

@@ -347,7 +347,7 @@ TEST_F(GameFileOnDisk, SecondEditorIsRefusedWhileTheLockIsHeld) {
     OpenGameImage(second, GameFileAccess::kReadWriteLocked);
     ADD_FAILURE() << "second open succeeded";
   } catch (const FileError& e) {
-    EXPECT_EQ(FailureMessage(e), "Permission denied: kor.exe (another koredit has this folder open)");
+    EXPECT_EQ(FailureMessage(e), "kor.exe is locked by another program (another koredit on this folder, or any program holding a lock on it)");
   }
   CloseGameImage(second);
   CloseGameImage(image_);

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "fileio/failure_text.h"
+#include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/posix_only.h"
@@ -87,8 +88,18 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
     LoadoutWrite outcome;
     std::string said = {};     // the failure, or for kOwnFile the file it is
     bool holdsText = false;    // path holds the text afterwards
+    OtherFiles others = OtherFiles::kKept;
   };
   std::optional<FileCallHook> hook;
+  // The owner operation answering another user's for the name given.
+  const auto ownedByAnother = [&](const char* name) {
+    hook = FileCallHook{[name](const FileCall& c) {
+                          FileCallFault fault;
+                          if (c.kind == FileCallKind::kOwner && c.file == name) fault.owner = "65533";
+                          return fault;
+                        },
+                        {}};
+  };
   const Case cases[] = {
       {"a new file", [] {}, "new.txt", Devices::kWritten, LoadoutWrite::kNew, "", true},
       {"a new file in another folder", [] { fs::create_directory("sub"); }, "sub/new.txt", Devices::kRefused,
@@ -138,6 +149,72 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
        "Path/File access error: sub (Is a directory)"},
       {"in a folder that is not there", [] {}, "none/a.txt", Devices::kWritten, LoadoutWrite::kFailed,
        "File not found: none/a.txt"},
+      // A file that is there is replaced only when it is a loadout file,
+      // read as UTF-8 or as UTF-16, or when the user says so.
+      {"over a file that is not a loadout file", [] { WriteFileBytes("notes.txt", "notes\n"); }, "notes.txt",
+       Devices::kWritten, LoadoutWrite::kNotALoadoutFile},
+      {"over an empty file", [] { WriteFileBytes("notes.txt", ""); }, "notes.txt", Devices::kRefused,
+       LoadoutWrite::kNotALoadoutFile},
+      {"over a file that is not a loadout file, asked to", [] { WriteFileBytes("notes.txt", "notes\n"); }, "notes.txt",
+       Devices::kWritten, LoadoutWrite::kReplaced, "", true, OtherFiles::kReplaced},
+      {"over a loadout file with a byte-order mark", [] { WriteFileBytes("old.txt", std::string("\xEF\xBB\xBF") + kOlder); },
+       "old.txt", Devices::kWritten, LoadoutWrite::kReplaced, "", true},
+      {"over a loadout file in UTF-16", [] {
+         std::string utf16 = "\xFF\xFE";
+         for (const char c : std::string(kOlder)) utf16 += std::string{c, '\0'};
+         WriteFileBytes("old.txt", utf16);
+       },
+       "old.txt", Devices::kWritten, LoadoutWrite::kReplaced, "", true},
+      {"over a loadout file in UTF-16, big-endian", [] {
+         std::string utf16 = "\xFE\xFF";
+         for (const char c : std::string(kOlder)) utf16 += std::string{'\0', c};
+         WriteFileBytes("old.txt", utf16);
+       },
+       "old.txt", Devices::kWritten, LoadoutWrite::kReplaced, "", true},
+      {"over a UTF-16 file that is not a loadout file", [] { WriteFileBytes("notes.txt", std::string("\xFF\xFEn\0o\0", 6)); },
+       "notes.txt", Devices::kWritten, LoadoutWrite::kNotALoadoutFile},
+      {"a numbered original's name", [] {}, "kor.exe.orig.3", Devices::kWritten, LoadoutWrite::kOwnName},
+      {"the database's numbered original's name, in another case", [] {}, "Weap.Db.ORIG.12", Devices::kRefused,
+       LoadoutWrite::kOwnName},
+      // In the game folder, a second link of the user's own is written in
+      // place, as anywhere; one of another user's is refused.
+      {"a second link of another user's file in the game folder", [&] {
+         WriteFileBytes("old.txt", kOlder);
+         fs::create_hard_link("old.txt", "second.txt");
+         ownedByAnother("old.txt");
+       },
+       "old.txt", Devices::kWritten, LoadoutWrite::kFailed,
+       "old.txt is a second link of a file (2 links) owned by " + native::OwnerName("65533") + ", in a folder owned by " +
+           FileOwner::OfProcess().Printable() + ": koredit writes a file of several links only when it and its folder "
+           "are owned by " + FileOwner::OfProcess().Printable()},
+#ifndef _WIN32
+      {"another user's link at the name W offers", [&] {
+         fs::create_directory("elsewhere");
+         WriteFileBytes("elsewhere/secret", kOlder);
+         fs::create_symlink("elsewhere/secret", "kor.exe.loadout.txt");
+         ownedByAnother("kor.exe.loadout.txt");
+       },
+       "kor.exe.loadout.txt", Devices::kRefused, LoadoutWrite::kFailed,
+       "kor.exe.loadout.txt is a symbolic link to elsewhere/secret, owned by uid 65533: koredit follows a link in the "
+       "game folder only when it is owned by " + FileOwner::OfProcess().Printable()},
+      {"the user's link at the name W offers", [] {
+         fs::create_directory("elsewhere");
+         WriteFileBytes("elsewhere/mine", kOlder);
+         fs::create_symlink("elsewhere/mine", "kor.exe.loadout.txt");
+       },
+       "kor.exe.loadout.txt", Devices::kRefused, LoadoutWrite::kReplaced, "", true},
+      {"another user's link outside the game folder", [&] {
+         fs::create_directory("elsewhere");
+         WriteFileBytes("elsewhere/mine", kOlder);
+         fs::create_symlink("mine", "elsewhere/link.txt");
+         ownedByAnother("link.txt");
+       },
+       "elsewhere/link.txt", Devices::kWritten, LoadoutWrite::kReplaced, "", true},
+      // A file of /proc is the system's: W writing it in place would rename
+      // the process.
+      {"a file of /proc", [] {}, "/proc/self/comm", Devices::kWritten, LoadoutWrite::kFailed,
+       "Path/File access error: /proc/self/comm (a file the system makes up, as those of /proc and /sys are)"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,11 +229,12 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
     const std::set<std::string> before = NamesIn();
     const bool wasThere = fs::exists(c.path);
     const FileIdentity old = wasThere ? IdentityOfPath(c.path) : FileIdentity{};
+    const std::string oldBytes = wasThere && fs::is_regular_file(c.path) ? ReadFileBytes(c.path) : "";
     LoadoutWriteReport r;
     {
       std::optional<Hooked> hooked;
       if (hook) hooked.emplace(*hook);
-      r = WriteLoadoutFile(files, c.path, c.path, kText, c.devices);
+      r = WriteLoadoutFile(files, c.path, c.path, kText, c.devices, c.others);
     }
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.Written(), c.holdsText);
@@ -173,6 +251,9 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
       }
     } else {
       EXPECT_EQ(NamesIn(), before) << "a refused write left a file";
+      if (wasThere && fs::is_regular_file(c.path)) {
+        EXPECT_EQ(ReadFileBytes(c.path), oldBytes) << "a refused write wrote";
+      }
     }
     EXPECT_EQ(ReadFileBytes("kor.exe"), "MZ the game");
     EXPECT_EQ(ReadFileBytes("kor.exe.orig"), "MZ its backup");
@@ -299,6 +380,53 @@ TEST_F(LoadoutFiles, TheUnsavedChangesAreKeptOnlyInTheirOwnFile) {
   EXPECT_FALSE(UnsavedLoadoutThere(files_));
   fs::create_directory(name);
   EXPECT_FALSE(UnsavedLoadoutThere(files_)) << "a folder taken for the kept changes";
+}
+
+// Kept edits and leftovers are koredit's own only when they are the user's
+// or the game file's owner's (under sudo, the player's): another user's are
+// named as not yours, offered to nobody, never replaced nor removed.
+TEST_F(LoadoutFiles, KeptEditsAndLeftoversOfAnotherUserAreLeftAlone) {
+  const std::string name = "kor.exe.unsaved.txt";
+  ASSERT_EQ(WriteUnsavedLoadoutFile(files_, kText).outcome, LoadoutWrite::kNew);
+  const std::string kept = ReadFileBytes(name);
+  WriteFileBytes(".koredit-tmp-Left01", "left behind");
+  struct Case {
+    const char* name;
+    std::set<std::string> others;  // whose owner is uid 65533
+    bool ours;
+  };
+  const Case cases[] = {
+      {"the user's", {}, true},
+      {"the game file's owner's", {"kor.exe", "kor.exe.unsaved.txt", ".koredit-tmp-Left01"}, true},
+      {"another user's", {"kor.exe.unsaved.txt", ".koredit-tmp-Left01"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(".koredit-tmp-Left01", "left behind");
+    const std::set<std::string> others = c.others;
+    const Hooked owners(FileCallHook{[others](const FileCall& call) {
+                                       FileCallFault fault;
+                                       if (call.kind == FileCallKind::kOwner && others.count(std::string(call.file)) != 0)
+                                         fault.owner = "65533";
+                                       return fault;
+                                     },
+                                     {}});
+    GameFiles files = FindGameFiles();
+    EXPECT_EQ(UnsavedLoadoutThere(files), c.ours);
+    const std::optional<std::string> note = UnsavedLoadoutNotYours(files);
+    EXPECT_EQ(note.has_value(), !c.ours);
+    if (note) {
+      EXPECT_EQ(*note, "kor.exe.unsaved.txt is not yours: left alone (it is owned by " + native::OwnerName("65533") + ")");
+    }
+    const std::vector<std::string> notYours = RemoveLeftovers(files);
+    EXPECT_EQ(fs::exists(".koredit-tmp-Left01"), !c.ours);
+    EXPECT_EQ(notYours, c.ours ? std::vector<std::string>{}
+                               : std::vector<std::string>{".koredit-tmp-Left01 is not yours: left alone (it is owned by " +
+                                                          native::OwnerName("65533") + ")"});
+    const LoadoutWriteReport r = WriteUnsavedLoadoutFile(files, kText);
+    EXPECT_EQ(r.outcome, c.ours ? LoadoutWrite::kReplaced : LoadoutWrite::kNotKept) << Said(r);
+    EXPECT_EQ(ReadFileBytes(name), kept);
+  }
 }
 
 // A named file is read whole within its bound, and one beyond it is

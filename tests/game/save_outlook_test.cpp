@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/file_owner.h"
 #include "fileio/system_calls.h"
 #include "tests/game_file_bytes.h"
 #include "tests/temporary_folder.h"
@@ -94,6 +95,69 @@ TEST(SaveWarnings, NameWhatStandsInTheWayOfASave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WarningsOf(c), c.warnings);
+  }
+}
+
+// What another user left at the names koredit writes: their copies at the
+// backups' names, where the originals are or will be; their second link of
+// the game file, which Q S will refuse.
+TEST(SaveWarnings, SayWhatAnotherUsersFilesAtTheNamesMean) {
+  std::string game(237813, 'x');
+  game = ImageWithSlots(game.replace(0, 2, "MZ"), DistinctLoadout());
+  struct OwnerCase {
+    const char* name;
+    void (*make)(const std::string& game);
+    const char* othersOwn;  // the name whose owner is another user's
+    std::vector<std::string> warnings;
+  };
+  const OwnerCase cases[] = {
+      {"the user's own copies at both backups' names",
+       [](const std::string& g) {
+         WriteFileBytes("kor.exe.orig", g);
+         WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\n");
+       },
+       nullptr, {}},
+      {"another user's copy at kor.exe.orig", [](const std::string& g) { WriteFileBytes("kor.exe.orig", g); },
+       "kor.exe.orig",
+       {"kor.exe.orig is not a backup: it is owned by uid 65533; the first save keeps the original as kor.exe.orig.1"}},
+      {"and the original kept beside it",
+       [](const std::string& g) {
+         WriteFileBytes("kor.exe.orig", g);
+         WriteFileBytes("kor.exe.orig.1", g);
+       },
+       "kor.exe.orig", {"kor.exe.orig is not a backup: it is owned by uid 65533; the original is kor.exe.orig.1"}},
+      {"an account list at WEAP.DB.orig", [](const std::string&) { WriteFileBytes("WEAP.DB.orig", "root::0:0:x:/root:/bin/bash\n"); },
+       nullptr,
+       {"WEAP.DB.orig is not a backup: it does not read as a weapons database; the first save keeps the original as "
+        "WEAP.DB.orig.1"}},
+      {"a second link of the game file in another user's folder", [](const std::string&) { fs::create_hard_link("kor.exe", "copy.exe"); },
+       "the game folder",
+       {"kor.exe is a second link of a file (2 links) owned by " + FileOwner::OfProcess().Printable() +
+        ", in a folder owned by uid 65533: koredit writes a file of several links only when it and its folder are "
+        "owned by " + FileOwner::OfProcess().Printable() + ": Q S cannot save."}},
+  };
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    if (c.othersOwn != nullptr) continue;  // another user is a SID there, named otherwise
+#endif
+    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+    WriteFileBytes("kor.exe", game);
+    WriteFileBytes("WEAP.DB", "5192,HellFire\r\n");
+    c.make(game);
+    const char* const others = c.othersOwn;
+    FileCallHook hook{[others](const FileCall& call) {
+                        FileCallFault fault;
+                        if (others != nullptr && call.kind == FileCallKind::kOwner && call.file == others) fault.owner = "65533";
+                        return fault;
+                      },
+                      {}};
+    FileCallHook* previous = SetFileCallHook(&hook);
+    GameTables tables;
+    LoadTables(tables, GameFileAccess::kReadWriteLocked);
+    EXPECT_EQ(SaveWarnings(tables, KeepOriginal::kYes), c.warnings);
+    SetFileCallHook(previous);
+    CloseGameImage(tables.image);
   }
 }
 

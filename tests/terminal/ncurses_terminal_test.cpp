@@ -114,6 +114,31 @@ class PtyChild {
     master_ = -1;
   }
 
+  // How many bytes the child has read so far, all calls together (0 when
+  // that cannot be told).
+  unsigned long long BytesRead() const {
+    std::FILE* io = std::fopen(("/proc/" + std::to_string(pid_) + "/io").c_str(), "r");
+    if (io == nullptr) return 0;
+    unsigned long long n = 0;
+    const int found = std::fscanf(io, "rchar: %llu", &n);
+    std::fclose(io);
+    return found == 1 ? n : 0;
+  }
+
+  // Sends bytes and waits until the child has read them: the terminal
+  // hands typed bytes on to the reading side in a step of its own, so a
+  // change of size made at once after them may reach the child first.
+  bool SendAndWaitTaken(std::string_view bytes) {
+    const unsigned long long before = BytesRead();
+    Send(bytes);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (BytesRead() < before + bytes.size()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Pump(false);
+    }
+    return true;
+  }
+
   void Resize(unsigned short rows, unsigned short cols) const {
     const winsize size{rows, cols, 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
@@ -317,7 +342,7 @@ TEST(NcursesTerminal, ATooSmallTerminalShowsTheSizeNeededAndDropsKeysUntilLargeE
   child.Resize(20, 60);
   std::size_t mark = child.WaitForOutput("koredit needs a terminal of 80 x 24; this one is 60 x 20");
   ASSERT_NE(mark, std::string::npos) << testing::PrintToString(child.output);
-  child.Send("z");
+  ASSERT_TRUE(child.SendAndWaitTaken("z"));
   child.Resize(30, 100);
   mark = child.WaitForOutput("Hello", mark);
   ASSERT_NE(mark, std::string::npos);

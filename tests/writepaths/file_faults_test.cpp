@@ -61,6 +61,17 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
  protected:
   void SetUp() override {
     const WritePath& path = std::get<0>(GetParam());
+    if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
+    if (path.foreign != ForeignLink::kNone) {
+      FaultPlan counting;
+      reference_ = RunUnder(path, counting);
+      ASSERT_FALSE(reference_.calls.empty());
+      ASSERT_EQ(reference_.descriptorsLeft, 0);
+      ASSERT_TRUE(Refused(reference_.result)) << "written through another user's link";
+      const std::vector<std::string> faults = FaultsOfDoneRun(path, reference_.before, reference_.files);
+      ASSERT_TRUE(faults.empty()) << faults.front();
+      return;
+    }
     FaultPlan counting;
     reference_ = RunUnder(path, counting);
     ASSERT_FALSE(reference_.calls.empty());
@@ -92,9 +103,15 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     if (MustBeReported(call, fault, true, writtenBefore, path.databaseBackupThere)) {
       EXPECT_TRUE(failed) << "the failure went unreported";
     }
+    // A backup there that may not be read is no original: the original is
+    // kept under the next name, which a folder refusing new files refuses.
+    const bool backupUnread = call.kind == FileCallKind::kOpen && fault.error == EACCES &&
+                              ((file == kKnownBackupName && path.backupThere) ||
+                               (file == kKnownDatabaseBackupName && path.databaseBackupThere));
     if (!failed) {
       EXPECT_EQ(r.result.status, 0);
       FolderFiles done = reference_.files;
+      if (backupUnread) done[file + ".1"] = reference_.before.at(file == kKnownBackupName ? "kor.exe" : "WEAP.DB");
       // A database that cannot be opened for writing cannot be written over
       // in place: it is replaced, and its other name keeps the old bytes.
       if (path.linkedDatabase && call.kind == FileCallKind::kOpen && file == "WEAP.DB" && fault.error == EROFS)
@@ -113,7 +130,7 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     // With the folder refusing new files, the refusal may be what ends the
     // save (a file seen as missing cannot be written in place).
     if (path.refuseNewFiles && !Showed(r.waits, message, prompt))
-      message = "Path/File access error: " + file + " (Permission denied)";
+      message = "Path/File access error: " + file + (backupUnread ? ".1" : "") + " (Permission denied)";
     EXPECT_TRUE(Showed(r.waits, message, prompt)) << "no '" << message << "'";
     EXPECT_TRUE(WaitedAtMenu(r.waits)) << "not back at the menu";
     const ProgramTables edited = EditedTables(path);
@@ -131,13 +148,17 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
 
   // A verb or a hang-up: the failure in one line, or all the work done.
   void CheckVerb(const WritePath& path, const LoggedCall& call, const FaultRun& r) const {
-    // The database's backup seen as not there is no backup to put back: the
-    // restore leaves WEAP.DB as it was and does the rest.
-    const bool databaseBackupUnseen = path.kind == PathKind::kRestore && KnownFile(call) == kKnownDatabaseBackupName &&
-                                      call.kind == FileCallKind::kLstat;
-    if (r.result.status == 0 && databaseBackupUnseen) {
+    // A backup seen as not there is no backup to put back: the restore
+    // leaves its file as it was and does the rest (the game file's, where
+    // the database has one).
+    const auto unseen = [&](const char* backup) {
+      return path.kind == PathKind::kRestore && KnownFile(call) == backup &&
+             (call.kind == FileCallKind::kLstat || call.kind == FileCallKind::kOpen) && r.result.status == 0;
+    };
+    for (const auto& [backup, file] : {std::pair{kKnownDatabaseBackupName, "WEAP.DB"}, std::pair{kKnownBackupName, "kor.exe"}}) {
+      if (!unseen(backup) || (file == std::string("kor.exe") && !path.databaseBackupThere)) continue;
       FolderFiles expected = reference_.files;
-      expected["WEAP.DB"] = reference_.before.at("WEAP.DB");
+      expected[file] = reference_.before.at(file);
       EXPECT_TRUE(r.files == expected) << Differences(expected, r.files);
       return;
     }
@@ -179,28 +200,59 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     }
   }
 
+  // Runs path once for each call of the reference run that fault applies
+  // to, failing that call, and hands each run to check.
+  template <typename Check>
+  void EachCallFailing(const WritePath& path, const Fault& fault, Check check) const {
+    for (std::size_t i = 0; i < reference_.calls.size(); ++i) {
+      const LoggedCall& call = reference_.calls[i];
+      if (!Applies(fault, call)) continue;
+      SCOPED_TRACE("call " + std::to_string(i) + " " + Describe(call) + " fails");
+      FaultPlan plan;
+      plan.failAt = static_cast<int>(i);
+      plan.fault = &fault;
+      const FaultRun r = RunUnder(path, plan);
+      EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
+      check(call, r);
+    }
+  }
+
   FaultRun reference_;
 };
 
 TEST_P(FileFaults, EveryCallFailingInTurn) {
   const auto& [path, fault] = GetParam();
+  if (path.foreign != ForeignLink::kNone) {
+    // Refused whatever fails on the way, and nothing written.
+    EachCallFailing(path, fault, [&](const LoggedCall& call, const FaultRun& r) {
+      // Never a byte through the link; refused, nothing at all. (A run
+      // that finds the database's backup gone puts back the game file
+      // alone, and never reaches the link at WEAP.DB.)
+      const std::string name = ForeignLinkName(path);
+      EXPECT_EQ(r.files.at(kLinkedFile), r.before.at(kLinkedFile)) << "written through another user's link";
+      EXPECT_EQ(r.files.at(name), r.before.at(name)) << "the link itself was replaced";
+      if (Refused(r.result)) {
+        for (const std::string& f : FaultsOfDoneRun(path, r.before, r.files)) ADD_FAILURE() << f;
+      } else {
+        EXPECT_TRUE(path.kind == PathKind::kRestore && KnownFile(call) == kKnownDatabaseBackupName)
+            << "said done through another user's link";
+      }
+    });
+    return;
+  }
   const OldOrNew check(path, reference_.before, reference_.files);
-  for (std::size_t i = 0; i < reference_.calls.size(); ++i) {
-    const LoggedCall& call = reference_.calls[i];
-    if (!Applies(fault, call)) continue;
-    SCOPED_TRACE("call " + std::to_string(i) + " " + Describe(call) + " fails");
-    FaultPlan plan;
-    plan.failAt = static_cast<int>(i);
-    plan.fault = &fault;
-    const FaultRun r = RunUnder(path, plan);
-    EXPECT_EQ(r.descriptorsLeft, 0) << "a file descriptor leaked";
-    for (const std::string& f : check.Faults(r.files)) ADD_FAILURE() << f;
+  EachCallFailing(path, fault, [&](const LoggedCall& call, const FaultRun& r) {
+    // The original kept under the next name when a backup there may not
+    // be read: a new file, checked with the rest of the run's work.
+    FolderFiles files = r.files;
+    if (fault.error == EACCES && call.kind == FileCallKind::kOpen) files.erase(KnownFile(call) + ".1");
+    for (const std::string& f : check.Faults(files)) ADD_FAILURE() << f;
     if (IsExit(path.kind)) {
       CheckExit(path, fault, call, r);
     } else {
       CheckVerb(path, call, r);
     }
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, FileFaults, ::testing::Combine(::testing::ValuesIn(WritePaths()), ::testing::ValuesIn(kFaults)),

@@ -130,6 +130,8 @@ unsigned RunKilledAt(int killAt) {
 
 TEST_P(KillTable, KilledAtEveryFileCall) {
   const auto& [path, moment] = GetParam();
+  if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
+  const bool refused = path.foreign != ForeignLink::kNone;
 #ifdef _WIN32
   // Started again for one run: make it, to be killed, and end there.
   if (const char* killAt = std::getenv(kKillAtVariable)) {
@@ -149,7 +151,11 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     before = ReadFolderFiles();
     KillPlan counting;
     const PathResult done = RunWritePath(path, counting.hook);
-    ASSERT_EQ(done.status, 0) << done.err;
+    if (refused) {
+      ASSERT_TRUE(Refused(done)) << "written through another user's link";
+    } else {
+      ASSERT_EQ(done.status, 0) << done.err;
+    }
     after = ReadFolderFiles();
     calls = counting.seen;
   }
@@ -182,6 +188,11 @@ TEST_P(KillTable, KilledAtEveryFileCall) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed, status " << status;
 #endif
+    if (refused) {
+      // Killed anywhere, a refused path wrote nothing.
+      for (const std::string& f : FaultsOfDoneRun(path, before, ReadFolderFiles())) ADD_FAILURE() << f;
+      continue;
+    }
     for (const std::string& f : check.Faults(ReadFolderFiles(), {.temporaryFiles = true, .databaseCut = true})) ADD_FAILURE() << f;
     CheckNextStart(check, LoadoutFileOf(path));
   }

@@ -36,6 +36,9 @@ class PathFolder {
 void PutPathFile(const std::string& name, const std::string& bytes);
 void RemovePathFile(const std::string& name);
 void LinkPathFile(const std::string& existing, const std::string& name);
+// A symbolic link at name to target; false where the folder can hold none
+// (in memory; on Windows, without the privilege).
+bool SymlinkPathFile(const std::string& target, const std::string& name);
 FolderFiles ReadFolderFiles();
 
 // How many files the process holds open.

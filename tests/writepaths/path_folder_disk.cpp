@@ -22,6 +22,12 @@ void PutPathFile(const std::string& name, const std::string& bytes) { WriteFileB
 void RemovePathFile(const std::string& name) { fs::remove(name); }
 void LinkPathFile(const std::string& existing, const std::string& name) { fs::create_hard_link(existing, name); }
 
+bool SymlinkPathFile(const std::string& target, const std::string& name) {
+  std::error_code error;
+  fs::create_symlink(target, name, error);
+  return !error;
+}
+
 FolderFiles ReadFolderFiles() {
   FolderFiles files;
   for (const auto& entry : fs::directory_iterator(".")) {

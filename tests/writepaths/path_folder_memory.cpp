@@ -87,6 +87,9 @@ void LinkPathFile(const std::string& existing, const std::string& name) {
   memory::Mirror(gPlace->path, TakeChange);
 }
 
+// No symbolic link is ever made in memory.
+bool SymlinkPathFile(const std::string& /*target*/, const std::string& /*name*/) { return false; }
+
 FolderFiles ReadFolderFiles() {
   const FolderFiles program = ProgramView();
   const std::string apart = Differences(program, gPlace->real);

@@ -145,6 +145,15 @@ void CheckEveryCut(const WritePath& path, std::size_t tearAt) {
   DiskRecording recording(folder.path());
   recording.tearAt = tearAt;
   const PathResult run = RunWritePath(path, recording.hook());
+  if (path.foreign != ForeignLink::kNone) {
+    // Refused through another user's link: no change at all reaches the
+    // disk, so no cut can leave one.
+    EXPECT_TRUE(Refused(run)) << "written through another user's link";
+    EXPECT_TRUE(recording.changes().empty()) << "a refused path changed the disk: " << recording.changes().front().call;
+    EXPECT_EQ(ReadDisk(folder.path()), before);
+    fs::current_path(previous);
+    return;
+  }
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(recording.unfollowed().empty()) << "a call the simulated disk cannot follow: " << recording.unfollowed().front();
   const DiskState after = ReadDisk(folder.path());
@@ -193,6 +202,7 @@ void CheckEveryCut(const WritePath& path, std::size_t tearAt) {
 class PowerLoss : public ::testing::TestWithParam<WritePath> {};
 
 TEST_P(PowerLoss, EveryCutLeavesADiskTheProgramReadsRight) {
+  if (!CanPlant(GetParam())) GTEST_SKIP() << "no symbolic link can be made here";
   {
     SCOPED_TRACE("each write whole");
     CheckEveryCut(GetParam(), kWholeWrites);

@@ -219,6 +219,7 @@ void DiskRecording::After(const FileCall& c) {
     case FileCallKind::kReaddir:
     case FileCallKind::kAccess:
     case FileCallKind::kOwner:
+    case FileCallKind::kKeepTime:  // a disk here is names, bytes and modes
       return;
     case FileCallKind::kOpen:
     case FileCallKind::kMkstemp: {

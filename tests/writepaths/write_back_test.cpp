@@ -38,8 +38,12 @@ Reference RunReference(const WritePath& path) {
   const std::size_t start = RealChanges().size();
   FileCallHook none;
   const PathResult done = RunWritePath(path, none);
-  EXPECT_TRUE(done.ended);
-  EXPECT_EQ(done.status, 0) << done.err;
+  if (path.foreign != ForeignLink::kNone) {
+    EXPECT_TRUE(Refused(done)) << "written through another user's link";
+  } else {
+    EXPECT_TRUE(done.ended);
+    EXPECT_EQ(done.status, 0) << done.err;
+  }
   r.after = ReadFolderFiles();
   r.changes.assign(RealChanges().begin() + static_cast<std::ptrdiff_t>(start), RealChanges().end());
   return r;
@@ -60,9 +64,15 @@ class WriteBack : public ::testing::TestWithParam<WritePath> {};
 
 TEST_P(WriteBack, EachChangeWrittenBackLeavesAFolderTheProgramReadsRight) {
   const WritePath& path = GetParam();
+  if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
   const Reference ref = RunReference(path);
   const std::vector<std::string> done = FaultsOfDoneRun(path, ref.before, ref.after);
   ASSERT_TRUE(done.empty()) << done.front();
+  if (path.foreign != ForeignLink::kNone) {
+    // Refused: nothing for the page to write back.
+    EXPECT_TRUE(ref.changes.empty()) << "a refused path changed the player's folder: " << Described(ref.changes.front());
+    return;
+  }
   ASSERT_FALSE(ref.changes.empty());
   const OldOrNew check(path, ref.before, ref.after);
   FolderFiles files = ref.before;
@@ -77,6 +87,8 @@ TEST_P(WriteBack, EachChangeWrittenBackLeavesAFolderTheProgramReadsRight) {
 
 TEST_P(WriteBack, AChangeTheBrowserRefusesIsAFailureSaid) {
   const WritePath& path = GetParam();
+  // A refused path makes no change to refuse.
+  if (path.foreign != ForeignLink::kNone) GTEST_SKIP() << "refused: no change to write back";
   const Reference ref = RunReference(path);
   const OldOrNew check(path, ref.before, ref.after);
   const ProgramTables edited = EditedTables(path);

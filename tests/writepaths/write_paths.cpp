@@ -1,5 +1,7 @@
 #include "tests/writepaths/write_paths.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -88,9 +90,36 @@ HelicopterNames Names() {
 
 bool WritesDatabaseInPlace(const WritePath& p) { return p.refuseNewFiles || p.linkedDatabase; }
 
+#ifdef _WIN32
+constexpr char kOtherUser[] = "S-1-5-21-1000-2000-3000-1001";
+#else
+constexpr char kOtherUser[] = "65533";
+#endif
+
+// The hook of a path with another user's link: inner, with the owner of
+// the link (or of the folder) answered as that user's.
+FileCallHook OwnersOf(const WritePath& path, FileCallHook inner) {
+  // Whose the link, or the folder, is: another user's.
+  const std::string name = path.foreign == ForeignLink::kSymbolic ? ForeignLinkName(path) : "the game folder";
+  return FileCallHook{[inner, name](const FileCall& c) {
+                        FileCallFault fault = inner.before ? inner.before(c) : FileCallFault{};
+                        if (c.kind == FileCallKind::kOwner && c.file == name && fault.error == 0) fault.owner = kOtherUser;
+                        return fault;
+                      },
+                      [inner](const FileCall& c) {
+                        if (inner.after) inner.after(c);
+                      }};
+}
+
 // hook as the path's folder sees it: where no new file may be made, every
-// mkstemp fails with EACCES before hook sees it.
+// mkstemp fails with EACCES before hook sees it; where another user's link
+// is at its name, that user owns it.
 FileCallHook InFolderOf(const WritePath& path, FileCallHook* hook) {
+  if (path.foreign != ForeignLink::kNone) {
+    WritePath plain = path;
+    plain.foreign = ForeignLink::kNone;
+    return OwnersOf(path, InFolderOf(plain, hook));
+  }
   if (!path.refuseNewFiles) return hook != nullptr ? *hook : FileCallHook{};
   return FileCallHook{[hook](const FileCall& c) {
                         if (c.kind == FileCallKind::kMkstemp) return FileCallFault{EACCES};
@@ -152,7 +181,44 @@ bool SameRecord(const std::string& a, const std::string& b, int slot) {
 
 }  // namespace
 
-std::span<const WritePath> WritePaths() { return kWritePaths; }
+std::span<const WritePath> WritePaths() {
+  // Each row, then each with another user's link of each kind at its name.
+  static const std::vector<WritePath> kAll = [] {
+    static std::vector<std::string> names;
+    names.reserve(std::size(kWritePaths) * 2);
+    std::vector<WritePath> all(std::begin(kWritePaths), std::end(kWritePaths));
+    for (const WritePath& row : kWritePaths) {
+      for (const auto& [kind, suffix] :
+           {std::pair{ForeignLink::kSymbolic, "ThroughAnotherUsersLink"}, std::pair{ForeignLink::kHard, "IntoAnotherUsersSecondLink"}}) {
+        WritePath variant = row;
+        variant.foreign = kind;
+        names.push_back(std::string(row.name) + suffix);
+        variant.name = names.back().c_str();
+        all.push_back(variant);
+      }
+    }
+    return all;
+  }();
+  return kAll;
+}
+
+std::string ForeignLinkName(const WritePath& path) {
+  switch (path.kind) {
+    case PathKind::kQuitAndAbort: return "WEAP.DB";
+    case PathKind::kRestore: return path.databaseBackupThere ? "WEAP.DB" : "kor.exe";
+    case PathKind::kExport:
+    case PathKind::kWriteKey: return kLoadoutName;
+    case PathKind::kKeepUnsaved: return UnsavedLoadoutName("kor.exe");
+    default: return "kor.exe";
+  }
+}
+
+bool CanPlant(const WritePath& path) {
+  if (path.foreign != ForeignLink::kSymbolic) return true;
+  PathFolder folder;
+  return SymlinkPathFile(kLinkedFile, "a-link");
+}
+
 
 void PrintTo(const WritePath& path, std::ostream* out) { *out << path.name; }
 
@@ -226,11 +292,34 @@ void SetUpFolder(const WritePath& path) {
       if (path.loadoutThere) {
         RunningProgram earlier;
         StartUp(earlier.console, earlier.tables);
-        KeepUnsaved(earlier, kEarlierDate, nullptr, path);
+        WritePath plain = path;
+        plain.foreign = ForeignLink::kNone;
+        KeepUnsaved(earlier, kEarlierDate, nullptr, plain);
       }
       break;
     default:
       break;
+  }
+  if (path.foreign == ForeignLink::kNone) return;
+  // Another user's link at the name, to a file of the same bytes (or, for a
+  // name not there, of its kind); the file lies beside the game's, so that
+  // the drivers read it with them.
+  const std::string name = ForeignLinkName(path);
+  const FolderFiles now = ReadFolderFiles();
+  std::string bytes;
+  if (const auto there = now.find(name); there != now.end()) {
+    bytes = there->second;
+  } else if (name == "kor.exe") {
+    bytes = image;
+  } else {
+    bytes = WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate);
+  }
+  if (now.count(name) != 0) RemovePathFile(name);
+  PutPathFile(kLinkedFile, bytes);
+  if (path.foreign == ForeignLink::kHard) {
+    LinkPathFile(kLinkedFile, name);
+  } else if (!SymlinkPathFile(kLinkedFile, name)) {
+    ADD_FAILURE() << "no symbolic link can be made here: the path is to be skipped (CanPlant)";
   }
 }
 
@@ -263,7 +352,13 @@ PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgra
     std::optional<RunningProgram> own;
     if (program == nullptr) own.emplace();
     RunningProgram& s = program != nullptr ? *program : *own;
-    StartUp(s.console, s.tables);
+    {
+      // Whose the link is holds from the start, when the game file is opened.
+      FileCallHook owners = OwnersOf(path, FileCallHook{});
+      std::optional<ScopedFileCallHook> hooked;
+      if (path.foreign != ForeignLink::kNone) hooked.emplace(owners);
+      StartUp(s.console, s.tables);
+    }
     if (path.edit != nullptr) path.edit(s.tables);
     if (path.kind == PathKind::kWriteKey) return WriteKey(s, &hook, path);
     return IsExit(path.kind) ? TakeExit(path, s, &hook) : KeepUnsaved(s, kPathDate, &hook, path);
@@ -284,6 +379,11 @@ PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgra
 }
 
 std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFiles& before, const FolderFiles& after) {
+  // Refused through another user's link: nothing written, anywhere.
+  if (path.foreign != ForeignLink::kNone) {
+    if (after == before) return {};
+    return {"a path refused through another user's link wrote: " + Differences(before, after)};
+  }
   const std::string image = TestImage();
   const ProgramTables edited = EditedTables(path);
   FolderFiles expected = before;

@@ -24,6 +24,12 @@ namespace koredit {
 
 enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, kWriteKey, kKeepUnsaved };
 
+// Another user's link at the name a path writes, in a folder they may
+// write: a symbolic link of theirs, or a second link of a file in a folder
+// of theirs. Each row of the table comes with both: the path is refused,
+// and no byte is written, through the link or anywhere.
+enum class ForeignLink : std::uint8_t { kNone, kSymbolic, kHard };
+
 struct WritePath {
   const char* name;
   PathKind kind;
@@ -42,9 +48,16 @@ struct WritePath {
   // writes.
   bool inPlaceMayTear = false;
   bool databaseBackupThere = false;  // a WEAP.DB.orig from an earlier save, which stays as it is
+  ForeignLink foreign = ForeignLink::kNone;
 };
 
 std::span<const WritePath> WritePaths();
+// The name of path's that another user's link stands at, and the file it
+// leads to; and whether this folder can hold that link (a symbolic one
+// cannot be made in memory, nor on Windows without a privilege).
+std::string ForeignLinkName(const WritePath& path);
+inline constexpr char kLinkedFile[] = "elsewhere.secret";
+bool CanPlant(const WritePath& path);
 void PrintTo(const WritePath& path, std::ostream* out);
 
 bool IsExit(PathKind kind);
@@ -99,6 +112,10 @@ struct RunningProgram {
   Console console{terminal};
   ProgramTables tables;
 };
+
+// Whether a path that should be refused was: not done (a verb's or W's
+// status not 0, an exit waiting at the menu after its failure).
+inline bool Refused(const PathResult& r) { return !(r.ended && r.status == 0); }
 
 // Runs path in the current folder, set up by SetUpFolder, with hook
 // installed for the path's own calls: start-up and the edits go without it.
