@@ -202,10 +202,12 @@ TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
     EXPECT_EQ(o.status, 1) << name;
     EXPECT_NE(o.err.find("koredit: " + name + " is the game folder's "), std::string::npos) << o.err;
   }
-  // Nor any name they or their backups may have, in any case, there or
-  // not: a loadout file by such a name would be taken for the game's.
+  // Nor any name they or their backups may have, in any case and as
+  // Windows resolves it, there or not: a loadout file by such a name would
+  // be taken for the game's.
   fs::remove("kor.exe.orig");
-  for (const char* name : {"kor.exe.orig", "KOR.EXE.orig", "Kor.Exe", "weap.db", "WEAP.DB.orig", "readme.doc"}) {
+  for (const char* name : {"kor.exe.orig", "KOR.EXE.orig", "Kor.Exe", "weap.db", "WEAP.DB.orig", "readme.doc",
+                           "kor.exe.orig.1.", "WEAP.DB.orig.2 "}) {
     const VerbOutput o =
         RunVerbInto([&](std::ostream& out, std::ostream& err) { return RunExport(File(name), "2026-12-23", out, err); });
     EXPECT_EQ(o.status, 1) << name;

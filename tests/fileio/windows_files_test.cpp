@@ -212,6 +212,20 @@ TEST(WindowsTemporaryFiles, AreMadeHidden) {
   EXPECT_TRUE(IsHidden(moved));
 }
 
+// Where linkError is given, the file system cannot refuse an existing name
+// in a rename (EINVAL for the flag), so that a new file is put in place by
+// a second name, or where the link fails with linkError (EPERM: no hard
+// links either), by a plain rename once the name is seen free.
+FileCallHook RenameRefusingNoName(std::optional<int> linkError) {
+  return FileCallHook{[linkError](const FileCall& call) {
+                        if (!linkError) return FileCallFault{};
+                        if (call.kind == FileCallKind::kRename && call.offset == 1) return FileCallFault{EINVAL};
+                        if (call.kind == FileCallKind::kLink) return FileCallFault{*linkError};
+                        return FileCallFault{};
+                      },
+                      {}};
+}
+
 TEST(WindowsTemporaryFiles, TheFilesTheyBecomeAreHiddenOnlyWhereTheOldOnesWere) {
   const struct {
     const char* what;
@@ -219,8 +233,13 @@ TEST(WindowsTemporaryFiles, TheFilesTheyBecomeAreHiddenOnlyWhereTheOldOnesWere) 
     std::optional<DWORD> old;  // the attributes of the file replaced, if any
     bool create = false;       // made with CreateFileSafely, else ReplaceFile
     bool hidden;
+    // Where given, the rename cannot refuse a name, and the link fails with
+    // this (0: it works).
+    std::optional<int> linkError = std::nullopt;
   } cases[] = {
       {"a new backup", "kor.exe.orig", std::nullopt, true, false},
+      {"a new backup, by a second name", "kor.exe.orig", std::nullopt, true, false, 0},
+      {"a new backup, by a rename once its name is seen free", "kor.exe.orig", std::nullopt, true, false, EPERM},
       {"a new export", "a.txt", std::nullopt, false, false},
       {"a visible file replaced", "WEAP.DB", FILE_ATTRIBUTE_NORMAL, false, false},
       {"a hidden file replaced", "WEAP.DB", FILE_ATTRIBUTE_HIDDEN, false, true},
@@ -235,11 +254,14 @@ TEST(WindowsTemporaryFiles, TheFilesTheyBecomeAreHiddenOnlyWhereTheOldOnesWere) 
     }
     const int fd = native::Open(folder.path().string().c_str(), O_RDONLY | O_DIRECTORY, 0);
     ASSERT_GE(fd, 0);
+    FileCallHook hook = RenameRefusingNoName(c.linkError);
+    FileCallHook* previous = SetFileCallHook(&hook);
     if (c.create) {
       CreateFileSafely(fd, c.name, "new bytes", c.name, 0644);
     } else {
       ReplaceFile(fd, c.name, "new bytes", c.name);
     }
+    SetFileCallHook(previous);
     native::Close(fd);
     EXPECT_EQ(IsHidden(file), c.hidden) << c.what;
     EXPECT_EQ(ReadFileBytes(file), "new bytes") << c.what;

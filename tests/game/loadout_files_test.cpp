@@ -65,6 +65,12 @@ FileIdentity IdentityOfPath(const std::string& path) {
 
 std::string Said(const LoadoutWriteReport& r) { return r.failure ? FailureMessage(*r.failure) : std::string(); }
 
+#ifdef _WIN32
+constexpr bool kResolvesAsWindows = true;  // the system drops a name's trailing dots and spaces
+#else
+constexpr bool kResolvesAsWindows = false;
+#endif
+
 class LoadoutFiles : public ::testing::Test {
  protected:
   LoadoutFiles() {
@@ -176,6 +182,12 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
       {"a numbered original's name", [] {}, "kor.exe.orig.3", Devices::kWritten, LoadoutWrite::kOwnName},
       {"the database's numbered original's name, in another case", [] {}, "Weap.Db.ORIG.12", Devices::kRefused,
        LoadoutWrite::kOwnName},
+      {"a numbered original's name with a dot after it", [] {}, "kor.exe.orig.1.", Devices::kWritten,
+       LoadoutWrite::kOwnName},
+      // On Windows the name leads to the numbered original itself.
+      {"a numbered original there, by a name Windows resolves to it",
+       [] { WriteFileBytes("kor.exe.orig.1", "MZ the original"); }, "KOR.EXE.ORIG.1 .", Devices::kWritten,
+       kResolvesAsWindows ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName, kResolvesAsWindows ? "kor.exe.orig.1" : ""},
       // In the game folder, a second link of the user's own is written in
       // place, as anywhere; one of another user's is refused.
       {"a second link of another user's file in the game folder", [&] {

@@ -43,9 +43,9 @@ grep -q "^koredit: cannot work in .*NONE.TXT" "$WORK/err" || fail "a file that i
 
 # The game's own files under the names Windows resolves to them: refused,
 # and nothing is made. kor.exe.orig is not there yet: its name with a dot
-# after it must not make it.
+# after it must not make it, nor a numbered original's.
 record_files
-for name in 'kor.exe.orig.' 'KOR.EXE ' 'weap.db' 'WEAP.DB.orig . ' 'Readme.Doc.'; do
+for name in 'kor.exe.orig.' 'KOR.EXE ' 'weap.db' 'WEAP.DB.orig . ' 'Readme.Doc.' 'kor.exe.orig.1.' 'Weap.Db.Orig.2 '; do
   run 1 --export "$WIN_GAME\\$name" "$WIN_GAME"
   grep -q "^koredit: " "$WORK/err" || fail "--export '$name' said: $(cat "$WORK/err")"
   assert_nothing_written
