@@ -357,7 +357,7 @@ const cases = {
     await waitForText(page, "Enter Choice");
     const second = await browserContext.newPage();
     await openOn(second, origin, "opfs=held");
-    await waitForText(second, "Permission denied: kor.exe (another koredit has this folder open)");
+    await waitForText(second, "kor.exe is locked by another program (another koredit on this folder, or any");
     await waitForText(second, "Hit any key to return to the page");
     await second.keyboard.press("Enter");
     await endedState(second);
