@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
   terminal.reset();
   const RunEnd finish = FinishRun(end, tables, keeper);
   for (const std::string& line : finish.errorLines) std::fprintf(stderr, "koredit: %s\n", line.c_str());
+  // Started away from the game (koredit.exe double-clicked in its own
+  // folder): where it looked, and how to start it on the game folder, for
+  // a window still there to show it.
+  if (finish.status != 0 && finish.signal == 0 && !EndsAsHangUp(end)) SayWhenNoGameFolder(std::cerr);
   if (!finish.reportLine.empty()) std::printf("koredit: %s\n", finish.reportLine.c_str());
   std::fflush(nullptr);
   EndRun(finish.signal);

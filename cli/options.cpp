@@ -22,8 +22,14 @@ const char kUsage[] =
 // the whole of it stands above the prompt; the rest is in the man page.
 const char kAbout[] = "Edit the weapon loadouts of the four helicopters stored in kor.exe.\n";
 
+// On Windows it names a Windows path and the manual beside koredit.exe in
+// the zip, which has no man page.
 const char kHelp[] =
+#ifdef _WIN32
+    "koredit C:\\Games\\KOR: the full-screen editor of a game folder (default: here).\n"
+#else
     "koredit alone is the full-screen editor of the game folder DIR (default: here).\n"
+#endif
     "  --list           print the forty slots as a table\n"
     "  --export FILE    write the slots as a loadout file (- for standard output)\n"
     "  --import FILE    write a loadout file's slots and names as Q S does\n"
@@ -34,7 +40,11 @@ const char kHelp[] =
     "  --force          write a doubtful kor.exe or backup, or --export over any file\n"
     "  --no-backup      save without keeping the originals\n"
     "  --names          with --export: write weapon \"NAME\" for weapon N\n"
+#ifdef _WIN32
+    "Enter edits, Q S saves, Esc Q quits, ? help; more in koredit-manual.txt.\n";
+#else
     "Enter edits, Q S saves, Esc Q quits, Ctrl+Z undoes, ? help; more in man koredit.\n";
+#endif
 
 namespace {
 
@@ -78,6 +88,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     const std::string& a = arguments[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
+      continue;
+    }
+    // Windows' own way to ask a program for its help, on both systems.
+    if (!optionsEnded && (a == "/?" || a == "-?")) {
+      help = true;
       continue;
     }
     if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {

@@ -46,6 +46,23 @@ bool EnterGameFolder(const Options& options, std::ostream& err) {
   }
 }
 
+std::string NoGameFolderNote(const std::string& folder) {
+  return "koredit looked for the game in this folder, which has no WEAP.DB:\n"
+         "  " + PrintableName(folder) + "\n"
+#ifdef _WIN32
+         "To start koredit on the game folder (the one with KOR.EXE and WEAP.DB),\n"
+         "drag that folder, or its KOR.EXE, onto koredit.exe; or make a shortcut to\n"
+         "koredit.exe with the folder as its argument, as in: koredit.exe C:\\Games\\KOR\n";
+#else
+         "To start koredit on the game folder (the one with kor.exe and WEAP.DB),\n"
+         "start it there, or name the folder: koredit /path/to/kor\n";
+#endif
+}
+
+void SayWhenNoGameFolder(std::ostream& err) {
+  if (const std::optional<std::string> folder = FolderWithoutDatabase()) err << NoGameFolderNote(*folder);
+}
+
 int RunVerb(const Options& options, std::ostream& out, std::ostream& err) {
   const bool takesFile = options.verb == Verb::kExport || options.verb == Verb::kImport ||
                          (options.verb == Verb::kDiff && options.against != kAgainstDefaults);

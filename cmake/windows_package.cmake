@@ -8,9 +8,19 @@
 # cmake/windows_zip.cmake packs it (make windows).
 set(koredit_zip_folder koredit-${PROJECT_VERSION})
 install(TARGETS koredit RUNTIME DESTINATION ${koredit_zip_folder})
-# The name game/game_files.cpp looks for beside koredit.exe. The help text
-# has DOS line ends already and keeps its bytes.
-install(FILES docs/README.DOC DESTINATION ${koredit_zip_folder} RENAME koredit-help.txt)
+# The help text, under the name game/game_files.cpp looks for beside
+# koredit.exe, says where to start koredit as Windows does it (dragged
+# onto, a shortcut, C:\Games\KOR), the rest of it as README.DOC has it.
+install(CODE "
+  execute_process(
+    COMMAND \"${CMAKE_COMMAND}\" \"-DIN=${CMAKE_CURRENT_SOURCE_DIR}/docs/README.DOC\"
+            \"-DSTART=${CMAKE_CURRENT_SOURCE_DIR}/docs/windows/help-start.txt\"
+            \"-DOUT=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${koredit_zip_folder}/koredit-help.txt\"
+            -P \"${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_help_text.cmake\"
+    RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(failed OR NOT said STREQUAL \"\")
+    message(FATAL_ERROR \"koredit-help.txt for the zip: \${failed} \${said}\")
+  endif()")
 
 # The texts written for the zip, each its source and its name there, given
 # CR LF line ends and the version as they are installed, so that each

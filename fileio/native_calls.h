@@ -110,4 +110,13 @@ int EnterFolder(const char* path);
 ssize_t ProgramPath(char* buffer, std::size_t size);
 ssize_t OpenFilePath(int fd, char* buffer, std::size_t size);
 
+#ifdef _WIN32
+// Where the Windows calls look for path, named from the current folder:
+// the full path by Windows' rules, in the form that takes any length
+// ("\\?\C:\...", "\\?\UNC\server\share\..."), or a device's
+// ("\\.\NUL"). A name within the folder entered is opened through that
+// folder's handle, at the path given here for it. Never shown to the user.
+std::string SystemPathOf(const char* path);
+#endif
+
 }  // namespace koredit::native

@@ -1,8 +1,15 @@
-// The POSIX file calls made of Win32 ones. A descriptor is a small number in
-// a table of handles; a folder's descriptor also keeps the folder's full
-// path, which the calls within it put before a name. Paths are UTF-8 here
-// and UTF-16 at every Win32 call; '/' and '\' both separate names.
+// The POSIX file calls made of Win32 ones, and of the NT calls beneath them
+// where a name is opened within a folder held open. A descriptor is a small
+// number in a table of handles. A name within an open folder (and, once a
+// folder is entered, a relative name) is opened through the folder's own
+// handle, as openat opens it through the folder's descriptor, so that
+// whatever becomes of the folder's path (renamed, a junction on it turned
+// elsewhere) the calls stay within the folder opened; any other path is
+// made full by Windows' rules and handed to the system in the form that
+// takes any length ("\\?\C:\..."). Paths are UTF-8 here and UTF-16 at every
+// system call; '/' and '\' both separate names.
 #include <windows.h>
+#include <winternl.h>
 #include <winioctl.h>
 #include <aclapi.h>
 #include <bcrypt.h>
@@ -13,10 +20,12 @@
 #include <cwchar>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fileio/native_calls.h"
+#include "fileio/paths.h"
 #include "fileio/windows_errors.h"
 
 namespace koredit::native {
@@ -33,12 +42,54 @@ constexpr ULONGLONG kLockOffset = 1ULL << 62;
 // Seconds between 1601-01-01 (FILETIME's start) and 1970-01-01.
 constexpr long long kEpochDifference = 11644473600LL;
 
+// The NT calls' answers this layer tells apart (ntstatus.h's values).
+constexpr NTSTATUS kStatusObjectNameCollision = static_cast<NTSTATUS>(0xC0000035L);
+constexpr NTSTATUS kStatusFileIsADirectory = static_cast<NTSTATUS>(0xC00000BAL);
+constexpr NTSTATUS kStatusCannotDelete = static_cast<NTSTATUS>(0xC0000121L);
+// Windows' error for a folder where a file was asked for, which the
+// headers lack.
+constexpr DWORD kErrorDirectoryNotSupported = 336;
+// The information classes of NtSetInformationFile this layer gives, some
+// of them past the ones winternl.h names.
+constexpr ULONG kFileRenameInformation = 10;
+constexpr ULONG kFileLinkInformation = 11;
+constexpr ULONG kFileDispositionInformation = 13;
+constexpr ULONG kFileDispositionInformationEx = 64;
+constexpr ULONG kFileRenameInformationEx = 65;
+// Their flags: a rename that replaces, with POSIX semantics (the file
+// replaced may be open); a removal with POSIX semantics (the name goes at
+// once) that a read-only file does not stop.
+constexpr ULONG kRenameReplaceIfExists = 0x1;
+constexpr ULONG kRenamePosixSemantics = 0x2;
+constexpr ULONG kDispositionDelete = 0x1;
+constexpr ULONG kDispositionPosixSemantics = 0x2;
+constexpr ULONG kDispositionIgnoreReadOnly = 0x10;
+
 int Fail(int err) {
   errno = err;
   return -1;
 }
 
 int FailWithLastError() { return Fail(ErrnoOfWindowsError(GetLastError())); }
+
+// The Windows error of an NT call's failure, as the Win32 call over it
+// would have set it.
+DWORD ErrorOfStatus(NTSTATUS status) {
+  if (status == kStatusFileIsADirectory) return kErrorDirectoryNotSupported;
+  return RtlNtStatusToDosError(status);
+}
+
+int FailWithStatus(NTSTATUS status) { return Fail(ErrnoOfWindowsError(ErrorOfStatus(status))); }
+
+// NtSetInformationFile, with its information class as the number the
+// system takes: ntdll's own, found once.
+NTSTATUS SetInformation(HANDLE file, void* information, ULONG size, ULONG kind) {
+  using Call = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
+  static const Call call = reinterpret_cast<Call>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
+  IO_STATUS_BLOCK io{};
+  return call(file, &io, information, size, kind);
+}
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
@@ -67,7 +118,10 @@ bool IsAbsolute(const std::wstring& path) {
 
 struct Descriptor {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::wstring path;  // the full path it was opened by
+  // The full path it was opened by, as Windows' rules make it, for what
+  // Windows' own rules must resolve from it ("..", a device's name) and to
+  // be told as the current folder.
+  std::wstring path;
   bool folder = false;
   bool disk = true;    // a file with positions (not a console or a pipe)
   bool append = false;
@@ -129,37 +183,121 @@ std::shared_ptr<Descriptor> Take(int fd) {
   return entry != nullptr ? std::move(*entry) : nullptr;
 }
 
-// The full path of name within folder, or an empty one with errno set.
-std::wstring PathIn(int folder, const char* name) {
-  std::wstring path = Wide(name);
-  if (path.empty()) {
-    errno = ENOENT;
-    return {};
-  }
-  if (folder != AT_FDCWD && !IsAbsolute(path)) {
-    const std::shared_ptr<Descriptor> d = Find(folder);
-    if (!d) return {};
-    if (!d->folder) {
-      errno = ENOTDIR;
-      return {};
-    }
-    std::wstring within = d->path;
-    if (!within.empty() && !IsSeparator(within.back())) within += L'\\';
-    path = within + path;
-  }
-  for (wchar_t& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return path;
-}
+bool StartsWith(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
 
+// The path made full from the process's current folder by Windows' rules
+// ("." and ".." taken out, '/' as a backslash, trailing dots and spaces
+// dropped; a device's name as the device's path, such as \\.\NUL). A path
+// in the form of any length is the system's as it is.
 std::wstring FullPath(const std::wstring& path) {
+  if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\??\\")) return path;
   const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
   std::wstring full(n, L'\0');
   const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
   full.resize(got < n ? got : 0);
   return full.empty() ? path : full;
+}
+
+std::wstring LongPath(const std::wstring& full) { return Wide(WindowsLongPath(Narrow(full))); }
+
+std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
+  if (name.empty()) return folder;
+  return folder.empty() || IsSeparator(folder.back()) ? folder + name : folder + L"\\" + name;
+}
+
+// The folder entered last (EnterFolder), held open for as long as it is the
+// current one: relative names are opened through its handle. Should the
+// process's current folder change by any other way (a call of the runtime),
+// that one is the current folder again. The handle is shared whole, as a
+// file's are, so that the folder can still be removed once it is left.
+struct EnteredFolder {
+  std::shared_ptr<Descriptor> folder;
+  std::wstring processFolder;  // the process's current folder as it was once this one was entered
+};
+std::mutex gEnteredMutex;
+EnteredFolder gEntered;
+
+std::wstring ProcessFolder() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return {};
+  std::wstring here(n, L'\0');
+  const DWORD got = GetCurrentDirectoryW(n, here.data());
+  here.resize(got < n ? got : 0);
+  return here;
+}
+
+std::shared_ptr<Descriptor> CurrentFolderHeld() {
+  std::lock_guard<std::mutex> hold(gEnteredMutex);
+  if (gEntered.folder && ProcessFolder() != gEntered.processFolder) gEntered = EnteredFolder{};
+  return gEntered.folder;
+}
+
+// Where the name a call is given lies: within a folder this layer holds
+// open, found through its handle (name within it, "" for the folder
+// itself), or else at path, full and in the form of any length.
+struct Place {
+  std::shared_ptr<Descriptor> folder;
+  std::wstring name;
+  std::wstring path;
+  std::wstring full;  // the full path, as a descriptor keeps it
+
+  // The last name, as Windows resolves it.
+  std::wstring LastName() const {
+    const std::wstring& of = folder ? name : full;
+    const std::size_t separator = of.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? of : of.substr(separator + 1);
+  }
+};
+
+Place PlaceOfFullPath(const std::wstring& path) {
+  Place p;
+  p.full = FullPath(path);
+  p.path = LongPath(p.full);
+  return p;
+}
+
+// Where name, named within folder (an open folder, or AT_FDCWD), lies; or
+// nullopt with errno set.
+std::optional<Place> PlaceOf(int folder, const char* name) {
+  std::wstring path = Wide(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  if (IsAbsolute(path)) return PlaceOfFullPath(path);
+  std::shared_ptr<Descriptor> within;
+  if (folder == AT_FDCWD) {
+    within = CurrentFolderHeld();
+  } else {
+    within = Find(folder);
+    if (!within) return std::nullopt;
+    if (!within->folder) {
+      errno = ENOTDIR;
+      return std::nullopt;
+    }
+  }
+  if (!within) return PlaceOfFullPath(path);
+  const std::optional<std::string> there = WindowsNameWithin(Narrow(path));
+  // A name Windows' own rules must resolve ("..", a device's) is resolved
+  // from the folder's path.
+  if (!there) return PlaceOfFullPath(Joined(within->path, path));
+  Place p;
+  p.folder = within;
+  p.name = Wide(*there);
+  p.full = Joined(within->path, p.name);
+  return p;
+}
+
+// The full path of place in the NT calls' own form: \??\C:\x for
+// \\?\C:\x.
+std::wstring NtPath(const Place& place) {
+  const std::wstring& path = place.path;
+  if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return L"\\??\\" + path.substr(4);
+  return path;
 }
 
 bool IsNameSurrogate(DWORD tag) { return (tag & 0x20000000) != 0; }
@@ -175,18 +313,52 @@ bool IsLink(HANDLE handle) {
 // Every file is opened to be shared whole, so that a rename or a removal
 // of an open file works as on Linux.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// A folder held open may not be renamed or removed meanwhile, so that the
-// path its descriptor keeps names it as long as it is open.
+// A folder opened as one may not be renamed or removed meanwhile, so that
+// the path its descriptor keeps (for what Windows' own rules resolve from
+// it) names it as long as it is open.
 constexpr DWORD kShareFolder = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-// Opens path; a link at the name is followed unless follow is false, when
+// Opens name within the folder held (NtCreateFile with the folder's handle
+// as the root, the name's case ignored as Win32's calls ignore it).
+HANDLE OpenWithin(const Place& place, DWORD access, DWORD disposition, DWORD attributes, ULONG options, DWORD share,
+                  bool* made) {
+  UNICODE_STRING name{};
+  name.Buffer = const_cast<wchar_t*>(place.name.c_str());
+  name.Length = name.MaximumLength = static_cast<USHORT>(place.name.size() * sizeof(wchar_t));
+  OBJECT_ATTRIBUTES object{};
+  InitializeObjectAttributes(&object, &name, OBJ_CASE_INSENSITIVE, place.folder->handle, nullptr);
+  ULONG how = FILE_OPEN;
+  if (disposition == CREATE_NEW) how = FILE_CREATE;
+  if (disposition == OPEN_ALWAYS) how = FILE_OPEN_IF;
+  IO_STATUS_BLOCK io{};
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const NTSTATUS status =
+      NtCreateFile(&h, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &object, &io, nullptr, attributes, share, how,
+                   options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT, nullptr, 0);
+  if (status < 0) {
+    SetLastError(ErrorOfStatus(status));
+    return INVALID_HANDLE_VALUE;
+  }
+  if (made != nullptr) *made = io.Information == FILE_CREATED;
+  return h;
+}
+
+// Opens place: a link at the name is followed unless follow is false, when
 // the link itself is opened. Returns the handle or INVALID_HANDLE_VALUE with
-// GetLastError set.
-HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD attributes, bool follow,
-                  DWORD share = kShareAll) {
-  DWORD flags = attributes | FILE_FLAG_BACKUP_SEMANTICS;
-  if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+// GetLastError set; made tells whether the file was made by it.
+HANDLE OpenAt(const Place& place, DWORD access, DWORD disposition, DWORD attributes, bool follow,
+              DWORD share = kShareAll, bool* made = nullptr) {
+  const auto open = [&](bool noFollow) {
+    if (place.folder)
+      return OpenWithin(place, access, disposition, attributes, noFollow ? FILE_OPEN_REPARSE_POINT : 0, share, made);
+    const DWORD flags = attributes | FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = CreateFileW(place.path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    if (made != nullptr)
+      *made = h != INVALID_HANDLE_VALUE &&
+              (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
+    return h;
+  };
+  HANDLE h = open(!follow);
   if (h != INVALID_HANDLE_VALUE && !follow && disposition == OPEN_EXISTING) {
     // A reparse point that is no link (a file of a cloud folder, a
     // deduplicated file) is opened as the file it is.
@@ -194,11 +366,34 @@ HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWO
     if (GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !IsNameSurrogate(tag.ReparseTag)) {
       CloseHandle(h);
-      h = CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      h = open(false);
     }
   }
   return h;
 }
+
+// The attributes of the file at place, its link not followed, or
+// INVALID_FILE_ATTRIBUTES where there is none.
+DWORD AttributesAt(const Place& place) {
+  HANDLE h = OpenAt(place, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(h, &info) != FALSE;
+  CloseHandle(h);
+  return known ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// Gives the open file attributes (FILE_ATTRIBUTE_NORMAL for none), its
+// times as they are; a Windows error code.
+DWORD SetAttributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) ? ERROR_SUCCESS : GetLastError();
+}
+
+// A name that begins with a dot is one Linux keeps out of sight: a file
+// made under it is hidden here too, as koredit's temporary files are.
+bool IsHiddenName(const std::wstring& name) { return !name.empty() && name.front() == L'.'; }
 
 long long UnixSeconds(const FILETIME& t) {
   const ULONGLONG ticks = (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -252,30 +447,31 @@ DWORD DispositionOf(int flags) {
   return OPEN_EXISTING;
 }
 
-int OpenPath(const std::wstring& path, int flags, mode_t mode) {
-  if (path.empty()) return -1;
+int OpenPlace(const std::optional<Place>& place, int flags, mode_t mode) {
+  if (!place) return -1;
   const DWORD disposition = DispositionOf(flags);
   // A new file's mode without a write bit makes it read-only; the handle
   // that makes it may write it all the same, as on Linux.
-  const DWORD attributes = (mode & 0222) == 0 && (flags & O_CREAT) != 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  DWORD attributes = (mode & 0222) == 0 && (flags & O_CREAT) != 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  if ((flags & O_CREAT) != 0 && IsHiddenName(place->LastName()))
+    attributes = (attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_HIDDEN;
   // O_EXCL makes a new file where a link is and never follows one.
   const bool follow = (flags & O_NOFOLLOW) == 0 && disposition != CREATE_NEW;
-  HANDLE h = OpenHandle(path, AccessOf(flags), disposition, attributes, follow,
-                        (flags & O_DIRECTORY) != 0 ? kShareFolder : kShareAll);
-  const bool made = h != INVALID_HANDLE_VALUE &&
-                    (disposition == CREATE_NEW || (disposition == OPEN_ALWAYS && GetLastError() != ERROR_ALREADY_EXISTS));
+  bool made = false;
+  HANDLE h = OpenAt(*place, AccessOf(flags), disposition, attributes, follow,
+                    (flags & O_DIRECTORY) != 0 ? kShareFolder : kShareAll, &made);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // Windows refuses to open a folder for writing as access denied.
     if (code == ERROR_ACCESS_DENIED && (flags & O_ACCMODE) != O_RDONLY) {
-      const DWORD attrs = GetFileAttributesW(path.c_str());
+      const DWORD attrs = AttributesAt(*place);
       if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(EISDIR);
     }
     return Fail(ErrnoOfWindowsError(code));
   }
   auto d = std::make_shared<Descriptor>();
   d->handle = h;
-  d->path = FullPath(path);
+  d->path = place->full;
   d->disk = GetFileType(h) == FILE_TYPE_DISK;
   d->append = (flags & O_APPEND) != 0;
   if (d->disk) {
@@ -394,10 +590,9 @@ int LinkTargetOf(HANDLE h, std::string& target) {
   return 0;
 }
 
-// What the link at path leads to, as the link names it.
-int LinkTarget(const std::wstring& path, std::string& target) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+// What the link at place leads to, as the link names it.
+int LinkTarget(const Place& place, std::string& target) {
+  HANDLE h = OpenAt(place, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
   if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
   const int rc = LinkTargetOf(h, target);
   const int err = errno;
@@ -456,8 +651,9 @@ std::string SidText(PSID sid) {
 }
 
 // A second handle of the open file of handle with access, or
-// INVALID_HANDLE_VALUE: the rights to read or change a file's security are
-// ones its handle may not have been opened with.
+// INVALID_HANDLE_VALUE: the rights to read or change a file's security, or
+// to write its attributes, are ones its handle may not have been opened
+// with.
 HANDLE WithAccess(HANDLE handle, DWORD access) {
   return ReOpenFile(handle, access, kShareAll, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
 }
@@ -539,36 +735,180 @@ int KeepAttributes(HANDLE from, HANDLE to) {
   return 0;
 }
 
-// The rename of POSIX, which replaces a file that is still open: Windows 10
-// has it on NTFS for files opened to share their deletion, as this layer
-// opens every file.
-bool RenameWithPosixSemantics(const std::wstring& source, const std::wstring& target) {
-  HANDLE h = CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, kShareAll,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const std::wstring full = FullPath(target);
-  const std::size_t bytes = full.size() * sizeof(wchar_t);
-  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes + sizeof(wchar_t), 0);
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(bytes);
-  std::memcpy(rename->FileName, full.c_str(), bytes + sizeof(wchar_t));
-  // FileRenameInfoEx, which older headers lack.
-  constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-  const BOOL ok = SetFileInformationByHandle(h, kRenameInfoEx, buffer.data(), static_cast<DWORD>(buffer.size()));
-  const DWORD code = GetLastError();
-  CloseHandle(h);
-  SetLastError(code);
-  return ok != FALSE;
+// FILE_RENAME_INFORMATION and FILE_LINK_INFORMATION, whose first byte is
+// ReplaceIfExists, and FILE_RENAME_INFORMATION_EX, with its flags there.
+struct RenameInformation {
+  ULONG flags;
+  HANDLE root;
+  ULONG length;
+  WCHAR name[1];
+};
+
+// Gives the open file the name of place (in place of its own, or as a
+// second one for kFileLinkInformation): within the folder held (its
+// handle as the root), or at its full path.
+NTSTATUS SetName(HANDLE file, const Place& place, ULONG kind, ULONG flags) {
+  const std::wstring name = place.folder ? place.name : NtPath(place);
+  const std::size_t bytes = name.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(offsetof(RenameInformation, name) + bytes + sizeof(wchar_t), 0);
+  auto* info = reinterpret_cast<RenameInformation*>(buffer.data());
+  info->flags = flags;
+  info->root = place.folder ? place.folder->handle : nullptr;
+  info->length = static_cast<ULONG>(bytes);
+  std::memcpy(info->name, name.data(), bytes);
+  return SetInformation(file, buffer.data(), static_cast<ULONG>(buffer.size()), kind);
 }
 
-// Renames source over target: with POSIX semantics where the file system
-// has them, else as Windows always did, which fails where target is open.
-int RenameReplacing(const std::wstring& source, const std::wstring& target) {
-  if (RenameWithPosixSemantics(source, target)) return 0;
-  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-  return FailWithLastError();
+// A file given a name that is not hidden from a hidden one (a temporary
+// file) comes out hidden only where the file at the new name was: it is
+// made visible before the name is given, and hidden again should the name
+// not be given.
+class ShownUnderNewName {
+ public:
+  ShownUnderNewName() = default;
+  ShownUnderNewName(const ShownUnderNewName&) = delete;
+  ShownUnderNewName& operator=(const ShownUnderNewName&) = delete;
+  ~ShownUnderNewName() {
+    if (changer_ != INVALID_HANDLE_VALUE) CloseHandle(changer_);
+  }
+
+  // For the file open as h, named from, to be named to: a Windows error
+  // code.
+  DWORD Show(HANDLE h, const Place& from, const Place& to) {
+    FILE_BASIC_INFO basic{};
+    if (!IsHiddenName(from.LastName()) || IsHiddenName(to.LastName()) ||
+        !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_HIDDEN) == 0)
+      return ERROR_SUCCESS;
+    const DWORD replaced = AttributesAt(to);
+    if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_HIDDEN) != 0) return ERROR_SUCCESS;
+    changer_ = WithAccess(h, FILE_WRITE_ATTRIBUTES);
+    if (changer_ == INVALID_HANDLE_VALUE) return GetLastError();
+    attributes_ = basic.FileAttributes;
+    return SetAttributes(changer_, attributes_ & ~FILE_ATTRIBUTE_HIDDEN);
+  }
+
+  // Once the name was given, or was not.
+  void Named(bool given) {
+    if (!given && changer_ != INVALID_HANDLE_VALUE && attributes_ != 0) SetAttributes(changer_, attributes_);
+  }
+
+ private:
+  HANDLE changer_ = INVALID_HANDLE_VALUE;
+  DWORD attributes_ = 0;  // the file's attributes before, once made visible
+};
+
+enum class AtNewName { kRefused, kReplaced };
+
+// Renames from (its link itself, never followed) to to. A file at to is
+// refused (EEXIST) or replaced: with POSIX semantics where the file system
+// has them (Windows 10 on NTFS, for files opened to share their deletion,
+// as this layer opens every file), so that the file replaced may be open
+// and held, the caller's descriptor of it, stays open for it; elsewhere as
+// Windows always did, which replaces no open file: held is closed first.
+// held is closed by the time it returns, whatever the outcome. The file
+// comes out hidden as ShownUnderNewName says.
+int Rename(const std::optional<Place>& from, const std::optional<Place>& to, AtNewName atNewName,
+           std::shared_ptr<Descriptor> held = nullptr) {
+  const auto closeHeld = [&held] {
+    if (held) CloseHandle(held->handle);
+    held.reset();
+  };
+  if (!from || !to) {
+    const int err = errno;
+    closeHeld();
+    return Fail(err);
+  }
+  HANDLE h = OpenAt(*from, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    closeHeld();
+    return Fail(ErrnoOfWindowsError(code));
+  }
+  NTSTATUS status;
+  {
+    ShownUnderNewName shown;
+    if (const DWORD code = shown.Show(h, *from, *to); code != ERROR_SUCCESS) {
+      CloseHandle(h);
+      closeHeld();
+      return Fail(ErrnoOfWindowsError(code));
+    }
+    if (atNewName == AtNewName::kRefused) {
+      status = SetName(h, *to, kFileRenameInformation, 0);
+    } else {
+      status = SetName(h, *to, kFileRenameInformationEx, kRenameReplaceIfExists | kRenamePosixSemantics);
+      if (status < 0) {
+        closeHeld();
+        status = SetName(h, *to, kFileRenameInformation, kRenameReplaceIfExists);
+      }
+    }
+    closeHeld();
+    shown.Named(status >= 0);
+  }
+  CloseHandle(h);
+  if (status == kStatusObjectNameCollision) return Fail(EEXIST);
+  return status < 0 ? FailWithStatus(status) : 0;
+}
+
+// Gives the file at from (its link itself, never followed) the second name
+// to, refused (EEXIST) where to exists; EPERM where the file system has no
+// hard links (FAT). The file comes out hidden as ShownUnderNewName says.
+int Link(const std::optional<Place>& from, const std::optional<Place>& to) {
+  if (!from || !to) return -1;
+  HANDLE h = OpenAt(*from, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  NTSTATUS status;
+  {
+    ShownUnderNewName shown;
+    if (const DWORD code = shown.Show(h, *from, *to); code != ERROR_SUCCESS) {
+      CloseHandle(h);
+      return Fail(ErrnoOfWindowsError(code));
+    }
+    status = SetName(h, *to, kFileLinkInformation, 0);
+    shown.Named(status >= 0);
+  }
+  CloseHandle(h);
+  if (status == kStatusObjectNameCollision) return Fail(EEXIST);
+  const DWORD code = status < 0 ? ErrorOfStatus(status) : ERROR_SUCCESS;
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return Fail(EPERM);
+  return status < 0 ? FailWithStatus(status) : 0;
+}
+
+// Removes the name at place (a link itself, never what it leads to), with
+// POSIX semantics where the file system has them, so that the name goes at
+// once; else the name goes once the file's last handle is closed. Removing
+// a name is the folder's matter, as on Linux: a read-only file goes all the
+// same.
+int Remove(const Place& place) {
+  HANDLE h = OpenAt(place, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, false);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) {
+    const DWORD code = GetLastError();
+    CloseHandle(h);
+    return Fail(ErrnoOfWindowsError(code));
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsLink(h)) {
+    CloseHandle(h);
+    return Fail(EISDIR);
+  }
+  ULONG flags = kDispositionDelete | kDispositionPosixSemantics | kDispositionIgnoreReadOnly;
+  NTSTATUS status = SetInformation(h, &flags, sizeof flags, kFileDispositionInformationEx);
+  if (status < 0) {
+    BOOLEAN remove = TRUE;
+    status = SetInformation(h, &remove, sizeof remove, kFileDispositionInformation);
+    const DWORD readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+    if (status == kStatusCannotDelete && readOnly != 0) {
+      HANDLE changer = WithAccess(h, FILE_WRITE_ATTRIBUTES);
+      if (changer != INVALID_HANDLE_VALUE && SetAttributes(changer, info.dwFileAttributes & ~readOnly) == ERROR_SUCCESS) {
+        status = SetInformation(h, &remove, sizeof remove, kFileDispositionInformation);
+        if (status < 0) SetAttributes(changer, info.dwFileAttributes);
+      }
+      if (changer != INVALID_HANDLE_VALUE) CloseHandle(changer);
+    }
+  }
+  CloseHandle(h);
+  return status < 0 ? FailWithStatus(status) : 0;
 }
 
 }  // namespace
@@ -577,12 +917,15 @@ int RenameReplacing(const std::wstring& source, const std::wstring& target) {
 
 namespace koredit {
 
+// A folder's entries, read through a handle of its own, a batch at a time.
 struct FolderListing {
-  HANDLE find = INVALID_HANDLE_VALUE;
-  WIN32_FIND_DATAW data{};
-  int given = 0;      // "." and ".." first, then the names found
-  bool more = false;  // data holds a name not yet given
-  int failure = 0;    // what ended the listing, when not its end
+  HANDLE folder = INVALID_HANDLE_VALUE;
+  std::vector<unsigned char> batch = std::vector<unsigned char>(64 * 1024);
+  std::size_t next = 0;  // where the next entry of the batch is
+  bool inBatch = false;  // the batch holds an entry not yet given
+  bool ended = false;
+  int given = 0;    // "." and ".." first, then the names found
+  int failure = 0;  // what ended the listing, when not its end
   FolderEntry entry{};
 };
 
@@ -590,8 +933,8 @@ struct FolderListing {
 
 namespace koredit::native {
 
-int Open(const char* path, int flags, mode_t mode) { return OpenPath(PathIn(AT_FDCWD, path), flags, mode); }
-int Openat(int folder, const char* path, int flags, mode_t mode) { return OpenPath(PathIn(folder, path), flags, mode); }
+int Open(const char* path, int flags, mode_t mode) { return OpenPlace(PlaceOf(AT_FDCWD, path), flags, mode); }
+int Openat(int folder, const char* path, int flags, mode_t mode) { return OpenPlace(PlaceOf(folder, path), flags, mode); }
 
 int Close(int fd) {
   const std::shared_ptr<Descriptor> d = Take(fd);
@@ -621,7 +964,7 @@ int Fsync(int fd) {
     // A folder is flushed through a handle that may write it; where the
     // user may not, its names are its file system's to keep (NTFS journals
     // them).
-    HANDLE writer = CreateFileW(d->path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE writer = ReOpenFile(d->handle, GENERIC_WRITE, kShareAll, FILE_FLAG_BACKUP_SEMANTICS);
     if (writer == INVALID_HANDLE_VALUE) return 0;
     const BOOL flushed = FlushFileBuffers(writer);
     const DWORD code = GetLastError();
@@ -658,9 +1001,9 @@ int Fstat(int fd, FileStatus* st) {
 int Stat(const char* path, FileStatus* st) { return Fstatat(AT_FDCWD, path, st, 0); }
 
 int Fstatat(int folder, const char* path, FileStatus* st, int flags) {
-  const std::wstring full = PathIn(folder, path);
-  if (full.empty()) return -1;
-  HANDLE h = OpenHandle(full, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, (flags & AT_SYMLINK_NOFOLLOW) == 0);
+  const std::optional<Place> place = PlaceOf(folder, path);
+  if (!place) return -1;
+  HANDLE h = OpenAt(*place, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0, (flags & AT_SYMLINK_NOFOLLOW) == 0);
   if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
   const int rc = StatusOf(h, st);
   const int err = errno;
@@ -787,72 +1130,47 @@ std::string OwnerName(const std::string& owner) {
 bool IsSuperuser(const std::string& /*owner*/) { return false; }
 
 int Renameat(int folder, const char* from, const char* to) {
-  const std::wstring source = PathIn(folder, from);
-  const std::wstring target = PathIn(folder, to);
-  if (source.empty() || target.empty()) return -1;
-  return RenameReplacing(source, target);
+  return Rename(PlaceOf(folder, from), PlaceOf(folder, to), AtNewName::kReplaced);
 }
 
 int RenameatOverHeld(int folder, const char* from, const char* to, int held) {
-  const std::wstring source = PathIn(folder, from);
-  const std::wstring target = PathIn(folder, to);
+  std::optional<Place> source = PlaceOf(folder, from);
+  std::optional<Place> target = PlaceOf(folder, to);
   const int err = errno;
-  const std::shared_ptr<Descriptor> d = Take(held);
-  const auto close = [&] {
-    if (d) CloseHandle(d->handle);
-  };
-  if (source.empty() || target.empty()) {
-    close();
-    return Fail(err);
-  }
-  if (RenameWithPosixSemantics(source, target)) {
-    close();
-    return 0;
-  }
-  close();
-  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-  return FailWithLastError();
+  std::shared_ptr<Descriptor> d = Take(held);
+  errno = err;
+  return Rename(source, target, AtNewName::kReplaced, std::move(d));
 }
 
-int Linkat(int folder, const char* from, const char* to) {
-  const std::wstring source = PathIn(folder, from);
-  const std::wstring target = PathIn(folder, to);
-  if (source.empty() || target.empty()) return -1;
-  if (!CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) return FailWithLastError();
-  return 0;
-}
+int Linkat(int folder, const char* from, const char* to) { return Link(PlaceOf(folder, from), PlaceOf(folder, to)); }
 
 int RenameatNoReplace(int folder, const char* from, const char* to) {
-  const std::wstring source = PathIn(folder, from);
-  const std::wstring target = PathIn(folder, to);
-  if (source.empty() || target.empty()) return -1;
-  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return FailWithLastError();
-  return 0;
+  return Rename(PlaceOf(folder, from), PlaceOf(folder, to), AtNewName::kRefused);
 }
 
 FolderListing* Opendirat(int folder) {
-  std::wstring path = folder == AT_FDCWD ? FullPath(L".") : std::wstring{};
-  if (folder != AT_FDCWD) {
-    const std::shared_ptr<Descriptor> d = Find(folder);
-    if (!d) return nullptr;
-    if (!d->folder) {
+  // The folder opened anew, so that the listing has a place of its own to
+  // read on from.
+  std::optional<Place> place;
+  if (folder == AT_FDCWD) {
+    place = PlaceOf(AT_FDCWD, ".");
+  } else {
+    Place p;
+    p.folder = Find(folder);
+    if (!p.folder) return nullptr;
+    if (!p.folder->folder) {
       errno = ENOTDIR;
       return nullptr;
     }
-    path = d->path;
+    p.full = p.folder->path;
+    place = p;
   }
-  if (!path.empty() && !IsSeparator(path.back())) path += L'\\';
-  path += L'*';
+  if (!place) return nullptr;
   auto listing = std::make_unique<FolderListing>();
-  listing->find = FindFirstFileW(path.c_str(), &listing->data);
-  if (listing->find == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND) {
-      errno = ErrnoOfWindowsError(code);
-      return nullptr;
-    }
-  } else {
-    listing->more = true;
+  listing->folder = OpenAt(*place, FILE_LIST_DIRECTORY, OPEN_EXISTING, 0, true);
+  if (listing->folder == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOfWindowsError(GetLastError());
+    return nullptr;
   }
   return listing.release();
 }
@@ -864,45 +1182,43 @@ FolderEntry* Readdir(FolderListing* folder) {
     return &folder->entry;
   }
   for (;;) {
-    if (!folder->more) {
-      errno = folder->failure;
-      return nullptr;
+    if (!folder->inBatch) {
+      if (folder->ended ||
+          !GetFileInformationByHandleEx(folder->folder, FileFullDirectoryInfo, folder->batch.data(),
+                                        static_cast<DWORD>(folder->batch.size()))) {
+        const DWORD code = folder->ended ? ERROR_NO_MORE_FILES : GetLastError();
+        folder->ended = true;
+        if (code != ERROR_NO_MORE_FILES && code != ERROR_FILE_NOT_FOUND && folder->failure == 0)
+          folder->failure = ErrnoOfWindowsError(code);
+        errno = folder->failure;
+        return nullptr;
+      }
+      folder->next = 0;
+      folder->inBatch = true;
     }
-    const std::string name = Narrow(folder->data.cFileName, std::wcslen(folder->data.cFileName));
-    folder->more = FindNextFileW(folder->find, &folder->data) != 0;
-    // The name in hand is given; a failure ends the listing next.
-    if (!folder->more && GetLastError() != ERROR_NO_MORE_FILES) folder->failure = ErrnoOfWindowsError(GetLastError());
-    if (name == "." || name == ".." || name.size() >= sizeof folder->entry.d_name) continue;
-    std::memcpy(folder->entry.d_name, name.c_str(), name.size() + 1);
+    FILE_FULL_DIR_INFO info{};
+    std::memcpy(&info, folder->batch.data() + folder->next, offsetof(FILE_FULL_DIR_INFO, FileName));
+    const auto* name = reinterpret_cast<const wchar_t*>(folder->batch.data() + folder->next + offsetof(FILE_FULL_DIR_INFO, FileName));
+    const std::string entry = Narrow(name, info.FileNameLength / sizeof(wchar_t));
+    if (info.NextEntryOffset == 0) {
+      folder->inBatch = false;
+    } else {
+      folder->next += info.NextEntryOffset;
+    }
+    if (entry == "." || entry == ".." || entry.size() >= sizeof folder->entry.d_name) continue;
+    std::memcpy(folder->entry.d_name, entry.c_str(), entry.size() + 1);
     return &folder->entry;
   }
 }
 
 void Closedir(FolderListing* folder) {
-  if (folder->find != INVALID_HANDLE_VALUE) FindClose(folder->find);
+  if (folder->folder != INVALID_HANDLE_VALUE) CloseHandle(folder->folder);
   delete folder;
 }
 
 int Unlinkat(int folder, const char* path) {
-  const std::wstring full = PathIn(folder, path);
-  if (full.empty()) return -1;
-  if (DeleteFileW(full.c_str())) return 0;
-  const DWORD code = GetLastError();
-  // Removing a name is the folder's matter, as on Linux: a read-only file
-  // goes all the same.
-  const DWORD attributes = GetFileAttributesW(full.c_str());
-  if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    if (SetFileAttributesW(full.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
-      if (DeleteFileW(full.c_str())) return 0;
-      const DWORD again = GetLastError();
-      SetFileAttributesW(full.c_str(), attributes);
-      return Fail(ErrnoOfWindowsError(again));
-    }
-  }
-  if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    return Fail(EISDIR);
-  return Fail(ErrnoOfWindowsError(code));
+  const std::optional<Place> place = PlaceOf(folder, path);
+  return place ? Remove(*place) : -1;
 }
 
 std::optional<std::string> EnvironmentValue(const char* name) {
@@ -922,14 +1238,14 @@ int Mkdirat(int folder, const char* path, mode_t /*mode*/) {
 }
 
 int Faccessat(int folder, const char* path, int mode) {
-  const std::wstring full = PathIn(folder, path);
-  if (full.empty()) return -1;
+  const std::optional<Place> place = PlaceOf(folder, path);
+  if (!place) return -1;
   DWORD access = FILE_READ_ATTRIBUTES;
   if ((mode & R_OK) != 0) access |= GENERIC_READ;
   if ((mode & W_OK) != 0) access |= GENERIC_WRITE;
   // Opening for the access asked is the one check that weighs the file's
   // security and its read-only bit as an open will.
-  HANDLE h = OpenHandle(full, access, OPEN_EXISTING, 0, true);
+  HANDLE h = OpenAt(*place, access, OPEN_EXISTING, 0, true);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // Held open by another program without sharing: the right is there.
@@ -947,10 +1263,10 @@ int Faccessat(int folder, const char* path, int mode) {
 }
 
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {
-  const std::wstring full = PathIn(folder, path);
-  if (full.empty()) return -1;
+  const std::optional<Place> place = PlaceOf(folder, path);
+  if (!place) return -1;
   std::string target;
-  if (LinkTarget(full, target) != 0) return -1;
+  if (LinkTarget(*place, target) != 0) return -1;
   return CopyOut(target, buffer, size);
 }
 
@@ -982,7 +1298,7 @@ int Reopen(int fd, int flags) {
   // A device, which cannot be opened anew through its handle, is opened by
   // the full path it was opened by ("\\.\NUL"); the caller checks that it
   // is the same file.
-  if (h == INVALID_HANDLE_VALUE) return OpenPath(d->path, flags & ~(O_CREAT | O_EXCL | O_TRUNC), 0);
+  if (h == INVALID_HANDLE_VALUE) return OpenPlace(PlaceOfFullPath(d->path), flags & ~(O_CREAT | O_EXCL | O_TRUNC), 0);
   auto again = std::make_shared<Descriptor>();
   again->handle = h;
   again->path = d->path;
@@ -997,23 +1313,44 @@ bool RandomBytes(void* buffer, std::size_t size) {
 }
 
 int CurrentFolder(std::string& path) {
-  const DWORD n = GetCurrentDirectoryW(0, nullptr);
-  if (n == 0) return FailWithLastError();
-  std::wstring here(n, L'\0');
-  const DWORD got = GetCurrentDirectoryW(n, here.data());
-  if (got == 0 || got >= n) return FailWithLastError();
-  here.resize(got);
+  if (const std::shared_ptr<Descriptor> held = CurrentFolderHeld()) {
+    path = Narrow(held->path);
+    return 0;
+  }
+  const std::wstring here = ProcessFolder();
+  if (here.empty()) return FailWithLastError();
   path = Narrow(here);
   return 0;
 }
 
 int EnterFolder(const char* path) {
-  const std::wstring wide = PathIn(AT_FDCWD, path);
-  if (wide.empty()) return -1;
-  if (!SetCurrentDirectoryW(wide.c_str())) {
-    const DWORD code = GetLastError();
-    return Fail(code == ERROR_DIRECTORY ? ENOTDIR : ErrnoOfWindowsError(code));
+  const std::optional<Place> place = PlaceOf(AT_FDCWD, path);
+  if (!place) return -1;
+  // To read it where it may be read, else only to name the files in it.
+  HANDLE h = OpenAt(*place, GENERIC_READ, OPEN_EXISTING, 0, true);
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) h = OpenAt(*place, FILE_TRAVERSE, OPEN_EXISTING, 0, true);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  BY_HANDLE_FILE_INFORMATION info{};
+  const int refusal = !GetFileInformationByHandle(h, &info)                     ? ErrnoOfWindowsError(GetLastError())
+                      : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? ENOTDIR
+                                                                                 : 0;
+  if (refusal != 0) {
+    CloseHandle(h);
+    return Fail(refusal);
   }
+  auto held = std::shared_ptr<Descriptor>(new Descriptor, [](Descriptor* d) {
+    CloseHandle(d->handle);
+    delete d;
+  });
+  held->handle = h;
+  held->path = place->full;
+  held->folder = true;
+  // The process's own current folder follows where Windows lets it (a path
+  // shorter than MAX_PATH, on most systems): a child process or the
+  // runtime would look there. No call of this layer relies on it.
+  SetCurrentDirectoryW(place->full.c_str());
+  std::lock_guard<std::mutex> hold(gEnteredMutex);
+  gEntered = EnteredFolder{std::move(held), ProcessFolder()};
   return 0;
 }
 
@@ -1050,6 +1387,12 @@ ssize_t OpenFilePath(int fd, char* buffer, std::size_t size) {
     path.erase(0, 4);
   }
   return CopyOut(Narrow(path), buffer, size);
+}
+
+std::string SystemPathOf(const char* path) {
+  const std::optional<Place> place = PlaceOf(AT_FDCWD, path);
+  if (!place) return {};
+  return Narrow(place->folder ? LongPath(place->full) : place->path);
 }
 
 }  // namespace koredit::native

@@ -1,7 +1,10 @@
 #include "fileio/paths.h"
 
+#include <array>
 #include <string_view>
+#include <vector>
 
+#include "base/text.h"
 #include "fileio/system_calls.h"
 
 namespace koredit {
@@ -21,6 +24,29 @@ std::size_t RootLength(const std::string& path) {
 #endif
   (void)path;
   return 0;
+}
+
+bool IsWindowsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The names Windows keeps for its devices in every folder, with or without
+// an extension (on Windows 11 without one only, which is the system's to
+// decide).
+bool IsDeviceName(std::string_view name) {
+  static constexpr std::array<std::string_view, 8> kDevices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$",
+                                                               "CLOCK$", "CONFIG$"};
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  for (const std::string_view device : kDevices)
+    if (SameIgnoringAsciiCase(name, device)) return true;
+  // COM0 to COM9 and LPT0 to LPT9, the superscript digits (UTF-8) too.
+  for (const std::string_view port : {"COM", "LPT"}) {
+    if (name.size() < 4 || !SameIgnoringAsciiCase(name.substr(0, 3), port)) continue;
+    const std::string_view number = name.substr(3);
+    if ((number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" || number == "\xC2\xB2" ||
+        number == "\xC2\xB3")
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -95,5 +121,46 @@ std::optional<std::string> CurrentFolder() {
 }
 
 bool EnterFolder(const std::string& path) { return sys::EnterFolder(path.c_str()) == 0; }
+
+std::string WindowsResolvedName(std::string_view name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+  return std::string(name);
+}
+
+std::optional<std::string> WindowsNameWithin(std::string_view path) {
+  if (!path.empty() && IsWindowsSeparator(path.front())) return std::nullopt;
+  std::vector<std::string_view> names;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = start;
+    while (end < path.size() && !IsWindowsSeparator(path[end])) ++end;
+    const std::string_view name = path.substr(start, end - start);
+    if (name == "..") return std::nullopt;
+    if (!name.empty() && name != ".") names.push_back(name);
+    start = end + 1;
+  }
+  std::string within;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string name(names[i]);
+    if (i + 1 == names.size()) {
+      name = WindowsResolvedName(name);
+      if (name.empty() || IsDeviceName(name)) return std::nullopt;
+    } else {
+      if (name.back() == '.') name.pop_back();
+      if (name.find_first_not_of('.') == std::string::npos) return std::nullopt;
+    }
+    within += (within.empty() ? "" : "\\") + name;
+  }
+  return within;
+}
+
+std::string WindowsLongPath(std::string_view fullPath) {
+  const auto startsWith = [&](std::string_view start) { return fullPath.substr(0, start.size()) == start; };
+  if (startsWith("\\\\?\\") || startsWith("\\\\.\\") || startsWith("\\??\\")) return std::string(fullPath);
+  if (startsWith("\\\\")) return "\\\\?\\UNC\\" + std::string(fullPath.substr(2));
+  const bool drive = fullPath.size() >= 3 && fullPath[1] == ':' && fullPath[2] == '\\' &&
+                     ((fullPath[0] >= 'A' && fullPath[0] <= 'Z') || (fullPath[0] >= 'a' && fullPath[0] <= 'z'));
+  if (drive) return "\\\\?\\" + std::string(fullPath);
+  return std::string(fullPath);
+}
 
 }  // namespace koredit

@@ -102,7 +102,24 @@ std::string PathFromCurrentFolder(const std::string& name) {
 }
 
 void EnterGameFolder(const std::string& folder) {
-  if (!EnterFolder(folder)) throw FileError(errno, folder);
+  if (EnterFolder(folder)) return;
+  const int err = errno;
+  FileStatus st{};
+  if (err == ENOTDIR && sys::Stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && EnterFolder(DirName(folder)))
+    return;
+  throw FileError(err, folder);
+}
+
+std::optional<std::string> FolderWithoutDatabase() {
+  try {
+    const GameFiles files = FindGameFiles();
+    FileStatus st{};
+    if (sys::Fstatat(files.folder.fd(), files.database.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+      return std::nullopt;
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  return CurrentFolder();
 }
 
 GameFiles FindGameFiles() {

@@ -87,9 +87,17 @@ std::string FindDosName(const std::vector<std::string>& entries, const std::stri
 // else the current folder's path and name. Throws FileError naming it when
 // the current folder cannot be told.
 std::string PathFromCurrentFolder(const std::string& name);
-// Makes folder the current one, the game folder every later call works in.
-// Throws FileError naming it.
+// Makes folder the current one, the game folder every later call works in;
+// a file named for it (KOR.EXE dropped onto koredit.exe, WEAP.DB, any file
+// of the game folder) makes its folder the current one. Throws FileError
+// naming it.
 void EnterGameFolder(const std::string& folder);
+
+// The current folder's full path when it holds no game database (WEAP.DB,
+// found as DOS would): a folder koredit was started in that is no game
+// folder, such as koredit.exe's own when it is double-clicked. nullopt when
+// the database is there, or when that cannot be told.
+std::optional<std::string> FolderWithoutDatabase();
 
 // Opens the current folder and finds its files. Throws FileError when the
 // folder cannot be opened or listed (a folder that may be entered but not

@@ -49,7 +49,7 @@ bool IsNumberedOf(std::string_view name, std::string_view backup) {
 
 bool HasOwnFileName(const GameFiles& files, const std::string& path) {
   static constexpr std::string_view kNames[] = {"kor.exe", "kor.exe.orig", "weap.db", "weap.db.orig", "readme.doc"};
-  const std::string base = BaseName(path);
+  const std::string base = WindowsResolvedName(BaseName(path));
   if (std::none_of(std::begin(kNames), std::end(kNames), [&](std::string_view n) { return SameIgnoringAsciiCase(base, n); }) &&
       !IsNumberedOf(base, "kor.exe.orig") && !IsNumberedOf(base, "weap.db.orig"))
     return false;

@@ -211,8 +211,9 @@ void BackendCore::Draw(const Screen& screen) {
 // once a break here kept it, where it went. In the form the window holds,
 // from the top left of a blank window.
 void BackendCore::ShowTooSmall() {
-  port_->ShowNote(endKept_.empty() ? TooSmallNoteLines(window_.cols, window_.rows, breakKeeper())
-                                   : BreakNoteLines(endKept_, window_.cols, window_.rows));
+  port_->ShowNote(endKept_.empty()
+                      ? TooSmallNoteLines(window_.cols, window_.rows, breakKeeper(), port_->DeviceName())
+                      : BreakNoteLines(endKept_, window_.cols, window_.rows));
   shownValid_ = false;
 }
 

@@ -31,8 +31,8 @@ class BackendPort {
   BackendPort& operator=(const BackendPort&) = delete;
   virtual ~BackendPort() = default;
 
-  // What the end of a run calls the device in its messages: "terminal",
-  // "console".
+  // What the user knows the device as, in the size note and the messages
+  // of a run's end: "terminal", "console window".
   virtual std::string_view DeviceName() const = 0;
   // False once the device is given back: the core then shows and reads
   // nothing more.

@@ -187,7 +187,7 @@ class ConsolePort final : public BackendPort {
   }
   ~ConsolePort() override { RestoreTerminal(); }
 
-  std::string_view DeviceName() const override { return "console"; }
+  std::string_view DeviceName() const override { return "console window"; }
   bool Live() const override { return gLive.active; }
 
   // Until input or a control event comes. A window resized without a size

@@ -50,14 +50,15 @@ std::vector<std::string> FittedLines(const std::vector<std::string>& forms, int 
 
 }  // namespace
 
-std::string TooSmallNote(int width, int height, const BreakKeeper* keeper) {
+std::string TooSmallNote(int width, int height, const BreakKeeper* keeper, std::string_view device) {
   const ScreenSize least = kScreenLayouts.front().size;
-  return With("koredit needs a " + std::string(kScreenRoom) + " of " + SizeText(least.cols, least.rows) + "; this one is " +
-                  SizeText(width, height) + ". Make it larger, or press Ctrl+C to quit.",
+  return With("koredit needs a " + std::string(device) + " of " + SizeText(least.cols, least.rows) +
+                  "; this one is " + SizeText(width, height) + ". Make it larger, or press Ctrl+C to quit.",
               Outlook(keeper));
 }
 
-std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKeeper* keeper) {
+std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKeeper* keeper,
+                                           std::string_view device) {
   const ScreenSize least = kScreenLayouts.front().size;
   const std::string needs = ShortSizeText(least.cols, least.rows);
   const std::string window = ShortSizeText(width, height);
@@ -67,10 +68,10 @@ std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKee
       "Needs " + needs + "; this is " + window + ". Ctrl+C quits.",
       "Needs " + needs + ". Ctrl+C quits.",
   };
-  std::vector<std::string> forms{TooSmallNote(width, height, keeper)};
+  std::vector<std::string> forms{TooSmallNote(width, height, keeper, device)};
   for (const std::string& form : shorter) forms.push_back(With(form, outlook));
   if (!outlook.empty()) {
-    forms.push_back(TooSmallNote(width, height, nullptr));
+    forms.push_back(TooSmallNote(width, height, nullptr, device));
     for (const std::string& form : shorter) forms.push_back(form);
   }
   return FittedLines(forms, width, height);

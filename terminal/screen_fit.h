@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ending/system_words.h"
 #include "tui/screen.h"
 #include "tui/terminal.h"
 
@@ -28,13 +29,15 @@ ScreenPlacement PlaceScreen(int height, int width);
 
 // The note for a window too small for any screen, in full: the least size,
 // the window's own, and what a break would do with the work not saved
-// (keeper may be null).
-std::string TooSmallNote(int width, int height, const BreakKeeper* keeper);
+// (keeper may be null); device is what the user knows the window as
+// ("terminal", "console window", the page's "window").
+std::string TooSmallNote(int width, int height, const BreakKeeper* keeper, std::string_view device = kScreenRoom);
 // The note as the lines of that window: the fullest of its forms that the
 // window holds whole (a smaller window loses first the size it is, then
 // what a break would keep, never the size needed or Ctrl+C), or the
 // shortest as far as it goes, ending in the cut mark.
-std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKeeper* keeper);
+std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKeeper* keeper,
+                                           std::string_view device = kScreenRoom);
 
 // The note a break leaves there once it has kept the work not saved, in
 // full, and as the lines of a window width x height as above (a smaller

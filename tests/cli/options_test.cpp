@@ -30,6 +30,11 @@ TEST(Options, TheVerbTheFolderAndTheSwitches) {
       {.arguments = {"--list", "-h", "dir"}, .verb = Verb::kHelp, .folder = "dir"},
       {.arguments = {"-V", "--no-backup"}, .verb = Verb::kVersion, .noBackup = true},
       {.arguments = {"--", "-h"}, .verb = Verb::kEdit, .folder = "-h"},  // a folder named -h
+      // Windows' own way of asking for the help, on both systems.
+      {.arguments = {"/?"}, .verb = Verb::kHelp},
+      {.arguments = {"-?"}, .verb = Verb::kHelp},
+      {.arguments = {"--list", "/?", "dir"}, .verb = Verb::kHelp, .folder = "dir"},
+      {.arguments = {"--", "/?"}, .verb = Verb::kEdit, .folder = "/?"},  // a folder named ? in the root
       {.arguments = {"--import", "a.txt", "--force", "dir"}, .verb = Verb::kImport, .folder = "dir", .force = true},
   };
   for (const Case& c : cases) {
@@ -103,6 +108,29 @@ TEST(Options, AWrongCommandLineSaysWhyInOneLine) {
     EXPECT_FALSE(parsed.options.has_value()) << why;
     EXPECT_EQ(parsed.error, why);
   }
+}
+
+// --help stands whole above the prompt in a window of 80 x 24 and points
+// to the fuller guide of the system: the man page on Linux, on Windows the
+// manual beside koredit.exe in the zip, with a Windows path as its example.
+TEST(Options, TheHelpFitsTheWindowAndPointsToTheSystemsGuide) {
+  const std::string help = std::string(kAbout) + kUsage + "\n" + kHelp;
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < help.size(); ++lines) {
+    const std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the help does not end its last line";
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_LE(lines, 22u);
+  const std::string_view text(kHelp);
+#ifdef _WIN32
+  EXPECT_NE(text.find("koredit-manual.txt"), std::string_view::npos) << text;
+  EXPECT_NE(text.find("C:\\Games\\KOR"), std::string_view::npos) << text;
+  EXPECT_EQ(text.find("man koredit"), std::string_view::npos) << text;
+#else
+  EXPECT_NE(text.find("man koredit"), std::string_view::npos) << text;
+#endif
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "cli/import.h"
 #include "cli/list.h"
 #include "cli/restore.h"
+#include "cli/run_verb.h"
 #include "cli/set.h"
 #include "game/game_image.h"
 #include "game/loadout_files.h"
@@ -95,6 +96,35 @@ class Verbs : public ::testing::Test {
   TemporaryFolder folder_{TemporaryFolder::Enter::kYes};
   std::string image_;
 };
+
+// The end of an editor's run in a folder without WEAP.DB (koredit.exe
+// double-clicked in its own folder) says where it looked and how to start
+// it on the game folder; in a game folder it says nothing more.
+TEST(NoGameFolder, TheEndSaysWhereKoreditLookedAndHowToStartItOnTheGame) {
+  const TemporaryFolder elsewhere(TemporaryFolder::Enter::kYes);
+  WriteFileBytes("koredit.exe", "MZ");
+  std::ostringstream err;
+  SayWhenNoGameFolder(err);
+  const std::string said = err.str();
+  std::string here;
+  ASSERT_EQ(sys::CurrentFolder(here), 0);
+  EXPECT_EQ(said, NoGameFolderNote(here));
+  EXPECT_NE(said.find("\n  " + here + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("which has no WEAP.DB"), std::string::npos) << said;
+#ifdef _WIN32
+  for (const char* how : {"drag that folder, or its KOR.EXE, onto koredit.exe", "shortcut", "C:\\Games\\KOR"})
+#else
+  for (const char* how : {"start it there", "koredit /path/to/kor"})
+#endif
+    EXPECT_NE(said.find(how), std::string::npos) << how << " in: " << said;
+  for (std::size_t start = 0, end; (end = said.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << said.substr(start, end - start);
+
+  WriteFileBytes("Weap.Db", kDatabase);
+  std::ostringstream inGame;
+  SayWhenNoGameFolder(inGame);
+  EXPECT_EQ(inGame.str(), "");
+}
 
 TEST_F(Verbs, ListShowsEverySlotAsTheEditorNamesIt) {
   const VerbOutput o = RunVerbInto(RunList);
@@ -226,10 +256,12 @@ TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
     EXPECT_EQ(o.status, 1) << name;
     EXPECT_NE(o.err.find("koredit: " + name + " is the game folder's "), std::string::npos) << o.err;
   }
-  // Nor any name they or their backups may have, in any case, there or
-  // not: a loadout file by such a name would be taken for the game's.
+  // Nor any name they or their backups may have, in any case and as
+  // Windows resolves it, there or not: a loadout file by such a name would
+  // be taken for the game's.
   fs::remove("kor.exe.orig");
-  for (const char* name : {"kor.exe.orig", "KOR.EXE.orig", "Kor.Exe", "weap.db", "WEAP.DB.orig", "readme.doc"}) {
+  for (const char* name : {"kor.exe.orig", "KOR.EXE.orig", "Kor.Exe", "weap.db", "WEAP.DB.orig", "readme.doc",
+                           "kor.exe.orig.1.", "WEAP.DB.orig.2 "}) {
     const VerbOutput o =
         RunVerbInto([&](std::ostream& out, std::ostream& err) { return RunExport(File(name), "2026-12-23", out, err); });
     EXPECT_EQ(o.status, 1) << name;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,76 @@ TEST(Paths, TheCurrentFolderIsTheOneEntered) {
   ASSERT_TRUE(parent.has_value());
   EXPECT_EQ(*parent, DirName(*start));
   EXPECT_FALSE(EnterFolder(*start + "/no such folder"));
+}
+
+// Names as Windows resolves them from the folder they are named in, and
+// where Windows' own rules must decide instead.
+TEST(Paths, NamesWithinAFolderAreResolvedAsWindowsResolvesThem) {
+  const struct {
+    std::string path;
+    std::optional<std::string> within;
+  } cases[] = {
+      {"KOR.EXE", "KOR.EXE"},
+      {"kor.exe.orig.", "kor.exe.orig"},
+      {"KOR.EXE ", "KOR.EXE"},
+      {"kor.exe . .", "kor.exe"},
+      {"weap.db", "weap.db"},
+      {"sub/a.txt", "sub\\a.txt"},
+      {"sub\\\\a.txt", "sub\\a.txt"},
+      {"./sub/./a.txt", "sub\\a.txt"},
+      {"sub./a.txt", "sub\\a.txt"},
+      {"sub /a.txt", "sub \\a.txt"},
+      {".koredit-tmp-Ab12cd", ".koredit-tmp-Ab12cd"},
+      {"...txt", "...txt"},
+      {".", ""},
+      {"./", ""},
+      {"..", std::nullopt},
+      {"../a.txt", std::nullopt},
+      {"sub/../a.txt", std::nullopt},
+      {"...", std::nullopt},
+      {". .", std::nullopt},
+      {"sub../a.txt", "sub.\\a.txt"},
+      {".../a.txt", std::nullopt},
+      {"NUL", std::nullopt},
+      {"nul.txt", std::nullopt},
+      {"sub/Con", std::nullopt},
+      {"COM1", std::nullopt},
+      {"lpt9.log", std::nullopt},
+      {"COM\xC2\xB9", std::nullopt},
+      {"CONOUT$", std::nullopt},
+      {"AUX .txt", std::nullopt},
+      {"COM10", "COM10"},
+      {"console.txt", "console.txt"},
+      {"nullish", "nullish"},
+      {"\\\\server\\share", std::nullopt},
+      {"/a.txt", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsNameWithin(c.path), c.within) << c.path;
+  EXPECT_EQ(WindowsResolvedName("kor.exe.orig. . "), "kor.exe.orig");
+  EXPECT_EQ(WindowsResolvedName("..."), "");
+}
+
+TEST(Paths, FullWindowsPathsTakeTheFormOfAnyLength) {
+  const std::string deep = "C:\\" + std::string(300, 'd') + "\\KOR.EXE";
+  const struct {
+    std::string full;
+    std::string form;
+  } cases[] = {
+      {"C:\\Games\\KOR\\KOR.EXE", "\\\\?\\C:\\Games\\KOR\\KOR.EXE"},
+      {"z:\\tmp", "\\\\?\\z:\\tmp"},
+      {"C:\\", "\\\\?\\C:\\"},
+      {"\\\\server\\share\\KOR\\KOR.EXE", "\\\\?\\UNC\\server\\share\\KOR\\KOR.EXE"},
+      {"\\\\?\\C:\\Games", "\\\\?\\C:\\Games"},
+      {"\\\\?\\UNC\\server\\share", "\\\\?\\UNC\\server\\share"},
+      {"\\\\.\\NUL", "\\\\.\\NUL"},
+      {"\\??\\C:\\x", "\\??\\C:\\x"},
+      {deep, "\\\\?\\" + deep},
+      // No full path: handed on as it is.
+      {"C:", "C:"},
+      {"C:games", "C:games"},
+      {"games\\kor", "games\\kor"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsLongPath(c.full), c.form) << c.full;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/paths.h"
 #include "fileio/system_calls.h"
 #include "game/game_folder.h"
 #include "tests/failure_of.h"
@@ -92,6 +93,47 @@ TEST_F(GameFolderNames, AFolderThatCannotBeListed) {
     }
     SetFileCallHook(previous);
   }
+}
+
+// The game folder named on the command line, or a file in it (KOR.EXE
+// dropped onto koredit.exe): its folder is entered either way.
+TEST(EnterGameFolder, AFileNamedForTheFolderEntersTheFolderItLiesIn) {
+  const TemporaryFolder place(TemporaryFolder::Enter::kYes);
+  fs::create_directory("game");
+  for (const char* name : {"KOR.EXE", "WEAP.DB", "notes.txt"}) WriteFileBytes(fs::path("game") / name, "x");
+  const fs::path game = place.path() / "game";
+  for (const std::string named : {"game", "game/KOR.EXE", "game/WEAP.DB", "game/notes.txt"}) {
+    EXPECT_EQ(FailureOf([&] { EnterGameFolder((place.path() / named).string()); }), "no failure") << named;
+    const std::optional<std::string> here = CurrentFolder();
+    ASSERT_TRUE(here.has_value());
+    EXPECT_TRUE(fs::equivalent(*here, game)) << named << ": entered " << *here;
+    ASSERT_TRUE(EnterFolder(place.path().string()));
+  }
+  const struct {
+    const char* named;
+    const char* why;
+  } failures[] = {
+      {"game/none.txt", ""},
+#ifdef _WIN32
+      {"game/KOR.EXE/more", ""},  // Windows finds no path through a file
+#else
+      {"game/KOR.EXE/more", " (Not a directory)"},
+#endif
+  };
+  for (const auto& f : failures) {
+    const std::string path = (place.path() / f.named).string();
+    EXPECT_EQ(FailureOf([&] { EnterGameFolder(path); }), "File not found: " + path + f.why) << f.named;
+  }
+}
+
+TEST(EnterGameFolder, AFolderWithoutTheDatabaseIsToldApart) {
+  const TemporaryFolder place(TemporaryFolder::Enter::kYes);
+  WriteFileBytes("koredit.exe", "MZ");
+  const std::optional<std::string> without = FolderWithoutDatabase();
+  ASSERT_TRUE(without.has_value());
+  EXPECT_TRUE(fs::equivalent(*without, place.path())) << *without;
+  WriteFileBytes("weap.db", "5192,HellFire\r\n");
+  EXPECT_EQ(FolderWithoutDatabase(), std::nullopt);
 }
 
 // The help text installed with koredit lies under the prefix the program

@@ -6,7 +6,9 @@
 // named file.
 #include "game/loadout_files.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -68,6 +70,12 @@ FileIdentity IdentityOfPath(const std::string& path) {
 
 std::string Said(const LoadoutWriteReport& r) { return r.failure ? FailureMessage(*r.failure) : std::string(); }
 
+#ifdef _WIN32
+constexpr bool kResolvesAsWindows = true;  // the system drops a name's trailing dots and spaces
+#else
+constexpr bool kResolvesAsWindows = false;
+#endif
+
 class LoadoutFiles : public ::testing::Test {
  protected:
   LoadoutFiles() {
@@ -127,7 +135,24 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
       {"the help text", [] {}, "README.DOC", Devices::kWritten, LoadoutWrite::kOwnFile, "README.DOC"},
       {"a second name of the database", [] { fs::create_hard_link("WEAP.DB", "weapons.txt"); }, "weapons.txt",
        Devices::kWritten, LoadoutWrite::kOwnFile, "WEAP.DB"},
+      {"a second name of the database's backup", [] {
+         WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\n");
+         fs::create_hard_link("WEAP.DB.orig", "weapons.orig.txt");
+       },
+       "weapons.orig.txt", Devices::kWritten, LoadoutWrite::kOwnFile, "WEAP.DB.orig"},
       {"a name of the folder's own files, not there", [] {}, "weap.db.orig", Devices::kWritten, LoadoutWrite::kOwnName},
+      // Names as Windows resolves them, which on Windows lead to the file
+      // itself where it is there.
+      {"the backup's name with a dot after it", [] {}, "weap.db.orig.", Devices::kWritten, LoadoutWrite::kOwnName},
+      {"the backup's name with dots and blanks after it", [] {}, "WEAP.DB.orig . ", Devices::kRefused,
+       LoadoutWrite::kOwnName},
+      {"the game file's name with a blank after it", [] {}, "kor.exe ", Devices::kWritten,
+       fs::exists("kor.exe ") ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName, fs::exists("kor.exe ") ? "kor.exe" : ""},
+      {"its backup's with a dot after it", [] {}, "kor.exe.orig.", Devices::kWritten,
+       fs::exists("kor.exe.orig.") ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName,
+       fs::exists("kor.exe.orig.") ? "kor.exe.orig" : ""},
+      {"the database in another case", [] {}, "weap.db", Devices::kWritten,
+       fs::exists("weap.db") ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName, fs::exists("weap.db") ? "WEAP.DB" : ""},
       {"such a name in another case", [] {}, "./Readme.Doc", Devices::kWritten,
        fs::exists("Readme.Doc") ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName,
        fs::exists("Readme.Doc") ? "README.DOC" : ""},
@@ -162,6 +187,12 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
       {"a numbered original's name", [] {}, "kor.exe.orig.3", Devices::kWritten, LoadoutWrite::kOwnName},
       {"the database's numbered original's name, in another case", [] {}, "Weap.Db.ORIG.12", Devices::kRefused,
        LoadoutWrite::kOwnName},
+      {"a numbered original's name with a dot after it", [] {}, "kor.exe.orig.1.", Devices::kWritten,
+       LoadoutWrite::kOwnName},
+      // On Windows the name leads to the numbered original itself.
+      {"a numbered original there, by a name Windows resolves to it",
+       [] { WriteFileBytes("kor.exe.orig.1", "MZ the original"); }, "KOR.EXE.ORIG.1 .", Devices::kWritten,
+       kResolvesAsWindows ? LoadoutWrite::kOwnFile : LoadoutWrite::kOwnName, kResolvesAsWindows ? "kor.exe.orig.1" : ""},
       // In the game folder, a second link of the user's own is written in
       // place, as anywhere; one of another user's is refused.
       {"a second link of another user's file in the game folder", [&] {
@@ -247,6 +278,32 @@ TEST_F(LoadoutFiles, AWriteReportsWhatItDidOrWhyNot) {
     EXPECT_EQ(ReadFileBytes("README.DOC"), "help\r\n");
   }
 }
+
+#ifdef _WIN32
+// The short (8.3) name Windows gives a file, where the drive makes them.
+std::optional<std::string> ShortNameOf(const std::string& name) {
+  wchar_t found[MAX_PATH];
+  const DWORD n = GetShortPathNameW(fs::absolute(name).wstring().c_str(), found, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::nullopt;
+  const std::string last = fs::path(std::wstring(found, n)).filename().string();
+  return last == name ? std::nullopt : std::optional<std::string>(last);
+}
+
+// A short name of one of the folder's own files is that file: refused by
+// its identity, as the name itself is.
+TEST_F(LoadoutFiles, AShortNameOfTheFoldersOwnFilesIsRefused) {
+  WriteFileBytes("WEAP.DB.orig", "5192,HellFire\r\n");
+  for (const char* own : {"kor.exe.orig", "WEAP.DB.orig"}) {
+    const std::optional<std::string> shortName = ShortNameOf(own);
+    if (!shortName) GTEST_SKIP() << "this drive makes no 8.3 names";
+    const LoadoutWriteReport r = WriteLoadoutFile(files_, *shortName, *shortName, kText, Devices::kWritten);
+    EXPECT_EQ(r.outcome, LoadoutWrite::kOwnFile) << *shortName;
+    EXPECT_EQ(r.ownFile, own) << *shortName;
+  }
+  EXPECT_EQ(ReadFileBytes("kor.exe.orig"), "MZ its backup");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), "5192,HellFire\r\n");
+}
+#endif
 
 #ifndef _WIN32
 // A terminal, a pipe or a device is written to as it is, where the verbs

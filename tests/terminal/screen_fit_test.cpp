@@ -55,6 +55,8 @@ TEST(ScreenFit, TheSizeNoteNamesBothSizesAndWhatABreakWouldKeep) {
   EXPECT_EQ(TooSmallNote(70, 10, &keeper),
             "koredit needs a terminal of 80 x 24; this one is 70 x 10. Make it larger, or press Ctrl+C to quit. "
             "Ctrl+C keeps your 3 slot changes in kor.exe.unsaved.txt.");
+  EXPECT_EQ(TooSmallNote(60, 20, nullptr, "console window"),
+            "koredit needs a console window of 80 x 24; this one is 60 x 20. Make it larger, or press Ctrl+C to quit.");
   FixedOutlook nothing("");
   EXPECT_EQ(TooSmallNote(70, 10, &nothing), TooSmallNote(70, 10, nullptr));
   EXPECT_EQ(BreakNote("Your 3 slot changes are kept in kor.exe.unsaved.txt."),

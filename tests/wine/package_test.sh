@@ -4,7 +4,8 @@
 # help text, README.txt (its first line carrying the version) and the
 # copyright, each text with CR LF line ends and no file named as one of the
 # game's; unpacked into a game folder, answering yes to every replacement,
-# it leaves the game's files as they were; koredit.exe's version
+# it leaves the game's files as they were; the help text is README.DOC
+# with where to start koredit told for Windows; koredit.exe's version
 # information, manifest and icon read back from the program; and the
 # unpacked koredit.exe, kept in a folder of its own, shows its help text for
 # a game folder without README.DOC.
@@ -60,7 +61,20 @@ done
   || fail "README.txt begins: $(head -1 "$unpacked/README.txt")"
 grep -q '@[A-Z_]*@' "$unpacked/README.txt" && fail "README.txt keeps a placeholder: $(grep -m1 '@[A-Z_]*@' "$unpacked/README.txt")"
 grep -qiE 'copy.*into the game folder' "$unpacked/README.txt" && fail "README.txt still says to copy into the game folder"
-cmp -s "$unpacked/koredit-help.txt" "$SOURCE_DIR/docs/README.DOC" || fail "koredit-help.txt is not the help text"
+# The help text is README.DOC but for where to start koredit, which it
+# tells as Windows does it.
+python3 - "$unpacked/koredit-help.txt" "$SOURCE_DIR/docs/README.DOC" <<'PY' || fail "koredit-help.txt is not the help text for Windows"
+import sys
+help_text, doc = (open(p, 'rb').read() for p in sys.argv[1:3])
+heading, after = b"Where to start it\r\n-----------------\r\n", b"WEAP.DB must be there"
+start, end = help_text.index(heading) + len(heading), help_text.index(after)
+assert help_text[:start] == doc[:doc.index(heading) + len(heading)], "it differs before the section"
+assert help_text[end:] == doc[doc.index(after):], "it differs after the section"
+section = help_text[start:end]
+assert b"/path/to" not in help_text and b"cd " not in section, section
+for words in (b"koredit C:\\Games\\KOR", b"onto koredit.exe", b"shortcut"):
+    assert words in section, (words, section)
+PY
 tr -d '\r' <"$unpacked/copyright.txt" | cmp -s - "$SOURCE_DIR/docs/copyright" || fail "copyright.txt is not the copyright"
 tr -d '\r' <"$unpacked/koredit-manual.txt" | cmp -s - "$SOURCE_DIR/docs/manual.md" || fail "koredit-manual.txt is not the manual"
 
@@ -98,6 +112,7 @@ start_koredit
 wait_for "Enter Choice"
 keys '?'
 wait_for "KOREDIT - THE WEAPON LOADOUT EDITOR FOR KOR"
+screen_shows 'drag that folder, or its KOR.EXE, onto koredit.exe' || fail "the help text shown does not say where to start koredit on Windows"
 keys Escape
 wait_for "Enter Choice"
 rm "$unpacked/koredit-help.txt"
