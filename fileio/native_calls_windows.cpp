@@ -1231,10 +1231,17 @@ std::optional<std::string> EnvironmentValue(const char* name) {
 std::optional<std::string> HomeOfProcessUser() { return std::nullopt; }
 
 int Mkdirat(int folder, const char* path, mode_t /*mode*/) {
-  const std::wstring full = PathIn(folder, path);
-  if (full.empty()) return -1;
-  if (CreateDirectoryW(full.c_str(), nullptr)) return 0;
-  return Fail(ErrnoOfWindowsError(GetLastError()));
+  const std::optional<Place> place = PlaceOf(folder, path);
+  if (!place) return -1;
+  if (!place->folder) {
+    if (CreateDirectoryW(place->path.c_str(), nullptr)) return 0;
+    return Fail(ErrnoOfWindowsError(GetLastError()));
+  }
+  HANDLE h = OpenWithin(*place, FILE_LIST_DIRECTORY, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, FILE_DIRECTORY_FILE, kShareAll,
+                        nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Fail(ErrnoOfWindowsError(GetLastError()));
+  CloseHandle(h);
+  return 0;
 }
 
 int Faccessat(int folder, const char* path, int mode) {
