@@ -63,6 +63,16 @@ std::string EndLine(const std::string& image, const std::string& database, std::
   return line + " saved" + (backup.empty() ? " (no backup)" : " (backup: " + PrintableName(backup) + ")");
 }
 
+std::string KeptEditsRemovedWords(std::span<const std::string> removed) {
+  std::string words;
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    if (i > 0) words += i + 1 == removed.size() ? " and " : ", ";
+    words += PrintableName(removed[i]);
+  }
+  if (words.empty()) return words;
+  return words + " removed (" + (removed.size() == 1 ? "its" : "their") + " edits are saved)";
+}
+
 std::string NotSavedReason(const std::string& file, const FileError& error) {
   std::string failure = FailureMessage(error);
   const std::string shown = PrintableName(file);

@@ -33,6 +33,11 @@ std::string EndLine(const std::string& image, const std::string& database, std::
 // it; else empty.
 std::string CreatedEmptyLine(const std::string& image, std::span<const SaveReport> saves, bool imageCreated);
 
+// What the end line adds for the files of kept edits a save removed, their
+// edits all on disk: "kor.exe.unsaved.txt removed (its edits are saved)";
+// empty for none.
+std::string KeptEditsRemovedWords(std::span<const std::string> removed);
+
 // "WEAP.DB was not saved: Permission denied": the file named once; a failure
 // of another file on the way (the backup) named as the failure names it.
 std::string NotSavedReason(const std::string& file, const FileError& error);

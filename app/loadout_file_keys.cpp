@@ -31,20 +31,27 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "3 slots changed from Apache 1 on", "2 weapons renamed", both, or none.
+std::string LoadedWords(const ProgramTables& t, const SlotChanges& changes, std::size_t renamed) {
+  std::string words;
+  if (!changes.empty())
+    words = Plural(changes.size(), "slot", "slots") + " changed from " + SlotLabel(t.names, changes.front().slot) + " on";
+  if (renamed > 0) words += (words.empty() ? "" : " and ") + Plural(renamed, "weapon", "weapons") + " renamed";
+  return words;
+}
+
 }  // namespace
 
 // The field takes code page 437 characters, as every typed line does; the
 // file's name is their UTF-8. A name that is not plain ASCII starts the
 // field empty rather than shown as something else.
-std::optional<std::string> AskLoadoutFileName(Console& console, const ProgramTables& t, int row,
-                                              std::string_view question) {
+std::optional<std::string> AskLoadoutFileName(Console& console, int row, std::string_view question, std::string start) {
   KeptText asked(console, [row](Screen& s) {
     MoveCursor(s, row, 1);
     WriteText(s, std::string(kScreenCols, ' '));
     MoveCursor(s, row, 1);
   });
   asked.Write(question);
-  std::string start = DefaultLoadoutFileName(t.files.image);
   if (std::any_of(start.begin(), start.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     start.clear();
   std::optional<std::string> typed = EditTypedLine(console, start);
@@ -57,16 +64,21 @@ std::optional<std::string> AskLoadoutFileName(Console& console, const ProgramTab
 std::string DefaultLoadoutFileName(const std::string& imageName) { return imageName + ".loadout.txt"; }
 
 LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
-  const std::optional<std::string> name = AskLoadoutFileName(console, t, row, "Write the loadout to: ");
+  const std::optional<std::string> name =
+      AskLoadoutFileName(console, row, "Write the loadout to: ", DefaultLoadoutFileName(t.files.image));
   if (!name) return {};
   if (name->empty()) return {{}, {"Nothing written: no file name"}};
   // As --export writes one, but never onto the screen's terminal nor any
-  // other device: a loadout file is a file.
-  const std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today());
-  LoadoutWriteReport report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused);
+  // other device: a loadout file is a file. The renames not saved go with
+  // it.
+  const NamedWeapons renames = ChangedWeaponNamesOf(t.databaseOnDisk, t.db);
+  const std::string text = WriteLoadoutText(t.slots, t.db, t.names, t.files.image, t.today(), WeaponsBy::kNumber,
+                                            LoadoutTextParts{nullptr, &renames});
+  const std::string path = TypedFilePath(*name);
+  LoadoutWriteReport report = WriteLoadoutFile(t.files, path, *name, text, Devices::kRefused);
   if (report.outcome == LoadoutWrite::kNotALoadoutFile) {
     if (!ReplaceAsked(console, row, *name)) return {{}, {"Nothing written: " + *name + " kept"}};
-    report = WriteLoadoutFile(t.files, *name, *name, text, Devices::kRefused, OtherFiles::kReplaced);
+    report = WriteLoadoutFile(t.files, path, *name, text, Devices::kRefused, OtherFiles::kReplaced);
   }
   switch (report.outcome) {
     case LoadoutWrite::kOwnFile: return {{}, {"Nothing written: " + *name + " is the game folder's " + report.ownFile}};
@@ -79,7 +91,7 @@ LoadoutFileResult WriteLoadoutFileAsked(Console& console, const ProgramTables& t
   return {{}, {"The loadout is in " + *name + " (Q S still writes " + t.files.image + ")"}};
 }
 
-LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t, int row) {
+LoadoutFileResult LoadLoadoutFileAsked(Console& console, ProgramTables& t, int row) {
   const std::optional<LoadoutFileChoice> chosen = ChooseLoadoutFile(console, t, row);
   if (!chosen) return {};
   if (chosen->name.empty()) return {{}, {"Nothing loaded: no file name"}};
@@ -100,11 +112,18 @@ LoadoutFileResult LoadLoadoutFileAsked(Console& console, const ProgramTables& t,
   }
   LoadoutFileResult result;
   result.changes = NamedSlotChanges(t.slots, *reading.slots);
-  if (result.changes.empty()) {
-    result.note.push_back(name + " changes no slot");
+  // The names go into the table at once; renames are no step of the undo
+  // history.
+  const std::size_t renamed = ApplyWeaponNames(t.db, reading.weaponNames).size();
+  t.keptEditsLoaded.push_back(name);
+  if (result.changes.empty() && renamed == 0) {
+    result.note.push_back(name + (NamedWeaponCount(reading.weaponNames) > 0 ? " changes no slot and no weapon name"
+                                                                           : " changes no slot"));
+  } else if (result.changes.empty()) {
+    result.note.push_back("Loaded " + name + ": " + LoadedWords(t, result.changes, renamed) +
+                          "; Q S or Esc Q writes them to " + t.files.database);
   } else {
-    result.note.push_back("Loaded " + name + ": " + Plural(result.changes.size(), "slot", "slots") + " changed from " +
-                          SlotLabel(t.names, result.changes.front().slot) + " on; Q S writes them");
+    result.note.push_back("Loaded " + name + ": " + LoadedWords(t, result.changes, renamed) + "; Q S writes them");
   }
   return result;
 }

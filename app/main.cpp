@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   ProgramExit end;
   ProgramTables tables;
   tables.keepOriginal = options.noBackup ? KeepOriginal::kNo : KeepOriginal::kYes;
+  tables.folderAsGiven = options.folder;
   UnsavedSlotKeeper keeper(tables, TodaysDate());
   // The terminal outlives the run's try: its handlers stay in until the
   // ending signals are held.

@@ -71,10 +71,39 @@ const MenuCommand* MenuCommandOf(std::uint8_t choice) {
 }
 
 // After a failed save: the message, then the way out without writing
-// anything more, or back to the menu with every edit still in memory.
-void AfterFailure(Console& console, const std::string& file, const FileError& e) {
-  if (AskAfterFailedSave(console, FailureMessage(e)) == AfterFailedSave::kQuit)
-    throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
+// anything more (the edits not saved kept first, as a break keeps them, so
+// that a save that can never succeed in this run loses none), W to write
+// them to a loadout file first, or back to the menu with every edit still
+// in memory. The message and the choice stand on the menu's note rows, the
+// choice whole and the message cut short where they are too few.
+void AfterFailure(Console& console, ProgramTables& t, const std::string& file, const FileError& e) {
+  KeptText shown(console, StartOfRow);
+  const int lastRow = LayoutOf(console.screen).menu.noteLastRow;
+  if (!HasUnsavedEdits(t)) {
+    WriteMessageAndPrompt(shown, console.screen, {FailureMessage(e)},
+                          {"Q=quit without saving, Anything else goes to main menu."}, lastRow);
+    shown.WriteLine();
+    if (ReadChoice(console) == 'Q') throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
+    return;
+  }
+  WriteMessageAndPrompt(shown, console.screen, {FailureMessage(e)},
+                        {"Q=quit, your edits are kept in " + PrintableName(NextKeptEditsPath(t.files)),
+                         "W=write them to a loadout file first, Anything else goes to main menu."},
+                        lastRow);
+  shown.WriteLine();
+  for (;;) {
+    const std::uint8_t choice = ReadChoice(console);
+    if (choice == 'Q') {
+      if (BreakKeeper* keeper = console.terminal.breakKeeper()) keeper->KeepForBreak();
+      throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
+    }
+    if (choice != 'W') return;
+    // W's field and what it said on the rows the menu gives them, then the
+    // choice again.
+    const MenuLayout& at = LayoutOf(console.screen).menu;
+    const std::vector<std::string> said = WriteLoadoutFileAsked(console, t, at.loadoutFileRow).note;
+    WriteWrappedRows(console.screen, at.loadoutFileRow, at.loadoutFileLastRow, said);
+  }
 }
 
 // Carries out the save and keeps its report for the rest of the run (the
@@ -86,8 +115,13 @@ bool SavedAsPlanned(Console& console, ProgramTables& t, const SavePlan& plan) {
   // Records written, or found on disk already, are the records on disk even
   // when WEAP.DB fails after them.
   if (report.slots != SlotsSaved::kLeft) t.slotsOnDisk = *plan.slots;
-  if (!report.failure) return true;
-  AfterFailure(console, report.failure->file, report.failure->error);
+  if (!report.failure) {
+    // Kept edits that are all on disk now have served.
+    RemoveKeptEditsSaved(t);
+    return true;
+  }
+  const SaveFailure failure = *report.failure;
+  AfterFailure(console, t, failure.file, failure.error);
   return false;
 }
 
@@ -120,25 +154,54 @@ bool WriteIntoGameFileAgreed(Console& console, KeptText& asked, ProgramTables& t
   return true;
 }
 
+std::string Counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// How many slots and renames are not saved yet, and what each exit does
+// with them; empty when none is.
+std::string CountLine(const ProgramTables& t) {
+  const int slots = UnsavedSlotCount(t);
+  const int renames = UnsavedRenameCount(t);
+  const std::string database = PrintableName(t.files.database);
+  if (renames == 0) {
+    if (slots == 0) return {};
+    return slots == 1 ? "1 slot changed; Q S saves it, Esc Q drops it"
+                      : std::to_string(slots) + " slots changed; Q S saves them, Esc Q drops them";
+  }
+  if (slots == 0)
+    return Counted(renames, "rename", "renames") + " changed; Q S or Esc Q writes " + (renames == 1 ? "it" : "them") +
+           " to " + database;
+  return Counted(slots, "slot", "slots") + " and " + Counted(renames, "rename", "renames") +
+         " changed; Q S saves them, Esc Q only the " + (renames == 1 ? "rename" : "renames");
+}
+
 // The menu, and on a row of its own that the menu leaves blank how many
-// slots hold changes not yet saved; the output position stays on the note
-// row.
+// slots and renames are not yet saved; the output position stays on the
+// note row.
 void DrawMenuWithCount(Screen& s, const ProgramTables& t) {
   DrawMainMenu(s);
-  const int count = UnsavedSlotCount(t);
-  if (count == 0) return;
+  const std::string count = CountLine(t);
+  if (count.empty()) return;
   const MenuLayout& at = LayoutOf(s).menu;
-  WriteTextAt(s, at.unsavedCountRow, 1,
-              count == 1 ? "1 slot changed; Q S saves it, Esc Q drops it"
-                         : std::to_string(count) + " slots changed; Q S saves them, Esc Q drops them");
+  WriteTextAt(s, at.unsavedCountRow, 1, count);
   MoveCursor(s, at.noteRow, 1);
 }
 
-// Under the confirmation of Esc: what Q there gives up.
-std::string LostLine(const ProgramTables& t, int count) {
-  return (count == 1 ? std::string("The 1 slot changed will be lost; ")
-                     : "The " + std::to_string(count) + " slots changed will be lost; ") +
-         t.files.image + " stays as it is.";
+// Under the confirmation of Esc: what Q there gives up, and what it writes;
+// empty when nothing is unsaved.
+std::string LostLine(const ProgramTables& t) {
+  const int slots = UnsavedSlotCount(t);
+  const int renames = UnsavedRenameCount(t);
+  const std::string image = PrintableName(t.files.image);
+  const std::string written = Counted(renames, "rename", "renames") + (renames == 1 ? " is" : " are") +
+                              " written to " + PrintableName(t.files.database);
+  if (renames == 0) {
+    if (slots == 0) return {};
+    return (slots == 1 ? std::string("The 1 slot changed will be lost; ")
+                       : "The " + std::to_string(slots) + " slots changed will be lost; ") +
+           image + " stays as it is.";
+  }
+  if (slots == 0) return "The " + written + "; " + image + " stays as it is.";
+  return "The " + Counted(slots, "slot change", "slot changes") + " will be lost; the " + written + ".";
 }
 
 // What R did, and the way back from it.
@@ -182,7 +245,7 @@ void QuitAndSave(Console& console, ProgramTables& t) {
   try {
     plan = PlanSave(t, {.slots = &t.slots, .database = &t.db, .keep = t.keepOriginal});
   } catch (const FileError& e) {
-    AfterFailure(console, t.files.image, e);
+    AfterFailure(console, t, t.files.image, e);
     return;
   }
   KeptText asked(console);
@@ -222,7 +285,7 @@ void RunMainMenu(Console& console, ProgramTables& t) {
       case MenuAction::kQuitAndAbort: {
         KeptText asked(console);
         asked.WriteLine("Q=quit, Anything else goes to main menu.");
-        if (const int count = UnsavedSlotCount(t); count > 0) WriteWords(asked, console.screen, LostLine(t, count));
+        if (const std::string lost = LostLine(t); !lost.empty()) WriteWords(asked, console.screen, lost);
         if (ReadChoice(console) == command->confirm) QuitAndAbort(console, t);
         break;
       }

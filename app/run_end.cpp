@@ -21,11 +21,13 @@ RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeepe
   if (!end.message.empty()) finish.errorLines.push_back(PrintableName(end.message));
   if (!kept.empty()) finish.errorLines.push_back(kept);
   // Only a way out of the menu ends with status 0; it says what the run's
-  // saves wrote. Any other end says that a game file the run created stays
-  // empty.
+  // saves wrote (and the files of kept edits they removed). Any other end
+  // says that a game file the run created stays empty.
   const bool created = tables.image.created;
   if (end.status == 0 && end.signal == 0) {
     finish.reportLine = EndLine(tables.files.image, tables.files.database, tables.saves, created);
+    if (const std::string removed = KeptEditsRemovedWords(tables.keptEditsRemoved); !removed.empty())
+      finish.reportLine += "; " + removed;
   } else if (const std::string empty = CreatedEmptyLine(tables.files.image, tables.saves, created); !empty.empty()) {
     finish.errorLines.push_back(empty);
   }

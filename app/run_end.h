@@ -1,6 +1,7 @@
-// The last steps of a run, once the terminal is given back: the unsaved slot
-// changes kept when a hang-up, SIGTERM or the terminal closing ended it (a
-// break kept them before its screen was drawn), the game file closed, and
+// The last steps of a run, once the terminal is given back: the unsaved
+// edits kept when a hang-up, SIGTERM or the terminal closing ended it (a
+// break, or Q after a save that failed, kept them before), the game file
+// closed, and
 // what main is then to print and raise. main holds the ending signals off
 // around these steps and does the printing and the raising itself.
 #pragma once
@@ -26,12 +27,12 @@ struct RunEnd {
 // failed first), which is a hang-up too.
 bool EndsAsHangUp(const ProgramExit& end);
 
-// Keeps the slot changes the game file does not hold (through keeper, the
-// tables') when the run ends as a hang-up, still under the game file's
+// Keeps the edits the game file and WEAP.DB do not hold (through keeper,
+// the tables') when the run ends as a hang-up, still under the game file's
 // lock, then closes the game file. The lines are end's message, then the
-// line about the changes kept, now or by a break before, and after a way
-// out of the menu what the run's saves wrote, after any other end that a
-// game file the run created stays empty.
+// line about the edits kept, now or before, and after a way out of the menu
+// what the run's saves wrote (and the files of kept edits they removed),
+// after any other end that a game file the run created stays empty.
 RunEnd FinishRun(const ProgramExit& end, ProgramTables& tables, UnsavedSlotKeeper& keeper);
 
 }  // namespace koredit

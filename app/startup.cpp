@@ -54,9 +54,10 @@ void StartUp(Console& console, ProgramTables& t) {
   t.slotsAsRead = t.slots;
   t.slotsOnDisk = t.slots;
   t.startNotes = SaveWarnings(t, t.keepOriginal);
-  if (std::string unsaved = UnsavedLoadoutNote(t.files); !unsaved.empty())
-    t.startNotes.push_back(std::move(unsaved));
-  if (std::optional<std::string> theirs = UnsavedLoadoutNotYours(t.files)) t.startNotes.push_back(std::move(*theirs));
+  std::vector<std::string> notYours;
+  t.keptEdits = KeptEditsFiles(t.files, &notYours);
+  if (std::string unsaved = UnsavedLoadoutNote(t); !unsaved.empty()) t.startNotes.push_back(std::move(unsaved));
+  for (std::string& note : notYours) t.startNotes.push_back(std::move(note));
   for (const std::string& note : t.files.notYours) t.startNotes.push_back(note);
   CreateReadmeTables(t.readme);
   WkInit(t.readme.kit);

@@ -10,6 +10,7 @@
 #include "docview/readme_viewer.h"
 #include "editor/editor_state.h"
 #include "game/game_folder.h"
+#include "game/loadout_files.h"
 #include "picker/picker_state.h"
 #include "tui/console.h"
 
@@ -28,6 +29,16 @@ struct ProgramTables : GameTables {
   // now (changed only by a save). Both unset until start-up has read them.
   std::optional<SlotTable> slotsAsRead;
   std::optional<SlotTable> slotsOnDisk;
+  // The game folder as the user gave it on the command line (empty: the
+  // folder koredit was started in), for the commands the program shows.
+  std::string folderAsGiven;
+  // The files of edits earlier runs kept, as start-up found them, the
+  // oldest first; and those of them L has loaded in this run.
+  std::vector<KeptEdits> keptEdits;
+  std::vector<std::string> keptEditsLoaded;
+  // The files of kept edits a save of the run removed, their edits all on
+  // disk: what the end line names.
+  std::vector<std::string> keptEditsRemoved;
   // The report of each save the run carried out, in order: what the run
   // ends by saying it wrote.
   std::vector<SaveReport> saves;

@@ -1,5 +1,7 @@
 #include "app/unsaved_loadout.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "ending/system_words.h"
 #include "fileio/failure_text.h"
@@ -11,56 +13,132 @@
 namespace koredit {
 namespace {
 
-std::string ImportCommand(const std::string& name) { return HowToApply(PrintableName(name)); }
-
-// Keeps the loadout; the reason when it could not be kept, else empty.
-std::string KeepLoadoutFile(const ProgramTables& t, const std::string& date) {
-  const LoadoutWriteReport report =
-      WriteUnsavedLoadoutFile(t.files, WriteLoadoutText(t.slots, t.db, t.names, t.files.image, date));
-  if (report.outcome == LoadoutWrite::kNotKept)
-    return PrintableName(UnsavedLoadoutName(t.files.image)) + " is there and is not a file koredit kept";
-  if (report.outcome == LoadoutWrite::kFailed) return FailureMessage(*report.failure);
-  return {};
+// A path as a shell takes it: as it is when it holds nothing the shell
+// reads otherwise, else quoted.
+std::string ShellWord(const std::string& path) {
+  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+           std::string_view("_@%+=:,./-\\").find(c) != std::string_view::npos || byte >= 0x80;
+  });
+  if (plain) return path;
+#ifdef _WIN32
+  return '"' + path + '"';
+#else
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
 }
 
-std::string KeptLine(const std::string& name, const std::string& failure) {
-  if (!failure.empty()) return "the unsaved slot changes were not kept: " + failure;
-  return "the unsaved slot changes are in " + PrintableName(name) + "; apply them with: " + ImportCommand(name);
+// The path of a kept file as it may be named from the folder koredit was
+// started in.
+std::string PathForUser(const ProgramTables& t, const KeptEdits& kept) {
+  return KeptEditsPathFrom(t.folderAsGiven, kept);
 }
 
-// "Your 3 slot changes", "Your 1 slot change".
-std::string YourChanges(int count) {
-  return "Your " + std::to_string(count) + (count == 1 ? " slot change" : " slot changes");
+// The slots whose records are not on disk: what a save of the run has
+// written is not kept again.
+SlotSelection UnsavedSlots(const ProgramTables& t) {
+  SlotSelection chosen{};
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    chosen[k] = t.slotsOnDisk && (*t.slotsOnDisk)[k] != t.slots[k];
+  }
+  return chosen;
+}
+
+struct Kept {
+  std::optional<KeptEdits> file;
+  std::string refused;  // why the game folder did not take them, when they went to the state folder
+  std::string failure;  // why they could not be kept: the game folder's refusal, and the state folder's failure
+};
+
+Kept KeepEdits(const ProgramTables& t, const std::string& date) {
+  const KeepReport report = KeepEditsFile(t.files, KeptEditsText(t, date));
+  Kept kept;
+  kept.file = report.kept;
+  if (report.gameFolderRefused) kept.refused = FailureMessage(*report.gameFolderRefused);
+  if (report.failure) {
+    kept.failure = FailureMessage(*report.failure);
+    if (!kept.refused.empty() && kept.refused != kept.failure)
+      kept.failure = kept.refused + ", nor in the state folder: " + kept.failure;
+  }
+  return kept;
+}
+
+// "slot changes", "renames", "slot changes and renames".
+std::string WhatIsUnsaved(int slots, int renames) {
+  if (renames == 0) return "slot changes";
+  return slots == 0 ? "renames" : "slot changes and renames";
+}
+
+std::string KeptLine(const ProgramTables& t, const Kept& kept, int slots, int renames) {
+  const std::string what = "the unsaved " + WhatIsUnsaved(slots, renames);
+  if (!kept.file) return what + " were not kept: " + kept.failure;
+  std::string line = what + " are in " + PrintableName(PathForUser(t, *kept.file));
+  if (!kept.refused.empty()) line += " (the game folder refused them: " + kept.refused + ")";
+  return line + "; apply them with: " + ImportCommand(t, *kept.file);
 }
 
 }  // namespace
-
-bool HasUnsavedSlotChanges(const ProgramTables& t) { return t.slotsOnDisk && *t.slotsOnDisk != t.slots; }
 
 int UnsavedSlotCount(const ProgramTables& t) {
   return t.slotsOnDisk ? static_cast<int>(DiffSlotTables(*t.slotsOnDisk, t.slots).size()) : 0;
 }
 
+int UnsavedRenameCount(const ProgramTables& t) { return ChangedWeaponNames(t.databaseOnDisk, t.db); }
+
+bool HasUnsavedEdits(const ProgramTables& t) { return UnsavedSlotCount(t) > 0 || UnsavedRenameCount(t) > 0; }
+
+std::string EditsWords(int slots, int renames) {
+  std::string words;
+  if (slots > 0) words = std::to_string(slots) + (slots == 1 ? " slot change" : " slot changes");
+  if (renames > 0) {
+    if (!words.empty()) words += " and ";
+    words += std::to_string(renames) + (renames == 1 ? " rename" : " renames");
+  }
+  return words;
+}
+
+std::string KeptEditsText(const ProgramTables& t, const std::string& date) {
+  const SlotSelection slots = UnsavedSlots(t);
+  const NamedWeapons names = ChangedWeaponNamesOf(t.databaseOnDisk, t.db);
+  return WriteLoadoutText(t.slots, t.db, t.names, t.files.image, date, WeaponsBy::kNumber, LoadoutTextParts{&slots, &names});
+}
+
+std::string ImportCommand(const ProgramTables& t, const KeptEdits& kept) {
+  const std::string path = PathForUser(t, kept);
+  std::string arguments = ShellWord(path);
+  if (!t.folderAsGiven.empty()) arguments += " " + ShellWord(t.folderAsGiven);
+  return HowToApply(PrintableName(path), PrintableName(arguments));
+}
+
 std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) {
-  return KeptLine(UnsavedLoadoutName(t.files.image), KeepLoadoutFile(t, date));
+  return KeptLine(t, KeepEdits(t, date), UnsavedSlotCount(t), UnsavedRenameCount(t));
 }
 
 std::string UnsavedSlotKeeper::Outlook() const {
-  if (done_ || !HasUnsavedSlotChanges(tables_)) return {};
-  const int count = UnsavedSlotCount(tables_);
-  return "Ctrl+C keeps your " + std::to_string(count) + (count == 1 ? " slot change" : " slot changes") + " in " +
-         PrintableName(UnsavedLoadoutName(tables_.files.image)) + ".";
+  if (done_ || !HasUnsavedEdits(tables_)) return {};
+  return "Ctrl+C keeps your " + EditsWords(UnsavedSlotCount(tables_), UnsavedRenameCount(tables_)) + " in " +
+         PrintableName(NextKeptEditsPath(tables_.files)) + ".";
 }
 
 const std::string& UnsavedSlotKeeper::Keep() {
-  if (done_ || !HasUnsavedSlotChanges(tables_)) return said_;
+  if (done_ || !HasUnsavedEdits(tables_)) return said_;
   done_ = true;
-  const int count = UnsavedSlotCount(tables_);
-  const std::string name = UnsavedLoadoutName(tables_.files.image);
-  const std::string failure = KeepLoadoutFile(tables_, date_);
-  said_ = KeptLine(name, failure);
-  screen_ = failure.empty() ? YourChanges(count) + (count == 1 ? " is" : " are") + " kept in " + PrintableName(name) + "."
-                            : YourChanges(count) + " could not be kept: " + failure + ".";
+  const int slots = UnsavedSlotCount(tables_);
+  const int renames = UnsavedRenameCount(tables_);
+  const Kept kept = KeepEdits(tables_, date_);
+  said_ = KeptLine(tables_, kept, slots, renames);
+  const std::string yours = "Your " + EditsWords(slots, renames);
+  const bool one = slots + renames == 1;
+  if (kept.file) {
+    screen_ = yours + (one ? " is" : " are") + " kept in " + PrintableName(PathForUser(tables_, *kept.file)) +
+              "; apply " + (one ? "it" : "them") + " with: " + ImportCommand(tables_, *kept.file);
+  } else {
+    screen_ = yours + " could not be kept: " + kept.failure + ".";
+  }
   return said_;
 }
 
@@ -69,10 +147,28 @@ std::string UnsavedSlotKeeper::KeepForBreak() {
   return screen_;
 }
 
-std::string UnsavedLoadoutNote(const GameFiles& files) {
-  if (!UnsavedLoadoutThere(files)) return {};
-  const std::string name = UnsavedLoadoutName(files.image);
-  return "Unsaved edits are in " + PrintableName(name) + ": " + ImportCommand(name);
+std::string UnsavedLoadoutNote(const ProgramTables& t) {
+  if (t.keptEdits.empty()) return {};
+  std::string list;
+  for (std::size_t i = 0; i < t.keptEdits.size(); ++i) {
+    if (i > 0) list += i + 1 == t.keptEdits.size() ? " and " : ", ";
+    list += PrintableName(t.keptEdits[i].path);
+  }
+  const std::string apply = ImportCommand(t, t.keptEdits.back());
+  if (t.keptEdits.size() == 1) return "Unsaved edits are in " + list + ": " + OfferOfKept("L loads them", apply);
+  return "Unsaved edits are in " + list + " (the newest last): " + OfferOfKept("L loads the newest", apply);
+}
+
+void RemoveKeptEditsSaved(ProgramTables& t) {
+  if (!t.slotsOnDisk) return;
+  const SlotTable onDisk = *t.slotsOnDisk;
+  const auto saved = [&](std::string_view bytes) {
+    return EditsStandIn(ReadLoadoutText(bytes, t.names, t.databaseOnDisk), onDisk, t.databaseOnDisk);
+  };
+  for (const KeptEdits& removed : RemoveKeptEditsOnDisk(t.files, t.keptEdits, saved)) {
+    t.keptEditsRemoved.push_back(removed.path);
+    std::erase_if(t.keptEdits, [&](const KeptEdits& k) { return k.path == removed.path; });
+  }
 }
 
 }  // namespace koredit

@@ -32,7 +32,7 @@ const char kHelp[] =
 #endif
     "  --list           print the forty slots as a table\n"
     "  --export FILE    write the slots as a loadout file (- for standard output)\n"
-    "  --import FILE    write a loadout file's slots into kor.exe as Q S does\n"
+    "  --import FILE    write a loadout file's slots and names as Q S does\n"
     "  --set SLOT-LINE  write one slot as --import does, the helicopter first\n"
     "  --diff           print the changes from the defaults (or --against FILE)\n"
     "  --restore        put the originals back (kor.exe.orig, WEAP.DB.orig)\n"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/cp437.h"
 #include "base/text.h"
 #include "cli/verb_io.h"
 #include "fileio/failure_text.h"
@@ -23,13 +22,6 @@ std::string OutsideLine(const RestoreReport& r) {
     line += " (" + PrintableName(r.gameFile) + " has " + std::to_string(r.gameFileSize) + " bytes, " +
             PrintableName(r.backup) + " " + std::to_string(r.backupSize) + ")";
   return line;
-}
-
-// A weapon's name as the list shows it, "(none)" for an entry not there.
-std::string NameText(const WeaponDbEntry& entry) {
-  if (entry.present == 0) return "(none)";
-  std::string name = entry.name.substr(0, entry.name.find('\0'));
-  return Cp437ToUtf8(TrimBoth(name));
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ int RunRestore(DoubtfulBackup doubtful, std::ostream& out, std::ostream& err) {
     return 0;
   }
   for (const WeaponNameChange& c : d.names)
-    out << "weapon " << c.weapon << ": " << NameText(c.before) << " -> " << NameText(c.after) << "\n";
+    out << "weapon " << c.weapon << ": " << WeaponNameText(c.before) << " -> " << WeaponNameText(c.after) << "\n";
   out << "restored " << database << " from " << databaseBackup << "\n";
   return 0;
 }

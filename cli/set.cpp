@@ -4,11 +4,12 @@ namespace koredit {
 
 int RunSet(const std::vector<std::string>& settings, DryRun dryRun, KeepOriginal keep, Force force, std::ostream& out,
            std::ostream& err) {
-  const auto read = [&](const GameTables& tables, std::ostream& errors) -> std::optional<NamedSlots> {
+  const auto read = [&](const GameTables& tables, std::ostream& errors) -> std::optional<ImportedEdits> {
     const LoadoutTextReading reading = ReadSlotSettings(settings, tables.names, tables.db);
     for (const LoadoutTextError& e : reading.errors)
       errors << "koredit: --set " << e.line << ":" << e.column << ": " << e.message << "\n";
-    return reading.slots;
+    if (!reading.slots) return std::nullopt;
+    return ImportedEdits{*reading.slots, {}};
   };
   return ImportNamedSlots(read, dryRun, keep, force, out, err);
 }

@@ -72,6 +72,11 @@ std::optional<std::string> ReadArgument(const FileArgument& file, std::size_t li
   return std::nullopt;
 }
 
+std::string WeaponNameText(const WeaponDbEntry& entry) {
+  if (entry.present == 0) return "(none)";
+  return Cp437ToUtf8(NameAsSaved(entry));
+}
+
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out) {
   if (changes.empty()) out << "no differences\n";
   for (const SlotChange& change : changes) out << ChangeLine(change, tables) << "\n";

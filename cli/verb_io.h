@@ -43,4 +43,8 @@ std::string NamedRecord(const LoadoutSlot& record, const WeaponDb& db);
 // -> 5148 8 1 (TOW)", the records' weapons named as the editor names them.
 void PrintChanges(const SlotChanges& changes, const GameTables& tables, std::ostream& out);
 
+// A weapon's name as the list shows it, "(none)" for an entry not there;
+// for the lines "weapon 16: OOPS -> Stinger".
+std::string WeaponNameText(const WeaponDbEntry& entry);
+
 }  // namespace koredit

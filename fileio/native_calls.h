@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "fileio/native_types.h"
@@ -74,6 +75,9 @@ FolderListing* Opendirat(int folder);
 FolderEntry* Readdir(FolderListing* folder);
 void Closedir(FolderListing* folder);
 int Unlinkat(int folder, const char* path);
+// A new folder, its mode less the creation mask (on Windows the folder the
+// system makes, whose security comes from the folder above it).
+int Mkdirat(int folder, const char* path, mode_t mode);
 // By the effective ids, links followed.
 int Faccessat(int folder, const char* path, int mode);
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size);
@@ -91,6 +95,12 @@ int Duplicate(int fd);
 int Reopen(int fd, int flags);
 // Fills buffer from the system's random source; false when it has none.
 bool RandomBytes(void* buffer, std::size_t size);
+// The value of the environment variable name (on Windows read in UTF-16,
+// given in UTF-8); nullopt when it is not set.
+std::optional<std::string> EnvironmentValue(const char* name);
+// The home folder the system's user database gives the user this process
+// runs as (its effective user id); nullopt where there is none.
+std::optional<std::string> HomeOfProcessUser();
 // The process's current folder, and entering another.
 int CurrentFolder(std::string& path);
 int EnterFolder(const char* path);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -775,6 +776,27 @@ int Unlinkat(int folder, const char* path) {
     m->held.erase(l.name);
   }
   DropName(*l.folder, l.name);
+  return 0;
+}
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+// The one user of the memory file system has no home of its own.
+std::optional<std::string> HomeOfProcessUser() { return std::nullopt; }
+
+int Mkdirat(int folder, const char* path, mode_t mode) {
+  Lookup l;
+  if (Find(folder, path, l) != 0) return -1;
+  if (l.node) return Fail(EEXIST);
+  if (l.name.empty()) return Fail(EEXIST);
+  if (!MayWrite(*l.folder)) return Fail(EACCES);
+  const std::shared_ptr<Node> made = NewNode(true, static_cast<mode_t>(mode & ~Files().mask));
+  made->parent = l.folder;
+  AddName(*l.folder, l.name, made);
   return 0;
 }
 

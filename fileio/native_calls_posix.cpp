@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <linux/magic.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -135,6 +137,19 @@ FolderListing* Opendirat(int folder) {
 FolderEntry* Readdir(FolderListing* folder) { return ::readdir(folder); }
 void Closedir(FolderListing* folder) { ::closedir(folder); }
 int Unlinkat(int folder, const char* path) { return ::unlinkat(folder, path, 0); }
+int Mkdirat(int folder, const char* path, mode_t mode) { return ::mkdirat(folder, path, mode); }
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> HomeOfProcessUser() {
+  const passwd* user = ::getpwuid(::geteuid());
+  if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] == '\0') return std::nullopt;
+  return std::string(user->pw_dir);
+}
 int Faccessat(int folder, const char* path, int mode) { return ::faccessat(folder, path, mode, AT_EACCESS); }
 
 ssize_t Readlinkat(int folder, const char* path, char* buffer, std::size_t size) {

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -1218,6 +1219,29 @@ void Closedir(FolderListing* folder) {
 int Unlinkat(int folder, const char* path) {
   const std::optional<Place> place = PlaceOf(folder, path);
   return place ? Remove(*place) : -1;
+}
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+  const wchar_t* value = _wgetenv(Wide(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return Narrow(value, std::wcslen(value));
+}
+
+// A Windows user's home is %USERPROFILE%, which EnvironmentValue gives.
+std::optional<std::string> HomeOfProcessUser() { return std::nullopt; }
+
+int Mkdirat(int folder, const char* path, mode_t /*mode*/) {
+  const std::optional<Place> place = PlaceOf(folder, path);
+  if (!place) return -1;
+  if (!place->folder) {
+    if (CreateDirectoryW(place->path.c_str(), nullptr)) return 0;
+    return Fail(ErrnoOfWindowsError(GetLastError()));
+  }
+  HANDLE h = OpenWithin(*place, FILE_LIST_DIRECTORY, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, FILE_DIRECTORY_FILE, kShareAll,
+                        nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Fail(ErrnoOfWindowsError(GetLastError()));
+  CloseHandle(h);
+  return 0;
 }
 
 int Faccessat(int folder, const char* path, int mode) {

@@ -95,6 +95,7 @@ const char* FileCallName(FileCallKind kind) {
     case FileCallKind::kOpendir: return "opendir";
     case FileCallKind::kReaddir: return "readdir";
     case FileCallKind::kAccess: return "faccessat";
+    case FileCallKind::kMkdir: return "mkdir";
     case FileCallKind::kLink: return "link";
   }
   return "?";
@@ -307,6 +308,12 @@ int Unlinkat(int folder, const char* path) {
   return Hooked({.kind = FileCallKind::kUnlink, .file = path, .folder = folder}, -1, [&](std::size_t) { return native::Unlinkat(folder, path); });
 }
 
+int Mkdirat(int folder, const char* path, mode_t mode) {
+  if (gHook == nullptr) return native::Mkdirat(folder, path, mode);
+  return Hooked({.kind = FileCallKind::kMkdir, .file = path, .folder = folder, .offset = mode}, -1,
+                [&](std::size_t) { return native::Mkdirat(folder, path, mode); });
+}
+
 int Faccessat(int folder, const char* path, int mode) {
   if (gHook == nullptr) return native::Faccessat(folder, path, mode);
   return Hooked({.kind = FileCallKind::kAccess, .file = path, .folder = folder, .offset = mode}, -1,
@@ -341,6 +348,8 @@ mode_t CreationMask() { return native::CreationMask(); }
 bool OnPseudoFileSystem(int fd) { return native::OnPseudoFileSystem(fd); }
 int CurrentFolder(std::string& path) { return native::CurrentFolder(path); }
 int EnterFolder(const char* path) { return native::EnterFolder(path); }
+std::optional<std::string> EnvironmentValue(const char* name) { return native::EnvironmentValue(name); }
+std::optional<std::string> HomeOfProcessUser() { return native::HomeOfProcessUser(); }
 int Duplicate(int fd) { return native::Duplicate(fd); }
 void CloseDuplicate(int fd) { native::Close(fd); }
 

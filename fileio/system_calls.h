@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,7 @@ enum class FileCallKind : std::uint8_t {
   kOpendir,
   kReaddir,
   kAccess,
+  kMkdir,
   kLink,
 };
 
@@ -153,6 +155,8 @@ FolderListing* Opendirat(int folder);
 FolderEntry* Readdir(FolderListing* folder, std::string_view path);
 void Closedir(FolderListing* folder);
 int Unlinkat(int folder, const char* path);
+// Makes the folder path in folder with mode (less the creation mask).
+int Mkdirat(int folder, const char* path, mode_t mode);
 // Whether path in folder may be opened with mode (W_OK, ...), by the
 // process's effective ids, its links followed.
 int Faccessat(int folder, const char* path, int mode);
@@ -176,6 +180,10 @@ bool OnPseudoFileSystem(int fd);
 // 0, or -1 with errno set.
 int CurrentFolder(std::string& path);
 int EnterFolder(const char* path);
+// The value of the environment variable name, and the home folder of the
+// user the process runs as (see native::); nullopt when unknown.
+std::optional<std::string> EnvironmentValue(const char* name);
+std::optional<std::string> HomeOfProcessUser();
 int Duplicate(int fd);
 void CloseDuplicate(int fd);
 

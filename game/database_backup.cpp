@@ -86,20 +86,6 @@ DatabaseThere LookAtDatabase(int folder, const std::string& name) {
   return there;
 }
 
-}  // namespace
-
-bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view bytes) {
-  FileStatus st{};
-  if (sys::Fstatat(folder, name.c_str(), &st, 0) != 0) {
-    if (errno == ENOENT) return false;
-    throw FileError(errno, name);
-  }
-  if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != bytes.size()) return false;
-  return ReadWholeFile(folder, name, bytes.size()) == bytes;
-}
-
-namespace {
-
 // The original among the names of the database's backups, judged beside
 // the database as there is.
 DatabaseBackupFound FindAmongBackups(int folder, const std::string& name, const DatabaseThere& database) {

@@ -21,10 +21,6 @@
 
 namespace koredit {
 
-// True when the file of name in folder holds exactly bytes; one that is not
-// there holds none. Throws FileError naming it.
-bool DatabaseBytesOnDisk(int folder, const std::string& name, std::string_view bytes);
-
 enum class DatabaseOriginal {
   kMade,          // kept now, before the first write that changes the database
   kFoundEarlier,  // kept by an earlier save, left as it is

@@ -17,6 +17,8 @@ namespace koredit {
 namespace {
 
 constexpr char kFolderName[] = "the game folder";
+// A name taken meanwhile is passed over for the next; so many times at most.
+constexpr int kMostUnsavedLoadoutTries = 100;
 // The first line of every loadout file.
 constexpr std::string_view kLoadoutLineStart = "# koredit loadout ";
 
@@ -123,6 +125,7 @@ std::optional<std::string> FolderWithoutDatabase() {
 GameFiles FindGameFiles() {
   GameFiles files;
   files.folder = OpenFolder(AT_FDCWD, ".", kFolderName);
+  if (const std::optional<std::string> here = CurrentFolder()) files.folderPath = *here;
   const std::optional<std::vector<std::string>> entries = FolderEntries(files.folder.fd(), kFolderName);
   if (!entries) return files;
   files.image = FindDosName(*entries, files.image);
@@ -149,13 +152,47 @@ bool StartsAsLoadoutFile(std::string_view start) {
   return ascii == kLoadoutLineStart;
 }
 
-std::string UnsavedLoadoutName(const std::string& imageName) { return imageName + ".unsaved.txt"; }
+std::string UnsavedLoadoutName(const std::string& imageName, int number) {
+  if (number <= 0) return imageName + ".unsaved.txt";
+  return imageName + ".unsaved-" + std::to_string(number) + ".txt";
+}
+
+std::optional<int> UnsavedLoadoutNumber(std::string_view name, const std::string& imageName) {
+  if (name == UnsavedLoadoutName(imageName)) return 0;
+  const std::string head = imageName + ".unsaved-";
+  constexpr std::string_view kTail = ".txt";
+  if (name.size() <= head.size() + kTail.size() || name.substr(0, head.size()) != head ||
+      name.substr(name.size() - kTail.size()) != kTail)
+    return std::nullopt;
+  const std::string_view digits = name.substr(head.size(), name.size() - head.size() - kTail.size());
+  if (digits.size() > 6 || digits.front() == '0') return std::nullopt;
+  int number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
 
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName) {
   const std::size_t lineEnd = start.find('\n');
   if (lineEnd == std::string_view::npos || start.substr(0, kLoadoutLineStart.size()) != kLoadoutLineStart) return false;
-  const std::string mark = std::string(kUnsavedLoadoutMark) + UnsavedLoadoutName(imageName) + "\n";
-  return start.substr(lineEnd + 1, mark.size()) == mark;
+  const std::string_view second = start.substr(lineEnd + 1);
+  const std::size_t secondEnd = second.find('\n');
+  if (secondEnd == std::string_view::npos || second.substr(0, kUnsavedLoadoutMark.size()) != kUnsavedLoadoutMark)
+    return false;
+  return UnsavedLoadoutNumber(second.substr(kUnsavedLoadoutMark.size(), secondEnd - kUnsavedLoadoutMark.size()), imageName)
+      .has_value();
+}
+
+std::string FreeUnsavedLoadoutName(int folder, const std::string& imageName, int number) {
+  for (;; ++number) {
+    const std::string name = UnsavedLoadoutName(imageName, number);
+    FileStatus st{};
+    if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    if (errno != ENOENT) throw FileError(errno, name);
+    return name;
+  }
 }
 
 UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
@@ -178,11 +215,27 @@ UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::stri
   return UnsavedEntry::kKeptEarlier;
 }
 
+bool KeptByKoredit(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
+                   std::optional<FileOwner>* notYours) {
+  try {
+    std::optional<FileOwner> owner;
+    switch (UnsavedEntryAt(folder, name, imageName, kept, &owner)) {
+      case UnsavedEntry::kKeptEarlier: return true;
+      case UnsavedEntry::kNotYours:
+        if (notYours != nullptr) *notYours = owner;
+        return false;
+      case UnsavedEntry::kNone:
+      case UnsavedEntry::kOther: return false;
+    }
+  } catch (const FileError&) {
+  }
+  return false;
+}
+
 std::vector<std::string> RemoveLeftovers(const GameFiles& files) {
   const int folder = files.folder.fd();
   std::vector<std::string> notYours;
   const auto own = [&](const FileOwner& owner) { return LeftByOwnUser(owner, folder, files.image); };
-  const std::string unsaved = UnsavedLoadoutName(files.image);
   const auto finishUnsaved = [&](int fd, const std::string& entry) {
     std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
     FileStatus st{};
@@ -192,11 +245,14 @@ std::vector<std::string> RemoveLeftovers(const GameFiles& files) {
       // Written in one write: a file that ends its last line is whole.
       char last = 0;
       if (ReadAt(fd, &last, 1, st.st_size - 1, entry) != 1 || last != '\n') return false;
-      if (sys::RenameatNoReplace(folder, entry.c_str(), unsaved.c_str()) == 0) return true;
-      if (errno != EEXIST) return false;
-      // Over changes kept earlier only, never over a file of the user's.
-      return UnsavedEntryAt(folder, unsaved, files.image) == UnsavedEntry::kKeptEarlier &&
-             sys::Renameat(folder, entry.c_str(), unsaved.c_str()) == 0;
+      // Never over another file: edits kept earlier stay as they are.
+      for (int number = 0; number < kMostUnsavedLoadoutTries; ++number) {
+        const std::string name = FreeUnsavedLoadoutName(folder, files.image, number);
+        if (sys::RenameatNoReplace(folder, entry.c_str(), name.c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+        number = *UnsavedLoadoutNumber(name, files.image);
+      }
+      return false;
     } catch (const FileError&) {
       return false;
     }

@@ -26,6 +26,7 @@ inline constexpr char kReadmeFileName[] = "README.DOC";
 
 struct GameFiles {
   Folder folder;  // the current folder when none has been opened
+  std::string folderPath;  // the folder's full path, as the system gives it; empty when it cannot be told
   std::string image = kGameImageName;
   std::string database = kWeaponDbName;
   std::string readme = kReadmeFileName;
@@ -103,18 +104,25 @@ std::optional<std::string> FolderWithoutDatabase();
 // read keeps the exact names) or a name is ambiguous.
 GameFiles FindGameFiles();
 
-// The file that keeps the slot changes a hang-up or SIGTERM ended: the game
-// file's name, as found, with ".unsaved.txt" added; and the second line
-// that marks one koredit kept, followed by that name.
-std::string UnsavedLoadoutName(const std::string& imageName);
+// The files that keep the edits a run ended without saving (a break, a
+// hang-up, SIGTERM, a save that could not be made): the game file's name,
+// as found, with ".unsaved.txt" added, and where that name is taken the
+// next free one of ".unsaved-1.txt", ".unsaved-2.txt", ... (number 1, 2,
+// ...); and the second line that marks one koredit kept, followed by the
+// file's own name.
+std::string UnsavedLoadoutName(const std::string& imageName, int number = 0);
+// The number of name among UnsavedLoadoutName's names for imageName (0 for
+// ".unsaved.txt"); nullopt for any other name.
+std::optional<int> UnsavedLoadoutNumber(std::string_view name, const std::string& imageName);
 inline constexpr std::string_view kUnsavedLoadoutMark =
     "# Unsaved slot changes, kept when koredit was ended; apply them with: koredit --import ";
 // Whether the first line of a file (its first bytes) is a loadout file's
 // header ("# koredit loadout 1"), read as UTF-8 or as UTF-16 with a
 // byte-order mark.
 bool StartsAsLoadoutFile(std::string_view start);
-// Whether the first bytes of a file are those of the unsaved slot changes
-// kept for the game file imageName.
+// Whether the first bytes of a file are those of edits kept for the game
+// file imageName: a loadout file whose second line is the mark and one of
+// UnsavedLoadoutName's names for it.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
 
 // What is at name in folder, opened without following a link: nothing, the
@@ -127,13 +135,27 @@ enum class UnsavedEntry { kNone, kKeptEarlier, kNotYours, kOther };
 UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr,
                             std::optional<FileOwner>* owner = nullptr);
 
+// The one check of whether the file at name in folder is edits koredit kept
+// for the game file imageName, to be offered, applied and removed once they
+// are on disk (then which file, in kept): of koredit's form and left by the
+// user's own (LeftByOwnUser); anything else there is left alone (a file of
+// koredit's form that is another user's: then whose, in notYours, for the
+// note that says so). A file that cannot be looked at is not.
+bool KeptByKoredit(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
+                   std::optional<FileOwner>* notYours = nullptr);
+
 // Removes the leftovers (see RemoveLeftoverTemporaryFile) of the user's
 // and of the game file's owner (LeftByOwnUser); call it holding the game
-// file's lock. A leftover that holds the whole of the unsaved slot changes
-// (killed before it had its name) is given its name instead, where that
-// name is free or holds changes kept earlier. Gives the notes of the ones
-// left alone as another user's.
+// file's lock. A leftover that holds the whole of edits being kept (killed
+// before it had its name) is given the first free name of
+// UnsavedLoadoutName instead, never one that is taken. Gives the notes of
+// the ones left alone as another user's.
 std::vector<std::string> RemoveLeftovers(const GameFiles& files);
+
+// The first of UnsavedLoadoutName's names for imageName that no entry of
+// folder has (whatever that entry is), from number on; throws FileError
+// when the folder cannot be looked in.
+std::string FreeUnsavedLoadoutName(int folder, const std::string& imageName, int number = 0);
 
 // The help text installed with koredit, shown for a game folder without
 // README.DOC: PREFIX/share/koredit/README.DOC for the program installed as

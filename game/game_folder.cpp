@@ -297,6 +297,7 @@ void LoadTables(GameTables& t, GameFileAccess access, const std::function<void(L
   t.slots = SlotTable{};
   t.db = WeaponDb{};
   t.files.databaseFile = LoadWeaponDb(t.db, t.files.folder.fd(), t.files.database);
+  t.databaseOnDisk = t.db;
   step(LoadStep::kDatabaseRead);
 
   OpenGameFile(t, access);
@@ -314,15 +315,7 @@ SavePlan PlanSave(const GameFolder& folder, const SaveRequest& request) {
   plan.database = request.database;
   plan.keep = request.keep;
   plan.doubt = GameFileDoubtText(folder.files.image, folder.gameCheck);
-  if (request.database != nullptr) {
-    // One that cannot be looked at is written, and fails there if it must.
-    try {
-      plan.writesDatabase =
-          !DatabaseBytesOnDisk(folder.files.folder.fd(), folder.files.database, FormatWeaponDb(*request.database));
-    } catch (const FileError&) {
-      plan.writesDatabase = true;
-    }
-  }
+  if (request.database != nullptr) plan.writesDatabase = !SameWeaponNames(*request.database, folder.databaseOnDisk);
   if (request.slots == nullptr) return plan;
   plan.slots = *request.slots;
   plan.onDisk = ReadSlotArea(folder.image);
@@ -348,6 +341,7 @@ SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan) {
       GameFiles& files = folder.files;
       report.databaseBackup = KeepDatabaseBackup(files, plan.keep, report);
       SaveWeaponDb(*plan.database, files.folder.fd(), files.database, files.databaseFile);
+      folder.databaseOnDisk = *plan.database;
       report.database = DatabaseSaved::kWritten;
     } catch (const FileError& e) {
       report.failure = SaveFailure{folder.files.database, e};

@@ -39,6 +39,10 @@ struct GameFolder {
   GameFiles files;          // the folder, opened once, and the names found in it
   GameImage image;          // the game file, open
   GameFileCheck gameCheck;  // whether the game file can be the game's program, as opened
+  // The names WEAP.DB holds: as loading read them, then as the last save
+  // that wrote it wrote them. A save writes WEAP.DB only when the names
+  // asked for differ from these.
+  WeaponDb databaseOnDisk{};
 };
 
 // The game folder and the tables read from it.
@@ -86,9 +90,11 @@ struct SavePlan {
   // Why the game file cannot be the game's program ("kor.exe is not a DOS
   // program of 237,813 bytes or more (it is 5,000 bytes)"); empty when it can.
   std::string doubt;
-  // The names asked for are not the bytes WEAP.DB holds: it is to be
-  // written (and its original kept first). A database whose bytes would not
-  // change is not written, nor backed up.
+  // The names asked for are not those WEAP.DB holds (a rename, a mark, a
+  // name blanked): it is to be written (and its original kept first). A
+  // table unchanged is not written, nor backed up, whatever the form of the
+  // file it was read from (another order of lines, LF line ends, a
+  // byte-order mark).
   bool writesDatabase = false;
 
   // True when the game file is left as it is: no slots asked for, or their
@@ -120,7 +126,7 @@ enum class BackupKept {
 };
 
 enum class DatabaseSaved {
-  kUnchanged,  // not asked for, or its bytes on disk were those asked for: not written
+  kUnchanged,  // not asked for, or its names on disk were those asked for: not written
   kWritten,
 };
 
@@ -167,10 +173,11 @@ struct SaveReport {
 // the file opened, the backup (before the first save that writes into a
 // game file that is not empty, unless plan.keep says none), the slot area
 // in one write (nothing when the records stand on disk already), then, when
-// its bytes change, WEAP.DB's original kept (unless plan.keep says none; a
+// its names change, WEAP.DB's original kept (unless plan.keep says none; a
 // backup that cannot be made is a failed save of WEAP.DB) and WEAP.DB
-// replaced. A failure stops it there: the report says what was done
-// before and what failed, and every file is whole, old or new.
+// replaced, its names then those on disk. A failure stops it there: the
+// report says what was done before and what failed, and every file is
+// whole, old or new.
 SaveReport CarryOutSave(GameFolder& folder, const SavePlan& plan);
 
 // Where the originals are, said at start when a name of the backups holds

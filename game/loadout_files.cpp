@@ -1,9 +1,13 @@
 #include "game/loadout_files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 
 #include "fileio/file.h"
+#include "fileio/file_owner.h"
 #include "fileio/folder.h"
 #include "fileio/link_rule.h"
 #include "fileio/paths.h"
@@ -51,6 +55,99 @@ void WriteToDevice(const File& opened, const FileStatus& st, const std::string& 
 }
 
 mode_t NewFileMode() { return static_cast<mode_t>(0666) & ~sys::CreationMask(); }
+
+// A name taken meanwhile by another is passed over for the next; so many
+// names at most are tried.
+constexpr int kMostKeepTries = 100;
+// The most of the game folder's own name a state folder's name keeps.
+constexpr std::size_t kMostFolderNameBytes = 64;
+// Free names in a row after which no more kept edits are looked for.
+constexpr int kProbedGap = 16;
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  if (c == '\\') return true;
+#endif
+  return c == '/';
+}
+
+// Makes every folder of path that is missing, for the user alone.
+void MakeFolders(const std::string& path) {
+  for (std::size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && !IsSeparator(path[at])) continue;
+    const std::string prefix = path.substr(0, at);
+    if (prefix.empty() || IsSeparator(prefix.back()) || (prefix.size() == 2 && prefix[1] == ':')) continue;
+    FileStatus st{};
+    if (sys::Fstatat(AT_FDCWD, prefix.c_str(), &st, 0) == 0) {
+      if (!S_ISDIR(st.st_mode)) throw FileError(ENOTDIR, prefix);
+      continue;
+    }
+    if (sys::Mkdirat(AT_FDCWD, prefix.c_str(), 0700) != 0 && errno != EEXIST) throw FileError(errno, prefix);
+  }
+}
+
+// The state folder, made when missing; one that is not the user's own is
+// not written into.
+Folder OpenStateFolder(const std::string& path) {
+  MakeFolders(path);
+  Folder folder = OpenFolder(AT_FDCWD, path, path);
+  if (!(FileOwner::OfOpenFile(folder.fd(), path) == FileOwner::OfProcess())) throw FileError(EACCES, path);
+  return folder;
+}
+
+std::string MarkedAsKept(std::string text, const std::string& name) {
+  text.insert(text.find('\n') + 1, std::string(kUnsavedLoadoutMark) + name + "\n");
+  return text;
+}
+
+// The kept edits of stem in folder, one a name koredit kept, their
+// identities and times read without following a link. The names are looked
+// up one by one, as keeps take the first free one, until kProbedGap in a
+// row are free: the game folder is listed once, at start-up, and a failure
+// to list it is a failure of the run. Another user's file at such a name
+// is left alone, and said in notYours when given.
+void FindKeptIn(int folder, const std::string& stem, const std::string& stateFolder, std::vector<KeptEdits>& found,
+                std::vector<std::string>* notYours) {
+  for (int number = 0, free = 0; free < kProbedGap; ++number) {
+    const std::string entry = UnsavedLoadoutName(stem, number);
+    FileStatus there{};
+    if (sys::Fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+      ++free;
+      continue;
+    }
+    free = 0;
+    const bool inState = !stateFolder.empty();
+    const std::string path = inState ? JoinPath(stateFolder, entry) : entry;
+    FileIdentity identity;
+    std::optional<FileOwner> theirs;
+    if (!KeptByKoredit(folder, entry, stem, &identity, &theirs)) {
+      if (theirs && notYours != nullptr) notYours->push_back(NotYoursNote(path, *theirs));
+      continue;
+    }
+    found.push_back(KeptEdits{entry, path, inState, identity, static_cast<std::int64_t>(there.st_mtime)});
+  }
+}
+
+// Makes text the first free file of kept edits of stem in folder, shown
+// under its full path when it is in the state folder.
+KeptEdits KeepIn(int folder, const std::string& stem, const std::string& text, const std::string& stateFolder) {
+  const bool inState = !stateFolder.empty();
+  for (int number = 0, tries = 0; tries < kMostKeepTries; ++tries) {
+    const std::string name = FreeUnsavedLoadoutName(folder, stem, number);
+    const std::string shown = inState ? JoinPath(stateFolder, name) : name;
+    try {
+      CreateFileSafely(folder, name, MarkedAsKept(text, name), shown, inState ? 0600 : NewFileMode());
+    } catch (const FileError& e) {
+      if (e.error != EEXIST) throw;
+      number = *UnsavedLoadoutNumber(name, stem) + 1;
+      continue;
+    }
+    FileStatus st{};
+    if (sys::Fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw FileError(errno, shown);
+    return KeptEdits{name, shown, inState, IdentityOf(st), static_cast<std::int64_t>(st.st_mtime)};
+  }
+  throw FileError(EEXIST, UnsavedLoadoutName(stem));
+}
 
 // Whether the open folder is the game folder; one that cannot be told is
 // no place to write. Throws FileError.
@@ -124,52 +221,133 @@ LoadoutWriteReport WriteLoadoutFile(const GameFiles& files, const std::string& p
   }
 }
 
-LoadoutWriteReport WriteUnsavedLoadoutFile(const GameFiles& files, std::string text) {
-  const std::string name = UnsavedLoadoutName(files.image);
-  text.insert(text.find('\n') + 1, std::string(kUnsavedLoadoutMark) + name + "\n");
+std::string StateFolderPath() {
+  const std::optional<std::string> state = UserStateFolder();
+  return state ? JoinPath(*state, "koredit") : std::string();
+}
+
+std::string StateFolderStem(const std::string& folderPath, const std::string& imageName) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // FNV-1a over the whole path: two folders of one name never share a
+  // file, and the name stays short enough to be typed.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : folderPath) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::string stem;
+  for (const char c : BaseName(folderPath)) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                       byte == '.' || byte == '-' || byte == '_' || byte >= 0x80;
+    if (plain) {
+      stem += c;
+    } else {
+      stem += '%';
+      stem += kHex[byte >> 4];
+      stem += kHex[byte & 0xF];
+    }
+  }
+  // A long name keeps its start, cut between two characters.
+  if (stem.size() > kMostFolderNameBytes) {
+    std::size_t cut = kMostFolderNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  stem += '-';
+  for (int shift = 60; shift >= 0; shift -= 4) stem += static_cast<char>(std::tolower(kHex[(hash >> shift) & 0xF]));
+  return stem + "." + imageName;
+}
+
+std::vector<KeptEdits> KeptEditsFiles(const GameFiles& files, std::vector<std::string>* notYours) {
+  std::vector<KeptEdits> found;
+  FindKeptIn(files.folder.fd(), files.image, "", found, notYours);
+  const std::string state = StateFolderPath();
+  if (!state.empty() && !files.folderPath.empty()) {
+    try {
+      const Folder folder = OpenFolder(AT_FDCWD, state, state);
+      FindKeptIn(folder.fd(), StateFolderStem(files.folderPath, files.image), state, found, notYours);
+    } catch (const FileError&) {
+      // No state folder: nothing kept there.
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const KeptEdits& a, const KeptEdits& b) { return a.modified < b.modified; });
+  return found;
+}
+
+KeepReport KeepEditsFile(const GameFiles& files, std::string text) {
+  KeepReport report;
+  try {
+    report.kept = KeepIn(files.folder.fd(), files.image, text, "");
+    return report;
+  } catch (const FileError& e) {
+    report.gameFolderRefused = e;
+  }
+  const std::string state = StateFolderPath();
+  if (state.empty() || files.folderPath.empty()) {
+    report.failure = report.gameFolderRefused;
+    return report;
+  }
+  try {
+    const Folder folder = OpenStateFolder(state);
+    report.kept = KeepIn(folder.fd(), StateFolderStem(files.folderPath, files.image), text, state);
+  } catch (const FileError& e) {
+    report.failure = e;
+  }
+  return report;
+}
+
+std::string KeptEditsPathFrom(const std::string& gameFolder, const KeptEdits& kept) {
+  if (kept.inStateFolder || gameFolder.empty()) return kept.path;
+  return JoinPath(gameFolder, kept.path);
+}
+
+std::string TypedFilePath(const std::string& typed) { return WithHomeFolder(typed); }
+
+std::string NextKeptEditsPath(const GameFiles& files) {
   const int folder = files.folder.fd();
   try {
-    FileIdentity earlier;
-    switch (UnsavedEntryAt(folder, name, files.image, &earlier)) {
-      case UnsavedEntry::kNone:
-        CreateFileSafely(folder, name, text, name, NewFileMode());
-        return Done(LoadoutWrite::kNew);
-      case UnsavedEntry::kKeptEarlier:
-        // The file checked, and no other: its name is opened again without
-        // following a link and must lead to that same file, and the new one
-        // takes the name's place (a link put there is replaced, never
-        // followed).
-        ReplaceFile(folder, name, text, name, ReplaceRules{WriteInPlace::kNever, &earlier, LinkAtName::kRefuse});
-        return Done(LoadoutWrite::kReplaced);
-      case UnsavedEntry::kNotYours:
-      case UnsavedEntry::kOther: break;
+    if (sys::Faccessat(folder, ".", W_OK) == 0) return FreeUnsavedLoadoutName(folder, files.image);
+  } catch (const FileError&) {
+  }
+  const std::string state = StateFolderPath();
+  if (state.empty() || files.folderPath.empty()) return UnsavedLoadoutName(files.image);
+  const std::string stem = StateFolderStem(files.folderPath, files.image);
+  try {
+    const Folder there = OpenFolder(AT_FDCWD, state, state);
+    return JoinPath(state, FreeUnsavedLoadoutName(there.fd(), stem));
+  } catch (const FileError&) {
+    return JoinPath(state, UnsavedLoadoutName(stem));
+  }
+}
+
+std::optional<std::string> ReadKeptEdits(const GameFiles& files, const KeptEdits& kept) {
+  try {
+    if (!kept.inStateFolder) return ReadWholeFile(files.folder.fd(), kept.name, kLoadoutFileMostBytes);
+    const Folder folder = OpenFolder(AT_FDCWD, DirName(kept.path), kept.path);
+    return ReadWholeFile(folder.fd(), kept.name, kLoadoutFileMostBytes);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<KeptEdits> RemoveKeptEditsOnDisk(const GameFiles& files, const std::vector<KeptEdits>& found,
+                                             const std::function<bool(std::string_view bytes)>& onDisk) {
+  std::vector<KeptEdits> removed;
+  for (const KeptEdits& kept : found) {
+    const std::optional<std::string> bytes = ReadKeptEdits(files, kept);
+    if (!bytes || !onDisk(*bytes)) continue;
+    try {
+      std::optional<Folder> state;
+      if (kept.inStateFolder) state = OpenFolder(AT_FDCWD, DirName(kept.path), kept.path);
+      const int folder = state ? state->fd() : files.folder.fd();
+      FileStatus st{};
+      // Only the file read goes, never one put at its name since.
+      if (sys::Fstatat(folder, kept.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || IdentityOf(st) != kept.file) continue;
+      if (sys::Unlinkat(folder, kept.name.c_str()) != 0) continue;
+      SyncFolder(folder);
+      removed.push_back(kept);
+    } catch (const FileError&) {
     }
-  } catch (const FileError& e) {
-    return {LoadoutWrite::kFailed, {}, e};
   }
-  return Done(LoadoutWrite::kNotKept);
-}
-
-bool UnsavedLoadoutThere(const GameFiles& files) {
-  FileStatus st{};
-  const std::string name = UnsavedLoadoutName(files.image);
-  if (sys::Fstatat(files.folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-  try {
-    return UnsavedEntryAt(files.folder.fd(), name, files.image) != UnsavedEntry::kNotYours;
-  } catch (const FileError&) {
-    return true;
-  }
-}
-
-std::optional<std::string> UnsavedLoadoutNotYours(const GameFiles& files) {
-  const std::string name = UnsavedLoadoutName(files.image);
-  std::optional<FileOwner> owner;
-  try {
-    if (UnsavedEntryAt(files.folder.fd(), name, files.image, nullptr, &owner) == UnsavedEntry::kNotYours && owner)
-      return NotYoursNote(name, *owner);
-  } catch (const FileError&) {
-  }
-  return std::nullopt;
+  return removed;
 }
 
 FileReadReport ReadNamedFile(const std::string& path, const std::string& shown, std::size_t most) {

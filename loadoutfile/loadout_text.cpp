@@ -18,6 +18,8 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 static_assert(kUtf16LeMark.size() == kUtf16BeMark.size());
 constexpr std::string_view kVersionLineStart = "# koredit loadout ";
+// The section of weapon names, after the helicopters'.
+constexpr char kNamesHeading[] = "Names";
 
 // Where a slot line's columns start when the writer lays them out: wide
 // enough for "13", "code -32768", "rounds -32768" and "shots 255" with two
@@ -204,6 +206,42 @@ std::string DbNameOf(const WeaponDbEntry& entry) {
   std::string name = entry.name;
   std::replace(name.begin(), name.end(), '\0', ' ');
   return Cp437ToUtf8(TrimBoth(name));
+}
+
+// The code page 437 text of UTF-8 text; nullopt when it is no valid UTF-8
+// or holds a character the page lacks, which bad then names.
+std::optional<std::string> Cp437Of(std::string_view utf8, std::string& bad) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length != 0 && i + length <= utf8.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      bad = PrintableName(utf8.substr(i, 1));
+      return std::nullopt;
+    }
+    const std::optional<std::uint8_t> code = UnicodeToCp437(ch);
+    if (!code || *code == 0) {
+      bad = PrintableName(utf8.substr(i, length));
+      return std::nullopt;
+    }
+    out += static_cast<char>(*code);
+    i += length;
+  }
+  return out;
+}
+
+// A name as a [Names] line gives it: as WEAP.DB would hold it.
+std::string NameAsGiven(std::string_view name) {
+  WeaponDbEntry entry;
+  NameWeapon(entry, name);
+  return NameAsSaved(entry);
 }
 
 std::string AsciiFolded(std::string_view text) {
@@ -483,6 +521,7 @@ class Reader {
  private:
   static constexpr int kNoSection = 0;
   static constexpr int kUnknownSection = -1;
+  static constexpr int kNamesSection = -2;  // [Names]: weapon names for WEAP.DB
 
   // An error in the line being read; its column counts bytes of its UTF-8.
   void Report(int line, int column, std::string message) {
@@ -502,7 +541,10 @@ class Reader {
       errors_.push_back(firstUnlisted_);
     }
     LoadoutTextReading reading;
-    if (errors_.empty()) reading.slots = named_;
+    if (errors_.empty()) {
+      reading.slots = named_;
+      reading.weaponNames = weaponNames_;
+    }
     reading.errors = std::move(errors_);
     return reading;
   }
@@ -550,6 +592,8 @@ class Reader {
     if (tokens_.empty()) return;
     if (tokens_.front().text.front() == '[') {
       ReadHeading(content, lineNumber);
+    } else if (section_ == kNamesSection) {
+      ReadNameLine(tokens_, lineNumber);
     } else {
       ReadSlotLine(tokens_, lineNumber);
     }
@@ -573,6 +617,7 @@ class Reader {
     for (int h = 1; h <= kHelicopterCount; ++h) {
       if (SameIgnoringAsciiCase(name, names_[static_cast<std::size_t>(h)])) section_ = h;
     }
+    if (SameIgnoringAsciiCase(name, kNamesHeading)) section_ = kNamesSection;
     if (section_ == kUnknownSection) {
       Report(lineNumber, nameColumn, "there is no helicopter named " + Shown(name) + " (the helicopters are " + NameList() + ")");
       return;
@@ -617,6 +662,92 @@ class Reader {
     }
     tokens_.erase(tokens_.begin(), slotToken);
     ReadSlotLine(tokens_, number);
+  }
+
+  // weapon N "NAME" or weapon N none: the name WEAP.DB is to give weapon
+  // N. A double quote inside the name is written twice.
+  void ReadNameLine(const std::vector<Token>& tokens, int lineNumber) {
+    const Token& first = tokens.front();
+    if (!IsWord(&first, "weapon")) {
+      Report(lineNumber, first.column,
+             "expected weapon N \"NAME\" or weapon N none under [" + std::string(kNamesHeading) + "], not " +
+                 Shown(first.text));
+      return;
+    }
+    const Token* number = tokens.size() > 1 ? &tokens[1] : nullptr;
+    const std::optional<int> weapon = number != nullptr && !number->quoted ? DecimalValue(number->text) : std::nullopt;
+    if (!weapon) {
+      Report(lineNumber, number != nullptr ? number->column : first.endColumn,
+             "expected a weapon number after weapon" + (number != nullptr ? ", not " + Shown(number->text) : ""));
+      return;
+    }
+    if (*weapon < 1 || *weapon > kWeaponCount) {
+      Report(lineNumber, number->column,
+             "weapon number must be 1 to " + std::to_string(kWeaponCount) + ", not " + Shown(number->text));
+      return;
+    }
+    std::size_t next = 2;
+    const Token* value = next < tokens.size() ? &tokens[next] : nullptr;
+    std::string name;
+    if (IsWord(value, "none")) {
+      ++next;
+    } else if (value != nullptr && value->quoted) {
+      std::string text;
+      int end = value->column;
+      for (bool firstPart = true; next < tokens.size() && tokens[next].quoted && (firstPart || tokens[next].column == end);
+           firstPart = false) {
+        const Token& part = tokens[next++];
+        if (!part.closed) {
+          Report(lineNumber, part.endColumn, "expected \" at the end of the weapon name");
+          return;
+        }
+        if (!firstPart) text += '"';
+        text += part.text.substr(1, part.text.size() - 2);
+        end = part.endColumn;
+      }
+      const std::string_view trimmed = TrimBlanks(text);
+      if (trimmed.empty()) {
+        Report(lineNumber, value->column, "expected a weapon name between the quotes (none for a weapon without one)");
+        return;
+      }
+      if (std::any_of(trimmed.begin(), trimmed.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+          })) {
+        Report(lineNumber, value->column, "a weapon name holds no control character");
+        return;
+      }
+      std::string bad;
+      const std::optional<std::string> cp437 = Cp437Of(trimmed, bad);
+      if (!cp437) {
+        Report(lineNumber, value->column, "the weapon name holds " + bad + ", which WEAP.DB cannot hold");
+        return;
+      }
+      if (cp437->size() > kWeaponNameWidth) {
+        Report(lineNumber, value->column,
+               "a weapon name has at most " + std::to_string(kWeaponNameWidth) + " characters, not " +
+                   std::to_string(cp437->size()));
+        return;
+      }
+      name = *cp437;
+    } else {
+      Report(lineNumber, value != nullptr ? value->column : number->endColumn,
+             "expected a weapon name in double quotes, or none, after weapon " + std::to_string(*weapon) +
+                 (value != nullptr ? ", not " + Shown(value->text) : ""));
+      return;
+    }
+    if (next < tokens.size()) {
+      Report(lineNumber, tokens[next].column, "expected the end of the line after the name, not " + Shown(tokens[next].text));
+      return;
+    }
+    int& firstLine = weaponNamedOnLine_[static_cast<std::size_t>(*weapon)];
+    if (firstLine != 0) {
+      Report(lineNumber, first.column,
+             "weapon " + std::to_string(*weapon) + " is named twice (first on line " + std::to_string(firstLine) + ")");
+      return;
+    }
+    firstLine = lineNumber;
+    weaponNames_[static_cast<std::size_t>(*weapon)] = name;
   }
 
   std::string NameList() const {
@@ -687,6 +818,8 @@ class Reader {
   int section_ = kNoSection;  // else the helicopter, or kUnknownSection
   NamedSlots named_{};
   std::array<int, kSlotCount + 1> namedOnLine_{};
+  NamedWeapons weaponNames_{};
+  std::array<int, kWeaponCount + 1> weaponNamedOnLine_{};
   std::vector<LoadoutTextError> errors_;
   LoadoutTextError firstUnlisted_;
   int unlisted_ = 0;
@@ -767,6 +900,37 @@ bool BeginsAsLoadoutText(std::string_view bytes) {
   return bytes.substr(0, kVersionLineStart.size()) == kVersionLineStart;
 }
 
+NamedWeapons ChangedWeaponNamesOf(const WeaponDb& before, const WeaponDb& after) {
+  NamedWeapons named{};
+  for (int w = 1; w <= kWeaponCount; ++w) {
+    if (!SameEntryAsSaved(before, after, w)) named[static_cast<std::size_t>(w)] = NameAsSaved(after[static_cast<std::size_t>(w)]);
+  }
+  return named;
+}
+
+std::vector<int> ApplyWeaponNames(WeaponDb& db, const NamedWeapons& named) {
+  std::vector<int> changed;
+  for (int w = 1; w <= kWeaponCount; ++w) {
+    const auto k = static_cast<std::size_t>(w);
+    if (!named[k]) continue;
+    const WeaponDb before = db;
+    NameWeapon(db[k], *named[k]);
+    if (!SameEntryAsSaved(before, db, w)) changed.push_back(w);
+  }
+  return changed;
+}
+
+int NamedWeaponCount(const NamedWeapons& named) {
+  return static_cast<int>(std::count_if(named.begin() + 1, named.end(), [](const auto& n) { return n.has_value(); }));
+}
+
+bool EditsStandIn(const LoadoutTextReading& reading, const SlotTable& slots, const WeaponDb& db) {
+  if (!reading.slots) return false;
+  if (!NamedSlotChanges(slots, *reading.slots).empty()) return false;
+  WeaponDb applied = db;
+  return ApplyWeaponNames(applied, reading.weaponNames).empty();
+}
+
 SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named) {
   SlotTable after = slots;
   for (int i = 1; i <= kSlotCount; ++i) {
@@ -777,23 +941,29 @@ SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named) {
 }
 
 std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names,
-                             std::string_view sourceName, std::string_view date, WeaponsBy by) {
+                             std::string_view sourceName, std::string_view date, WeaponsBy by,
+                             const LoadoutTextParts& parts) {
+  const auto written = [&parts](int slot) { return parts.slots == nullptr || (*parts.slots)[static_cast<std::size_t>(slot)]; };
   WeaponNames weapons(db);
   std::array<SlotWords, kSlotCount + 1> words;
   std::size_t width = kWeaponFieldWidth;
   for (int i = 1; i <= kSlotCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (slots[k] == LoadoutSlot{}) continue;
+    if (slots[k] == LoadoutSlot{} || !written(i)) continue;
     words[k] = WordsOf(slots[k], db, weapons, by);
     width = std::max(width, GlyphCount(words[k].what) + 2);
   }
   std::string out = std::string(kVersionLineStart) + std::to_string(kLoadoutFormatVersion) + "\n";
   out += "# from " + OnOneLine(sourceName) + ", " + OnOneLine(date) + "\n";
   for (int h = 1; h <= kHelicopterCount; ++h) {
-    out += "\n[" + names[static_cast<std::size_t>(h)] + "]\n";
     const SlotRange range = HelicopterSlotRange(h);
+    bool any = false;
+    for (int i = range.first; i <= range.last; ++i) any = any || written(i);
+    if (!any) continue;
+    out += "\n[" + names[static_cast<std::size_t>(h)] + "]\n";
     for (int i = range.first; i <= range.last; ++i) {
       const auto k = static_cast<std::size_t>(i);
+      if (!written(i)) continue;
       out += Padded(std::to_string(RowInHelicopter(i)), kSlotNumberWidth);
       if (slots[k] == LoadoutSlot{}) {
         out += "empty\n";
@@ -801,6 +971,24 @@ std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const H
       }
       out += Padded(words[k].what, width) + Padded("rounds " + std::to_string(slots[k].rounds), kRoundsFieldWidth) +
              Padded("shots " + std::to_string(slots[k].shots), kShotsFieldWidth) + "# " + words[k].comment + "\n";
+    }
+  }
+  if (parts.weaponNames != nullptr && NamedWeaponCount(*parts.weaponNames) > 0) {
+    out += "\n[" + std::string(kNamesHeading) + "]\n";
+    for (int w = 1; w <= kWeaponCount; ++w) {
+      const std::optional<std::string>& given = (*parts.weaponNames)[static_cast<std::size_t>(w)];
+      if (!given) continue;
+      out += Padded("weapon " + std::to_string(w), kWeaponFieldWidth);
+      const std::string name = NameAsGiven(*given);
+      if (name.empty()) {
+        out += "none\n";
+        continue;
+      }
+      // Its glyphs in UTF-8, as every name of the file; a double quote in it
+      // written twice.
+      std::string quoted = "\"";
+      for (const char c : Cp437ToUtf8(name)) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      out += quoted + "\"\n";
     }
   }
   return out;

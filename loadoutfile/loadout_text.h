@@ -1,11 +1,12 @@
 // The loadout text file that players share: the reader, which turns a file's
-// bytes into the slots it names or into its errors, and the writer, which
-// turns the whole slot table into such a file; and the slot settings of the
-// command line ("Apache 3 rounds 16"), read by the same slot-line reader.
-// The reader takes UTF-8 (with a byte-order mark or without) and UTF-16 LE or
-// BE with a byte-order mark, as Windows' editors save it; the writer writes
-// UTF-8 with LF line ends on every system.
-// All work on bytes and tables only; opening files is the caller's business.
+// bytes into the slots it names (and the weapon names of its [Names]
+// section) or into its errors, and the writer, which turns the slot table,
+// or some of its slots, and weapon names into such a file; and the slot
+// settings of the command line ("Apache 3 rounds 16"), read by the same
+// slot-line reader. The reader takes UTF-8 (with a byte-order mark or
+// without) and UTF-16 LE or BE with a byte-order mark, as Windows' editors
+// save it; the writer writes UTF-8 with LF line ends on every system. All
+// work on bytes and tables only; opening files is the caller's business.
 #pragma once
 
 #include <array>
@@ -56,8 +57,15 @@ SlotLineFields AllFieldsOf(const LoadoutSlot& record);
 // a slot the file leaves as it is.
 using NamedSlots = std::array<std::optional<SlotLineFields>, kSlotCount + 1>;
 
+// The names a file's [Names] section gives weapons of WEAP.DB, indexed by
+// weapon number (1 to 100): code page 437, without blanks at the ends, at
+// most 30 characters; empty for "none", the weapon left without a name. An
+// entry without a value is a weapon the file leaves as it is.
+using NamedWeapons = std::array<std::optional<std::string>, kWeaponCount + 1>;
+
 struct LoadoutTextReading {
   std::optional<NamedSlots> slots;  // only when errors is empty
+  NamedWeapons weaponNames{};       // with slots: the names its [Names] section gives
   std::vector<LoadoutTextError> errors;
 };
 
@@ -83,16 +91,47 @@ bool BeginsAsLoadoutText(std::string_view bytes);
 // stay as they are.
 SlotChanges NamedSlotChanges(const SlotTable& slots, const NamedSlots& named);
 
+// The weapons db names changed in after from before (as WEAP.DB would hold
+// them: NameAsSaved), as a [Names] section gives them.
+NamedWeapons ChangedWeaponNamesOf(const WeaponDb& before, const WeaponDb& after);
+// The names a file gives put into db, each through NameWeapon; the weapons
+// whose name changes by it, in their order.
+std::vector<int> ApplyWeaponNames(WeaponDb& db, const NamedWeapons& named);
+// How many weapons named has a name or "none" for.
+int NamedWeaponCount(const NamedWeapons& named);
+
+// Whether every edit a clean file names is what slots and db hold already
+// (a file with errors names none that can be told): applying it would
+// change nothing.
+bool EditsStandIn(const LoadoutTextReading& reading, const SlotTable& slots, const WeaponDb& db);
+
 // How the writer names a table weapon: by its number (weapon 15), its name
 // from db a comment, so that the file means the same whatever the names; or
 // by its name (weapon "HellFire") where no other weapon of db has it, for a
 // file shared between installations with the same WEAP.DB.
 enum class WeaponsBy { kNumber, kName };
 
-// The whole file for slots 1 to 40: the version line, "# from SOURCE, DATE",
-// then one section per helicopter with every slot. Line ends are LF.
+// Which slots (indexed like SlotTable) a file written holds.
+using SlotSelection = std::array<bool, kSlotCount + 1>;
+
+// What the writer puts in beside the version and source lines.
+struct LoadoutTextParts {
+  // The slots written, each whole; nullptr: all forty. A helicopter none of
+  // whose slots is written has no section.
+  const SlotSelection* slots = nullptr;
+  // The weapon names of a [Names] section after the helicopters' (one
+  // line a weapon it names: weapon N "NAME", or weapon N none); no section
+  // when it is nullptr or names none.
+  const NamedWeapons* weaponNames = nullptr;
+};
+
+// The file: the version line, "# from SOURCE, DATE", then one section per
+// helicopter with every slot (or those parts.slots selects), then the
+// [Names] section parts.weaponNames gives. Line ends are LF. The file reads
+// back into the same slots and names.
 std::string WriteLoadoutText(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names,
-                             std::string_view sourceName, std::string_view date, WeaponsBy by = WeaponsBy::kNumber);
+                             std::string_view sourceName, std::string_view date, WeaponsBy by = WeaponsBy::kNumber,
+                             const LoadoutTextParts& parts = {});
 
 // "FILE:LINE:COLUMN: message".
 std::string LoadoutErrorLine(std::string_view fileName, const LoadoutTextError& error);

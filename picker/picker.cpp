@@ -146,7 +146,10 @@ void Mark(WeaponDbEntry& entry, const char* name) {
 void Rename(Picker& p) {
   Screen& screen = p.console.screen;
   WeaponDbEntry& entry = p.db[static_cast<std::size_t>(p.cur)];
+  // A never-named entry holds zero characters, which the field shows as
+  // blanks: it starts blank, so that what is typed is all the name holds.
   std::string text = entry.name;
+  std::replace(text.begin(), text.end(), '\0', ' ');
   const auto start = [&p](Screen& s) {
     MoveCursor(s, p.g.at->renameRow, p.g.at->renameCol);
     colour::Use(s, colour::kRenameField);
@@ -163,13 +166,7 @@ void Rename(Picker& p) {
   ShowCursor(screen, false);
   WriteText(screen, std::string(static_cast<std::size_t>(at.renameClearWidth), ' '));
 
-  entry.name.assign(kWeaponNameWidth, ' ');
-  if (!TrimBoth(text).empty()) {
-    entry.present = -1;
-    entry.name = text;  // leading blanks kept as typed
-  } else {
-    entry.present = 0;
-  }
+  NameWeapon(entry, text);  // leading blanks kept as typed; blank: unnamed
 }
 
 Refresh MoveTo(Picker& p, int index) {

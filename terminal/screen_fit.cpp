@@ -82,9 +82,15 @@ std::string BreakNote(std::string_view kept) {
 }
 
 std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int height) {
-  return FittedLines({BreakNote(kept), std::string(kept) + " " + kReturnToSystem,
-                      std::string(kept) + " Hit any key."},
-                     width, height);
+  const std::string shortest = std::string(kept) + " Hit any key.";
+  const std::vector<std::string> forms{BreakNote(kept), std::string(kept) + " " + kReturnToSystem, shortest};
+  if (height < 3 || WrapText(shortest, width, height + 1).size() <= static_cast<std::size_t>(height))
+    return FittedLines(forms, width, height);
+  // Where the work went cut short (a long path seldom fits a small window),
+  // and the key on a row of its own, so that the note still says what next.
+  std::vector<std::string> lines = WrapText(kept, width, height - 1);
+  lines.push_back(WrapText("Hit any key.", width, 1).front());
+  return lines;
 }
 
 void EndRunAtNote(BreakKeeper* keeper, const std::function<void(const std::string& kept)>& showUntilKey) {

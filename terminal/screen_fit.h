@@ -41,7 +41,9 @@ std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKee
 
 // The note a break leaves there once it has kept the work not saved, in
 // full, and as the lines of a window width x height as above (a smaller
-// window loses first "*Break*", then the words of the key).
+// window loses first "*Break*", then the words of the key; where even the
+// shortest form is too long, the rows but the last say where the work went,
+// cut short, and the last "Hit any key.").
 std::string BreakNote(std::string_view kept);
 std::vector<std::string> BreakNoteLines(std::string_view kept, int width, int height);
 

@@ -11,28 +11,20 @@
 #include "tui/wrapped_text.h"
 
 namespace koredit {
-namespace {
 
-// The lines, then the prompt with the output position after it, from the
-// start of the output row down to lastRow at most, each broken at blanks
-// into rows of the screen; the prompt keeps the rows it needs, and lines
-// that do not fit in the rest end in the cut mark.
 void WriteMessageAndPrompt(KeptText& shown, const Screen& screen, const std::vector<std::string>& lines,
-                           const std::string& prompt, int lastRow) {
-  const int rows = std::max(lastRow - screen.row + 1, 2);
-  const std::vector<std::string> promptRows = WrapText(prompt, kScreenCols, rows - 1);
+                           const std::vector<std::string>& prompt, int lastRow) {
+  const int rows = std::max(lastRow - screen.row + 1, static_cast<int>(prompt.size()) + 1);
+  const std::vector<std::string> promptRows = WrapLines(prompt, kScreenCols, rows - 1);
   const int messageRows = rows - static_cast<int>(promptRows.size());
   for (const std::string& row : WrapLines(lines, kScreenCols, messageRows)) shown.WriteLine(row);
   for (std::size_t i = 0; i + 1 < promptRows.size(); ++i) shown.WriteLine(promptRows[i]);
   shown.Write(promptRows.back());
 }
 
-// Writes from column 1 of the output row.
 void StartOfRow(Screen& screen) {
   if (screen.col != 1 || screen.pendingWrap) WriteLine(screen);
 }
-
-}  // namespace
 
 void EndWithFailure(Console& console, const std::string& message, const std::string& detail) {
   // On a screen of its own: whatever was open goes, cleared in the normal
@@ -46,7 +38,7 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   });
   std::vector<std::string> lines{message};
   if (!detail.empty()) lines.push_back(detail);
-  WriteMessageAndPrompt(shown, console.screen, lines, kReturnToSystem, console.screen.size.rows);
+  WriteMessageAndPrompt(shown, console.screen, lines, {kReturnToSystem}, console.screen.size.rows);
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it);
   // an ending signal ends it its own way, and so does the terminal closing,
@@ -69,19 +61,9 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   throw ProgramExit{kExitFailure, message};
 }
 
-AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message) {
-  KeptText shown(console, StartOfRow);
-  const int lastRow = LayoutOf(console.screen).menu.noteLastRow;
-  WriteMessageAndPrompt(shown, console.screen, {message}, "Q=quit without saving, Anything else goes to main menu.",
-                        lastRow);
-  shown.WriteLine();
-  const std::uint8_t choice = ReadMenuChar(console);
-  return choice == 'Q' || choice == 'q' ? AfterFailedSave::kQuit : AfterFailedSave::kBackToMenu;
-}
-
 void ReportFailure(Console& console, const std::string& message, const std::string& backTo) {
   KeptText shown(console, StartOfRow);
-  WriteMessageAndPrompt(shown, console.screen, {message}, "Hit any key to return to " + backTo,
+  WriteMessageAndPrompt(shown, console.screen, {message}, {"Hit any key to return to " + backTo},
                         console.screen.size.rows);
   WaitKey(console);
 }

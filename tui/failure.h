@@ -1,13 +1,15 @@
 // Reporting a failure on the screen: the message naming the failure and the
-// file, the key that acknowledges it (the end of the run through
-// ProgramExit, or back to the screen named), and the choice offered after a
-// failed save.
+// file, and the key that acknowledges it (the end of the run through
+// ProgramExit, or back to the screen named), or the choice a failure
+// offers, each bounded to the rows it is given.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ending/program_exit.h"
 #include "tui/console.h"
+#include "tui/shown_parts.h"
 
 namespace koredit {
 
@@ -20,10 +22,14 @@ namespace koredit {
 // editor"), and returns after one key.
 void ReportFailure(Console& console, const std::string& message, const std::string& backTo);
 
-enum class AfterFailedSave { kQuit, kBackToMenu };
-// Writes the message, then "Q=quit without saving, Anything else goes to main
-// menu.", and reads one character as the menu's confirmations do: Q or q
-// answers kQuit, anything else kBackToMenu.
-AfterFailedSave AskAfterFailedSave(Console& console, const std::string& message);
+// The lines, then the prompt's lines with the output position after the
+// last, from the start of the output row down to lastRow at most, each
+// broken at blanks into rows of the screen: the prompt keeps every row it
+// needs, whole, and lines that do not fit in the rest end in the cut mark.
+void WriteMessageAndPrompt(KeptText& shown, const Screen& screen, const std::vector<std::string>& lines,
+                           const std::vector<std::string>& prompt, int lastRow);
+// A start for KeptText that puts its text on a row of its own: from column 1
+// of the output row, or of the next one where the output row has text.
+void StartOfRow(Screen& screen);
 
 }  // namespace koredit

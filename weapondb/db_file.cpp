@@ -187,10 +187,9 @@ std::string Fault(int line, const std::string& what) {
 // ---------------------------------------------------------------------------
 // Writing
 
-// A plain name is written trimmed, zero characters and all. A name the plain
-// field would misread goes in quotes, its own quotes turned into apostrophes;
-// the reader drops zero characters before it looks, so the test is made, and
-// the quoted text written, without them.
+// A name is written trimmed and without its zero characters: a text file
+// the game reads holds none. A name the plain field would misread goes in
+// quotes, its own quotes turned into apostrophes.
 std::string NameForFile(std::string_view name) {
   std::string kept;
   for (const char c : name) {
@@ -199,7 +198,7 @@ std::string NameForFile(std::string_view name) {
   std::string n = TrimBoth(kept);
   // The plain field also drops tabs at its start.
   const bool quote = n.find_first_of(",\r\n") != std::string::npos || (!n.empty() && (n.front() == '"' || n.front() == '\t'));
-  if (!quote) return TrimBoth(name);
+  if (!quote) return n;
   for (char& c : n) {
     if (c == '"') c = '\'';
   }

@@ -29,7 +29,8 @@ std::optional<std::string> ParseWeaponDb(std::string_view bytes, WeaponDb& db);
 bool ReadsAsWeaponDb(std::string_view bytes);
 
 // The bytes SaveWeaponDb writes: one line "code,name" CR LF for each present
-// entry from 1 to 100.
+// entry from 1 to 100, its name as saved (NameAsSaved), in quotes where the
+// reader would misread it; never a zero byte.
 std::string FormatWeaponDb(const WeaponDb& db);
 
 struct DbFormatError : std::runtime_error {

@@ -2,6 +2,7 @@
 // over, what they will not load, and what they say.
 #include "app/loadout_file_keys.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -199,6 +200,68 @@ TEST_F(LoadoutFileKeys, LoadSaysWhyAFileWasNotRead) {
 }
 
 // W writes a file, never a terminal, a pipe or a device (--export does).
+// A name starting with ~/ is in the home folder, as a shell reads it: W
+// writes there and L reads from there; the message names the file as typed.
+TEST_F(LoadoutFileKeys, ANameStartingWithTildeSlashIsInTheHomeFolder) {
+  const TemporaryFolder home;
+#ifdef _WIN32
+  const char* const variable = "USERPROFILE";
+#else
+  const char* const variable = "HOME";
+#endif
+  const char* const old = std::getenv(variable);
+  const std::string previous = old != nullptr ? old : "";
+#ifdef _WIN32
+  _putenv_s(variable, home.path().string().c_str());
+#else
+  ::setenv(variable, home.path().c_str(), 1);
+#endif
+  const LoadoutFileResult written = Write("~/x.txt");
+  EXPECT_EQ(written.note, std::vector<std::string>{"The loadout is in ~/x.txt (Q S still writes kor.exe)"});
+  EXPECT_TRUE(fs::exists(home.path() / "x.txt"));
+  EXPECT_FALSE(fs::exists("~"));
+  tables_.slots[1] = LoadoutSlot{};
+  const LoadoutFileResult loaded = Load("~/x.txt");
+  ASSERT_EQ(loaded.note.size(), 1u);
+  EXPECT_EQ(loaded.note[0].substr(0, 17), "Loaded ~/x.txt: 1");
+#ifdef _WIN32
+  _putenv_s(variable, previous.c_str());
+#else
+  if (old != nullptr) {
+    ::setenv(variable, previous.c_str(), 1);
+  } else {
+    ::unsetenv(variable);
+  }
+#endif
+}
+
+// W writes the renames not saved yet in a [Names] section; L puts a file's
+// names into the weapons' table at once, and offers the newest file of
+// kept edits first.
+TEST_F(LoadoutFileKeys, RenamesTravelWithWAndL) {
+  NameWeapon(tables_.db[15], "Hellfire II");
+  ASSERT_EQ(Write("with-names.txt").note, std::vector<std::string>{"The loadout is in with-names.txt (Q S still writes kor.exe)"});
+  const std::string text = ReadFileBytes("with-names.txt");
+  EXPECT_EQ(text.substr(text.find("\n[Names]\n")), "\n[Names]\nweapon 15    \"Hellfire II\"\n");
+
+  tables_.db = tables_.databaseOnDisk;
+  EXPECT_EQ(Load("with-names.txt").note, std::vector<std::string>{"Loaded with-names.txt: 1 weapon renamed; Q S or Esc Q writes them to WEAP.DB"});
+  EXPECT_EQ(NameAsSaved(tables_.db[15]), "Hellfire II");
+
+  // The newest kept file is offered, then the one before it, then the
+  // loadout file's name.
+  tables_.keptEdits = {KeptEdits{"kor.exe.unsaved.txt", "kor.exe.unsaved.txt", false, {}, 1},
+                       KeptEdits{"kor.exe.unsaved-1.txt", "kor.exe.unsaved-1.txt", false, {}, 2}};
+  for (const char* offered : {"kor.exe.unsaved-1.txt", "kor.exe.unsaved.txt", "kor.exe.loadout.txt"}) {
+    SCOPED_TRACE(offered);
+    WriteFileBytes(offered, "# koredit loadout 1\n");
+    terminal_.Keys({key::kEnter});
+    const LoadoutFileResult r = LoadLoadoutFileAsked(console_, tables_, 21);
+    ASSERT_EQ(r.note.size(), 1u);
+    EXPECT_EQ(r.note[0], std::string(offered) + " changes no slot");
+  }
+}
+
 TEST_F(LoadoutFileKeys, WriteTakesNoDevice) {
   SKIP_ON_WINDOWS("no /dev/null, no FIFOs");
   EXPECT_EQ(Write("/dev/null").note,

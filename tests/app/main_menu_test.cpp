@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "app/run_end.h"
 #include "app/startup.h"
 #include "app/unsaved_loadout.h"
+#include "base/text.h"
 #include "fileio/native_calls.h"
 #include "loadout/defaults.h"
 #include "loadout/slot_edits.h"
@@ -127,13 +129,27 @@ TEST_F(MainMenu, DrawsElevenRowsAndAsksOnRow12) {
   EXPECT_EQ(shorter.row, 12);
 }
 
-TEST_F(MainMenu, EscQuitLeavesTheGameFileAndRewritesTheDatabase) {
+// Esc Q writes no slot; WEAP.DB, whose lines stand in another order than
+// koredit writes them, is written only when a name changed.
+TEST_F(MainMenu, EscQuitLeavesTheGameFileAndWritesTheDatabaseOnlyForARename) {
   terminal_.Keys({key::kEsc, 'q'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(Row(12), Padded("Q=quit, Anything else goes to main menu."));
   EXPECT_EQ(Read("kor.exe"), image_);
-  EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
+  EXPECT_FALSE(fs::exists("WEAP.DB.orig"));
+
+  // A weapon renamed in the list, then Esc Q: the names written, in
+  // koredit's order, the original kept.
+  CloseGameImage(tables_.image);
+  tables_ = ProgramTables{};
+  terminal_.Keys({key::kEnter, key::kEnter, key::kCtrlEnter, 'G', 'u', 'n', key::kEnter, key::kEsc, key::kEsc});
+  terminal_.Keys({key::kEsc, 'q'});
+  EXPECT_EQ(Run().status, 0);
+  EXPECT_EQ(Read("kor.exe"), image_);
+  EXPECT_EQ(Read("WEAP.DB"), "4576,Gun\r\n4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("WEAP.DB.orig"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
 }
 
 TEST_F(MainMenu, ConfirmationsTakeOnlyTheirLetterAndGoBackOtherwise) {
@@ -200,7 +216,7 @@ TEST_F(MainMenu, ShowsWhatIsUnsavedAndWhatRDid) {
 // the start of a row, until the first key.
 TEST_F(MainMenu, StartNotesStandOneUnderTheOtherUntilTheFirstKey) {
   Write("kor.exe", image_.substr(0, 5000));
-  Write("kor.exe.unsaved.txt", "# koredit loadout 1\n");
+  Write("kor.exe.unsaved.txt", "# koredit loadout 1\n" + std::string(kUnsavedLoadoutMark) + "kor.exe.unsaved.txt\n");
   WaitingScreens terminal;
   Console console(terminal);
   StartUp(console, tables_);
@@ -210,9 +226,10 @@ TEST_F(MainMenu, StartNotesStandOneUnderTheOtherUntilTheFirstKey) {
   const Screen& first = terminal.waits[0];
   EXPECT_EQ(RowText(first, 12), Padded("kor.exe is not a DOS program of 237,813 bytes or more (it is 5,000 bytes): Q S"));
   EXPECT_EQ(RowText(first, 13), Padded("asks before it writes into it."));
-  EXPECT_EQ(RowText(first, 14), Padded("Unsaved edits are in kor.exe.unsaved.txt: koredit --import kor.exe.unsaved.txt"));
+  EXPECT_EQ(RowText(first, 14), Padded("Unsaved edits are in kor.exe.unsaved.txt: L loads them, or: koredit --import"));
+  EXPECT_EQ(RowText(first, 15), Padded("kor.exe.unsaved.txt"));
   EXPECT_EQ(first.row, 12);
-  for (int row = 12; row <= 14; ++row) EXPECT_EQ(RowText(terminal.waits[1], row), std::string(80, ' ')) << row;
+  for (int row = 12; row <= 15; ++row) EXPECT_EQ(RowText(terminal.waits[1], row), std::string(80, ' ')) << row;
 }
 
 TEST_F(MainMenu, RestoreThenQuitAndSaveWritesTheDefaults) {
@@ -299,27 +316,43 @@ TEST_F(MainMenu, RestoreIsUndoneFromTheEditorAfterAFailedSave) {
 }
 
 // After a failed save the message, then the choice: Q leaves at once with
-// the reason for standard error and nothing more written; any other key goes
-// back to the menu with the edits kept.
+// the reason for standard error and nothing more written but the edits
+// kept (as a break keeps them); W writes them to a loadout file first and
+// asks again; any other key goes back to the menu with the edits kept in
+// memory.
 TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
   enum class Failing { kDatabase, kGameFile };
   struct Case {
     const char* name;
     KeyCode first, second;  // Esc Q or Q S
     Failing failing;
-    KeyCode answer;
+    std::vector<KeyCode> answer;
     const char* message;  // on the screen
     const char* reason;   // the end's, for standard error; empty: back at the menu
+    const char* kept;     // what the kept file holds, past its first three lines: nullptr for none
+    bool written = false;  // the loadout file W offers is written
   };
+  const char* const slotsKept = "\n[Apache]\n";
+  const char* const renameKept = "\n[Names]\nweapon 15    \"OOPS\"\n";
   const Case cases[] = {
-      {"Esc Q, then q", key::kEsc, 'Q', Failing::kDatabase, 'q', "Path/File access error: WEAP.DB (Is a directory)",
-       "WEAP.DB was not saved: Path/File access error (Is a directory)"},
-      {"Esc Q, then x", key::kEsc, 'Q', Failing::kDatabase, 'x', "Path/File access error: WEAP.DB (Is a directory)", ""},
-      {"Q S, then Q", 'Q', 'S', Failing::kGameFile, 'Q', "Path/File access error: kor.exe (Permission denied)",
-       "kor.exe was not saved: Path/File access error (Permission denied)"},
-      {"Q S, then Esc", 'Q', 'S', Failing::kGameFile, key::kEsc, "Path/File access error: kor.exe (Permission denied)", ""},
-      {"Q S on the database, then Q", 'Q', 'S', Failing::kDatabase, 'Q', "Path/File access error: WEAP.DB (Is a directory)",
-       "WEAP.DB was not saved: Path/File access error (Is a directory)"},
+      {"Esc Q, then q", key::kEsc, 'Q', Failing::kDatabase, {'q'}, "Path/File access error: WEAP.DB (Is a directory)",
+       "WEAP.DB was not saved: Path/File access error (Is a directory)", slotsKept},
+      {"Esc Q, then x", key::kEsc, 'Q', Failing::kDatabase, {'x'}, "Path/File access error: WEAP.DB (Is a directory)", "",
+       nullptr},
+      {"Q S, then Q", 'Q', 'S', Failing::kGameFile, {'Q'}, "Path/File access error: kor.exe (Permission denied)",
+       "kor.exe was not saved: Path/File access error (Permission denied)", slotsKept},
+      {"Q S, then Esc", 'Q', 'S', Failing::kGameFile, {key::kEsc}, "Path/File access error: kor.exe (Permission denied)",
+       "", nullptr},
+      // The slots went to disk before the database failed: the rename alone
+      // is kept.
+      {"Q S on the database, then Q", 'Q', 'S', Failing::kDatabase, {'Q'},
+       "Path/File access error: WEAP.DB (Is a directory)", "WEAP.DB was not saved: Path/File access error (Is a directory)",
+       renameKept},
+      {"Q S, then W, its name taken, then Q", 'Q', 'S', Failing::kGameFile, {'W', key::kEnter, 'Q'},
+       "Path/File access error: kor.exe (Permission denied)",
+       "kor.exe was not saved: Path/File access error (Permission denied)", slotsKept, true},
+      {"Q S, then W given up, then x", 'Q', 'S', Failing::kGameFile, {'W', key::kEsc, 'x'},
+       "Path/File access error: kor.exe (Permission denied)", "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +362,10 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     ScriptedTerminal terminal;
     Console console(terminal);
     ProgramTables t;
+    UnsavedSlotKeeper keeper(t, "2026-12-23");
+    terminal.SetBreakKeeper(&keeper);
     StartUp(console, t);
+    NameWeapon(t.db[15], "OOPS");
     if (c.failing == Failing::kGameFile) {
       t.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
       t.image.canWrite = false;
@@ -338,7 +374,8 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
       fs::create_directory("WEAP.DB");  // nothing can replace a folder
     }
     const std::set<std::string> names = NamesIn();
-    terminal.Keys({'R', c.first, c.second, c.answer});
+    terminal.Keys({'R', c.first, c.second});
+    for (const KeyCode k : c.answer) terminal.Keys({k});
     const std::optional<ProgramExit> end = RunToTheEnd(console, t);
     // Only a Q S that failed on the database has written the game file (and
     // its backup) before.
@@ -346,8 +383,22 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
     EXPECT_EQ(Read("kor.exe") == image_, !gameFileSaved);
     std::set<std::string> expectedNames = names;
     if (gameFileSaved) expectedNames.insert("kor.exe.orig");
+    if (c.kept != nullptr) expectedNames.insert("kor.exe.unsaved.txt");
+    if (c.written) expectedNames.insert("kor.exe.loadout.txt");
     EXPECT_EQ(NamesIn(), expectedNames);
     EXPECT_EQ(t.slots[1].code, 4972);  // the restore is still in memory
+    if (c.kept != nullptr) {
+      const std::string kept = Read("kor.exe.unsaved.txt");
+      const std::size_t body = kept.find("\n\n");
+      ASSERT_NE(body, std::string::npos);
+      EXPECT_EQ(kept.compare(body + 1, std::strlen(c.kept), c.kept), 0) << kept;
+      if (c.kept == renameKept) {
+        EXPECT_EQ(kept.find("[Apache]"), std::string::npos) << "slots on disk kept";
+      }
+    }
+    if (c.written) {
+      EXPECT_NE(Read("kor.exe.loadout.txt").find("\n[Names]\nweapon 15    \"OOPS\"\n"), std::string::npos);
+    }
     if (*c.reason != 0) {
       ASSERT_TRUE(end.has_value());
       EXPECT_EQ(end->status, kExitFailure);
@@ -357,7 +408,12 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
       // Esc Q gives up.
       const int row = c.first == key::kEsc ? 14 : 13;
       EXPECT_EQ(RowText(console.screen, row), Padded(c.message));
-      EXPECT_EQ(RowText(console.screen, row + 1), Padded("Q=quit without saving, Anything else goes to main menu."));
+      EXPECT_EQ(RowText(console.screen, row + 1), Padded("Q=quit, your edits are kept in kor.exe.unsaved.txt"));
+      EXPECT_EQ(RowText(console.screen, row + 2),
+                Padded("W=write them to a loadout file first, Anything else goes to main menu."));
+      if (c.written) {
+        EXPECT_EQ(RowText(console.screen, 21).substr(0, 33), "The loadout is in kor.exe.loadout");
+      }
     } else {
       EXPECT_FALSE(end.has_value());
       bool asked = false;
@@ -366,6 +422,24 @@ TEST_F(MainMenu, AFailedSaveOffersTheWayOutOrTheMenu) {
       EXPECT_EQ(RowText(terminal.lastShown, 10).substr(0, 13), "Enter Choice:");
     }
   }
+
+  // With nothing unsaved there is nothing to keep: the choice says so.
+  TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+  Write("kor.exe", "");
+  Write("WEAP.DB", "5192,HellFire\r\n");
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  ProgramTables t;
+  StartUp(console, t);
+  t.image.file = File(native::Open("kor.exe", O_RDONLY, 0), "kor.exe");
+  t.image.canWrite = false;
+  terminal.Keys({'Q', 'S', 'S', 'Q'});  // the empty file agreed to, then Q
+  const std::optional<ProgramExit> end = RunToTheEnd(console, t);
+  ASSERT_TRUE(end.has_value());
+  bool said = false;
+  for (int r = 1; r <= 25; ++r) said = said || RowText(console.screen, r) == Padded("Q=quit without saving, Anything else goes to main menu.");
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(fs::exists("kor.exe.unsaved.txt"));
 }
 
 // The line a normal end leaves on standard output says what was written.
@@ -452,6 +526,7 @@ TEST_F(MainMenu, ANormalEndSaysWhatItWrote) {
 TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
   Console console(terminal_);
   StartUp(console, tables_);
+  NameWeapon(tables_.db[1], "Gun");
   fs::remove("WEAP.DB");
   fs::create_directory("WEAP.DB");
   terminal_.Keys({'R', 'Q', 'S', ' '});
@@ -470,11 +545,13 @@ TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreToldAtTheEnd) {
 
 // The same save seen from the menu it goes back to: the records it wrote
 // are the game file's now, so none is counted as unsaved, Esc Q gives none
-// up, and a hang-up keeps none.
+// up, and a hang-up keeps none: only the rename WEAP.DB did not take is
+// counted, told and kept.
 TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreNoLongerUnsaved) {
   WaitingScreens terminal;
   Console console(terminal);
   StartUp(console, tables_);
+  NameWeapon(tables_.db[1], "Gun");
   fs::remove("WEAP.DB");
   fs::create_directory("WEAP.DB");
   terminal.Keys({'R', 'Q', 'S', ' ', key::kEsc, 'x'});
@@ -482,20 +559,21 @@ TEST_F(MainMenu, SlotsSavedBeforeAFailedDatabaseSaveAreNoLongerUnsaved) {
   ASSERT_NE(Read("kor.exe"), image_) << "the slots were not written";
   const std::vector<Screen>& w = terminal.waits;
   ASSERT_EQ(w.size(), 7u);
-  // Before the save, R's changes are counted and Esc would give them up ...
-  EXPECT_EQ(RowText(w[1], 23).substr(0, 19), "40 slots changed; Q");
-  // ... after it, at the menu and under Esc's question, nothing is.
-  const std::string blank(80, ' ');
+  // Before the save, R's changes and the rename are counted ...
+  EXPECT_EQ(RowText(w[1], 23), Padded("40 slots and 1 rename changed; Q S saves them, Esc Q only the rename"));
+  // ... after it, at the menu and under Esc's question, the rename alone is.
   EXPECT_EQ(RowText(w[4], 10).substr(0, 13), "Enter Choice:");
-  EXPECT_EQ(RowText(w[4], 23), blank) << "slots on disk counted as unsaved";
+  EXPECT_EQ(RowText(w[4], 23), Padded("1 rename changed; Q S or Esc Q writes it to WEAP.DB"));
   EXPECT_EQ(RowText(w[5], 12), Padded("Q=quit, Anything else goes to main menu."));
-  EXPECT_EQ(RowText(w[5], 13), blank) << "Esc says slots on disk will be lost";
-  EXPECT_EQ(RowText(w[5], 23), blank);
+  EXPECT_EQ(RowText(w[5], 13), Padded("The 1 rename is written to WEAP.DB; kor.exe stays as it is."));
 
   UnsavedSlotKeeper keeper(tables_, "2026-12-23");
   const RunEnd hungUp = FinishRun(ProgramExit{128 + kHangUpSignal, "", kHangUpSignal}, tables_, keeper);
-  EXPECT_TRUE(hungUp.errorLines.empty()) << hungUp.errorLines.front();
-  EXPECT_FALSE(fs::exists("kor.exe.unsaved.txt")) << "a hang-up kept slots that are on disk";
+  EXPECT_EQ(hungUp.errorLines,
+            std::vector<std::string>{"the unsaved renames are in kor.exe.unsaved.txt; apply them with: koredit --import "
+                                     "kor.exe.unsaved.txt"});
+  const std::string kept = Read("kor.exe.unsaved.txt");
+  EXPECT_EQ(kept.substr(kept.find("\n\n")), "\n\n[Names]\nweapon 1     \"Gun\"\n") << "a hang-up kept slots that are on disk";
 }
 
 TEST_F(MainMenu, MissingDatabaseEndsBeforeTheGameFileIsOpened) {
@@ -539,7 +617,7 @@ TEST_F(MainMenu, EscAndTheKeyAfterItInOneReadAreBothTakenAtTheMenuAndInTheViewer
   terminal_.Bytes("\x1bq");
   EXPECT_EQ(Run().status, 0);
   EXPECT_EQ(Read("kor.exe"), image_);
-  EXPECT_EQ(Read("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("WEAP.DB"), "5192,HellFire\r\n4972,30 mm Chain Gun (Apache)\r\n");
   CloseGameImage(tables_.image);
 
   // In the editor Alt+Q and Alt+R leave nothing and restore nothing.
@@ -584,15 +662,18 @@ TEST_F(MainMenu, AFolderFromDosIsEditedUnderItsOwnNames) {
   EXPECT_EQ(RowText(terminal_.lastShown, 2).substr(0, 25), "the help of a DOS folder ");
   CloseGameImage(tables_.image);
 
-  terminal_.Keys({'R', 'Q', 'S'});
+  // R, and weapon 1 named in the list, then Q S.
+  tables_ = ProgramTables{};
+  terminal_.Keys({'R', key::kEnter, key::kEnter, key::kCtrlEnter, 'G', 'u', 'n', key::kEnter, key::kEsc, key::kEsc});
+  terminal_.Keys({'Q', 'S'});
   const ProgramExit end = Run();
   EXPECT_EQ(end.status, 0);
-  // The database is written in its own order, so its original is kept too.
+  // The database is written, so its original is kept too, under its own name.
   EXPECT_EQ(EndLineOf(end, tables_), "KOR.EXE: 40 slots written (backup: KOR.EXE.orig); weap.db saved (backup: weap.db.orig)");
   const std::string saved = Read("KOR.EXE");
   EXPECT_EQ(saved.substr(237610, 5), "\x6C\x13\xB0\x04\x0A");  // the defaults went into KOR.EXE
   EXPECT_EQ(Read("KOR.EXE.orig"), image_);
-  EXPECT_EQ(Read("weap.db"), "4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
+  EXPECT_EQ(Read("weap.db"), "4576,Gun\r\n4972,30 mm Chain Gun (Apache)\r\n5192,HellFire\r\n");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"KOR.EXE", "KOR.EXE.orig", "ReadMe.Doc", "weap.db", "weap.db.orig"}));
@@ -640,7 +721,7 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     Console console(terminal);
     StartUp(console, tables);
     tables.slots[1] = LoadoutSlot{5192, 8, 1};
-    tables.db[1].name = "Renamed";
+    NameWeapon(tables.db[1], "Renamed");
     c.replace();
     const std::string imageNow = Read("kor.exe");
     if (c.saveGame) {
@@ -656,7 +737,7 @@ TEST_F(MainMenu, AFileReplacedWhileTheMenuWaitsIsNotWritten) {
     EXPECT_EQ(Read("kor.exe"), imageNow);
     EXPECT_FALSE(fs::exists("kor.exe.orig"));
     EXPECT_EQ(tables.slots[1], (LoadoutSlot{5192, 8, 1}));
-    EXPECT_EQ(tables.db[1].name, "Renamed");
+    EXPECT_EQ(tables.db[1].name, FitField("Renamed", kWeaponNameWidth));
     CloseGameImage(tables.image);
   }
 }
@@ -802,7 +883,7 @@ TEST_F(MainMenu, AChangeOfSizeAtTheMenuAndItsQuestionsShowsTheSameScreenInTheOth
       {"Esc's confirmation", {key::kEsc}, false, "Q=quit, Anything else goes to main menu."},
       {"Q's confirmation", {'Q'}, false, "S=Quit and Save, Anything else goes to main menu."},
       {"the question", {'R', 'Q', 'S'}, false, "S=Save anyway, Anything else goes to main menu."},
-      {"the failed save", {'R', 'Q', 'S', 'S'}, true, "Q=quit without saving, Anything else goes to main menu."},
+      {"the failed save", {'R', 'Q', 'S', 'S'}, true, "Q=quit, your edits are kept in kor.exe.unsaved.txt"},
       {"W's file name", {'W', key::kBackspace, 'X'}, false, "Write the loadout to: kor.exe.loadout.txX", key::kEsc},
   };
   // Start-up at rows, then the case's keys queued.

@@ -88,12 +88,14 @@ function checkSameFolder(now, expected, what) {
   for (const name of names) check(sameBytes(now[name], expected[name]), `${what}: ${name} is not the Linux build's`);
 }
 
-// A failed save: said above the choice it offers, with nothing of the
-// folder changed that the failure was about, and the edits still there.
+// A failed save: said above the choice it offers (Q keeps the edits, or W
+// writes them first), with nothing of the folder changed that the failure
+// was about, and the edits still there.
 async function checkFailedSave(page, failure) {
-  await waitForText(page, "Q=quit without saving, Anything else goes to main menu.");
+  await waitForText(page, "W=write them to a loadout file first, Anything else goes to main menu.");
   const rows = await rowsOf(page);
-  const at = rows.findIndex((r) => r.includes("Q=quit without saving"));
+  const at = rows.findIndex((r) => r.includes("Q=quit, your edits are kept in kor.exe.unsaved.txt"));
+  check(at > 0, "no choice that keeps the edits");
   check(rows[at - 1].includes(failure), `the row above the choice says "${rows[at - 1].trim()}", not "${failure}"`);
   await page.keyboard.press("Enter");
   await waitForText(page, "Enter Choice");

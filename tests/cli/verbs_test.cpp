@@ -186,6 +186,60 @@ TEST_F(Verbs, ExportThenImportOfAnEditedFileChangesExactlyTheSlotsEdited) {
   EXPECT_FALSE(fs::exists("kor.exe.orig"));
 }
 
+// A [Names] section reaches WEAP.DB through the same save as the slots, its
+// original kept first; --dry-run lists the renames and writes nothing; a
+// file of names alone writes no record of the game file.
+TEST_F(Verbs, ImportWritesTheNamesOfItsNamesSectionIntoTheDatabase) {
+  const std::string head = "# koredit loadout 1\n";
+  WriteFileBytes("names.txt", head + "[Apache]\n3 rounds 16\n[Names]\nweapon 15 \"Hellfire II\"\nweapon 14 none\nweapon 20 \"Hydra 70\"\n");
+  // The slots are named as WEAP.DB named them before.
+  const std::string lines = "Apache 3: 5192 8 1 (HellFire) -> 5192 16 1 (HellFire)\n"
+                            "weapon 14: TOW -> (none)\n"
+                            "weapon 15: HellFire -> Hellfire II\n"
+                            "weapon 20: (none) -> Hydra 70\n";
+  const VerbOutput dry = Import("names.txt", DryRun::kYes);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, lines + "nothing written (dry run)\n");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), kDatabase) << "--dry-run wrote";
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe", "names.txt"}));
+
+  const VerbOutput imported = Import("names.txt");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, lines + "kept the original as kor.exe.orig\nkept the original as WEAP.DB.orig\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), ImageWith(3, LoadoutSlot{5192, 16, 1}));
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5192,Hellfire II\r\n5412,Hydra 70\r\n");
+  EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), kDatabase);
+  EXPECT_EQ(Import("names.txt").out, "no differences\n") << "applied twice, nothing changes";
+
+  // Names alone: WEAP.DB written, the game file not.
+  const std::string image = ReadFileBytes("kor.exe");
+  WriteFileBytes("only.txt", head + "[Names]\nweapon 15 none\n");
+  const VerbOutput only = Import("only.txt");
+  EXPECT_EQ(only.status, 0) << only.err;
+  EXPECT_EQ(only.out, "weapon 15: Hellfire II -> (none)\nno backup made: WEAP.DB.orig is there already\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe"), image);
+  EXPECT_EQ(ReadFileBytes("WEAP.DB"), "4972,30 mm Chain Gun (Apache)\r\n5412,Hydra 70\r\n");
+}
+
+// Files of kept edits go once an import has put all their edits on disk;
+// the others stay.
+TEST_F(Verbs, AnImportRemovesTheKeptEditsItPutsOnDisk) {
+  const std::string mark = "# koredit loadout 1\n" + std::string(kUnsavedLoadoutMark);
+  WriteFileBytes("kor.exe.unsaved.txt", mark + "kor.exe.unsaved.txt\n[Apache]\n3 weapon 15 rounds 16 shots 1\n");
+  WriteFileBytes("kor.exe.unsaved-1.txt", mark + "kor.exe.unsaved-1.txt\n[Apache]\n4 empty\n");
+  WriteFileBytes("kor.exe.unsaved-2.txt", mark + "kor.exe.unsaved-2.txt\n[Names]\nweapon 15 \"HellFire\"\n");
+  const VerbOutput o = Import("kor.exe.unsaved.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "Apache 3: 5192 8 1 (HellFire) -> 5192 16 1 (HellFire)\nkept the original as kor.exe.orig\n"
+                   "removed kor.exe.unsaved.txt: its edits are on disk\n"
+                   "removed kor.exe.unsaved-2.txt: its edits are on disk\n");
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"WEAP.DB", "kor.exe", "kor.exe.orig", "kor.exe.unsaved-1.txt"}));
+  // A dry run removes nothing.
+  WriteFileBytes("kor.exe.unsaved.txt", mark + "kor.exe.unsaved.txt\n[Apache]\n3 weapon 15 rounds 16 shots 1\n");
+  EXPECT_EQ(Import("kor.exe.unsaved.txt", DryRun::kYes).out, "no differences\nnothing written (dry run)\n");
+  EXPECT_TRUE(fs::exists("kor.exe.unsaved.txt"));
+}
+
 TEST_F(Verbs, ExportNeverWritesOverTheGamesFiles) {
   WriteFileBytes("kor.exe.orig", image_);
   fs::create_hard_link("kor.exe", "second-name.exe");

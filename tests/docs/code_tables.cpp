@@ -100,7 +100,7 @@ int Print() {
   const std::string image = kGameImageName;
   const std::string database = kWeaponDbName;
   for (const std::string& file : {image, BackupName(image), database, BackupName(database),
-                                  std::string(kReadmeFileName), UnsavedLoadoutName(image),
+                                  std::string(kReadmeFileName), UnsavedLoadoutName(image), UnsavedLoadoutName(image, 1),
                                   DefaultLoadoutFileName(image)})
     std::printf("file %s\n", file.c_str());
   return 0;

@@ -2,8 +2,10 @@
 # A break (Ctrl+C or SIGINT) with a slot change not saved keeps it as a
 # hang-up does, in kor.exe.unsaved.txt, on every screen: the editor, a
 # prompt, the weapon list, the viewer, the menu, and the note that the
-# terminal is too small (at 80 x 23). The break's screen says where it went
-# before the key that ends the run; kor.exe and WEAP.DB stay as they were,
+# terminal is too small (at 80 x 23). The break's screen says where it went,
+# and the command that applies it from where koredit was started (the game
+# folder was given as a full path), before the key that ends the run;
+# kor.exe and WEAP.DB stay as they were,
 # the status is 1 and the terminal is given back. With nothing unsaved a
 # break writes nothing.
 # shellcheck source=changed_screens.sh
@@ -14,18 +16,7 @@ NAME=$UNSAVED_NAME
 # Every key here is followed by a wait for what it does: no pause after it.
 keys() { "${TMUX_CMD[@]}" send-keys -t e2e "$@"; }
 type_text() { "${TMUX_CMD[@]}" send-keys -t e2e -l -- "$1"; }
-KEPT="Your 1 slot change is kept in $NAME."
-
-# The window's words, its rows joined: the note wraps at a word, the break
-# screen where a row is full.
-wait_for_words() {
-  for ((i = 0; i < 100; i++)); do
-    if screen_words | grep -qF -- "$1" || screen_joined | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-
+KEPT="Your 1 slot change is kept in $GAME/$NAME; apply it with: koredit --import $GAME/$NAME $GAME"
 
 while read -r screen how; do
   what="a break ($how) at the $screen"
@@ -42,7 +33,7 @@ while read -r screen how; do
   expect_ending "exit 1"
   assert_terminal_restored
   [ "$(cat "$WORK/stderr")" = "koredit: *Break*
-koredit: the unsaved slot changes are in $NAME; apply them with: koredit --import $NAME" ] ||
+koredit: the unsaved slot changes are in $GAME/$NAME; apply them with: koredit --import $GAME/$NAME $GAME" ] ||
     fail "$what: stderr: $(cat "$WORK/stderr")"
   cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "$what: kor.exe written"
   cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "$what: WEAP.DB written"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The break's screen, Ctrl+C typed on each screen with slot changes not
 # saved, at 80 x 25 and at 80 x 24: the window cleared in the normal
-# colours, "*Break*", where the changes went and the key on it, and nothing
-# of the screen it was typed on, compared with the window cell by cell.
+# colours, "*Break*", where the changes went (the game folder was given as a
+# full path) and the command that applies them, broken at blanks into rows,
+# the key, and nothing of the screen it was typed on, compared with the
+# window cell by cell.
 # shellcheck source=signals.sh
 source "$(dirname "$0")/signals.sh" "$@"
 
@@ -45,8 +47,9 @@ while read -r screen rows; do
   "reach_$screen"
   keys C-c
   wait_for "Hit any key to return to system"
-  break_cells "*Break*" "Your 29 slot changes are kept in kor.exe.unsaved.txt." "Hit any key to return to system" \
-    >"$WORK/expected"
+  kept="Your 29 slot changes are kept in $GAME/kor.exe.unsaved.txt; apply them with: koredit --import $GAME/kor.exe.unsaved.txt $GAME"
+  mapfile -t kept_rows < <(python3 -c 'import sys, textwrap; print("\n".join(textwrap.wrap(sys.argv[1], 80, break_on_hyphens=False)))' "$kept")
+  break_cells "*Break*" "${kept_rows[@]}" "Hit any key to return to system" >"$WORK/expected"
   poll cells_are "$WORK/expected" || {
     screen_cells | diff "$WORK/expected" - >&2 || true
     fail "$what: the break's screen differs"

@@ -9,14 +9,13 @@
       slot to differ from OLD's.
   checks.py records-whole NOW OLD NEW
       Each slot record of NOW is OLD's or NEW's, whole.
-  checks.py database NOW OLD [--add LINE]... [--add-over-zeros LINE]...
+  checks.py database NOW OLD [--add LINE]...
       The weapons database NOW is OLD with the lines added, in the order
-      of their codes, each ended by CR LF. A line added over zeros is a
-      name typed into an entry of thirty zero characters, whose zeros
-      after the name stay.
+      of their codes, each ended by CR LF.
   checks.py crash-folders WORK GAME...
       Each game folder a killed save left, against the old and new files
-      kept in WORK; prints a line for each (see crash_folders).
+      kept in WORK (kor.old and kor.orig, weap.old and weap.new); prints a
+      line for each (see crash_folders).
   checks.py zero-slots FROM TO...
       FROM with its forty records zeroed, written to each TO.
   checks.py noise TAG SIZE FILE
@@ -99,12 +98,9 @@ def check_records_whole(now, old, new):
         raise CheckFailed('torn records: %s' % torn)
 
 
-def database_with(old, lines, lines_over_zeros):
+def database_with(old, lines):
     entries = old.split(b'\r\n')[:-1]
     entries += [line.encode('latin-1') for line in lines]
-    for line in lines_over_zeros:
-        code, name = line.encode('latin-1').split(b',', 1)
-        entries.append(code + b',' + name + b'\0' * (30 - len(name)))
     entries.sort(key=lambda e: int(e.split(b',')[0]))
     return b''.join(e + b'\r\n' for e in entries)
 
@@ -250,7 +246,6 @@ def main(argv):
     p.add_argument('now')
     p.add_argument('old')
     p.add_argument('--add', action='append', default=[])
-    p.add_argument('--add-over-zeros', action='append', default=[])
     p = verbs.add_parser('crash-folders')
     p.add_argument('work')
     p.add_argument('game', nargs='+')
@@ -270,9 +265,9 @@ def main(argv):
         elif args.verb == 'records-whole':
             check_records_whole(read(args.now), read(args.old), read(args.new))
         elif args.verb == 'database':
-            check_database(read(args.now), database_with(read(args.old), args.add, args.add_over_zeros))
+            check_database(read(args.now), database_with(read(args.old), args.add))
         elif args.verb == 'crash-folders':
-            kept = [read(os.path.join(args.work, name)) for name in ('kor.old', 'kor.orig', 'weap.old', 'weap.orig')]
+            kept = [read(os.path.join(args.work, name)) for name in ('kor.old', 'kor.orig', 'weap.old', 'weap.new')]
             for game in args.game:
                 print(crash_folder(game, *kept))
         elif args.verb == 'zero-slots':

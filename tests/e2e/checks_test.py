@@ -81,13 +81,14 @@ class Database(unittest.TestCase):
     OLD_DB = b'4576,Hydra 70\r\n4752,Stinger\r\n'
 
     def test_lines_added_in_the_order_of_their_codes(self):
-        expected = checks.database_with(self.OLD_DB, ['4800,Last'], ['4664,Big Gun'])
-        self.assertEqual(expected, b'4576,Hydra 70\r\n4664,Big Gun' + b'\0' * 23 + b'\r\n4752,Stinger\r\n4800,Last\r\n')
+        expected = checks.database_with(self.OLD_DB, ['4800,Last', '4664,Big Gun'])
+        self.assertEqual(expected, b'4576,Hydra 70\r\n4664,Big Gun\r\n4752,Stinger\r\n4800,Last\r\n')
         checks.check_database(expected, expected)
 
     def test_a_line_missing_changed_or_ended_otherwise_fails(self):
-        expected = checks.database_with(self.OLD_DB, [], ['4664,Big Gun'])
-        for now in (self.OLD_DB, expected.replace(b'\0', b' '), expected.replace(b'\r\n', b'\n'), expected + b'\r\n'):
+        expected = checks.database_with(self.OLD_DB, ['4664,Big Gun'])
+        for now in (self.OLD_DB, expected.replace(b'Big Gun', b'Big Gun\0'), expected.replace(b'\r\n', b'\n'),
+                    expected + b'\r\n'):
             with self.assertRaises(checks.CheckFailed):
                 checks.check_database(now, expected)
 

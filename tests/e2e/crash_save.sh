@@ -6,16 +6,35 @@
 # WEAP.DB is new only once WEAP.DB.orig holds its). Usage
 # from a test: source crash_save.sh "$@", then crash_runs FIRST LAST.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/list_steps.sh"
 
 RUNS=30
 
 # The demo folder made to change on R Q S: its slot records zeroed (R puts
-# the defaults back) and WEAP.DB with LF line ends (the save writes CR LF).
-# The old files are kept as $WORK/kor.old and $WORK/weap.old, the new ones
-# are the demo's own ($WORK/kor.orig and $WORK/weap.orig).
+# the defaults back), and weapon 1 renamed in the list before it, so that
+# the save writes WEAP.DB too. The old files are kept as $WORK/kor.old and
+# $WORK/weap.old; the new ones are the demo's kor.exe ($WORK/kor.orig) and
+# the WEAP.DB a save left in a run not killed ($WORK/weap.new).
 make_game
 checks zero-slots "$GAME/kor.exe" "$WORK/kor.old"
-sed 's/\r$//' "$GAME/WEAP.DB" > "$WORK/weap.old"
+cp "$GAME/WEAP.DB" "$WORK/weap.old"
+end_run
+
+# Weapon 1 renamed in the list, then R, at the menu.
+rename_then_restore() {
+  rename_weapon_1 Renamed
+  keys r
+}
+
+make_game
+cp "$WORK/kor.old" "$GAME/kor.exe"
+start_koredit
+wait_for "Enter Choice"
+rename_then_restore
+quit_and_save
+cp "$GAME/WEAP.DB" "$WORK/weap.new"
+cmp -s "$WORK/weap.new" "$WORK/weap.old" && fail "the rename did not reach WEAP.DB"
 end_run
 
 # Checks the folders the runs left, each against the old and the new files;
@@ -37,7 +56,7 @@ crash_runs() {
     cp "$WORK/weap.old" "$GAME/WEAP.DB"
     start_koredit
     wait_for "Enter Choice"
-    keys r
+    rename_then_restore
     keys Q
     wait_for "S=Quit and Save"
     pid=$(koredit_pid)
@@ -70,7 +89,7 @@ crash_runs() {
       0)
         finished=$((finished + 1))
         [ "$state" = new ] || fail "run $run: a clean end left kor.exe $state"
-        cmp -s "$WORK/run.$run/WEAP.DB" "$WORK/weap.orig" || fail "run $run: a clean end left the old WEAP.DB"
+        cmp -s "$WORK/run.$run/WEAP.DB" "$WORK/weap.new" || fail "run $run: a clean end left the old WEAP.DB"
         ;;
       *) fail "run $run: exit status $status" ;;
     esac

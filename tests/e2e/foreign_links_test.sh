@@ -11,6 +11,8 @@
 # where the test may set it (put back after).
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 PLANTER=65533  # the other user: the folder's owner
 as_planter() { setpriv --reuid="$PLANTER" --regid="$PLANTER" --clear-groups "$@"; }
@@ -56,8 +58,10 @@ root_files_untouched() {
   [ -z "$made" ] || fail "$1: files of root made in the other user's folder: $made"
 }
 
-# Esc Q at the menu of a run on $GAME: where it tries a write the rule
-# refuses, the failure's first words TEXT are on the screen, and Q leaves.
+# Esc Q at the menu of a run on $GAME: with no edit it writes nothing,
+# whatever WEAP.DB is, and ends; after a rename, whose save the rule
+# refuses, the failure's first words TEXT are on the screen, the choice
+# says where the edits are kept, and Q leaves.
 abort_refused() {
   local text=$1 what=$2
   start_koredit
@@ -65,12 +69,29 @@ abort_refused() {
   keys Escape
   wait_for "Q=quit"
   keys q
-  if ! ended; then
-    wait_for "$FAILED_SAVE_PROMPT"
-    screen_shows "$text" || fail "$what: no reason on the screen"
-    keys q
-    wait_exit
+  wait_exit
+  [ "$(exit_status)" = 0 ] || fail "$what: Esc Q with no edit: exit status $(exit_status)"
+  root_files_untouched "$what: Esc Q with no edit"
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  rm -f "$WORK"/status "$WORK"/stty.*
+  start_koredit
+  wait_for "Enter Choice"
+  rename_weapon_1 Renamed
+  keys Escape
+  wait_for "Q=quit"
+  keys q
+  wait_for_words "Q=quit, your edits are kept in"
+  screen_words | grep -qF -- "$text" || fail "$what: no reason on the screen"
+  keys q
+  wait_exit
+  [ "$(exit_status)" = 1 ] || fail "$what: Q after the failure: exit status $(exit_status)"
+  # The rename kept, in a regular file of the run's own beside kor.exe;
+  # taken away for the check that nothing else of root's was made.
+  if [ ! -f "$GAME/kor.exe.unsaved.txt" ] || [ -L "$GAME/kor.exe.unsaved.txt" ] ||
+    ! grep -qF '"Renamed"' "$GAME/kor.exe.unsaved.txt"; then
+    fail "$what: the rename was not kept"
   fi
+  rm "$GAME/kor.exe.unsaved.txt"
 }
 
 expect_err() { grep -qF -- "$1" "$WORK/err" || fail "$2: the reason is not said: $(cat "$WORK/err")"; }
@@ -104,8 +125,9 @@ one_round() {
   expect_err "kor.exe is a symbolic link to $WORK/root/program, owned by uid $PLANTER" "restore through a kor.exe link ($setting)"
   root_files_untouched "restore through a kor.exe link ($setting)"
 
-  # 3. Esc Q with no edit, WEAP.DB a link to a root 0600 file, the folder
-  #    set-group-ID: the abort writes nothing through it, copies nothing.
+  # 3. Esc Q, WEAP.DB a link to a root 0600 file, the folder set-group-ID:
+  #    the abort writes nothing through it, copies nothing, with no edit
+  #    and after a rename.
   planted_folder
   chmod g+s "$GAME"
   as_planter rm "$GAME/WEAP.DB"

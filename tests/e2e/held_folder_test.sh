@@ -14,8 +14,9 @@ source "$(dirname "$0")/lib.sh" "$@"
 UNDER_WINE=no
 [ "$(head -c 2 "$KOREDIT")" = '#!' ] && UNDER_WINE=yes
 
-# The run has ended, or asks what to do after a failed save.
-ended_or_asked() { ended || screen_shows "$FAILED_SAVE_PROMPT"; }
+# The run has ended, or asks what to do after a failed save (with the edit
+# not saved, Q keeps it).
+ended_or_asked() { ended || screen_words | grep -qF "Q=quit, your edits are kept in"; }
 
 # Slot 3 of the Apache stepped from the HellFire (5192) to the next weapon,
 # then Q S; a save that fails is left with Q. Prints "saved" or "failed".
@@ -89,6 +90,11 @@ new, old = (open(p, 'rb').read() for p in sys.argv[1:3])
 assert len(new) == len(old)
 assert all(read_slot(new, i) == read_slot(old, i) for i in range(4, 41))
 PY
+  # Q kept the edit: in the folder opened, or where wine refuses that too,
+  # in the user's state folder, as stderr says.
+  grep -q '^3   weapon 16 ' "$WORK/moved/kor.exe.unsaved.txt" 2>/dev/null ||
+    grep -qF 'koredit: the unsaved slot changes are in C:\users\' "$WORK/stderr" ||
+    fail "Q after the failed save did not keep the edit: $(cat "$WORK/stderr")"
 fi
 assert_nothing_written
 echo "PASS ($outcome after the rename)"

@@ -5,18 +5,15 @@
 # should and nothing else, or says why it writes nothing.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
+# shellcheck source=list_steps.sh
+source "$(dirname "$0")/list_steps.sh"
 
 # Starts koredit and steps slot 1 from weapon 10 to 11 (code 4972 to 5016),
 # back at the main menu.
 step_slot_1() {
   start_koredit
   wait_for "Enter Choice"
-  keys Enter
-  wait_for " 1  │4972        1200 "
-  keys Right
-  wait_for " 1  │5016        1200 "
-  keys Escape
-  wait_for "Enter Choice"
+  step_apache_1
 }
 
 # The same, then Q S and a clean end.
@@ -94,13 +91,15 @@ end_run
 # --- Files put in the place of the ones read, while koredit runs ----------
 
 # WEAP.DB swapped for a link to a file outside the folder while the menu
-# waits: Esc Q does not save through it, says why and comes back to the
-# menu. Then kor.exe replaced by a copy: Q S writes into neither file. With
-# the names leading to the files read again, Q S saves the edit kept.
+# waits (a weapon renamed, so that Esc Q has WEAP.DB to write): Esc Q does
+# not save through it, says why and comes back to the menu. Then kor.exe
+# replaced by a copy: Q S writes into neither file. With the names leading
+# to the files read again, Q S saves the edits kept.
 make_game
 mkdir "$WORK/outside"
 echo "not to be touched" > "$WORK/outside/file"
 step_slot_1
+rename_weapon_1 Renamed
 mv "$GAME/WEAP.DB" "$WORK/weap.kept"
 ln -s "$WORK/outside/file" "$GAME/WEAP.DB"
 keys Escape
@@ -128,7 +127,9 @@ mv "$WORK/kor.kept" "$GAME/kor.exe"
 quit_and_save
 expect_clean_end
 checks slots "$GAME/kor.exe" "$WORK/kor.orig" 1:code=5016 || fail "the edit kept through the refusals"
-[ "$(entries "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe kor.exe.orig " ] || fail "files left: $(entries "$GAME")"
+grep -qF "Renamed" "$GAME/WEAP.DB" || fail "the rename kept through the refusals"
+cmp -s "$GAME/WEAP.DB.orig" "$WORK/weap.orig" || fail "WEAP.DB's original"
+[ "$(entries "$GAME" | sort | tr '\n' ' ')" = "README.DOC WEAP.DB WEAP.DB.orig kor.exe kor.exe.orig " ] || fail "files left: $(entries "$GAME")"
 end_run
 rm -rf "$WORK/outside"
 

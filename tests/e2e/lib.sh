@@ -108,14 +108,24 @@ assert_no_mouse_mode() {
 screen_shows() { screen_text | grep -qF -- "$1"; }
 screen_lacks() { ! screen_shows "$1"; }
 
+# The window's words: its rows joined by a blank, runs of blanks as one, so
+# that a message broken at blanks into rows reads whole.
+screen_words() { screen_text | tr '\n' ' ' | tr -s ' '; }
+
 # wait_for TEXT [SECONDS] : until the screen shows TEXT, and shows the same
 # 20 ms later (a frame may reach the window in pieces), and is not the
 # screen the last keys were sent to; for 10 seconds at most, or SECONDS.
-wait_for() {
-  local text=$1 seconds=${2:-10} i now last=""
+# wait_for_words TEXT [SECONDS] : the same for a text that may be broken at
+# blanks into rows, looked for in the window's words.
+wait_for() { wait_shown "$1" "${2:-10}" rows; }
+wait_for_words() { wait_shown "$1" "${2:-10}" words; }
+wait_shown() {
+  local text=$1 seconds=$2 view=$3 i now seen last=""
   for ((i = 0; i < seconds * 50; i++)); do
     now=$(screen_text)
-    if [[ $now == *"$text"* && $now == "$last" && $now != "$SCREEN_BEFORE_KEYS" ]]; then
+    seen=$now
+    [ "$view" = rows ] || seen=$(tr '\n' ' ' <<<"$now" | tr -s ' ')
+    if [[ $seen == *"$text"* && $now == "$last" && $now != "$SCREEN_BEFORE_KEYS" ]]; then
       SCREEN_BEFORE_KEYS=""
       return 0
     fi
@@ -165,12 +175,17 @@ quit_without_saving() {
   wait_exit
 }
 
-# After a failed save: waits for the choice between leaving and the menu,
-# and checks that the row above it holds TEXT (the failure).
+# After a failed save: waits for the choice between leaving and the menu
+# (either may be broken into rows), and checks that the failure's message
+# between the question before it and the choice holds TEXT.
 FAILED_SAVE_PROMPT="Q=quit without saving, Anything else goes to main menu."
 wait_for_choice() {
-  wait_for "$FAILED_SAVE_PROMPT"
-  screen_text | grep -B1 -F "$FAILED_SAVE_PROMPT" | head -1 | grep -qF -- "$1" || fail "no '$1' above the choice"
+  local said
+  wait_for_words "$FAILED_SAVE_PROMPT"
+  said=$(screen_words)
+  said=${said%%"$FAILED_SAVE_PROMPT"*}
+  said=${said##*"goes to main menu."}
+  [[ $said == *"$1"* ]] || fail "no '$1' above the choice: $said"
 }
 
 # Q then S at the main menu, waiting for the end.

@@ -7,6 +7,9 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
+# Edits the game folder refuses are kept in the run's own folder.
+export XDG_STATE_HOME=$WORK/state
+
 # The menu's note, its rows joined.
 note_rows() { screen_text | sed -n '12,14p' | tr '\n' ' ' | tr -s ' '; }
 
@@ -57,7 +60,7 @@ quit_and_save_fails() {
   keys Q
   wait_for "S=Quit and Save"
   keys s
-  wait_for "Q=quit without saving"
+  wait_for_words "Q=quit, your edits are kept in "
   screen_text | grep -qF "Path/File access error: kor.exe (Read-only file system)" || fail "the failure of Q S"
 }
 quit_and_save_fails

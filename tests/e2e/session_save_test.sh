@@ -41,6 +41,7 @@ expect_clean_end
 checks slots "$GAME/kor.exe" "$WORK/kor.orig" 3:code=5236,rounds=250 4=4664,30,0 || fail "kor.exe bytes"
 cmp -s "$GAME/kor.exe.orig" "$WORK/kor.orig" || fail "the backup is not the original kor.exe"
 
-checks database "$GAME/WEAP.DB" "$WORK/weap.orig" --add-over-zeros '4664,Big Gun' || fail "WEAP.DB lines"
+# The field of a never-named weapon starts blank: no zero byte.
+checks database "$GAME/WEAP.DB" "$WORK/weap.orig" --add '4664,Big Gun' || fail "WEAP.DB lines"
 cmp -s "$GAME/WEAP.DB.orig" "$WORK/weap.orig" || fail "the backup is not the original WEAP.DB"
 echo "session saved end-to-end: passed"

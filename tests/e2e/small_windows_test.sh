@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The size note in windows far too small, down to 20 x 4: whole, with the
 # size needed and Ctrl+C on the rows there are; with a slot change unsaved,
-# Ctrl+C there keeps it and the note of where it went stands whole too.
+# Ctrl+C there keeps it and the note says where it went, as far as the
+# window goes, and "Hit any key." whole.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -34,8 +35,11 @@ CASES
 [ "$(row 4)" = "Ctrl+C to quit." ] || fail "row 4 at 20 x 4: $(row 4)"
 keys C-c
 wait_for "Hit any key."
-[ "$(window_words)" = "Your 1 slot change is kept in kor.exe.unsaved.txt. Hit any key." ] ||
+# Where the change went, the game folder's full path, cut short; the key
+# whole on the last row.
+[[ $(window_words) == "Your 1 slot change is kept in /"*"... Hit any key." ]] ||
   fail "the break's note at 20 x 4: '$(window_words)'"
+[ "$(row 4)" = "Hit any key." ] || fail "row 4 of the break's note at 20 x 4: $(row 4)"
 [ -f "$GAME/kor.exe.unsaved.txt" ] || fail "the change was not kept"
 keys x
 wait_exit

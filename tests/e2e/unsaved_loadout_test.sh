@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # A hang-up or SIGTERM with slot changes not saved: koredit ends by the
 # signal with the terminal given back, leaves kor.exe and WEAP.DB as they
-# were, and keeps the loadout in kor.exe.unsaved.txt, which
-# `koredit --import` applies. The next start tells of it on the menu's row 12
-# until the first key.
+# were, and keeps the changes in kor.exe.unsaved.txt, which
+# `koredit --import` applies (the command said names the file and the
+# folder as given, here a full path). The next start tells of it on the
+# menu from row 12 until the first key.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
 NAME=kor.exe.unsaved.txt
-NOTE="Unsaved edits are in $NAME: koredit --import $NAME"
+NOTE="Unsaved edits are in $NAME: L loads them, or: koredit --import $GAME/$NAME $GAME"
+# The menu's rows from 12, joined as words.
+note_rows() { screen_text | sed -n '12,15p' | tr '\n' ' ' | tr -s ' ' | sed 's/ $//'; }
 
 while read -r sig screen; do
   what="SIG$sig at the $screen"
@@ -28,7 +31,7 @@ while read -r sig screen; do
   cmp -s "$GAME/kor.exe" "$WORK/kor.zeroed" || fail "$what: kor.exe written"
   cmp -s "$GAME/WEAP.DB" "$WORK/weap.orig" || fail "$what: WEAP.DB written"
   [ "$(all_entries "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe $NAME " ] || fail "$what: files: $(all_entries "$GAME")"
-  grep -qxF "koredit: the unsaved slot changes are in $NAME; apply them with: koredit --import $NAME" "$WORK/stderr" ||
+  grep -qxF "koredit: the unsaved slot changes are in $GAME/$NAME; apply them with: koredit --import $GAME/$NAME $GAME" "$WORK/stderr" ||
     fail "$what: stderr: $(cat "$WORK/stderr")"
   "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
   rm -f "$WORK"/status "$WORK"/stty.*
@@ -36,7 +39,7 @@ while read -r sig screen; do
   # The next start, before the import.
   start_koredit
   wait_for "Enter Choice"
-  [ "$(screen_text | sed -n 12p)" = "$NOTE" ] || fail "$what: row 12: $(screen_text | sed -n 12p)"
+  [ "$(note_rows)" = "$NOTE" ] || fail "$what: rows 12 on: $(note_rows)"
   keys x
   poll row_is 12 "" || fail "$what: the note stayed after a key"
   quit_without_saving

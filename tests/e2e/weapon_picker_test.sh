@@ -34,8 +34,8 @@ quit_without_saving
 expect_clean_end
 cmp -s "$GAME/kor.exe" "$WORK/kor.orig" || fail "kor.exe changed after Esc Q"
 
-# Entry 3 was never named: its 30 zero characters were typed over, and the
-# zeros after the typed name are written as they are.
-checks database "$GAME/WEAP.DB" "$WORK/weap.orig" --add-over-zeros '4664,Big Gun' --add '4752,{GUN - Not Sure}' \
+# Entry 3 was never named: its field started blank, and only the name typed
+# is written, no zero byte after it.
+checks database "$GAME/WEAP.DB" "$WORK/weap.orig" --add '4664,Big Gun' --add '4752,{GUN - Not Sure}' \
   || fail "WEAP.DB lines"
 echo "weapon picker end-to-end: passed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window closed as a player closes it, koredit typed at the prompt of
-# the shell in it, a slot change not saved: tmux kill-session, and
+# the shell in it, a slot change not saved (and, in a run of its own, a
+# weapon renamed too): tmux kill-session, and
 # kill-window with the session going on, on each screen the change can be
 # left open on, in the rename field, at Esc's question, at the note that
 # the window is too small and on the break's own screen. Nothing is sent to koredit:
@@ -55,6 +56,25 @@ for how in kill-session kill-window; do
     end_run
   done
 done
+
+# A rename among the changes: the window closed keeps it with the slot
+# change, in the kept file's [Names] section, as a hang-up keeps it, and
+# --import from another folder writes it into WEAP.DB.
+RENAME=Renamed
+make_hangup_reference
+for screen in "${CHANGED_SCREENS[@]}" rename_field question break; do
+  what="kill-session with a rename at the $screen"
+  make_game
+  start_koredit_in_shell
+  change_a_slot
+  "reach_$screen"
+  close_window kill-session
+  wait_watched_end
+  expect_hangup_end "$what" "$([ "$screen" = break ] && echo '*Break*')"
+  assert_kept_and_applied "$what"
+  end_run
+done
+RENAME=""
 
 # Nothing unsaved: the close writes nothing.
 make_game

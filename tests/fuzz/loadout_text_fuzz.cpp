@@ -11,8 +11,12 @@
 //   only the fields its lines name, and that table written and read back is
 //   the same table;
 // - any table written with any weapon names, its weapons by number or by
-//   name, reads back exactly, every slot named whole, also with a byte-order
-//   mark and CR LF line ends, and in UTF-16 LE and BE with CR LF.
+//   name, all its slots or some, with a [Names] section of any names,
+//   reads back exactly: every slot written named whole and no other, every
+//   name as WEAP.DB would hold it, also with a byte-order mark and CR LF
+//   line ends, and in UTF-16 LE and BE with CR LF;
+// - the names of a clean file put into WEAP.DB's table change only the
+//   weapons it names, to what it names them.
 // A column is counted in bytes, and in a UTF-16 file (one that starts with
 // its byte-order mark) in 16-bit units.
 #include <cstddef>
@@ -163,6 +167,79 @@ std::string Utf16Of(std::string_view text, bool bigEndian) {
   return out;
 }
 
+// Which slots are written, and the [Names] section's names (any bytes, none
+// among them), from the input after the records and the database.
+struct Parts {
+  SlotSelection slots{};
+  NamedWeapons names{};
+};
+
+Parts PartsFrom(std::string_view bytes) {
+  Parts parts;
+  std::size_t at = kSlotCount * 5 + (kWeaponCount + 1) * 31;
+  for (int i = 1; i <= kSlotCount; ++i) parts.slots[static_cast<std::size_t>(i)] = ByteAt(bytes, at++) % 2 == 0;
+  for (int w = 1; w <= kWeaponCount; ++w) {
+    const std::uint8_t kind = ByteAt(bytes, at++);
+    if (kind % 4 == 0) continue;
+    std::string name;
+    for (std::size_t n = kind % 36; n > 0; --n) name += static_cast<char>(ByteAt(bytes, at++));
+    parts.names[static_cast<std::size_t>(w)] = name;
+  }
+  return parts;
+}
+
+// The name as WEAP.DB holds one given it.
+std::string AsHeld(const std::string& name) {
+  WeaponDbEntry entry;
+  NameWeapon(entry, name);
+  return NameAsSaved(entry);
+}
+
+void CheckPartsReadBack(const SlotTable& slots, const WeaponDb& db, const HelicopterNames& names, const Parts& parts) {
+  const std::string text =
+      WriteLoadoutText(slots, db, names, "kor.exe", "today", WeaponsBy::kNumber, LoadoutTextParts{&parts.slots, &parts.names});
+  for (const std::string& file : {text, "\xEF\xBB\xBF" + WithCrLf(text), Utf16Of(WithCrLf(text), false),
+                                   Utf16Of(WithCrLf(text), true)}) {
+    const LoadoutTextReading reading = ReadLoadoutText(file, names, db);
+    if (!reading.slots) {
+      const LoadoutTextError& e = reading.errors.front();
+      std::fprintf(stderr, "loadout_text_fuzz: the file of some slots and names does not read back: %d:%d: %s\n", e.line,
+                   e.column, e.message.c_str());
+      std::abort();
+    }
+    for (int i = 0; i <= kSlotCount; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const auto& named = (*reading.slots)[k];
+      Check(named.has_value() == (i > 0 && parts.slots[k]), "a slot came back written, or not, other than chosen", i);
+      if (named) Check(*named == AllFieldsOf(slots[k]), "a chosen slot came back changed", i);
+    }
+    Check(!reading.weaponNames[0], "the file names weapon 0");
+    for (int w = 1; w <= kWeaponCount; ++w) {
+      const auto k = static_cast<std::size_t>(w);
+      Check(reading.weaponNames[k].has_value() == parts.names[k].has_value(), "a weapon came back named, or not, other than written", w);
+      if (parts.names[k]) Check(*reading.weaponNames[k] == AsHeld(*parts.names[k]), "a weapon name came back changed", w);
+    }
+  }
+}
+
+// The names of a clean file put into the table: the weapons it names hold
+// what it names them, the others what they held.
+void CheckNamesApplied(const LoadoutTextReading& reading, const WeaponDb& db) {
+  if (!reading.slots) return;
+  WeaponDb applied = db;
+  ApplyWeaponNames(applied, reading.weaponNames);
+  for (int w = 0; w <= kWeaponCount; ++w) {
+    const auto k = static_cast<std::size_t>(w);
+    const auto& named = reading.weaponNames[k];
+    if (w > 0 && named) {
+      Check(NameAsSaved(applied[k]) == *named && (applied[k].present != 0) == !named->empty(), "a name applied otherwise than read", w);
+      Check(named->size() <= kWeaponNameWidth && named->find('\0') == std::string::npos, "a name read that WEAP.DB cannot hold", w);
+    } else {
+      Check(applied[k] == db[k], "applying the names changed a weapon the file does not name", w);
+    }
+  }
+}
+
 // The input's lines, each a setting as --set takes it.
 std::vector<std::string> SettingsFrom(std::string_view bytes) {
   std::vector<std::string> settings;
@@ -223,6 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LoadoutTextReading reading = ReadLoadoutText(bytes, names, db);
   CheckErrors(reading, LineLengths(bytes));
   CheckApplied(reading, table, db, names);
+  CheckNamesApplied(reading, db);
 
   const std::vector<std::string> settings = SettingsFrom(bytes);
   std::vector<std::size_t> lengths;
@@ -232,5 +310,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckApplied(set, table, db, names);
 
   CheckReadsBackWhole(table, db, names, "a table from the input");
+  CheckPartsReadBack(table, db, names, PartsFrom(bytes));
   return 0;
 }

@@ -8,7 +8,9 @@
 // - what the writer makes of the table reads back without a fault into the
 //   same entries, each name trimmed of blanks (a quoted one with its quotes
 //   turned into apostrophes), and a second way through the file changes
-//   nothing more.
+//   nothing more, not even as the save compares tables;
+// - the writer writes no zero byte, whatever the names hold (a table made
+//   of the input's bytes too).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -110,6 +112,7 @@ void CheckReadOverOldTable(std::string_view bytes, const WeaponDb& fresh, const 
 
 void CheckRoundTrip(const WeaponDb& db) {
   const std::string written = FormatWeaponDb(db);
+  Check(written.find('\0') == std::string::npos, "the written file holds a zero byte");
   WeaponDb reread{};
   const std::optional<std::string> fault = ParseWeaponDb(written, reread);
   if (fault) {
@@ -130,6 +133,19 @@ void CheckRoundTrip(const WeaponDb& db) {
   // A name changes on its first way through the file only.
   WeaponDb third{};
   Check(!ParseWeaponDb(FormatWeaponDb(reread), third) && third == reread, "a second way through the file changed the table");
+  Check(SameWeaponNames(third, reread), "a table read back compares as changed");
+}
+
+// Entries of any state and names of any bytes, zero characters among them.
+WeaponDb RawTable(std::string_view bytes) {
+  WeaponDb db{};
+  std::size_t at = 0;
+  const auto next = [&] { return bytes.empty() ? '\0' : bytes[at++ % bytes.size()]; };
+  for (WeaponDbEntry& e : db) {
+    e.present = static_cast<std::int16_t>(next() % 2 == 0 ? 0 : -1);
+    for (char& c : e.name) c = next();
+  }
+  return db;
 }
 
 }  // namespace
@@ -147,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckParsedTable(db);
   CheckRoundTrip(db);
+  Check(FormatWeaponDb(RawTable(bytes)).find('\0') == std::string::npos, "the written file holds a zero byte");
   return 0;
 }

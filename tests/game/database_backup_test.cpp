@@ -192,13 +192,5 @@ TEST_F(DatabaseBackup, TheRestorePutsItBackAndNamesEachChange) {
   EXPECT_TRUE(again.names.empty());
 }
 
-TEST_F(DatabaseBackup, TheBytesOnDiskAreComparedWhole) {
-  EXPECT_TRUE(DatabaseBytesOnDisk(AT_FDCWD, "WEAP.DB", kOriginal));
-  EXPECT_FALSE(DatabaseBytesOnDisk(AT_FDCWD, "WEAP.DB", "5192,HellFire\r\n5236,Stingex\r\n"));
-  EXPECT_FALSE(DatabaseBytesOnDisk(AT_FDCWD, "WEAP.DB", "5192,HellFire\r\n"));
-  fs::remove("WEAP.DB");
-  EXPECT_FALSE(DatabaseBytesOnDisk(AT_FDCWD, "WEAP.DB", ""));
-}
-
 }  // namespace
 }  // namespace koredit

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,51 @@ TEST(EnterGameFolder, AFolderWithoutTheDatabaseIsToldApart) {
 
 // The help text installed with koredit lies under the prefix the program
 // was installed to; the build tree's program shows its sources' help text.
+TEST(UnsavedLoadoutName, TheFirstThenNumberedNames) {
+  EXPECT_EQ(UnsavedLoadoutName("KOR.EXE"), "KOR.EXE.unsaved.txt");
+  EXPECT_EQ(UnsavedLoadoutName("KOR.EXE", 1), "KOR.EXE.unsaved-1.txt");
+  EXPECT_EQ(UnsavedLoadoutName("KOR.EXE", 12), "KOR.EXE.unsaved-12.txt");
+  const struct {
+    const char* name;
+    std::optional<int> number;
+  } names[] = {
+      {"KOR.EXE.unsaved.txt", 0},         {"KOR.EXE.unsaved-1.txt", 1},    {"KOR.EXE.unsaved-40.txt", 40},
+      {"KOR.EXE.unsaved-0.txt", {}},      {"KOR.EXE.unsaved-01.txt", {}},  {"KOR.EXE.unsaved-.txt", {}},
+      {"KOR.EXE.unsaved-1a.txt", {}},     {"kor.exe.unsaved.txt", {}},     {"KOR.EXE.unsaved-1.txt.orig", {}},
+      {"KOR.EXE.loadout.txt", {}},        {"KOR.EXE.unsaved-9999999.txt", {}},
+  };
+  for (const auto& n : names) EXPECT_EQ(UnsavedLoadoutNumber(n.name, "KOR.EXE"), n.number) << n.name;
+}
+
+TEST(KeptAsUnsavedLoadout, TheMarkNamesAnyOfTheKeptNames) {
+  const std::string head = "# koredit loadout 1\n" + std::string(kUnsavedLoadoutMark);
+  EXPECT_TRUE(KeptAsUnsavedLoadout(head + "kor.exe.unsaved.txt\n# from kor.exe\n", "kor.exe"));
+  EXPECT_TRUE(KeptAsUnsavedLoadout(head + "kor.exe.unsaved-3.txt\n", "kor.exe"));
+  EXPECT_FALSE(KeptAsUnsavedLoadout(head + "kor.exe.unsaved-3.txt", "kor.exe")) << "its line not ended";
+  EXPECT_FALSE(KeptAsUnsavedLoadout(head + "other.exe.unsaved.txt\n", "kor.exe"));
+  EXPECT_FALSE(KeptAsUnsavedLoadout(head + "kor.exe.loadout.txt\n", "kor.exe"));
+  EXPECT_FALSE(KeptAsUnsavedLoadout("# koredit loadout 1\n# from kor.exe\n", "kor.exe"));
+  EXPECT_FALSE(KeptAsUnsavedLoadout("notes\n" + std::string(kUnsavedLoadoutMark) + "kor.exe.unsaved.txt\n", "kor.exe"));
+}
+
+// A temporary file that holds the whole of kept edits (killed before it had
+// its name) is given the first free name at the next start; never one that
+// is taken, whatever is there.
+TEST(RemoveLeftovers, KeptEditsLeftBehindGetTheFirstFreeName) {
+  TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+  const std::string whole = "# koredit loadout 1\n" + std::string(kUnsavedLoadoutMark) + "kor.exe.unsaved.txt\n[Apache]\n1 empty\n";
+  WriteFileBytes("kor.exe", "MZ");
+  WriteFileBytes("kor.exe.unsaved.txt", "notes of the user's own\n");
+  WriteFileBytes("kor.exe.unsaved-1.txt", "# koredit loadout 1\n" + std::string(kUnsavedLoadoutMark) + "kor.exe.unsaved-1.txt\n");
+  WriteFileBytes(".koredit-tmp-abc123", whole);
+  WriteFileBytes(".koredit-tmp-def456", whole.substr(0, whole.size() - 1));  // cut short: no kept edits, a leftover
+  const GameFiles files = FindGameFiles();
+  RemoveLeftovers(files);
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"kor.exe", "kor.exe.unsaved.txt", "kor.exe.unsaved-1.txt", "kor.exe.unsaved-2.txt"}));
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved.txt"), "notes of the user's own\n");
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved-2.txt"), whole);
+}
+
 TEST(InstalledHelpText, IsFoundFromTheProgramsOwnPath) {
   struct Case {
     std::string program;

@@ -299,11 +299,57 @@ TEST_F(GameFolderSave, TheDatabaseIsWrittenOnlyWhenItChangesItsOriginalKeptFirst
   }
 }
 
+// The names are compared, not the bytes: a database in another form than
+// koredit writes (another order, LF line ends, a byte-order mark) is left,
+// its time too, when no name changed; once a save has written it, the same
+// names are on disk and a second save writes nothing.
+TEST_F(GameFolderSave, TheDatabaseIsComparedByItsNamesNotByItsBytes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } forms[] = {
+      {"as koredit writes it", "4576,Gun\r\n5192,HellFire\r\n"},
+      {"another order", "5192,HellFire\r\n4576,Gun\r\n"},
+      {"LF line ends", "4576,Gun\n5192,HellFire\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" "4576,Gun\r\n5192,HellFire\r\n"},
+  };
+  for (const auto& form : forms) {
+    for (const bool rename : {false, true}) {
+      SCOPED_TRACE(std::string(form.name) + (rename ? ", a rename" : ", no rename"));
+      TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+      WriteFileBytes("kor.exe", original_);
+      WriteFileBytes("WEAP.DB", form.bytes);
+      const auto timeBefore = fs::last_write_time("WEAP.DB") - std::chrono::hours(1);
+      fs::last_write_time("WEAP.DB", timeBefore);
+      GameTables t;
+      LoadTables(t, GameFileAccess::kReadWriteLocked);
+      if (rename) NameWeapon(t.db[15], "Hellfire II");
+      const SavePlan plan = PlanSave(t, {.database = &t.db});
+      EXPECT_EQ(plan.writesDatabase, rename);
+      const SaveReport report = CarryOutSave(t, plan);
+      EXPECT_FALSE(report.failure.has_value());
+      EXPECT_EQ(report.database, rename ? DatabaseSaved::kWritten : DatabaseSaved::kUnchanged);
+      EXPECT_EQ(fs::exists("WEAP.DB.orig"), rename);
+      if (rename) {
+        EXPECT_EQ(ReadFileBytes("WEAP.DB"), "4576,Gun\r\n5192,Hellfire II\r\n");
+        EXPECT_EQ(ReadFileBytes("WEAP.DB.orig"), form.bytes);
+      } else {
+        EXPECT_EQ(ReadFileBytes("WEAP.DB"), form.bytes);
+        EXPECT_EQ(fs::last_write_time("WEAP.DB"), timeBefore);
+      }
+      // The names saved are the names on disk now.
+      EXPECT_FALSE(PlanSave(t, {.database = &t.db}).writesDatabase);
+      CloseGameImage(t.image);
+    }
+  }
+}
+
 // A failure stops the save where it comes: what was done before it stays
 // done and is reported, and nothing after it is tried.
 TEST_F(GameFolderSave, AFailureIsReportedWithWhatWasDoneBeforeIt) {
   Load(original_);
   tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  NameWeapon(tables_.db[15], "Renamed");  // so that WEAP.DB is to be written
   fs::remove("WEAP.DB");
   fs::create_directory("WEAP.DB");  // nothing can replace a folder
   const SaveReport report =
@@ -323,6 +369,7 @@ TEST_F(GameFolderSave, AFailureIsReportedWithWhatWasDoneBeforeIt) {
   fs::remove("kor.exe.orig");
   Load(original_);
   tables_.slots[1] = LoadoutSlot{4972, 1200, 10};
+  NameWeapon(tables_.db[15], "Renamed");
   FileCallHook refuse{[](const FileCall& c) { return c.kind == FileCallKind::kMkstemp ? FileCallFault{EACCES} : FileCallFault{}; }, {}};
   FileCallHook* previous = SetFileCallHook(&refuse);
   const SaveReport refused =

@@ -17,18 +17,23 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/text.h"
 #include "fileio/failure_text.h"
 #include "fileio/file_owner.h"
 #include "fileio/native_calls.h"
 #include "fileio/system_calls.h"
 #include "tests/posix_only.h"
+#include "tests/state_folder.h"
 #include "tests/temporary_folder.h"
 
 namespace koredit {
@@ -360,48 +365,175 @@ TEST_F(LoadoutFiles, TheWriteRemovesOnlyLeftoverTemporaryFiles) {
   EXPECT_EQ(NamesIn("out"), kept);
 }
 
-TEST_F(LoadoutFiles, TheUnsavedChangesAreKeptOnlyInTheirOwnFile) {
-  const std::string name = "kor.exe.unsaved.txt";
-  const std::string kept = std::string("# koredit loadout 1\n") + std::string(kUnsavedLoadoutMark) + name +
-                           "\n# from kor.exe, 2026-12-23\n\n[Apache]\n1 empty\n";
-  EXPECT_FALSE(UnsavedLoadoutThere(files_));
-  LoadoutWriteReport r = WriteUnsavedLoadoutFile(files_, kText);
-  EXPECT_EQ(r.outcome, LoadoutWrite::kNew) << Said(r);
-  EXPECT_EQ(ReadFileBytes(name), kept);
-  EXPECT_TRUE(UnsavedLoadoutThere(files_));
+// The text as a keep writes it into name: the mark on its second line.
+std::string Marked(const std::string& name) {
+  return std::string("# koredit loadout 1\n") + std::string(kUnsavedLoadoutMark) + name +
+         "\n# from kor.exe, 2026-12-23\n\n[Apache]\n1 empty\n";
+}
 
-  const FileIdentity first = IdentityOfPath(name);
-  r = WriteUnsavedLoadoutFile(files_, kText);
-  EXPECT_EQ(r.outcome, LoadoutWrite::kReplaced) << Said(r);
-  EXPECT_NE(IdentityOfPath(name), first);
-  EXPECT_EQ(ReadFileBytes(name), kept);
+void SetModified(const std::string& path, int hoursAgo) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+}
 
-  WriteFileBytes(name, "notes of the user's own\n");
-  r = WriteUnsavedLoadoutFile(files_, kText);
-  EXPECT_EQ(r.outcome, LoadoutWrite::kNotKept);
-  EXPECT_EQ(ReadFileBytes(name), "notes of the user's own\n");
+// A keep never goes over a file: the first keeps .unsaved.txt, the next
+// one the first free number, an earlier keep and a file of the user's
+// left byte for byte; the list finds koredit's own, the oldest first.
+TEST_F(LoadoutFiles, KeptEditsGoToTheFirstFreeNameAndNeverOverAFile) {
+  EXPECT_TRUE(KeptEditsFiles(files_).empty());
+  const KeepReport first = KeepEditsFile(files_, kText);
+  ASSERT_TRUE(first.kept);
+  EXPECT_FALSE(first.gameFolderRefused);
+  EXPECT_EQ(first.kept->name, "kor.exe.unsaved.txt");
+  EXPECT_EQ(first.kept->path, "kor.exe.unsaved.txt");
+  EXPECT_FALSE(first.kept->inStateFolder);
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved.txt"), Marked("kor.exe.unsaved.txt"));
+  const FileIdentity firstFile = IdentityOfPath("kor.exe.unsaved.txt");
+  EXPECT_EQ(first.kept->file, firstFile);
 
-  fs::remove(name);
+  WriteFileBytes("kor.exe.unsaved-2.txt", "notes of the user's own\n");
+  fs::create_directory("kor.exe.unsaved-3.txt");
+  const std::vector<std::string> expected = {"kor.exe.unsaved-1.txt", "kor.exe.unsaved-4.txt"};
+  for (const std::string& name : expected) {
+    const KeepReport next = KeepEditsFile(files_, kText);
+    ASSERT_TRUE(next.kept);
+    EXPECT_EQ(next.kept->name, name);
+    EXPECT_EQ(ReadFileBytes(name), Marked(name));
+  }
+  EXPECT_EQ(IdentityOfPath("kor.exe.unsaved.txt"), firstFile);
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved.txt"), Marked("kor.exe.unsaved.txt"));
+  EXPECT_EQ(ReadFileBytes("kor.exe.unsaved-2.txt"), "notes of the user's own\n");
+
+  SetModified("kor.exe.unsaved-4.txt", 3);
+  SetModified("kor.exe.unsaved.txt", 2);
+  SetModified("kor.exe.unsaved-1.txt", 1);
+  std::vector<std::string> listed;
+  for (const KeptEdits& k : KeptEditsFiles(files_)) listed.push_back(k.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"kor.exe.unsaved-4.txt", "kor.exe.unsaved.txt", "kor.exe.unsaved-1.txt"}));
+  EXPECT_EQ(NextKeptEditsPath(files_), "kor.exe.unsaved-5.txt");
+
+  fs::remove("kor.exe.unsaved.txt");
   {
     const Hooked full(Failing(FileCallKind::kWrite, ENOSPC));
-    r = WriteUnsavedLoadoutFile(files_, kText);
+    // No state folder can be made under a file.
+    const TemporaryFolder noState;
+    WriteFileBytes(noState / "file", "");
+    const ScopedStateFolder state(noState / "file");
+    const KeepReport failed = KeepEditsFile(files_, kText);
+    EXPECT_FALSE(failed.kept);
+    ASSERT_TRUE(failed.gameFolderRefused);
+    EXPECT_EQ(FailureMessage(*failed.gameFolderRefused), "Disk full: kor.exe.unsaved.txt");
+    ASSERT_TRUE(failed.failure);
   }
-  EXPECT_EQ(r.outcome, LoadoutWrite::kFailed);
-  EXPECT_EQ(Said(r), "Disk full: kor.exe.unsaved.txt");
-  EXPECT_FALSE(fs::exists(name));
-  EXPECT_FALSE(UnsavedLoadoutThere(files_));
-  fs::create_directory(name);
-  EXPECT_FALSE(UnsavedLoadoutThere(files_)) << "a folder taken for the kept changes";
+  EXPECT_FALSE(fs::exists("kor.exe.unsaved.txt"));
+}
+
+// Where the game folder refuses the file, it goes to the state folder of
+// the user, made for the user alone, named after the game folder's whole
+// path; the list finds it there too, and a keep beside it takes the next
+// number there.
+TEST_F(LoadoutFiles, KeptEditsTheGameFolderRefusesGoToTheStateFolder) {
+  const TemporaryFolder home;
+  const ScopedStateFolder state((home.path() / "state").string());
+  const int gameFolder = files_.folder.fd();
+  const Hooked refused(FileCallHook{[gameFolder](const FileCall& c) {
+                                      return FileCallFault{c.kind == FileCallKind::kMkstemp && c.folder == gameFolder ? EACCES : 0};
+                                    },
+                                    {}});
+  const std::string stem = StateFolderStem(files_.folderPath, "kor.exe");
+  const std::string there = (home.path() / "state" / "koredit").string();
+  EXPECT_EQ(NextKeptEditsPath(files_), "kor.exe.unsaved.txt") << "the game folder may be written, as far as a look tells";
+  for (const std::string& name : {stem + ".unsaved.txt", stem + ".unsaved-1.txt"}) {
+    const KeepReport kept = KeepEditsFile(files_, kText);
+    ASSERT_TRUE(kept.kept) << (kept.failure ? FailureMessage(*kept.failure) : "");
+    ASSERT_TRUE(kept.gameFolderRefused);
+    EXPECT_EQ(FailureMessage(*kept.gameFolderRefused), "Path/File access error: kor.exe.unsaved.txt (Permission denied)");
+    EXPECT_TRUE(kept.kept->inStateFolder);
+    EXPECT_EQ(kept.kept->name, name);
+    EXPECT_EQ(kept.kept->path, (fs::path(there) / name).string());
+    EXPECT_EQ(ReadFileBytes(kept.kept->path), Marked(name));
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(there).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(kept.kept->path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+  }
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"README.DOC", "WEAP.DB", "kor.exe", "kor.exe.orig"}));
+  const std::vector<KeptEdits> listed = KeptEditsFiles(files_);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_TRUE(listed[0].inStateFolder && listed[1].inStateFolder);
+  EXPECT_EQ(KeptEditsPathFrom("game/cwd", listed[0]), listed[0].path) << "the state folder's file by its full path";
+
+  // A game folder of the same name elsewhere shares no file with this one.
+  GameFiles other = FindGameFiles();
+  other.folderPath = (fs::path(files_.folderPath).parent_path() / "another" / fs::path(files_.folderPath).filename()).string();
+  EXPECT_TRUE(KeptEditsFiles(other).empty());
+}
+
+TEST(StateFolderStem, EveryGameFolderHasANameOfItsOwn) {
+  // The folder's own name, a hash of its whole path, the game file's name.
+  const std::string stem = StateFolderStem("/home/u/games/kor", "KOR.EXE");
+  ASSERT_EQ(stem.size(), 4 + 16 + 8);
+  EXPECT_EQ(stem.substr(0, 4), "kor-");
+  EXPECT_EQ(stem.find_first_not_of("0123456789abcdef", 4), 20u);
+  EXPECT_EQ(stem.substr(20), ".KOR.EXE");
+  EXPECT_EQ(StateFolderStem("/home/u/games/kor", "KOR.EXE"), stem) << "the same folder, the same name";
+  EXPECT_EQ(StateFolderStem("/g/a b%c", "kor.exe").substr(0, 10), "a%20b%25c-");
+  EXPECT_EQ(StateFolderStem("/g/D\xC3\xA9mo", "kor.exe").substr(0, 6), "D\xC3\xA9mo-");
+  // Two folders of one name never share a file.
+  for (const auto& [one, other] : {std::pair{"/a/kor", "/b/kor"}, std::pair{"/a/kor", "/a/kor/kor"},
+                                   std::pair{"/home/u/kor", "/home/v/kor"}})
+    EXPECT_NE(StateFolderStem(one, "kor.exe"), StateFolderStem(other, "kor.exe")) << one << " " << other;
+  // A long name is cut, within a name's length with what UnsavedLoadoutName
+  // adds, never inside a character.
+  const std::string longName = StateFolderStem("/g/" + std::string(300, 'x'), "kor.exe");
+  EXPECT_LE(UnsavedLoadoutName(longName, 999999).size(), 255u);
+  std::string accented = "x";
+  for (int i = 0; i < 60; ++i) accented += "\xC3\xA9";
+  const std::string cut = StateFolderStem("/g/" + accented, "kor.exe");
+  EXPECT_EQ(cut.substr(0, cut.find('-')), accented.substr(0, 63));
+}
+
+// A file of kept edits goes once its edits are on disk, as onDisk tells,
+// and only the file found: one put at its name since stays.
+TEST_F(LoadoutFiles, KeptEditsOnDiskAreRemoved) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(KeepEditsFile(files_, kText).kept);
+  const auto onDisk = [](std::string_view bytes) { return bytes.find("kor.exe.unsaved-2.txt") == std::string_view::npos; };
+  const std::vector<KeptEdits> removed = RemoveKeptEditsOnDisk(files_, KeptEditsFiles(files_), [&](std::string_view bytes) {
+    // The second file is swapped for another while it is looked at.
+    if (bytes.find("kor.exe.unsaved-1.txt") != std::string_view::npos) {
+      WriteFileBytes("swapped", Marked("kor.exe.unsaved-1.txt"));
+      fs::rename("swapped", "kor.exe.unsaved-1.txt");
+    }
+    return onDisk(bytes);
+  });
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].name, "kor.exe.unsaved.txt");
+  EXPECT_EQ(NamesIn(), (std::set<std::string>{"README.DOC", "WEAP.DB", "kor.exe", "kor.exe.orig", "kor.exe.unsaved-1.txt",
+                                              "kor.exe.unsaved-2.txt"}));
 }
 
 // Kept edits and leftovers are koredit's own only when they are the user's
-// or the game file's owner's (under sudo, the player's): another user's are
-// named as not yours, offered to nobody, never replaced nor removed.
+// or the game file's owner's (under sudo, the player's): another user's, at
+// every name of kept edits, numbered and in the state folder, are named as
+// not yours, offered to nobody, and never written over. In the state
+// folder, the user's own, no game file is there to own one.
 TEST_F(LoadoutFiles, KeptEditsAndLeftoversOfAnotherUserAreLeftAlone) {
-  const std::string name = "kor.exe.unsaved.txt";
-  ASSERT_EQ(WriteUnsavedLoadoutFile(files_, kText).outcome, LoadoutWrite::kNew);
-  const std::string kept = ReadFileBytes(name);
-  WriteFileBytes(".koredit-tmp-Left01", "left behind");
+  const TemporaryFolder home;
+  const ScopedStateFolder state((home.path() / "state").string());
+  ASSERT_TRUE(KeepEditsFile(files_, kText).kept);
+  ASSERT_TRUE(KeepEditsFile(files_, kText).kept);
+  {
+    const int gameFolder = files_.folder.fd();
+    const Hooked refused(FileCallHook{[gameFolder](const FileCall& c) {
+                                        return FileCallFault{c.kind == FileCallKind::kMkstemp && c.folder == gameFolder ? EACCES : 0};
+                                      },
+                                      {}});
+    const KeepReport inState = KeepEditsFile(files_, kText);
+    ASSERT_TRUE(inState.kept && inState.kept->inStateFolder);
+  }
+  const std::string stateName = StateFolderStem(files_.folderPath, "kor.exe") + ".unsaved.txt";
+  const std::string statePath = (home.path() / "state" / "koredit" / stateName).string();
+  const std::vector<std::pair<std::string, std::string>> kept = {
+      {"kor.exe.unsaved.txt", "kor.exe.unsaved.txt"}, {"kor.exe.unsaved-1.txt", "kor.exe.unsaved-1.txt"}, {stateName, statePath}};
   struct Case {
     const char* name;
     std::set<std::string> others;  // whose owner is uid 65533
@@ -409,9 +541,12 @@ TEST_F(LoadoutFiles, KeptEditsAndLeftoversOfAnotherUserAreLeftAlone) {
   };
   const Case cases[] = {
       {"the user's", {}, true},
-      {"the game file's owner's", {"kor.exe", "kor.exe.unsaved.txt", ".koredit-tmp-Left01"}, true},
-      {"another user's", {"kor.exe.unsaved.txt", ".koredit-tmp-Left01"}, false},
+      {"the game file's owner's",
+       {"kor.exe", "kor.exe.unsaved.txt", "kor.exe.unsaved-1.txt", ".koredit-tmp-Left01"},
+       true},
+      {"another user's", {"kor.exe.unsaved.txt", "kor.exe.unsaved-1.txt", stateName, ".koredit-tmp-Left01"}, false},
   };
+  const std::string owner = native::OwnerName("65533");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(".koredit-tmp-Left01", "left behind");
@@ -424,20 +559,31 @@ TEST_F(LoadoutFiles, KeptEditsAndLeftoversOfAnotherUserAreLeftAlone) {
                                      },
                                      {}});
     GameFiles files = FindGameFiles();
-    EXPECT_EQ(UnsavedLoadoutThere(files), c.ours);
-    const std::optional<std::string> note = UnsavedLoadoutNotYours(files);
-    EXPECT_EQ(note.has_value(), !c.ours);
-    if (note) {
-      EXPECT_EQ(*note, "kor.exe.unsaved.txt is not yours: left alone (it is owned by " + native::OwnerName("65533") + ")");
+    std::vector<std::string> notYours;
+    std::set<std::string> found;
+    for (const KeptEdits& k : KeptEditsFiles(files, &notYours)) found.insert(k.path);
+    std::set<std::string> expectedFound;
+    std::vector<std::string> expectedNotes;
+    for (const auto& [name, path] : kept) {
+      if (c.ours) {
+        expectedFound.insert(path);
+      } else {
+        expectedNotes.push_back(PrintableName(path) + " is not yours: left alone (it is owned by " + owner + ")");
+      }
     }
-    const std::vector<std::string> notYours = RemoveLeftovers(files);
+    EXPECT_EQ(found, expectedFound);
+    EXPECT_EQ(notYours, expectedNotes);
+    const std::vector<std::string> leftAlone = RemoveLeftovers(files);
     EXPECT_EQ(fs::exists(".koredit-tmp-Left01"), !c.ours);
-    EXPECT_EQ(notYours, c.ours ? std::vector<std::string>{}
-                               : std::vector<std::string>{".koredit-tmp-Left01 is not yours: left alone (it is owned by " +
-                                                          native::OwnerName("65533") + ")"});
-    const LoadoutWriteReport r = WriteUnsavedLoadoutFile(files, kText);
-    EXPECT_EQ(r.outcome, c.ours ? LoadoutWrite::kReplaced : LoadoutWrite::kNotKept) << Said(r);
-    EXPECT_EQ(ReadFileBytes(name), kept);
+    EXPECT_EQ(leftAlone, c.ours ? std::vector<std::string>{}
+                                : std::vector<std::string>{".koredit-tmp-Left01 is not yours: left alone (it is owned by " +
+                                                           owner + ")"});
+    // A keep passes every one of them over, whoever's it is.
+    const KeepReport next = KeepEditsFile(files, kText);
+    ASSERT_TRUE(next.kept) << Said(LoadoutWriteReport{LoadoutWrite::kFailed, {}, next.failure});
+    EXPECT_EQ(next.kept->name, "kor.exe.unsaved-2.txt");
+    fs::remove(next.kept->path);
+    for (const auto& [name, path] : kept) EXPECT_EQ(ReadFileBytes(path), Marked(name)) << path;
   }
 }
 

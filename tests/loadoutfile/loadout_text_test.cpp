@@ -586,6 +586,198 @@ TEST(ReadLoadoutText, ListsTwentyErrorsThenCountsTheRest) {
   EXPECT_FALSE(thirty.slots.has_value());
 }
 
+// ---------------------------------------------------------------------------
+// The [Names] section: the names a file gives weapons of WEAP.DB
+
+// One "weapon: name" line a weapon the file names ("none" for none).
+std::string NamesOf(const LoadoutTextReading& reading) {
+  if (!reading.slots) return "no names: " + ErrorsOf(reading);
+  std::string out;
+  for (int w = 0; w <= kWeaponCount; ++w) {
+    const auto& name = reading.weaponNames[static_cast<std::size_t>(w)];
+    if (name) out += std::to_string(w) + ": " + (name->empty() ? "none" : *name) + "\n";
+  }
+  return out;
+}
+
+TEST(ReadLoadoutText, TheNamesSectionGivesWeaponsTheirNames) {
+  const struct {
+    const char* what;
+    std::string lines;
+    std::string names;
+  } cases[] = {
+      {"a name and none", "weapon 16 \"Stinger\"\nweapon 3 none\n", "3: none\n16: Stinger\n"},
+      {"any case, blanks and comments", "  WEAPON 100   \"Big Gun\"  # the last one\nWeapon 1 NONE\n",
+       "1: none\n100: Big Gun\n"},
+      {"blanks inside kept, at the ends trimmed", "weapon 2 \"  7.62 mm Gun X 5  \"\n", "2: 7.62 mm Gun X 5\n"},
+      {"a comma, a # and a doubled quote", "weapon 4 \"Hydra 70, 2.75\"\" #4\"\n", "4: Hydra 70, 2.75\" #4\n"},
+      {"quotes at the ends", "weapon 5 \"\"\"Big\"\"\"\n", "5: \"Big\"\n"},
+      {"glyphs of code page 437", "weapon 6 \"H\xC3\xB6llenfeuer \xE2\x99\xAA\"\n", "6: H\x94llenfeuer \x0D\n"},
+      {"30 characters", "weapon 7 \"" + std::string(30, 'x') + "\"\n", "7: " + std::string(30, 'x') + "\n"},
+      {"a section of names alone", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadoutTextReading reading = Read(kVersionLine + "[Names]\n"s + c.lines);
+    EXPECT_EQ(NamesOf(reading), c.names);
+    EXPECT_EQ(NamedOf(reading), "");
+  }
+  // Beside the helicopters, in any order and case.
+  const LoadoutTextReading both =
+      Read(kVersionLine + "[names]\nweapon 15 \"Hellfire\"\n[Apache]\n1 empty\n[NAMES]\nweapon 16 none\n"s);
+  EXPECT_EQ(NamesOf(both), "15: Hellfire\n16: none\n");
+  EXPECT_EQ(NamedOf(both), "1 {0, 0, 0}\n");
+}
+
+TEST(ReadLoadoutText, ANamesLineSaysWhatWasExpected) {
+  const std::string head = kVersionLine + "[Names]\n"s;
+  ExpectFileErrors({
+      {"not weapon", head + "slot 3 \"x\"\n", "3:1: expected weapon N \"NAME\" or weapon N none under [Names], not slot\n"},
+      {"a slot line", head + "3 empty\n", "3:1: expected weapon N \"NAME\" or weapon N none under [Names], not 3\n"},
+      {"no number", head + "weapon\n", "3:7: expected a weapon number after weapon\n"},
+      {"not a number", head + "weapon \"Stinger\" \"x\"\n", "3:8: expected a weapon number after weapon, not \"Stinger\"\n"},
+      {"weapon 0", head + "weapon 0 none\n", "3:8: weapon number must be 1 to 100, not 0\n"},
+      {"weapon 101", head + "weapon 101 none\n", "3:8: weapon number must be 1 to 100, not 101\n"},
+      {"no name", head + "weapon 5\n", "3:9: expected a weapon name in double quotes, or none, after weapon 5\n"},
+      {"a bare name", head + "weapon 5 Stinger\n",
+       "3:10: expected a weapon name in double quotes, or none, after weapon 5, not Stinger\n"},
+      {"no closing quote", head + "weapon 5 \"Stinger\n", "3:18: expected \" at the end of the weapon name\n"},
+      {"an empty name", head + "weapon 5 \"  \"\n",
+       "3:10: expected a weapon name between the quotes (none for a weapon without one)\n"},
+      {"31 characters", head + "weapon 5 \"" + std::string(31, 'x') + "\"\n",
+       "3:10: a weapon name has at most 30 characters, not 31\n"},
+      {"a character WEAP.DB cannot hold", head + "weapon 5 \"Gun \xE2\x82\xAC\"\n",
+       "3:10: the weapon name holds \xE2\x82\xAC, which WEAP.DB cannot hold\n"},
+      {"no UTF-8: told by its line, as any line", head + "weapon 5 \"Gun \xFF\"\n",
+       "3:15: line 3 is not UTF-8 (saved as ANSI? save it as UTF-8)\n"},
+      {"a control character", head + "weapon 5 \"a\x1b[2Jb\"\n", "3:10: a weapon name holds no control character\n"},
+      {"more after the name", head + "weapon 5 \"a\" \"b\"\n", "3:14: expected the end of the line after the name, not \"b\"\n"},
+      {"more after none", head + "weapon 5 none 7\n", "3:15: expected the end of the line after the name, not 7\n"},
+      {"a weapon named twice", head + "weapon 5 none\n[Apache]\n[Names]\nweapon 5 \"x\"\n",
+       "6:1: weapon 5 is named twice (first on line 3)\n"},
+  });
+}
+
+TEST(WriteLoadoutText, SomeSlotsAndANamesSection) {
+  SlotTable slots{};
+  slots[3] = {5192, 8, 1};
+  slots[23] = {WeaponCodeOf(1), -1, 0};
+  slots[24] = {4577, 5, 5};
+  SlotSelection chosen{};
+  chosen[3] = true;
+  chosen[5] = true;
+  chosen[24] = true;
+  NamedWeapons names{};
+  names[15] = "Hellfire";
+  names[16] = "";
+  names[19] = "Hydra 70, 2.75\" #4";
+  names[21] = "H\x94llenfeuer\x0D";
+  names[22] = "  blanks around  ";
+  WeaponDb db{};
+  db[15] = Named("Hellfire");
+  const std::string expected = R"(# koredit loadout 1
+# from kor.exe, 2026-12-23
+
+[Apache]
+3   weapon 15    rounds 8       shots 1    # Hellfire
+5   empty
+
+[KOR]
+2   code 4577    rounds 5       shots 5    # not in the weapon table
+
+[Names]
+weapon 15    "Hellfire"
+weapon 16    none
+weapon 19    "Hydra 70, 2.75"" #4"
+weapon 21    "Höllenfeuer♪"
+weapon 22    "blanks around"
+)";
+  const std::string text = WriteLoadoutText(slots, db, Names(), "kor.exe", "2026-12-23", WeaponsBy::kNumber,
+                                            LoadoutTextParts{&chosen, &names});
+  EXPECT_EQ(text, expected);
+  const LoadoutTextReading reading = Read(text);
+  EXPECT_EQ(NamedOf(reading), "3 {5192, 8, 1}\n5 {0, 0, 0}\n24 {4577, 5, 5}\n");
+  EXPECT_EQ(NamesOf(reading), "15: Hellfire\n16: none\n19: Hydra 70, 2.75\" #4\n21: H\x94llenfeuer\x0D\n22: blanks around\n");
+
+  // Nothing chosen and no name: the two first lines alone.
+  const SlotSelection none{};
+  const NamedWeapons noNames{};
+  EXPECT_EQ(WriteLoadoutText(slots, db, Names(), "kor.exe", "d", WeaponsBy::kNumber, LoadoutTextParts{&none, &noNames}),
+            "# koredit loadout 1\n# from kor.exe, d\n");
+}
+
+// Every name a weapon can have comes back from the file as WEAP.DB holds it.
+TEST(WriteLoadoutText, EveryWeaponNameReadsBackAsWeapDbHoldsIt) {
+  NamedWeapons names{};
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  for (int w = 1; w <= 9; ++w) names[static_cast<std::size_t>(w)] = everyByte.substr(static_cast<std::size_t>(w - 1) * 30, 30);
+  names[10] = "\"";
+  names[11] = "\"\"";
+  names[12] = "#";
+  names[13] = "a\0b";  // a zero character goes, as WEAP.DB drops it
+  names[14] = "";
+  const LoadoutTextReading reading =
+      Read(WriteLoadoutText(SlotTable{}, WeaponDb{}, Names(), "kor.exe", "d", WeaponsBy::kNumber, LoadoutTextParts{nullptr, &names}));
+  ASSERT_TRUE(reading.slots) << ErrorsOf(reading);
+  for (int w = 1; w <= kWeaponCount; ++w) {
+    const auto k = static_cast<std::size_t>(w);
+    SCOPED_TRACE(w);
+    ASSERT_EQ(reading.weaponNames[k].has_value(), names[k].has_value());
+    if (!names[k]) continue;
+    WeaponDbEntry entry;
+    NameWeapon(entry, *names[k]);
+    EXPECT_EQ(*reading.weaponNames[k], NameAsSaved(entry));
+  }
+}
+
+TEST(ChangedWeaponNamesOf, GivesTheChangesAndApplyingThemGivesTheTable) {
+  WeaponDb before{};
+  NameWeapon(before[1], "Gun");
+  NameWeapon(before[15], "HellFire");
+  NameWeapon(before[16], "Stinger");
+  WeaponDb after = before;
+  NameWeapon(after[15], "Hellfire");
+  NameWeapon(after[16], "");
+  NameWeapon(after[40], "{Not Sure}");
+  NameWeapon(after[1], "  Gun");  // the same as saved: no change
+  const NamedWeapons changed = ChangedWeaponNamesOf(before, after);
+  EXPECT_EQ(NamedWeaponCount(changed), 3);
+  EXPECT_EQ(changed[15], "Hellfire");
+  EXPECT_EQ(changed[16], "");
+  EXPECT_EQ(changed[40], "{Not Sure}");
+  WeaponDb applied = before;
+  EXPECT_EQ(ApplyWeaponNames(applied, changed), (std::vector<int>{15, 16, 40}));
+  EXPECT_TRUE(SameWeaponNames(applied, after));
+  EXPECT_EQ(ApplyWeaponNames(applied, changed), std::vector<int>{}) << "applied twice, nothing changes";
+}
+
+TEST(EditsStandIn, OnlyWhenApplyingTheFileWouldChangeNothing) {
+  SlotTable slots{};
+  slots[1] = {4972, 1200, 10};
+  WeaponDb db{};
+  NameWeapon(db[15], "HellFire");
+  const struct {
+    const char* what;
+    std::string body;
+    bool stands;
+  } cases[] = {
+      {"nothing named", "", true},
+      {"the slot as it is", "[Apache]\n1 weapon 10 rounds 1200 shots 10\n", true},
+      {"a field as it is", "[Apache]\n1 rounds 1200\n", true},
+      {"another record", "[Apache]\n1 weapon 10 rounds 1201 shots 10\n", false},
+      {"a name as it is", "[Names]\nweapon 15 \"HellFire\"\n", true},
+      {"an unnamed weapon left so", "[Names]\nweapon 16 none\n", true},
+      {"another name", "[Names]\nweapon 15 \"Hellfire\"\n", false},
+      {"a name blanked", "[Names]\nweapon 15 none\n", false},
+      {"a file with an error", "[Apache]\n1 weapon 10 rounds 1200 shots 10\n2 wepon\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EditsStandIn(ReadLoadoutText(kVersionLine + c.body, Names(), db), slots, db), c.stands);
+  }
+}
+
 TEST(NamedSlotChanges, ChangesOnlyTheSlotsTheFileNames) {
   HelicopterNames names;
   DefaultTable defaults;

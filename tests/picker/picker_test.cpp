@@ -418,10 +418,35 @@ TEST_F(Picker, RenameLeftBlankMakesTheEntryAbsent) {
   EXPECT_EQ(Row(17).substr(4, 38), Entry(15, "Unknown Item"));
 }
 
-TEST_F(Picker, ConfirmingANeverNamedEntryMakesItPresent) {
-  Pick(2, {kCtrlEnter, kDown, kEsc});
-  EXPECT_EQ(db_[2].present, -1);
-  EXPECT_EQ(db_[2].name, std::string(30, '\0'));
+// A never-named entry (30 zero characters) starts its field blank: confirmed
+// as it is, the entry stays unnamed; typed into, it holds what was typed and
+// blanks, never a zero character.
+TEST_F(Picker, ANeverNamedEntryStartsBlankAndKeepsNoZeroCharacter) {
+  const struct {
+    const char* what;
+    std::vector<KeyCode> typed;
+    std::int16_t present;
+    std::string name;
+  } cases[] = {
+      {"confirmed with Down", {kDown}, 0, Repeat(' ', 30)},
+      {"confirmed with Enter", {kEnter}, 0, Repeat(' ', 30)},
+      {"typed into", {'H', 'y', 'd', 'r', 'a', ' ', '7', '0', kEnter}, -1, FitField("Hydra 70", 30)},
+      {"typed after two blanks", {kRight, kRight, 'G', 'u', 'n', kEnter}, -1, FitField("  Gun", 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_[2] = WeaponDbEntry{};
+    terminal_.shown.clear();
+    std::vector<KeyCode> keys = {kCtrlEnter};
+    keys.insert(keys.end(), c.typed.begin(), c.typed.end());
+    keys.push_back(kEsc);
+    Pick(2, keys);
+    EXPECT_EQ(db_[2].present, c.present);
+    EXPECT_EQ(db_[2].name, c.name);
+    EXPECT_EQ(db_[2].name.find('\0'), std::string::npos);
+    const Screen& field = terminal_.shown[1];
+    EXPECT_EQ(RowText(field, 25).substr(4, 30), Repeat(' ', 30)) << "the field starts blank";
+  }
 }
 
 

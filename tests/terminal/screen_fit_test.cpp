@@ -136,6 +136,8 @@ TEST(ScreenFit, TheBreaksNoteSaysWhereTheWorkWentInTheWindowThereIs) {
   EXPECT_EQ(BreakNoteLines(kept, 20, 4),
             (Lines{"Your 3 slot changes", "are kept in", "kor.exe.unsaved.txt.", "Hit any key."}));
   EXPECT_EQ(BreakNoteLines(kept, 20, 2), (Lines{"Your 3 slot changes", "are kept in..."}));
+  const std::string far = "Your 3 slot changes are kept in /home/player/games/kor/kor.exe.unsaved.txt.";
+  EXPECT_EQ(BreakNoteLines(far, 20, 4), (Lines{"Your 3 slot changes", "are kept in", "/home/player/game...", "Hit any key."}));
 }
 
 TEST(ScreenDelta, OnlyTheRowsThatChangedGoOutInRunsOfAdjacentRows) {

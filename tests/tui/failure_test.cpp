@@ -23,12 +23,16 @@ void FillScreen(Screen& s) {
 }
 
 const char* const kChoice = "Q=quit without saving, Anything else goes to main menu.";
+const char* const kLongChoice =
+    "Q=quit, your edits are kept in /home/player/.local/state/koredit/KOR-6f1c2a9d3b4e5f60.kor.exe.unsaved.txt";
+const char* const kWriteFirst = "W=write them to a loadout file first, Anything else goes to main menu.";
 
-// After a failed save at the menu: the message broken at blanks from the
-// output row, the choice under it, all of it above the loadout files' keys
-// on row 19 (a message too long for the rows ends in the cut mark, the
-// choice still whole); Q or q quits, any other key goes back.
-TEST(Failure, AFailedSavesMessageAndChoiceWrapIntoTheMenusRows) {
+// A failed save's message and choice at the menu: the message broken at
+// blanks from the start of the output row (a row of its own), the choice's
+// lines under it, all of it above the loadout files' keys on row 19; a
+// message too long for the rows ends in the cut mark, and the choice is
+// always whole, however many rows it takes.
+TEST(Failure, AMessageAndItsChoiceWrapIntoTheRowsGiven) {
   const std::string words = "Path/File access error: /home/player/a rather long folder/of games/KOR/kor.exe "
                             "(Read-only file system)";
   std::string huge;
@@ -36,39 +40,47 @@ TEST(Failure, AFailedSavesMessageAndChoiceWrapIntoTheMenusRows) {
   struct Case {
     const char* name;
     std::string message;
+    std::vector<std::string> choice;
     int fromRow;
-    KeyCode answer;
-    std::vector<std::string> rows;  // from fromRow
-    AfterFailedSave after;
+    int fromCol;
+    std::vector<std::string> rows;  // from the row the text starts on
   };
   const Case cases[] = {
-      {"a short one", "Path/File access error: kor.exe (Read-only file system)", 13, 'q',
-       {"Path/File access error: kor.exe (Read-only file system)", kChoice}, AfterFailedSave::kQuit},
-      {"a long one", words, 13, 'x',
-       {"Path/File access error: /home/player/a rather long folder/of games/KOR/kor.exe",
-        "(Read-only file system)", kChoice},
-       AfterFailedSave::kBackToMenu},
-      {"one longer than the rows", huge, 15, 'Q',
+      {"a short one", "Path/File access error: kor.exe (Read-only file system)", {kChoice}, 13, 1,
+       {"Path/File access error: kor.exe (Read-only file system)", kChoice}},
+      {"a long one", words, {kChoice}, 13, 1,
+       {"Path/File access error: /home/player/a rather long folder/of games/KOR/kor.exe", "(Read-only file system)",
+        kChoice}},
+      {"one longer than the rows", huge, {kChoice}, 15, 1,
        {"word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11 word12",
         "word13 word14 word15 word16 word17 word18 word19 word20 word21 word22 word23",
-        "word24 word25 word26 word27 word28 word29 word30 word31 word32 word33 word34...", kChoice},
-       AfterFailedSave::kQuit},
+        "word24 word25 word26 word27 word28 word29 word30 word31 word32 word33 word34...", kChoice}},
+      {"after text on the output row", "Disk full: kor.exe", {kChoice}, 12, 20, {"Disk full: kor.exe", kChoice}},
+      {"a choice of two lines, the first wrapped", words, {kLongChoice, kWriteFirst}, 15, 1,
+       {"Path/File access error: /home/player/a rather long folder/of...", "Q=quit, your edits are kept in", "/home/player/.local/state/koredit/KOR-6f1c2a9d3b4e5f60.kor.exe.unsaved.txt",
+        kWriteFirst}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedTerminal terminal;
-    terminal.Keys({c.answer});
     Console console(terminal);
     colour::Use(console.screen, colour::kNormal);
     ClearScreen(console.screen);
     WriteTextAt(console.screen, 19, 1, "[W]     = Write Loadout File");
-    MoveCursor(console.screen, c.fromRow, 1);
-    EXPECT_EQ(AskAfterFailedSave(console, c.message), c.after);
-    for (int row = 1; row <= 25; ++row) {
-      const std::size_t i = static_cast<std::size_t>(row - c.fromRow);
-      std::string text = row >= c.fromRow && i < c.rows.size() ? c.rows[i] : "";
+    MoveCursor(console.screen, c.fromRow, c.fromCol);
+    const int start = c.fromCol == 1 ? c.fromRow : c.fromRow + 1;
+    {
+      KeptText shown(console, StartOfRow);
+      WriteMessageAndPrompt(shown, console.screen, {c.message}, c.choice, 18);
+      // The output position after the choice, on its last row.
+      EXPECT_EQ(console.screen.row, start + static_cast<int>(c.rows.size()) - 1);
+      EXPECT_EQ(console.screen.col, static_cast<int>(c.rows.back().size()) + 1);
+    }
+    for (int row = start; row <= 25; ++row) {
+      const std::size_t i = static_cast<std::size_t>(row - start);
+      std::string text = i < c.rows.size() ? c.rows[i] : "";
       if (row == 19) text = "[W]     = Write Loadout File";
-      EXPECT_EQ(RowText(terminal.lastShown, row), Padded(text)) << "row " << row;
+      EXPECT_EQ(RowText(console.screen, row), Padded(text)) << "row " << row;
     }
   }
 }

@@ -6,6 +6,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,9 +179,10 @@ TEST(FormatWeaponDb, WritesPresentEntriesInOrder) {
   db[11].name = "Ab" + std::string(28, '\0');
   db[12].present = -1;  // the reader drops the zeros and would see the quote
   db[12].name = FitField("\0 \"x\" y"s, 30);
+  // No zero byte goes into the file, whatever a name holds.
   EXPECT_EQ(Visible(FormatWeaponDb(db)), Visible("4576,Gun\r\n"
                                                  "4620,7.62 mm Gun X 5(Black Hawk)\r\n"
-                                                 "4664,"s + std::string(30, '\0') + "\r\n"
+                                                 "4664,\r\n"
                                                  "4708,HellFire\r\n"
                                                  "4752,5\" Gun\r\n"
                                                  "4796,\"Gun, big\"\r\n"
@@ -188,7 +190,7 @@ TEST(FormatWeaponDb, WritesPresentEntriesInOrder) {
                                                  "4884,\"'x\"\r\n"
                                                  "4928,\"a\r\nb\"\r\n"
                                                  "4972,ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\r\n"
-                                                 "5016,Ab" + std::string(28, '\0') + "\r\n"
+                                                 "5016,Ab\r\n"
                                                  "5060,\"'x' y\"\r\n"
                                                  "8932,\r\n"));
   EXPECT_EQ(FormatWeaponDb(WeaponDb{}), "");
@@ -230,6 +232,90 @@ TEST(FormatWeaponDb, EveryKindOfNameReadsBackIntoTheSameTable) {
   const auto fault = ParseWeaponDb(FormatWeaponDb(saved), reloaded);
   ASSERT_FALSE(fault.has_value()) << *fault;
   EXPECT_EQ(Describe(reloaded), Describe(TableOf(after)));
+}
+
+// ---------------------------------------------------------------------------
+// Names stored, and tables compared as the file gives them back
+
+TEST(NameWeapon, StoresNoZeroAndLeavesABlankNameUnnamed) {
+  const struct {
+    std::string typed;
+    std::int16_t present;
+    std::string stored;
+  } cases[] = {
+      {"Hydra 70" + std::string(22, '\0'), -1, FitField("Hydra 70", 30)},  // typed over a never-named entry
+      {std::string(30, '\0'), 0, std::string(30, ' ')},                     // a never-named entry confirmed
+      {std::string(30, ' '), 0, std::string(30, ' ')},
+      {"", 0, std::string(30, ' ')},
+      {"  Gun", -1, FitField("  Gun", 30)},  // leading blanks kept as typed
+      {"G\0u\0n"s, -1, FitField("Gun", 30)},
+      {std::string(40, 'x'), -1, std::string(30, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Visible(c.typed));
+    WeaponDbEntry entry;
+    entry.present = -1;
+    entry.name = FitField("Before", 30);
+    NameWeapon(entry, c.typed);
+    EXPECT_EQ(entry.present, c.present);
+    EXPECT_EQ(Visible(entry.name), Visible(c.stored));
+  }
+}
+
+TEST(SameWeaponNames, ATableReadFromAnyFormOfTheFileIsTheTableKoreditWrites) {
+  const std::string written = "4576,Gun\r\n5192,HellFire\r\n5236,Stinger\r\n";
+  WeaponDb canonical{};
+  ASSERT_FALSE(ParseWeaponDb(written, canonical));
+  const std::pair<const char*, std::string> forms[] = {
+      {"another order", "5236,Stinger\r\n4576,Gun\r\n5192,HellFire\r\n"},
+      {"LF line ends", "4576,Gun\n5192,HellFire\n5236,Stinger\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + written},
+      {"blanks and zero bytes", " 4576 , Gun \r\n5192,Hell\0Fire\r\n5236,Stinger\r\n"s},
+      {"a code off the grid", "4576,Gun\r\n5200,HellFire\r\n5236,Stinger\r\n"},
+      {"an earlier line for the same weapon", "4576,Old\r\n" + written},
+      {"weapon 0, never saved", "4532,Nothing\r\n" + written},
+      {"quotes", "\"Gun\"\r\n4576,\"Gun\"\r\n5192,HellFire\r\n5236,Stinger"},
+  };
+  for (const auto& [what, bytes] : forms) {
+    SCOPED_TRACE(what);
+    WeaponDb read{};
+    ASSERT_FALSE(ParseWeaponDb(bytes, read));
+    EXPECT_TRUE(SameWeaponNames(read, canonical));
+    EXPECT_EQ(ChangedWeaponNames(read, canonical), 0);
+  }
+}
+
+TEST(SameWeaponNames, ARenameAMarkOrABlankedNameIsAChange) {
+  WeaponDb read{};
+  ASSERT_FALSE(ParseWeaponDb("4576,Gun\r\n5192,HellFire\r\n", read));
+  const struct {
+    const char* what;
+    void (*edit)(WeaponDb&);
+    int changed;
+  } cases[] = {
+      {"renamed", [](WeaponDb& db) { NameWeapon(db[15], "Hellfire"); }, 1},
+      {"blanked", [](WeaponDb& db) { NameWeapon(db[1], ""); }, 1},
+      {"a never-named entry named", [](WeaponDb& db) { NameWeapon(db[3], "{GUN - Not Sure}"); }, 1},
+      {"two renamed", [](WeaponDb& db) {
+         NameWeapon(db[1], "Cannon");
+         NameWeapon(db[32], "Rocket");
+       }, 2},
+      // What the file would hold stays the same: no change.
+      {"the same name typed with blanks around it", [](WeaponDb& db) { NameWeapon(db[15], "   HellFire"); }, 0},
+      {"renamed and back", [](WeaponDb& db) {
+         NameWeapon(db[15], "Other");
+         NameWeapon(db[15], "HellFire");
+       }, 0},
+      {"a never-named entry confirmed blank", [](WeaponDb& db) { NameWeapon(db[3], db[3].name); }, 0},
+      {"entry 0, never saved", [](WeaponDb& db) { NameWeapon(db[0], "Nothing"); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WeaponDb edited = read;
+    c.edit(edited);
+    EXPECT_EQ(ChangedWeaponNames(read, edited), c.changed);
+    EXPECT_EQ(SameWeaponNames(read, edited), c.changed == 0);
+  }
 }
 
 // ---------------------------------------------------------------------------

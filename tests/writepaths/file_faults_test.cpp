@@ -62,7 +62,7 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
   void SetUp() override {
     const WritePath& path = std::get<0>(GetParam());
     if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
-    if (path.foreign != ForeignLink::kNone) {
+    if (RefusedByForeignLink(path)) {
       FaultPlan counting;
       reference_ = RunUnder(path, counting);
       ASSERT_FALSE(reference_.calls.empty());
@@ -122,7 +122,8 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
 
     ASSERT_NE(fault.text, nullptr);
     std::string message = std::string(fault.text) + ": " + file + fault.cause;
-    const char* const prompt = "Q=quit without saving, Anything else goes to main menu.";
+    // The edits are all unsaved: Q would keep them.
+    const char* const prompt = "Q=quit, your edits are kept in kor.exe.unsaved.txt";
     // A database seen as gone is made anew, which the file really there
     // refuses.
     if ((call.kind == FileCallKind::kLstat || call.kind == FileCallKind::kOpen) && file == "WEAP.DB" && fault.error == ENOENT)
@@ -147,7 +148,7 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
   }
 
   // A verb or a hang-up: the failure in one line, or all the work done.
-  void CheckVerb(const WritePath& path, const LoggedCall& call, const FaultRun& r) const {
+  void CheckVerb(const WritePath& path, const Fault& fault, const LoggedCall& call, const FaultRun& r) const {
     // A backup seen as not there is no backup to put back: the restore
     // leaves its file as it was and does the rest (the game file's, where
     // the database has one).
@@ -163,12 +164,33 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
       return;
     }
     if (r.result.status == 0) {
-      EXPECT_TRUE(r.files == reference_.files) << "a run that failed said it was done: " << Differences(reference_.files, r.files);
+      // WEAP.DB's original there, but not to be read, is no original: the
+      // import keeps WEAP.DB's under the next name. One seen gone is made
+      // again, which the file there refuses: the import says it made none.
+      const bool databaseBackupMissed = path.kind == PathKind::kImport && KnownFile(call) == kKnownDatabaseBackupName;
+      const bool databaseBackupUnread = databaseBackupMissed && call.kind == FileCallKind::kOpen && fault.error == EACCES;
+      FolderFiles done = reference_.files;
+      if (databaseBackupUnread) done[std::string(kKnownDatabaseBackupName) + ".1"] = reference_.before.at("WEAP.DB");
+      EXPECT_TRUE(r.files == done) << "a run that failed said it was done: " << Differences(done, r.files);
       // A restore names the weapons of its lines from WEAP.DB: one that
       // cannot be read leaves them unknown, and the restore goes on.
       const bool namesUnread = path.kind == PathKind::kRestore && KnownFile(call) == "WEAP.DB";
+      std::string out = reference_.result.out;
+      const std::string found = "no backup made: WEAP.DB.orig is there already\n";
+      std::string said = r.result.out;
+      if (databaseBackupMissed && out.find(found) != std::string::npos && said != out) {
+        out.replace(out.find(found), found.size(),
+                    databaseBackupUnread ? "kept the original as WEAP.DB.orig.1\n" : "no backup made of WEAP.DB\n");
+        // The line says why the file there is no backup, in words that
+        // depend on the call that failed: only that a reason is given is
+        // held here.
+        const std::string why = " (WEAP.DB.orig is not a backup: ";
+        const std::size_t at = said.find(why);
+        EXPECT_NE(at, std::string::npos) << said;
+        if (at != std::string::npos) said.erase(at, said.find(")\n", at) + 1 - at);
+      }
       if (!namesUnread) {
-        EXPECT_EQ(r.result.out, reference_.result.out);
+        EXPECT_EQ(said, out);
       }
       EXPECT_EQ(r.result.err, reference_.result.err);
       return;
@@ -177,7 +199,8 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
     const bool saidInALine = path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey;
     EXPECT_EQ(std::count(r.result.err.begin(), r.result.err.end(), '\n'), saidInALine ? 0 : 1) << r.result.err;
     if (path.kind == PathKind::kKeepUnsaved) {
-      EXPECT_EQ(r.result.err.rfind("the unsaved slot changes were not kept: ", 0), 0u) << r.result.err;
+      EXPECT_EQ(r.result.err.rfind("the unsaved ", 0), 0u) << r.result.err;
+      EXPECT_NE(r.result.err.find(" were not kept: "), std::string::npos) << r.result.err;
       return;
     }
     if (path.kind == PathKind::kWriteKey) {
@@ -222,7 +245,7 @@ class FileFaults : public ::testing::TestWithParam<std::tuple<WritePath, Fault>>
 
 TEST_P(FileFaults, EveryCallFailingInTurn) {
   const auto& [path, fault] = GetParam();
-  if (path.foreign != ForeignLink::kNone) {
+  if (RefusedByForeignLink(path)) {
     // Refused whatever fails on the way, and nothing written.
     EachCallFailing(path, fault, [&](const LoggedCall& call, const FaultRun& r) {
       // Never a byte through the link; refused, nothing at all. (A run
@@ -250,7 +273,7 @@ TEST_P(FileFaults, EveryCallFailingInTurn) {
     if (IsExit(path.kind)) {
       CheckExit(path, fault, call, r);
     } else {
-      CheckVerb(path, call, r);
+      CheckVerb(path, fault, call, r);
     }
   });
 }

@@ -131,7 +131,7 @@ unsigned RunKilledAt(int killAt) {
 TEST_P(KillTable, KilledAtEveryFileCall) {
   const auto& [path, moment] = GetParam();
   if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
-  const bool refused = path.foreign != ForeignLink::kNone;
+  const bool refused = RefusedByForeignLink(path);
 #ifdef _WIN32
   // Started again for one run: make it, to be killed, and end there.
   if (const char* killAt = std::getenv(kKillAtVariable)) {

@@ -145,7 +145,7 @@ void CheckEveryCut(const WritePath& path, std::size_t tearAt) {
   DiskRecording recording(folder.path());
   recording.tearAt = tearAt;
   const PathResult run = RunWritePath(path, recording.hook());
-  if (path.foreign != ForeignLink::kNone) {
+  if (RefusedByForeignLink(path)) {
     // Refused through another user's link: no change at all reaches the
     // disk, so no cut can leave one.
     EXPECT_TRUE(Refused(run)) << "written through another user's link";

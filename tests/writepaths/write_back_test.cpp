@@ -38,7 +38,7 @@ Reference RunReference(const WritePath& path) {
   const std::size_t start = RealChanges().size();
   FileCallHook none;
   const PathResult done = RunWritePath(path, none);
-  if (path.foreign != ForeignLink::kNone) {
+  if (RefusedByForeignLink(path)) {
     EXPECT_TRUE(Refused(done)) << "written through another user's link";
   } else {
     EXPECT_TRUE(done.ended);
@@ -68,7 +68,7 @@ TEST_P(WriteBack, EachChangeWrittenBackLeavesAFolderTheProgramReadsRight) {
   const Reference ref = RunReference(path);
   const std::vector<std::string> done = FaultsOfDoneRun(path, ref.before, ref.after);
   ASSERT_TRUE(done.empty()) << done.front();
-  if (path.foreign != ForeignLink::kNone) {
+  if (RefusedByForeignLink(path)) {
     // Refused: nothing for the page to write back.
     EXPECT_TRUE(ref.changes.empty()) << "a refused path changed the player's folder: " << Described(ref.changes.front());
     return;
@@ -87,8 +87,9 @@ TEST_P(WriteBack, EachChangeWrittenBackLeavesAFolderTheProgramReadsRight) {
 
 TEST_P(WriteBack, AChangeTheBrowserRefusesIsAFailureSaid) {
   const WritePath& path = GetParam();
+  if (!CanPlant(path)) GTEST_SKIP() << "no symbolic link can be made here";
   // A refused path makes no change to refuse.
-  if (path.foreign != ForeignLink::kNone) GTEST_SKIP() << "refused: no change to write back";
+  if (RefusedByForeignLink(path)) GTEST_SKIP() << "refused: no change to write back";
   const Reference ref = RunReference(path);
   const OldOrNew check(path, ref.before, ref.after);
   const ProgramTables edited = EditedTables(path);

@@ -13,12 +13,14 @@
 #include "cli/import.h"
 #include "cli/restore.h"
 #include "fileio/failure_text.h"
+#include "fileio/paths.h"
 #include "fileio/replace_file.h"
 #include "game/game_folder.h"
 #include "loadout/defaults.h"
 #include "loadoutfile/loadout_text.h"
 #include "tests/app/save_faults.h"
 #include "tests/cli/verb_run.h"
+#include "tests/state_folder.h"
 
 namespace koredit {
 namespace {
@@ -48,6 +50,11 @@ const WritePath kWritePaths[] = {
     // The backup is put back as the game file, which is missing.
     {.name = "RestoreIntoAFolderWithoutAGameFile", .kind = PathKind::kRestore, .edit = EditSlotsOnly, .noGameFile = true},
     {.name = "Import", .kind = PathKind::kImport, .edit = EditSlotsOnly},
+    // A file with a [Names] section: its names reach WEAP.DB through the
+    // same save, its original kept first, once kor.exe's records are on disk.
+    {.name = "ImportWithNames", .kind = PathKind::kImport, .edit = EditAndLengthen, .importNames = true},
+    {.name = "ImportWithNamesAfterADatabaseBackup", .kind = PathKind::kImport, .edit = EditAndShorten,
+     .databaseBackupThere = true, .importNames = true},
     // A game file made empty for the import takes it only with --force.
     {.name = "ImportIntoAFolderWithoutAGameFile", .kind = PathKind::kImport, .edit = EditSlotsOnly, .noGameFile = true},
     {.name = "ExportNew", .kind = PathKind::kExport},
@@ -63,7 +70,11 @@ const WritePath kWritePaths[] = {
     {.name = "WriteKeyOverAnOlderFileInPlace", .kind = PathKind::kWriteKey, .edit = EditSlotsOnly, .refuseNewFiles = true,
      .loadoutThere = true, .inPlaceMayTear = true},
     {.name = "KeepUnsavedChanges", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly},
-    {.name = "KeepUnsavedChangesOverAnEarlierFile", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly,
+    // Renames kept too, in the file's [Names] section.
+    {.name = "KeepUnsavedChangesAndRenames", .kind = PathKind::kKeepUnsaved, .edit = EditAndShorten},
+    // Edits an earlier run kept are there: the keep takes the next name,
+    // and the earlier file stays as it is at every step.
+    {.name = "KeepUnsavedChangesBesideAnEarlierFile", .kind = PathKind::kKeepUnsaved, .edit = EditSlotsOnly,
      .loadoutThere = true},
 };
 
@@ -79,7 +90,20 @@ const std::string& EarlierBackup() {
   return kBackup;
 }
 constexpr char kEarlierDate[] = "2026-01-01";
-constexpr char kKeptLead[] = "the unsaved slot changes are in ";
+constexpr char kKeptLead[] = "the unsaved ";
+constexpr char kNotKept[] = " were not kept: ";
+
+// The table's folders have no state folder of the user's to keep edits in:
+// a path that cannot be made (under a file of the game folder), so that a
+// keep the game folder refuses is not kept, and nothing reaches the state
+// folder of whoever runs the tests.
+class NoStateFolder {
+ public:
+  NoStateFolder() : state_(CurrentFolder().value_or("/") + "/README.DOC/state") {}
+
+ private:
+  ScopedStateFolder state_;
+};
 
 HelicopterNames Names() {
   HelicopterNames names;
@@ -138,7 +162,7 @@ PathResult KeepUnsaved(RunningProgram& s, const std::string& date, FileCallHook*
     said = KeepUnsavedLoadout(s.tables, date);
   }
   PathResult r;
-  r.status = said.rfind(kKeptLead, 0) == 0 ? 0 : 1;
+  r.status = said.rfind(kKeptLead, 0) == 0 && said.find(kNotKept) == std::string::npos ? 0 : 1;
   r.err = said;
   return r;
 }
@@ -213,6 +237,10 @@ std::string ForeignLinkName(const WritePath& path) {
   }
 }
 
+bool RefusedByForeignLink(const WritePath& path) {
+  return path.foreign != ForeignLink::kNone && path.kind != PathKind::kKeepUnsaved;
+}
+
 bool CanPlant(const WritePath& path) {
   if (path.foreign != ForeignLink::kSymbolic) return true;
   PathFolder folder;
@@ -229,9 +257,12 @@ bool WritesRecords(PathKind kind) { return kind == PathKind::kQuitAndSave || kin
 bool WritesLoadoutFile(PathKind kind) { return kind == PathKind::kExport || kind == PathKind::kWriteKey; }
 
 std::string LoadoutFileOf(const WritePath& path) {
-  if (path.kind == PathKind::kKeepUnsaved) return UnsavedLoadoutName("kor.exe");
+  if (path.kind == PathKind::kKeepUnsaved)
+    return UnsavedLoadoutName("kor.exe", path.loadoutThere || path.foreign != ForeignLink::kNone ? 1 : 0);
   return WritesLoadoutFile(path.kind) ? kLoadoutName : "";
 }
+
+bool WritesDatabase(const WritePath& path) { return IsExit(path.kind) || path.importNames; }
 
 std::string Differences(const FolderFiles& expected, const FolderFiles& actual) {
   std::string said;
@@ -275,9 +306,14 @@ void SetUpFolder(const WritePath& path) {
       PutPathFile("kor.exe", changed);
       break;
     }
-    case PathKind::kImport:
-      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate));
+    case PathKind::kImport: {
+      WeaponDb db{};
+      ParseWeaponDb(kTestDatabase, db);
+      const NamedWeapons names = ChangedWeaponNamesOf(db, edited.db);
+      PutPathFile(kImportName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kPathDate, WeaponsBy::kNumber,
+                                                LoadoutTextParts{nullptr, path.importNames ? &names : nullptr}));
       break;
+    }
     case PathKind::kExport:
       if (path.loadoutThere)
         PutPathFile(kLoadoutName, WriteLoadoutText(edited.slots, edited.db, Names(), "kor.exe", kEarlierDate));
@@ -288,10 +324,12 @@ void SetUpFolder(const WritePath& path) {
         PutPathFile(kLoadoutName, WriteLoadoutText(SlotTableOfImage(image), edited.db, Names(), "kor.exe", kEarlierDate));
       break;
     case PathKind::kKeepUnsaved:
-      // One kept at an earlier hang-up, of the slots as they are on disk.
+      // One kept at an earlier hang-up, of a slot changed then.
       if (path.loadoutThere) {
+        const NoStateFolder noState;
         RunningProgram earlier;
         StartUp(earlier.console, earlier.tables);
+        earlier.tables.slots[1] = LoadoutSlot{4576, 1, 1};
         WritePath plain = path;
         plain.foreign = ForeignLink::kNone;
         KeepUnsaved(earlier, kEarlierDate, nullptr, plain);
@@ -348,6 +386,7 @@ PathResult TakeExit(const WritePath& path, RunningProgram& s, FileCallHook* hook
 }
 
 PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgram* program) {
+  const NoStateFolder noState;
   if (IsExit(path.kind) || path.kind == PathKind::kKeepUnsaved || path.kind == PathKind::kWriteKey) {
     std::optional<RunningProgram> own;
     if (program == nullptr) own.emplace();
@@ -380,7 +419,7 @@ PathResult RunWritePath(const WritePath& path, FileCallHook& hook, RunningProgra
 
 std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFiles& before, const FolderFiles& after) {
   // Refused through another user's link: nothing written, anywhere.
-  if (path.foreign != ForeignLink::kNone) {
+  if (RefusedByForeignLink(path)) {
     if (after == before) return {};
     return {"a path refused through another user's link wrote: " + Differences(before, after)};
   }
@@ -388,9 +427,9 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
   const ProgramTables edited = EditedTables(path);
   FolderFiles expected = before;
   if (!path.backupThere && !path.noGameFile && WritesRecords(path.kind)) expected[kTestBackupName] = image;
-  // Both exits write WEAP.DB here (its lines come out in another order, or
-  // renamed), so its original is kept first.
-  if (IsExit(path.kind) && !path.databaseBackupThere) expected[kTestDatabaseBackupName] = kTestDatabase;
+  // Both exits rename weapons here, as does an import with names, so
+  // WEAP.DB's original is kept first.
+  if (WritesDatabase(path) && !path.databaseBackupThere) expected[kTestDatabaseBackupName] = kTestDatabase;
   switch (path.kind) {
     case PathKind::kQuitAndSave:
       expected["kor.exe"] = ImageWithSlots(image, edited.slots);
@@ -404,6 +443,7 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
     case PathKind::kImport:
       // A game file made empty has no bytes but the records written.
       expected["kor.exe"] = ImageWithSlots(path.noGameFile ? std::string(kGameImageLeastSize, '\0') : image, edited.slots);
+      if (path.importNames) expected["WEAP.DB"] = FormatWeaponDb(edited.db);
       break;
     case PathKind::kExport: {
       WeaponDb db{};
@@ -429,11 +469,14 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
     }
   }
   if (path.kind == PathKind::kKeepUnsaved) {
-    // The kept file must read as the edited slots, all forty of them.
+    // The kept file must read as the edited slots (every one is changed),
+    // and the names as renamed.
     const std::string kept = LoadoutFileOf(path);
     if (const std::string* bytes = Find(after, kept)) {
       expected[kept] = *bytes;
       const LoadoutTextReading reading = ReadLoadoutText(*bytes, Names(), WeaponDb{});
+      WeaponDb read{};
+      ParseWeaponDb(kTestDatabase, read);
       if (!reading.slots) {
         faults.push_back(kept + " does not read");
       } else {
@@ -441,6 +484,7 @@ std::vector<std::string> FaultsOfDoneRun(const WritePath& path, const FolderFile
           if ((*reading.slots)[static_cast<std::size_t>(i)] != AllFieldsOf(edited.slots[static_cast<std::size_t>(i)]))
             faults.push_back(kept + " has slot " + std::to_string(i) + " other than edited");
         }
+        if (reading.weaponNames != ChangedWeaponNamesOf(read, edited.db)) faults.push_back(kept + " names weapons other than renamed");
       }
     } else {
       faults.push_back(kept + " is not there");
@@ -594,7 +638,7 @@ std::vector<std::string> OldOrNew::Faults(const FolderFiles& now, const StopLeew
   if (databaseBackupMade && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
       Find(now, kTestDatabaseBackupName) == nullptr)
     faults.push_back("WEAP.DB written, and no WEAP.DB.orig");
-  if (path_.kind == PathKind::kQuitAndSave && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
+  if (WritesRecords(path_.kind) && database != nullptr && *database != *Find(before_, "WEAP.DB") &&
       (image == nullptr || *image != *Find(after_, "kor.exe")))
     faults.push_back("WEAP.DB replaced before kor.exe's records were all on disk");
   return faults;

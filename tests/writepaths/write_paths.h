@@ -27,7 +27,9 @@ enum class PathKind { kQuitAndSave, kQuitAndAbort, kRestore, kImport, kExport, k
 // Another user's link at the name a path writes, in a folder they may
 // write: a symbolic link of theirs, or a second link of a file in a folder
 // of theirs. Each row of the table comes with both: the path is refused,
-// and no byte is written, through the link or anywhere.
+// and no byte is written, through the link or anywhere; a keep of unsaved
+// edits, which never writes over a name that is taken, passes it over and
+// keeps them under the next free one (RefusedByForeignLink).
 enum class ForeignLink : std::uint8_t { kNone, kSymbolic, kHard };
 
 struct WritePath {
@@ -48,6 +50,9 @@ struct WritePath {
   // writes.
   bool inPlaceMayTear = false;
   bool databaseBackupThere = false;  // a WEAP.DB.orig from an earlier save, which stays as it is
+  // The file imported has a [Names] section: the import writes WEAP.DB
+  // too, its original kept first.
+  bool importNames = false;
   ForeignLink foreign = ForeignLink::kNone;
 };
 
@@ -58,6 +63,10 @@ std::span<const WritePath> WritePaths();
 std::string ForeignLinkName(const WritePath& path);
 inline constexpr char kLinkedFile[] = "elsewhere.secret";
 bool CanPlant(const WritePath& path);
+// Whether path, with another user's link at its name, is refused with
+// nothing written: every path but a keep, which leaves the link and the
+// file it leads to as they are and keeps the edits beside them.
+bool RefusedByForeignLink(const WritePath& path);
 void PrintTo(const WritePath& path, std::ostream* out);
 
 bool IsExit(PathKind kind);
@@ -72,8 +81,12 @@ inline constexpr char kLoadoutName[] = "loadout.txt";
 inline constexpr char kDatabaseLink[] = "WEAP.LNK";
 inline constexpr char kPathDate[] = "2026-12-23";
 
-// The loadout file the path writes; "" for none.
+// The loadout file the path writes; "" for none. A keep beside an earlier
+// file of kept edits, or another user's link, makes the next name, the
+// earlier one left as it is.
 std::string LoadoutFileOf(const WritePath& path);
+// Whether the path writes WEAP.DB.
+bool WritesDatabase(const WritePath& path);
 
 // The names whose entries differ between the two, for a message: "" when
 // none does.
