@@ -93,7 +93,7 @@ PY
   # Q kept the edit: in the folder opened, or where wine refuses that too,
   # in the user's state folder, as stderr says.
   grep -q '^3   weapon 16 ' "$WORK/moved/kor.exe.unsaved.txt" 2>/dev/null ||
-    grep -qF 'koredit: the unsaved slot changes are in C:\users\' "$WORK/stderr" ||
+    grep -qF 'koredit: the unsaved slot changes are in C:\users' "$WORK/stderr" ||
     fail "Q after the failed save did not keep the edit: $(cat "$WORK/stderr")"
 fi
 assert_nothing_written
