@@ -211,6 +211,14 @@ std::optional<ProgramExit> EndOf(Run&& run) {
   return std::nullopt;
 }
 
+// The end a run came to, held whole to the one expected.
+void ExpectEnd(const ProgramExit& got, const ProgramExit& want, const std::string& what) {
+  EXPECT_EQ(got.status, want.status) << what;
+  EXPECT_EQ(got.message, want.message) << what;
+  EXPECT_EQ(got.signal, want.signal) << what;
+  EXPECT_EQ(got.terminalClosed, want.terminalClosed) << what;
+}
+
 std::string Describe(const InputEvent& e) {
   return std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.key) + "@" + std::to_string(e.row) + "," +
          std::to_string(e.col);
@@ -492,10 +500,7 @@ TEST(BackendCore, TheWaitForAnyKeyEndsAtAKeyABreakOrTheEndOfTheRun) {
     rig.core.SetBreakKeeper(&keeper);
     const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
     ASSERT_TRUE(end) << c.name;
-    EXPECT_EQ(end->status, c.end.status) << c.name;
-    EXPECT_EQ(end->message, c.end.message) << c.name;
-    EXPECT_EQ(end->signal, c.end.signal) << c.name;
-    EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << c.name;
+    ExpectEnd(*end, c.end, c.name);
     EXPECT_TRUE(rig.sys.script.empty()) << c.name;
     EXPECT_EQ(keeper.keeps, 1) << c.name;
   }
@@ -518,10 +523,7 @@ TEST(BackendCore, ASignalOrTheInputClosingWhileWaitingEndsTheRun) {
     EXPECT_EQ(rig.core.NextInput().key, 'a') << c.name;
     const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
     ASSERT_TRUE(end) << c.name;
-    EXPECT_EQ(end->status, c.end.status) << c.name;
-    EXPECT_EQ(end->message, c.end.message) << c.name;
-    EXPECT_EQ(end->signal, c.end.signal) << c.name;
-    EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << c.name;
+    ExpectEnd(*end, c.end, c.name);
   }
 }
 
@@ -578,10 +580,9 @@ TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShown
         }
       });
       ASSERT_TRUE(end) << name;
-      EXPECT_EQ(end->status, c.end.status) << name;
-      EXPECT_EQ(end->message, atTheBreak && c.endSignal == 0 ? "*Break*" : c.end.message) << name;
-      EXPECT_EQ(end->signal, c.end.signal) << name;
-      EXPECT_EQ(end->terminalClosed, c.end.terminalClosed) << name;
+      ProgramExit expected = c.end;
+      if (atTheBreak && c.endSignal == 0) expected.message = "*Break*";
+      ExpectEnd(*end, expected, name);
       EXPECT_EQ(rig.sys.script.size(), 1u) << name;
       // Only the break kept the work: the end keeps it as a hang-up does.
       EXPECT_EQ(keeper.keeps, atTheBreak ? 1 : 0) << name;
