@@ -44,7 +44,7 @@ std::string EndLine(const std::string& image, const std::string& database, std::
   } else if (line.empty()) {
     line = PrintableName(image);
     const int n = static_cast<int>(slots.size());
-    line += n == 0 ? std::string(": no slot changed") : ": " + std::to_string(n) + (n == 1 ? " slot" : " slots") + " written";
+    line += n == 0 ? std::string(": no slot changed") : ": " + Counted(slots.size(), "slot", "slots") + " written";
     if (lengthenedFrom)
       line += ", the file lengthened from " + GroupedDigits(*lengthenedFrom) + " to " + GroupedDigits(kGameImageLeastSize) +
               " bytes";
@@ -64,12 +64,10 @@ std::string EndLine(const std::string& image, const std::string& database, std::
 }
 
 std::string KeptEditsRemovedWords(std::span<const std::string> removed) {
-  std::string words;
-  for (std::size_t i = 0; i < removed.size(); ++i) {
-    if (i > 0) words += i + 1 == removed.size() ? " and " : ", ";
-    words += PrintableName(removed[i]);
-  }
-  if (words.empty()) return words;
+  if (removed.empty()) return {};
+  std::vector<std::string> names;
+  for (const std::string& name : removed) names.push_back(PrintableName(name));
+  const std::string words = ListedInWords(names);
   return words + " removed (" + (removed.size() == 1 ? "its" : "their") + " edits are saved)";
 }
 

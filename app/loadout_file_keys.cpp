@@ -27,16 +27,12 @@ bool ReplaceAsked(Console& console, int row, const std::string& name) {
   return AsciiUpper(ReadMenuChar(console)) == 'Y';
 }
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "3 slots changed from Apache 1 on", "2 weapons renamed", both, or none.
 std::string LoadedWords(const ProgramTables& t, const SlotChanges& changes, std::size_t renamed) {
   std::string words;
   if (!changes.empty())
-    words = Plural(changes.size(), "slot", "slots") + " changed from " + SlotLabel(t.names, changes.front().slot) + " on";
-  if (renamed > 0) words += (words.empty() ? "" : " and ") + Plural(renamed, "weapon", "weapons") + " renamed";
+    words = Counted(changes.size(), "slot", "slots") + " changed from " + SlotLabel(t.names, changes.front().slot) + " on";
+  if (renamed > 0) words += (words.empty() ? "" : " and ") + Counted(renamed, "weapon", "weapons") + " renamed";
   return words;
 }
 
@@ -104,7 +100,7 @@ LoadoutFileResult LoadLoadoutFileAsked(Console& console, ProgramTables& t, int r
     LoadoutFileResult result;
     const bool more = reading.errors.size() > static_cast<std::size_t>(kListedLoadoutTextErrors);
     result.note.push_back("Nothing loaded: " + name + " has " + (more ? "more than " : "") +
-                          Plural(std::min<std::size_t>(reading.errors.size(), kListedLoadoutTextErrors), "error",
+                          Counted(std::min<std::size_t>(reading.errors.size(), kListedLoadoutTextErrors), "error",
                                  "errors") +
                           ":");
     for (const LoadoutTextError& e : reading.errors) result.note.push_back(LoadoutErrorLine(name, e));

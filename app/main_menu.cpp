@@ -79,25 +79,21 @@ const MenuCommand* MenuCommandOf(std::uint8_t choice) {
 void AfterFailure(Console& console, ProgramTables& t, const std::string& file, const FileError& e) {
   KeptText shown(console, StartOfRow);
   const int lastRow = LayoutOf(console.screen).menu.noteLastRow;
-  if (!HasUnsavedEdits(t)) {
-    WriteMessageAndPrompt(shown, console.screen, {FailureMessage(e)},
-                          {"Q=quit without saving, Anything else goes to main menu."}, lastRow);
-    shown.WriteLine();
-    if (ReadChoice(console) == 'Q') throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
-    return;
-  }
-  WriteMessageAndPrompt(shown, console.screen, {FailureMessage(e)},
-                        {"Q=quit, your edits are kept in " + PrintableName(NextKeptEditsPath(t.files)),
-                         "W=write them to a loadout file first, Anything else goes to main menu."},
-                        lastRow);
+  const bool edits = HasUnsavedEdits(t);
+  const std::vector<std::string> ways =
+      edits ? std::vector<std::string>{"Q=quit, your edits are kept in " + PrintableName(NextKeptEditsPath(t.files)),
+                                       "W=write them to a loadout file first, Anything else goes to main menu."}
+            : std::vector<std::string>{"Q=quit without saving, Anything else goes to main menu."};
+  WriteMessageAndPrompt(shown, console.screen, {FailureMessage(e)}, ways, lastRow);
   shown.WriteLine();
   for (;;) {
     const std::uint8_t choice = ReadChoice(console);
     if (choice == 'Q') {
-      if (BreakKeeper* keeper = console.terminal.breakKeeper()) keeper->KeepForBreak();
+      BreakKeeper* keeper = console.terminal.breakKeeper();
+      if (edits && keeper != nullptr) keeper->KeepForBreak();
       throw ProgramExit{kExitFailure, NotSavedReason(file, e)};
     }
-    if (choice != 'W') return;
+    if (choice != 'W' || !edits) return;
     // W's field and what it said on the rows the menu gives them, then the
     // choice again.
     const MenuLayout& at = LayoutOf(console.screen).menu;
@@ -153,8 +149,6 @@ bool WriteIntoGameFileAgreed(Console& console, KeptText& asked, ProgramTables& t
   t.doubtfulWriteAgreed = true;
   return true;
 }
-
-std::string Counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // How many slots and renames are not saved yet, and what each exit does
 // with them; empty when none is.

@@ -93,11 +93,8 @@ bool HasUnsavedEdits(const ProgramTables& t) { return UnsavedSlotCount(t) > 0 ||
 
 std::string EditsWords(int slots, int renames) {
   std::string words;
-  if (slots > 0) words = std::to_string(slots) + (slots == 1 ? " slot change" : " slot changes");
-  if (renames > 0) {
-    if (!words.empty()) words += " and ";
-    words += std::to_string(renames) + (renames == 1 ? " rename" : " renames");
-  }
+  if (slots > 0) words = Counted(slots, "slot change", "slot changes");
+  if (renames > 0) words += (words.empty() ? "" : " and ") + Counted(renames, "rename", "renames");
   return words;
 }
 
@@ -119,16 +116,22 @@ std::string KeepUnsavedLoadout(const ProgramTables& t, const std::string& date) 
 }
 
 std::string UnsavedSlotKeeper::Outlook() const {
-  if (done_ || !HasUnsavedEdits(tables_)) return {};
-  return "Ctrl+C keeps your " + EditsWords(UnsavedSlotCount(tables_), UnsavedRenameCount(tables_)) + " in " +
-         PrintableName(NextKeptEditsPath(tables_.files)) + ".";
-}
-
-const std::string& UnsavedSlotKeeper::Keep() {
-  if (done_ || !HasUnsavedEdits(tables_)) return said_;
-  done_ = true;
+  if (done_) return {};
   const int slots = UnsavedSlotCount(tables_);
   const int renames = UnsavedRenameCount(tables_);
+  if (slots == 0 && renames == 0) return {};
+  return "Ctrl+C keeps your " + EditsWords(slots, renames) + " in " + PrintableName(NextKeptEditsPath(tables_.files)) +
+         ".";
+}
+
+bool UnsavedSlotKeeper::HasWorkToKeep() const { return !done_ && HasUnsavedEdits(tables_); }
+
+const std::string& UnsavedSlotKeeper::Keep() {
+  if (done_) return said_;
+  const int slots = UnsavedSlotCount(tables_);
+  const int renames = UnsavedRenameCount(tables_);
+  if (slots == 0 && renames == 0) return said_;
+  done_ = true;
   const Kept kept = KeepEdits(tables_, date_);
   said_ = KeptLine(tables_, kept, slots, renames);
   const std::string yours = "Your " + EditsWords(slots, renames);
@@ -149,11 +152,9 @@ std::string UnsavedSlotKeeper::KeepForBreak() {
 
 std::string UnsavedLoadoutNote(const ProgramTables& t) {
   if (t.keptEdits.empty()) return {};
-  std::string list;
-  for (std::size_t i = 0; i < t.keptEdits.size(); ++i) {
-    if (i > 0) list += i + 1 == t.keptEdits.size() ? " and " : ", ";
-    list += PrintableName(t.keptEdits[i].path);
-  }
+  std::vector<std::string> names;
+  for (const KeptEdits& kept : t.keptEdits) names.push_back(PrintableName(kept.path));
+  const std::string list = ListedInWords(names);
   const std::string apply = ImportCommand(t, t.keptEdits.back());
   if (t.keptEdits.size() == 1) return "Unsaved edits are in " + list + ": " + OfferOfKept("L loads them", apply);
   return "Unsaved edits are in " + list + " (the newest last): " + OfferOfKept("L loads the newest", apply);

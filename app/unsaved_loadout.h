@@ -54,6 +54,7 @@ class UnsavedSlotKeeper final : public BreakKeeper {
   // The loadout file says it was kept on date.
   UnsavedSlotKeeper(const ProgramTables& tables, std::string date) : tables_(tables), date_(std::move(date)) {}
   std::string Outlook() const override;
+  bool HasWorkToKeep() const override;
   std::string KeepForBreak() override;
   // Keeps the edits not saved, the first time it is called with some;
   // returns the line KeepUnsavedLoadout says, empty when nothing was kept or

@@ -33,6 +33,19 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string ListedInWords(const std::vector<std::string>& items) {
+  std::string words;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) words += i + 1 == items.size() ? " and " : ", ";
+    words += items[i];
+  }
+  return words;
+}
+
 namespace {
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -47,15 +60,6 @@ void AppendEscape(std::string& out, unsigned char byte) {
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
   }
-}
-
-// The character of the valid UTF-8 sequence of length bytes at the start
-// of text.
-char32_t CodePointOf(std::string_view text, std::size_t length) {
-  static constexpr unsigned char kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
-  char32_t value = static_cast<unsigned char>(text[0]) & kLeadBits[length - 1];
-  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-  return value;
 }
 
 // The characters that draw nothing but change how the text around them
@@ -75,13 +79,13 @@ void AppendCodePoint(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::size_t Utf8SequenceLength(std::string_view text) {
-  if (text.empty()) return 0;
+Utf8Character DecodeUtf8(std::string_view text) {
+  if (text.empty()) return {};
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length;
   char32_t least;
   char32_t value;
-  if (lead < 0x80) return 1;
+  if (lead < 0x80) return {1, lead};
   if ((lead & 0xE0) == 0xC0) {
     length = 2, least = 0x80, value = lead & 0x1F;
   } else if ((lead & 0xF0) == 0xE0) {
@@ -89,17 +93,19 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   } else if ((lead & 0xF8) == 0xF0) {
     length = 4, least = 0x10000, value = lead & 0x07;
   } else {
-    return 0;
+    return {};
   }
-  if (text.size() < length) return 0;
+  if (text.size() < length) return {};
   for (std::size_t i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
+    if ((next & 0xC0) != 0x80) return {};
     value = (value << 6) | (next & 0x3F);
   }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+  return {length, value};
 }
+
+std::size_t Utf8SequenceLength(std::string_view text) { return DecodeUtf8(text).length; }
 
 void AppendUtf8(std::string& out, char32_t ch) {
   const auto c = static_cast<std::uint32_t>(ch);
@@ -133,14 +139,15 @@ std::string PrintableName(std::string_view text) {
       text.remove_prefix(2);
       continue;
     }
-    const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : Utf8SequenceLength(text);
+    const Utf8Character c = byte < 0x20 || byte == 0x7F ? Utf8Character{} : DecodeUtf8(text);
+    const std::size_t length = c.length;
     if (length == 0) {
       AppendEscape(out, byte);
       text.remove_prefix(1);
       continue;
     }
-    if (const char32_t c = CodePointOf(text, length); IsInvisibleFormat(c)) {
-      AppendCodePoint(out, c);
+    if (IsInvisibleFormat(c.value)) {
+      AppendCodePoint(out, c.value);
     } else {
       out.append(text.substr(0, length));
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace koredit {
 
@@ -24,9 +25,21 @@ std::uint8_t AsciiUpper(std::uint8_t c);
 // Whether a and b are the same bytes once a to z are taken as A to Z.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-// The length of the valid UTF-8 sequence at the start of text (1 to 4), or
-// 0: for a byte that starts none, a sequence cut short, an overlong form, a
-// surrogate (U+D800 to U+DFFF) and anything past U+10FFFF.
+// "1 slot", "3 slots": n with the word for one or for many.
+std::string Counted(std::size_t n, std::string_view one, std::string_view many);
+// The items in words: "a", "a and b", "a, b and c".
+std::string ListedInWords(const std::vector<std::string>& items);
+
+// The character of the valid UTF-8 sequence at the start of text, and the
+// sequence's length (1 to 4); a length of 0 for a byte that starts none, a
+// sequence cut short, an overlong form, a surrogate (U+D800 to U+DFFF) and
+// anything past U+10FFFF.
+struct Utf8Character {
+  std::size_t length = 0;
+  char32_t value = 0;
+};
+Utf8Character DecodeUtf8(std::string_view text);
+// DecodeUtf8(text).length.
 std::size_t Utf8SequenceLength(std::string_view text);
 // Appends ch, below U+110000, in the form UTF-8 gives it; a surrogate gets
 // the same three-byte form, which no UTF-8 reader takes.

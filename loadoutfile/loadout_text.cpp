@@ -213,20 +213,13 @@ std::string DbNameOf(const WeaponDbEntry& entry) {
 std::optional<std::string> Cp437Of(std::string_view utf8, std::string& bad) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length != 0 && i + length <= utf8.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!valid) {
+    const Utf8Character ch = DecodeUtf8(utf8.substr(i));
+    const std::size_t length = ch.length;
+    if (length == 0) {
       bad = PrintableName(utf8.substr(i, 1));
       return std::nullopt;
     }
-    const std::optional<std::uint8_t> code = UnicodeToCp437(ch);
+    const std::optional<std::uint8_t> code = UnicodeToCp437(ch.value);
     if (!code || *code == 0) {
       bad = PrintableName(utf8.substr(i, length));
       return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/text.h"
 #include "ending/program_exit.h"
 #include "terminal/backend_core.h"
 #include "terminal/backend_port.h"
@@ -34,19 +35,16 @@ std::uint32_t PageCell(std::uint8_t ch, std::uint8_t attr) {
   return static_cast<std::uint32_t>(Cp437ToUnicode(ch == 0 ? ' ' : ch)) << 8 | attr;
 }
 
-// The next code point of UTF-8 text from at, which it moves past it; one
-// that is not valid UTF-8 is U+FFFD.
+// The next code point of UTF-8 text from at, which it moves past it; a
+// byte that is not valid UTF-8 is U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) return lead;
-  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return U'\uFFFD';
-  char32_t cp = lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return U'\uFFFD';
-    cp = cp << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  const Utf8Character c = DecodeUtf8(text.substr(at));
+  if (c.length == 0) {
+    ++at;
+    return U'\uFFFD';
   }
-  return cp;
+  at += c.length;
+  return c.value;
 }
 
 // The page's port: its events taken and mapped, its grid measured and
@@ -64,7 +62,7 @@ class BrowserPort final : public BackendPort {
 
   bool WaitForInput(InputQueue& queue) override {
     const BreakKeeper* keeper = terminal_ != nullptr ? terminal_->breakKeeper() : nullptr;
-    page::PageSetUnsaved(keeper != nullptr && !keeper->Outlook().empty());
+    page::PageSetUnsaved(keeper != nullptr && keeper->HasWorkToKeep());
     Take(page::PageNextEvent(-1), queue);
     return true;
   }

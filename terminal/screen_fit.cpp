@@ -68,10 +68,11 @@ std::vector<std::string> TooSmallNoteLines(int width, int height, const BreakKee
       "Needs " + needs + "; this is " + window + ". Ctrl+C quits.",
       "Needs " + needs + ". Ctrl+C quits.",
   };
-  std::vector<std::string> forms{TooSmallNote(width, height, keeper, device)};
+  const std::string fullest = TooSmallNote(width, height, nullptr, device);
+  std::vector<std::string> forms{With(fullest, outlook)};
   for (const std::string& form : shorter) forms.push_back(With(form, outlook));
   if (!outlook.empty()) {
-    forms.push_back(TooSmallNote(width, height, nullptr, device));
+    forms.push_back(fullest);
     for (const std::string& form : shorter) forms.push_back(form);
   }
   return FittedLines(forms, width, height);

@@ -53,6 +53,9 @@ class BreakKeeper {
   // What a break would do with the work not saved ("Ctrl+C keeps your 3
   // slot changes in kor.exe.unsaved.txt."); empty while everything is saved.
   virtual std::string Outlook() const = 0;
+  // Whether a break would keep anything: Outlook() not empty, told without
+  // the words (and the look for the file's name) that Outlook makes.
+  virtual bool HasWorkToKeep() const { return !Outlook().empty(); }
   // Keeps the work not saved, before the break ends the run, and says where
   // it went or why it could not be kept ("Your 3 slot changes are kept in
   // kor.exe.unsaved.txt."); empty when everything was saved. Done once: a
