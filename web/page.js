@@ -41,7 +41,7 @@ const koreditPage = (() => {
 
   // For the benchmarks: when the first frame was drawn, and how long each
   // key took to draw.
-  const timing = { firstFrameMs: null, keyDrawMs: [] };
+  const timing = { keyDrawMs: [] };
   let keyAt = null;
 
   function setState(state) {
@@ -129,7 +129,6 @@ const koreditPage = (() => {
       cursorCell = cell;
     }
     const now = performance.now();
-    if (running && timing.firstFrameMs === null) timing.firstFrameMs = now;
     if (keyAt !== null) timing.keyDrawMs.push(now - keyAt);
     keyAt = null;
   }
@@ -254,7 +253,7 @@ const koreditPage = (() => {
   // The console's key records of a key pressed: one, or two for a
   // character beyond the first 65536 (its UTF-16 halves).
   function keyRecords(e) {
-    let control = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? LEFT_CTRL : 0) | (e.altKey ? LEFT_ALT : 0);
+    let control = controlOf(e);
     if (e.getModifierState && e.getModifierState("AltGraph")) control |= LEFT_CTRL | RIGHT_ALT;
     if ((CURSOR_BLOCK.has(e.code) && e.location !== KeyboardEvent.DOM_KEY_LOCATION_NUMPAD) || ENHANCED.has(e.code)) {
       control |= ENHANCED_KEY;

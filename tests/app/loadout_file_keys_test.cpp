@@ -11,6 +11,7 @@
 #include "tests/app/save_faults.h"
 #include "tests/posix_only.h"
 #include "tests/scripted_terminal.h"
+#include "tests/state_folder.h"
 #include "tests/temporary_folder.h"
 #include "tui/keys.h"
 
@@ -205,16 +206,9 @@ TEST_F(LoadoutFileKeys, LoadSaysWhyAFileWasNotRead) {
 TEST_F(LoadoutFileKeys, ANameStartingWithTildeSlashIsInTheHomeFolder) {
   const TemporaryFolder home;
 #ifdef _WIN32
-  const char* const variable = "USERPROFILE";
+  const ScopedVariable homeFolder("USERPROFILE", home.path().string());
 #else
-  const char* const variable = "HOME";
-#endif
-  const char* const old = std::getenv(variable);
-  const std::string previous = old != nullptr ? old : "";
-#ifdef _WIN32
-  _putenv_s(variable, home.path().string().c_str());
-#else
-  ::setenv(variable, home.path().c_str(), 1);
+  const ScopedVariable homeFolder("HOME", home.path().string());
 #endif
   const LoadoutFileResult written = Write("~/x.txt");
   EXPECT_EQ(written.note, std::vector<std::string>{"The loadout is in ~/x.txt (Q S still writes kor.exe)"});
@@ -224,15 +218,6 @@ TEST_F(LoadoutFileKeys, ANameStartingWithTildeSlashIsInTheHomeFolder) {
   const LoadoutFileResult loaded = Load("~/x.txt");
   ASSERT_EQ(loaded.note.size(), 1u);
   EXPECT_EQ(loaded.note[0].substr(0, 17), "Loaded ~/x.txt: 1");
-#ifdef _WIN32
-  _putenv_s(variable, previous.c_str());
-#else
-  if (old != nullptr) {
-    ::setenv(variable, previous.c_str(), 1);
-  } else {
-    ::unsetenv(variable);
-  }
-#endif
 }
 
 // W writes the renames not saved yet in a [Names] section; L puts a file's

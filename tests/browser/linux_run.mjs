@@ -7,11 +7,9 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { check } from "./harness.mjs";
 
 const POLL_MS = 20;
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
 const WAIT_MS = 10000;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -32,20 +32,6 @@ open(path, 'wb').write(data)
 PY
 }
 
-# The list opened on weapon 1 from the menu, and back to the menu.
-open_list() {
-  keys Enter
-  wait_for "Helicopter:[1] Apache"
-  keys Enter
-  wait_for "Ctrl-Enter=Edit DB Name"
-}
-close_list() {
-  keys Escape
-  wait_for "Helicopter:[1] Apache"
-  keys Escape
-  wait_for "Enter Choice"
-}
-
 no_zero_byte() {
   python3 -c 'import sys; sys.exit(b"\0" in open(sys.argv[1], "rb").read())' "$GAME/WEAP.DB" ||
     fail "$1: WEAP.DB holds a zero byte"

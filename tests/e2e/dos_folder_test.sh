@@ -5,11 +5,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "$@"
 
-# Ends this koredit's tmux server, keeping the folder for the next run.
-next_run() {
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
-  rm -f "$WORK"/status "$WORK"/stty.*
-}
 
 make_game
 mv "$GAME/kor.exe" "$GAME/KOR.EXE"

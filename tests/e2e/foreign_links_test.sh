@@ -72,8 +72,7 @@ abort_refused() {
   wait_exit
   [ "$(exit_status)" = 0 ] || fail "$what: Esc Q with no edit: exit status $(exit_status)"
   root_files_untouched "$what: Esc Q with no edit"
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
-  rm -f "$WORK"/status "$WORK"/stty.*
+  next_run
   start_koredit
   wait_for "Enter Choice"
   rename_weapon_1 Renamed

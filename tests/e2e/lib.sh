@@ -202,10 +202,17 @@ expect_clean_end() {
   assert_terminal_restored
 }
 
+# Ends this run's tmux server and its ending, keeping the game folder for
+# the next run on it.
+next_run() {
+  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
+  rm -f "$WORK"/status "$WORK"/stty.*
+}
+
 # Ends this run's tmux server and files, ready for the next make_game.
 end_run() {
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
-  rm -rf "$GAME" "$WORK"/status "$WORK"/stty.*
+  next_run
+  rm -rf "$GAME"
 }
 
 # koredit started on a fresh demo folder, at the main menu.

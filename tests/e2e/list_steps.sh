@@ -4,20 +4,28 @@
 # list, and the Apache's first slot stepped to the next weapon. And the
 # runs as another user than the folder's owner, in a folder sealed.
 
-# rename_weapon_1 NAME : the list opened from the editor, weapon 1 renamed.
-rename_weapon_1() {
+# The list opened on weapon 1 from the menu, and back to the menu.
+open_list() {
   keys Enter
   wait_for "Helicopter:[1] Apache"
   keys Enter
   wait_for "Ctrl-Enter=Edit DB Name"
-  keys C-j C-y
-  type_text "$1"
-  keys Enter
-  wait_for "[  1] $1"
+}
+close_list() {
   keys Escape
   wait_for "Helicopter:[1] Apache"
   keys Escape
   wait_for "Enter Choice"
+}
+
+# rename_weapon_1 NAME : the list opened from the editor, weapon 1 renamed.
+rename_weapon_1() {
+  open_list
+  keys C-j C-y
+  type_text "$1"
+  keys Enter
+  wait_for "[  1] $1"
+  close_list
 }
 
 # The Apache's slot 1 from the demo's 4972 to the next weapon, 5016.

@@ -33,13 +33,6 @@ for b in path:
 print("%s-%016x.kor.exe" % (os.path.basename(sys.argv[1]), h))' "$1"
 }
 KEPT=$STATE/$(stem_of "$GAME").unsaved.txt
-words() { screen_text | tr '\n' ' ' | tr -s ' '; }
-# The run's tmux server and its ending gone, for the next run on the same
-# folders.
-next_run() {
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
-  rm -f "$WORK"/status "$WORK"/stty.*
-}
 note_words() { screen_text | sed -n '12,18p' | tr '\n' ' ' | tr -s ' '; }
 
 make_game
@@ -52,7 +45,7 @@ keys C-c
 wait_for "Hit any key to return to system"
 COMMAND="koredit --import $KEPT $GAME"
 screen_joined | tr -d ' ' | grep -qF "$(echo "Your1slotchangeand1renamearekeptin$KEPT;applythemwith:$COMMAND" | tr -d ' ')" ||
-  fail "the break's screen: $(words)"
+  fail "the break's screen: $(screen_words)"
 keys x
 wait_exit
 expect_ending "exit 1"

@@ -33,8 +33,7 @@ while read -r sig screen; do
   [ "$(all_entries "$GAME" | tr '\n' ' ')" = "README.DOC WEAP.DB kor.exe $NAME " ] || fail "$what: files: $(all_entries "$GAME")"
   grep -qxF "koredit: the unsaved slot changes are in $GAME/$NAME; apply them with: koredit --import $GAME/$NAME $GAME" "$WORK/stderr" ||
     fail "$what: stderr: $(cat "$WORK/stderr")"
-  "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1 || true
-  rm -f "$WORK"/status "$WORK"/stty.*
+  next_run
 
   # The next start, before the import.
   start_koredit

@@ -201,16 +201,6 @@ Screen Marked(std::string_view text, int rows = kMostScreenRows) {
   return s;
 }
 
-template <typename Run>
-std::optional<ProgramExit> EndOf(Run&& run) {
-  try {
-    run();
-  } catch (const ProgramExit& end) {
-    return end;
-  }
-  return std::nullopt;
-}
-
 // The end a run came to, held whole to the one expected.
 void ExpectEnd(const ProgramExit& got, const ProgramExit& want, const std::string& what) {
   EXPECT_EQ(got.status, want.status) << what;
@@ -417,7 +407,7 @@ TEST(BackendCore, AtTwentyByFourTheNotesStandWholeInTheWindow) {
   const std::vector<std::string> note = {"koredit needs 80x24;", "this is 20x4. Make", "it larger, or press",
                                          "Ctrl+C to quit."};
   for (int row = 0; row < 4; ++row) EXPECT_EQ(rig.sys.Row(row), note[static_cast<std::size_t>(row)]) << row;
-  const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+  const std::optional<ProgramExit> end = RunToTheEnd([&] { rig.core.NextInput(); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->message, "*Break*");
   const std::vector<std::string> kept = {"Your 3 slot changes", "are kept in", "kor.exe.unsaved.txt.", "Hit any key."};
@@ -446,7 +436,7 @@ TEST(BackendCore, ABreakAtTheSizeNoteKeepsTheWorkAndEndsTheRunThere) {
     if (c.kept != nullptr) rig.core.SetBreakKeeper(&keeper);
     rig.sys.unread = {KeyEvent('u')};
     rig.core.Present(Marked("hidden"));
-    const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+    const std::optional<ProgramExit> end = RunToTheEnd([&] { rig.core.NextInput(); });
     ASSERT_TRUE(end) << c.name;
     EXPECT_EQ(end->status, kExitFailure) << c.name;
     EXPECT_EQ(end->message, "*Break*") << c.name;
@@ -498,7 +488,7 @@ TEST(BackendCore, TheWaitForAnyKeyEndsAtAKeyABreakOrTheEndOfTheRun) {
     Rig rig({10, 40}, {Events({BreakEvent()}), Events({MouseEvent(InputKind::WheelUp, 1, 1), paste}), Resize(12, 50),
                        c.last});
     rig.core.SetBreakKeeper(&keeper);
-    const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+    const std::optional<ProgramExit> end = RunToTheEnd([&] { rig.core.NextInput(); });
     ASSERT_TRUE(end) << c.name;
     ExpectEnd(*end, c.end, c.name);
     EXPECT_TRUE(rig.sys.script.empty()) << c.name;
@@ -521,7 +511,7 @@ TEST(BackendCore, ASignalOrTheInputClosingWhileWaitingEndsTheRun) {
     Rig rig({25, 80}, {Keys("a"), c.step});
     rig.core.Present(Marked("x"));
     EXPECT_EQ(rig.core.NextInput().key, 'a') << c.name;
-    const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+    const std::optional<ProgramExit> end = RunToTheEnd([&] { rig.core.NextInput(); });
     ASSERT_TRUE(end) << c.name;
     ExpectEnd(*end, c.end, c.name);
   }
@@ -571,7 +561,7 @@ TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShown
         rig.sys.inputClosed = true;
         rig.sys.endSignal = c.endSignal;
       }
-      const std::optional<ProgramExit> end = EndOf([&] {
+      const std::optional<ProgramExit> end = RunToTheEnd([&] {
         if (w.betweenSteps) {
           rig.core.TakeBreak();
         } else {
@@ -596,7 +586,7 @@ TEST(BackendCore, TheInputClosingOnEveryWaitEndsTheRunAsAHangUpAndNothingIsShown
       rig.core.FlushInput();
       rig.sys.resizeDue = true;
       for (const bool take : {false, true}) {
-        const std::optional<ProgramExit> again = EndOf([&] {
+        const std::optional<ProgramExit> again = RunToTheEnd([&] {
           if (take) {
             rig.core.TakeBreak();
           } else {
@@ -651,7 +641,7 @@ TEST(BackendCore, NothingIsShownOrReadOnceTheDeviceIsGivenBack) {
   EXPECT_FALSE(rig.core.TakeBreak());
   EXPECT_FALSE(rig.sys.EverDrew("late"));
   EXPECT_EQ(rig.sys.bells, 0);
-  const std::optional<ProgramExit> end = EndOf([&] { rig.core.NextInput(); });
+  const std::optional<ProgramExit> end = RunToTheEnd([&] { rig.core.NextInput(); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->message, "the terminal is no longer in use");
   EXPECT_EQ(rig.sys.script.size(), 1u);

@@ -104,8 +104,8 @@ game_files | diff "$WORK/game.before" - >&2 || fail "the zip unpacked into the g
 # without README.DOC: ? shows the help text beside the program, and with
 # that gone, says that no help text is there.
 rm "$GAME/README.DOC"
-printf "#!/bin/sh\nWINEPREFIX='%s' WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= exec '%s' '%s' \"\$@\"\n" \
-  "$WINE_PREFIX" "$WINE" "$unpacked/koredit.exe" >"$WORK/unpacked-koredit"
+printf "#!/bin/sh\nexec '%s' '%s' '%s' '%s' \"\$@\"\n" \
+  "$SOURCE_DIR/tests/wine/run_under_wine.sh" "$WINE_PREFIX" "$WINE" "$unpacked/koredit.exe" >"$WORK/unpacked-koredit"
 chmod +x "$WORK/unpacked-koredit"
 KOREDIT=$WORK/unpacked-koredit
 start_koredit
