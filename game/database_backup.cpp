@@ -116,10 +116,6 @@ DatabaseBackupFound FindDatabaseBackup(int folder, const std::string& name) {
   return FindAmongBackups(folder, name, LookAtDatabase(folder, name));
 }
 
-bool DatabaseOriginalThere(int folder, const std::string& name) {
-  return FindDatabaseBackup(folder, name).state == DatabaseBackupThere::kOriginal;
-}
-
 DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const FileIdentity& file,
                                       DatabaseBackupFound* kept) {
   DatabaseBackupFound unused;

@@ -56,8 +56,6 @@ DatabaseOriginal KeepOriginalDatabase(int folder, const std::string& name, const
 
 // Throws FileError only for a failure to look at a name itself.
 DatabaseBackupFound FindDatabaseBackup(int folder, const std::string& name);
-// True when it holds the database's original.
-bool DatabaseOriginalThere(int folder, const std::string& name);
 
 struct WeaponNameChange {
   int weapon = 0;  // 1 to 100

@@ -195,41 +195,28 @@ std::string FreeUnsavedLoadoutName(int folder, const std::string& imageName, int
   }
 }
 
-UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
-                            std::optional<FileOwner>* owner) {
-  const File file = OpenFile(folder, name, O_RDONLY | O_NOFOLLOW, name);
-  if (!file.IsOpen()) {
-    if (errno == ENOENT) return UnsavedEntry::kNone;
-    if (errno == ELOOP || errno == EACCES || errno == ENXIO) return UnsavedEntry::kOther;
-    throw FileError(errno, name);
-  }
-  FileStatus st{};
-  if (sys::Fstat(file.fd(), &st, name) != 0 || !S_ISREG(st.st_mode)) return UnsavedEntry::kOther;
-  std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
-  start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, name));
-  if (!KeptAsUnsavedLoadout(start, imageName)) return UnsavedEntry::kOther;
-  const FileOwner whose = FileOwner::OfOpenFile(file.fd(), name);
-  if (owner != nullptr) *owner = whose;
-  if (!LeftByOwnUser(whose, folder, imageName)) return UnsavedEntry::kNotYours;
-  if (kept != nullptr) *kept = IdentityOf(st);
-  return UnsavedEntry::kKeptEarlier;
-}
-
 bool KeptByKoredit(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept,
                    std::optional<FileOwner>* notYours) {
   try {
-    std::optional<FileOwner> owner;
-    switch (UnsavedEntryAt(folder, name, imageName, kept, &owner)) {
-      case UnsavedEntry::kKeptEarlier: return true;
-      case UnsavedEntry::kNotYours:
-        if (notYours != nullptr) *notYours = owner;
-        return false;
-      case UnsavedEntry::kNone:
-      case UnsavedEntry::kOther: return false;
+    // Opened without following a link: a link, a FIFO, a file that may not
+    // be read and a file of another form are no kept edits.
+    const File file = OpenFile(folder, name, O_RDONLY | O_NOFOLLOW, name);
+    if (!file.IsOpen()) return false;
+    FileStatus st{};
+    if (sys::Fstat(file.fd(), &st, name) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::string start(kUnsavedLoadoutMark.size() + 256, '\0');
+    start.resize(ReadAt(file.fd(), start.data(), start.size(), 0, name));
+    if (!KeptAsUnsavedLoadout(start, imageName)) return false;
+    const FileOwner whose = FileOwner::OfOpenFile(file.fd(), name);
+    if (!LeftByOwnUser(whose, folder, imageName)) {
+      if (notYours != nullptr) *notYours = whose;
+      return false;
     }
+    if (kept != nullptr) *kept = IdentityOf(st);
+    return true;
   } catch (const FileError&) {
+    return false;
   }
-  return false;
 }
 
 std::vector<std::string> RemoveLeftovers(const GameFiles& files) {

@@ -125,16 +125,6 @@ bool StartsAsLoadoutFile(std::string_view start);
 // UnsavedLoadoutName's names for it.
 bool KeptAsUnsavedLoadout(std::string_view start, const std::string& imageName);
 
-// What is at name in folder, opened without following a link: nothing, the
-// unsaved slot changes koredit kept for the game file imageName (then which
-// file that is, in kept, so that only that file is replaced), such a file
-// of another user's (LeftByOwnUser; then whose, in owner), or anything else
-// (a link, a FIFO, a file that may not be read, a file of the user's).
-// Throws FileError when the name cannot be looked at or the file read.
-enum class UnsavedEntry { kNone, kKeptEarlier, kNotYours, kOther };
-UnsavedEntry UnsavedEntryAt(int folder, const std::string& name, const std::string& imageName, FileIdentity* kept = nullptr,
-                            std::optional<FileOwner>* owner = nullptr);
-
 // The one check of whether the file at name in folder is edits koredit kept
 // for the game file imageName, to be offered, applied and removed once they
 // are on disk (then which file, in kept): of koredit's form and left by the

@@ -70,8 +70,8 @@ BackupFound FindBackup(int folder, const std::string& backup, const FileStatus* 
   found.st = StatusOf(file);
   if (S_ISDIR(found.st.st_mode)) return NotABackup("it is a folder");
   if (!S_ISREG(found.st.st_mode)) return NotABackup("it is not a regular file");
-  if (!TrustedAsCopy(FileOwner::OfOpenFile(file.fd(), backup), gameOwner))
-    return NotABackup("it is owned by " + FileOwner::OfOpenFile(file.fd(), backup).Printable());
+  const FileOwner owner = FileOwner::OfOpenFile(file.fd(), backup);
+  if (!TrustedAsCopy(owner, gameOwner)) return NotABackup("it is owned by " + owner.Printable());
   if (gameFile != nullptr) {
     if (found.st.st_dev != gameFile->st_dev) return NotABackup("it is on another file system than the game file");
     if (found.st.st_ino == gameFile->st_ino) return NotABackup("it is the game file itself, by a second name");

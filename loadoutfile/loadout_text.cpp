@@ -896,7 +896,8 @@ bool BeginsAsLoadoutText(std::string_view bytes) {
 NamedWeapons ChangedWeaponNamesOf(const WeaponDb& before, const WeaponDb& after) {
   NamedWeapons named{};
   for (int w = 1; w <= kWeaponCount; ++w) {
-    if (!SameEntryAsSaved(before, after, w)) named[static_cast<std::size_t>(w)] = NameAsSaved(after[static_cast<std::size_t>(w)]);
+    const auto k = static_cast<std::size_t>(w);
+    if (!SameEntryAsSaved(before[k], after[k])) named[k] = NameAsSaved(after[k]);
   }
   return named;
 }
@@ -906,9 +907,9 @@ std::vector<int> ApplyWeaponNames(WeaponDb& db, const NamedWeapons& named) {
   for (int w = 1; w <= kWeaponCount; ++w) {
     const auto k = static_cast<std::size_t>(w);
     if (!named[k]) continue;
-    const WeaponDb before = db;
+    const WeaponDbEntry before = db[k];
     NameWeapon(db[k], *named[k]);
-    if (!SameEntryAsSaved(before, db, w)) changed.push_back(w);
+    if (!SameEntryAsSaved(before, db[k])) changed.push_back(w);
   }
   return changed;
 }

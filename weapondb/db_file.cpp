@@ -187,15 +187,11 @@ std::string Fault(int line, const std::string& what) {
 // ---------------------------------------------------------------------------
 // Writing
 
-// A name is written trimmed and without its zero characters: a text file
-// the game reads holds none. A name the plain field would misread goes in
-// quotes, its own quotes turned into apostrophes.
-std::string NameForFile(std::string_view name) {
-  std::string kept;
-  for (const char c : name) {
-    if (c != '\0') kept += c;
-  }
-  std::string n = TrimBoth(kept);
+// A name is written as saved, trimmed and without its zero characters: a
+// text file the game reads holds none. A name the plain field would misread
+// goes in quotes, its own quotes turned into apostrophes.
+std::string NameForFile(const WeaponDbEntry& entry) {
+  std::string n = NameAsSaved(entry);
   // The plain field also drops tabs at its start.
   const bool quote = n.find_first_of(",\r\n") != std::string::npos || (!n.empty() && (n.front() == '"' || n.front() == '\t'));
   if (!quote) return n;
@@ -254,7 +250,7 @@ std::string FormatWeaponDb(const WeaponDb& db) {
     if (entry.present == 0) continue;
     out += TrimBoth(std::to_string(WeaponCodeOf(i)));
     out += ',';
-    out += NameForFile(entry.name);
+    out += NameForFile(entry);
     out += "\r\n";
   }
   return out;

@@ -32,10 +32,8 @@ std::string NameAsSaved(const WeaponDbEntry& entry) {
   return TrimBoth(WithoutZeros(entry.name));
 }
 
-bool SameEntryAsSaved(const WeaponDb& a, const WeaponDb& b, int i) {
-  const WeaponDbEntry& x = a[static_cast<std::size_t>(i)];
-  const WeaponDbEntry& y = b[static_cast<std::size_t>(i)];
-  return (x.present != 0) == (y.present != 0) && NameAsSaved(x) == NameAsSaved(y);
+bool SameEntryAsSaved(const WeaponDbEntry& a, const WeaponDbEntry& b) {
+  return (a.present != 0) == (b.present != 0) && NameAsSaved(a) == NameAsSaved(b);
 }
 
 bool SameWeaponNames(const WeaponDb& a, const WeaponDb& b) { return ChangedWeaponNames(a, b) == 0; }
@@ -43,7 +41,8 @@ bool SameWeaponNames(const WeaponDb& a, const WeaponDb& b) { return ChangedWeapo
 int ChangedWeaponNames(const WeaponDb& before, const WeaponDb& after) {
   int changed = 0;
   for (int i = 1; i <= kWeaponCount; ++i) {
-    if (!SameEntryAsSaved(before, after, i)) ++changed;
+    const auto k = static_cast<std::size_t>(i);
+    if (!SameEntryAsSaved(before[k], after[k])) ++changed;
   }
   return changed;
 }

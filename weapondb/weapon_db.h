@@ -33,9 +33,9 @@ void NameWeapon(WeaponDbEntry& entry, std::string_view name);
 // and without blanks at its ends. Empty for an absent entry.
 std::string NameAsSaved(const WeaponDbEntry& entry);
 
-// Whether entry i of both tables gives WEAP.DB the same line: both absent,
-// or both present with the same name as saved.
-bool SameEntryAsSaved(const WeaponDb& a, const WeaponDb& b, int i);
+// Whether both entries give WEAP.DB the same line: both absent, or both
+// present with the same name as saved.
+bool SameEntryAsSaved(const WeaponDbEntry& a, const WeaponDbEntry& b);
 // Whether the tables give WEAP.DB the same lines (entries 1 to 100): a
 // table unchanged since it was read needs no save, whatever the form of
 // the file it was read from.
