@@ -724,14 +724,8 @@ int KeepAttributes(HANDLE from, HANDLE to) {
   if (!GetFileInformationByHandleEx(from, FileBasicInfo, &old, sizeof old) ||
       !GetFileInformationByHandleEx(to, FileBasicInfo, &basic, sizeof basic))
     return FailWithLastError();
-  basic.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | (old.FileAttributes & kKeptAttributes);
-  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  // Zero times are left as they are.
-  basic.CreationTime.QuadPart = 0;
-  basic.LastAccessTime.QuadPart = 0;
-  basic.LastWriteTime.QuadPart = 0;
-  basic.ChangeTime.QuadPart = 0;
-  if (!SetFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
+  const DWORD kept = (basic.FileAttributes & ~kKeptAttributes) | (old.FileAttributes & kKeptAttributes);
+  if (const DWORD code = SetAttributes(to, kept); code != ERROR_SUCCESS) return Fail(ErrnoOfWindowsError(code));
   return 0;
 }
 
@@ -1047,12 +1041,7 @@ int Fchmod(int fd, mode_t mode) {
   DWORD attributes = basic.FileAttributes;
   if (!d->folder) attributes = (mode & 0222) == 0 ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
   if (attributes == basic.FileAttributes) return 0;
-  basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-  basic.CreationTime.QuadPart = 0;
-  basic.LastAccessTime.QuadPart = 0;
-  basic.LastWriteTime.QuadPart = 0;
-  basic.ChangeTime.QuadPart = 0;
-  if (!SetFileInformationByHandle(d->handle, FileBasicInfo, &basic, sizeof basic)) return FailWithLastError();
+  if (const DWORD code = SetAttributes(d->handle, attributes); code != ERROR_SUCCESS) return Fail(ErrnoOfWindowsError(code));
   return 0;
 }
 
@@ -1151,20 +1140,7 @@ int RenameatNoReplace(int folder, const char* from, const char* to) {
 FolderListing* Opendirat(int folder) {
   // The folder opened anew, so that the listing has a place of its own to
   // read on from.
-  std::optional<Place> place;
-  if (folder == AT_FDCWD) {
-    place = PlaceOf(AT_FDCWD, ".");
-  } else {
-    Place p;
-    p.folder = Find(folder);
-    if (!p.folder) return nullptr;
-    if (!p.folder->folder) {
-      errno = ENOTDIR;
-      return nullptr;
-    }
-    p.full = p.folder->path;
-    place = p;
-  }
+  const std::optional<Place> place = PlaceOf(folder, ".");
   if (!place) return nullptr;
   auto listing = std::make_unique<FolderListing>();
   listing->folder = OpenAt(*place, FILE_LIST_DIRECTORY, OPEN_EXISTING, 0, true);

@@ -27,6 +27,8 @@ std::size_t RootLength(const std::string& path) {
 }
 
 bool IsWindowsSeparator(char c) { return c == '/' || c == '\\'; }
+// A separator of a path on this system (kSeparators).
+bool IsSeparator(char c) { return std::string_view(kSeparators).find(c) != std::string_view::npos; }
 
 // The names Windows keeps for its devices in every folder, with or without
 // an extension (on Windows 11 without one only, which is the system's to
@@ -67,13 +69,13 @@ std::string DirName(const std::string& path) {
 
 bool IsAbsolutePath(const std::string& path) {
   if (path.empty()) return false;
-  if (std::string_view(kSeparators).find(path.front()) != std::string_view::npos) return true;
+  if (IsSeparator(path.front())) return true;
   return RootLength(path) > 0;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
-  if (std::string_view(kSeparators).find(folder.back()) != std::string_view::npos) return folder + name;
+  if (IsSeparator(folder.back())) return folder + name;
 #ifdef _WIN32
   return folder + "\\" + name;
 #else
@@ -92,7 +94,7 @@ std::optional<std::string> HomeFolder() {
 }
 
 std::string WithHomeFolder(const std::string& path) {
-  if (path.size() < 2 || path[0] != '~' || std::string_view(kSeparators).find(path[1]) == std::string_view::npos)
+  if (path.size() < 2 || path[0] != '~' || !IsSeparator(path[1]))
     return path;
   const std::optional<std::string> home = HomeFolder();
   if (!home) return path;

@@ -16,30 +16,10 @@ int OpenWithoutBlocking(int folder, const std::string& path, int flags) {
   return fd;
 }
 
-namespace {
-
-// 0 when fd is a regular file, its status in st; else the error that says
-// what it is.
-int NotRegularError(int fd, const std::string& name, FileStatus& st) {
-  if (sys::Fstat(fd, &st, name) != 0) return errno;
-  if (S_ISREG(st.st_mode)) return 0;
-  return S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
-}
-
-}  // namespace
-
 FileStatus StatRegularFile(const File& file) {
   FileStatus st{};
-  if (const int err = NotRegularError(file.fd(), file.name(), st); err != 0) throw FileError(err, file.name());
-  return st;
-}
-
-FileStatus StatRegularFile(int fd, const std::string& name) {
-  FileStatus st{};
-  if (const int err = NotRegularError(fd, name, st); err != 0) {
-    sys::Close(fd, name);
-    throw FileError(err, name);
-  }
+  if (sys::Fstat(file.fd(), &st, file.name()) != 0) throw FileError(errno, file.name());
+  if (!S_ISREG(st.st_mode)) throw FileError(S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular, file.name());
   return st;
 }
 

@@ -22,9 +22,6 @@ int OpenWithoutBlocking(int folder, const std::string& path, int flags);
 // The status of file, which must be a regular file: a failed fstat raises
 // its error, a folder EISDIR, anything else kErrorNotRegular.
 FileStatus StatRegularFile(const File& file);
-// The same for a bare descriptor, which is closed before the FileError is
-// thrown.
-FileStatus StatRegularFile(int fd, const std::string& name);
 constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
 
 // Reads the whole file; throws FileError.

@@ -110,10 +110,6 @@ bool OwnedByOwn(int fd, const std::string& name, const LeftoverOwners& ownOwner)
   }
 }
 
-void CloseChecked(int fd, const std::string& name) {
-  if (sys::Close(fd, name) != 0 && errno != EINTR) throw FileError(errno, name);
-}
-
 void CutTo(int fd, std::size_t size, const std::string& name) {
   int rc;
   do {
@@ -127,7 +123,7 @@ void CutTo(int fd, std::size_t size, const std::string& name) {
 // read-only file system, a program running from it), a new file may still
 // take its place.
 struct OldFile {
-  int fd = -1;
+  File file;
   bool canRead = false;
   bool canWrite = false;
   FileStatus st{};
@@ -135,42 +131,39 @@ struct OldFile {
 
 // Opens base in folder; a link at the name is followed only with follow
 // (by the system, under its own link rules, or with rule by the game
-// folder's). Returns fd -1 with errno set when nothing could be opened;
+// folder's). Returns a file not open, errno set, when nothing could be opened;
 // throws for a file the user may not write, or a link the rule refuses.
 OldFile OpenOldFile(int folder, const std::string& base, const std::string& name, bool follow,
                     LinkAtName rule = LinkAtName::kFollow) {
   const int nofollow = follow ? 0 : O_NOFOLLOW;
   const auto open = [&](int flags) {
-    if (follow && rule == LinkAtName::kGameFolderRule) return OpenByGameFolderRule(folder, base, flags, name).Release();
-    return OpenWithoutBlocking(folder, base, flags | nofollow);
+    if (follow && rule == LinkAtName::kGameFolderRule) return OpenByGameFolderRule(folder, base, flags, name);
+    return OpenFile(folder, base, flags | nofollow, name);
   };
   OldFile f;
   f.canRead = true;
   f.canWrite = true;
-  f.fd = open(O_RDWR);
-  if (f.fd < 0 && (errno == EACCES || errno == EPERM)) {
+  f.file = open(O_RDWR);
+  if (!f.file.IsOpen() && (errno == EACCES || errno == EPERM)) {
     const int refused = errno;
     f.canRead = false;
-    f.fd = open(O_WRONLY);
-    if (f.fd < 0 && (errno == EACCES || errno == EPERM)) {
+    f.file = open(O_WRONLY);
+    if (!f.file.IsOpen() && (errno == EACCES || errno == EPERM)) {
       // The system's link rules refusing a link are not the file's mode.
       if (follow && IsLinkAt(folder, base)) throw FileError(refused, name);
       throw FileError(kErrorNoWritePermission, name);
     }
-  } else if (f.fd < 0 && (errno == EROFS || errno == ETXTBSY)) {
+  } else if (!f.file.IsOpen() && (errno == EROFS || errno == ETXTBSY)) {
     f.canWrite = false;
-    f.fd = open(O_RDONLY);
+    f.file = open(O_RDONLY);
   }
   // A FIFO without a reader refuses a write-only open that must not block.
-  if (f.fd < 0 && errno == ENXIO) throw FileError(kErrorNotRegular, name);
-  if (f.fd < 0) return f;
-  f.st = StatRegularFile(f.fd, name);
+  if (!f.file.IsOpen() && errno == ENXIO) throw FileError(kErrorNotRegular, name);
+  if (!f.file.IsOpen()) return f;
+  f.st = StatRegularFile(f.file);
   // The superuser passes every permission check: a file without a single
   // write bit is read-only for it all the same.
-  if (FileOwner::OfProcess().IsSuperuser() && (f.st.st_mode & 0222) == 0) {
-    sys::Close(f.fd, name);
-    throw FileError(kErrorNoWritePermission, name);
-  }
+  if (FileOwner::OfProcess().IsSuperuser() && (f.st.st_mode & 0222) == 0) throw FileError(kErrorNoWritePermission, name);
   return f;
 }
 
@@ -187,23 +180,23 @@ void WriteOverInPlace(const OldFile& file, std::string_view bytes, const std::st
   std::string old;
   if (file.canRead) {
     old.resize(oldSize);
-    old.resize(ReadAt(file.fd, old.data(), old.size(), 0, name));
+    old.resize(ReadAt(file.file.fd(), old.data(), old.size(), 0, name));
   }
   try {
     std::string padded(bytes);
     if (padded.size() < oldSize) padded.resize(oldSize, '\0');
-    WriteAt(file.fd, padded.data(), padded.size(), 0, name);
-    SyncFile(file.fd, name);
+    WriteAt(file.file.fd(), padded.data(), padded.size(), 0, name);
+    SyncFile(file.file.fd(), name);
     if (bytes.size() < oldSize) {
-      CutTo(file.fd, bytes.size(), name);
-      SyncFile(file.fd, name);
+      CutTo(file.file.fd(), bytes.size(), name);
+      SyncFile(file.file.fd(), name);
     }
   } catch (const FileError&) {
     try {
       if (file.canRead) {
-        WriteAt(file.fd, old.data(), old.size(), 0, name);
-        CutTo(file.fd, old.size(), name);
-        SyncFile(file.fd, name);
+        WriteAt(file.file.fd(), old.data(), old.size(), 0, name);
+        CutTo(file.file.fd(), old.size(), name);
+        SyncFile(file.file.fd(), name);
       }
     } catch (const FileError&) {
       // The first failure is the one to report.
@@ -293,14 +286,14 @@ FileIdentity MoveIntoPlace(int fd, const Place& place, const std::string& temp, 
 
 // Replaces the open old file: in place where the rules ask for it and a new
 // file could not take its place whole, else by a new file renamed over it.
-// The old file is closed on the way (its fd set to -1) once it is done
-// with, before the new file takes its place.
+// The old file is closed on the way once it is done with, before the new
+// file takes its place.
 FileIdentity ReplaceOpenFile(const Place& place, OldFile& old, std::string_view bytes, const std::string& name,
                              const ReplaceRules& rules, HeldFile& held) {
   const bool inPlaceAllowed = rules.inPlace == WriteInPlace::kWhenNeeded && old.canWrite;
   const auto inPlace = [&] {
     WriteOverInPlace(old, bytes, name);
-    CloseChecked(std::exchange(old.fd, -1), name);
+    old.file.Close();
     return IdentityOf(old.st);
   };
   if (inPlaceAllowed && old.st.st_nlink > 1) return inPlace();
@@ -316,7 +309,7 @@ FileIdentity ReplaceOpenFile(const Place& place, OldFile& old, std::string_view 
   // ours, it is kept ours only when the old file cannot be written over
   // instead.
   bool ownerGiven = false;
-  if (sys::KeepProperties(old.fd, fd, ownerGiven, name) != 0) {
+  if (sys::KeepProperties(old.file.fd(), fd, ownerGiven, name) != 0) {
     const int err = errno;
     Discard(fd, place, temp, name);
     throw FileError(err, name);
@@ -326,7 +319,7 @@ FileIdentity ReplaceOpenFile(const Place& place, OldFile& old, std::string_view 
     return inPlace();
   }
   return MoveIntoPlace(
-      fd, place, temp, bytes, name, [&](int) { CloseChecked(std::exchange(old.fd, -1), name); }, &held);
+      fd, place, temp, bytes, name, [&](int) { old.file.Close(); }, &held);
 }
 
 bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -341,17 +334,15 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
   // up twice between a check and the write.
   OldFile old = OpenOldFile(place.fd, place.base, name, false);
   bool throughLink = false;
-  if (old.fd < 0 && errno == ELOOP) {
-    if (rules.link == LinkAtName::kRefuse) throw FileError(kErrorSymbolicLink, name);
+  if (!old.file.IsOpen() && errno == ELOOP) {
     // A link the user keeps is followed as the system follows it for the
     // user (its rules for links in shared folders included); a link that
     // leads nowhere is never followed to make a file.
     throughLink = true;
     old = OpenOldFile(place.fd, place.base, name, true, rules.link);
   }
-  if (old.fd < 0) {
+  if (!old.file.IsOpen()) {
     const int err = errno;
-    if (err == ELOOP && !throughLink) throw FileError(kErrorSymbolicLink, name);
     if (err != ENOENT || throughLink) throw FileError(err, name);
     // A file removed since it was read is made anew, never over one put
     // there meanwhile.
@@ -367,29 +358,24 @@ FileIdentity ReplaceFile(int folder, const std::string& path, std::string_view b
       throw;
     }
   }
-  try {
-    // Checked on the open file itself, so that nothing can be put in its
-    // place between the check and the writes.
-    if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe) throw ChangedSinceStart(name, throughLink);
-    if (rules.link != LinkAtName::kFollow && !throughLink) CheckSecondLinks(place.fd, old.fd, old.st, name);
-    if (throughLink) {
-      // The new file goes beside the file the link leads to, where that
-      // folder takes it; else the file is written over in place, where
-      // that is allowed.
-      std::optional<Place> target = PlaceOfOpenFile(old.fd, old.st, name);
-      if (!target) {
-        if (rules.inPlace != WriteInPlace::kWhenNeeded || !old.canWrite) throw FileError(kErrorLinkNotReplaced, name);
-        WriteOverInPlace(old, bytes, name);
-        CloseChecked(std::exchange(old.fd, -1), name);
-        return IdentityOf(old.st);
-      }
-      place = std::move(*target);
+  // Checked on the open file itself, so that nothing can be put in its
+  // place between the check and the writes.
+  if (rules.mustBe != nullptr && IdentityOf(old.st) != *rules.mustBe) throw ChangedSinceStart(name, throughLink);
+  if (rules.link == LinkAtName::kGameFolderRule && !throughLink) CheckSecondLinks(place.fd, old.file.fd(), old.st, name);
+  if (throughLink) {
+    // The new file goes beside the file the link leads to, where that
+    // folder takes it; else the file is written over in place, where
+    // that is allowed.
+    std::optional<Place> target = PlaceOfOpenFile(old.file.fd(), old.st, name);
+    if (!target) {
+      if (rules.inPlace != WriteInPlace::kWhenNeeded || !old.canWrite) throw FileError(kErrorLinkNotReplaced, name);
+      WriteOverInPlace(old, bytes, name);
+      old.file.Close();
+      return IdentityOf(old.st);
     }
-    return ReplaceOpenFile(place, old, bytes, name, rules, held);
-  } catch (...) {
-    if (old.fd >= 0) sys::Close(old.fd, name);
-    throw;
+    place = std::move(*target);
   }
+  return ReplaceOpenFile(place, old, bytes, name, rules, held);
 }
 
 void CreateFileSafely(int folder, const std::string& path, std::string_view bytes, const std::string& name,

@@ -44,9 +44,6 @@ enum class WriteInPlace {
 
 enum class LinkAtName {
   kFollow,  // the system follows it, under its link rules
-  // a symbolic link at the name is refused (kErrorSymbolicLink), and a file
-  // of several links by the game folder's rule (kErrorForeignLink)
-  kRefuse,
   // A name of the game folder: links are taken by its rule (link_rule.h),
   // and refused by it with kErrorForeignLink.
   kGameFolderRule,
