@@ -41,8 +41,9 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
   WriteMessageAndPrompt(shown, console.screen, lines, {kReturnToSystem}, console.screen.size.rows);
   // A second break while the message waits ends the program just the same,
   // even where the backend ends it at once (a terminal too small to show it);
-  // an ending signal ends it its own way, and so does the terminal closing,
-  // which still says why the run failed.
+  // an ending signal ends it its own way, and so does the terminal closing
+  // (whichever of the two a closed window brings first): each still says
+  // why the run failed.
   try {
     for (;;) {
       console.terminal.Present(console.screen);
@@ -51,11 +52,10 @@ void EndWithFailure(Console& console, const std::string& message, const std::str
       if (event.kind == InputKind::Key || event.kind == InputKind::Break) break;
     }
   } catch (const ProgramExit& end) {
-    if (end.signal != 0) throw;
-    if (end.terminalClosed) {
-      ProgramExit closed = end;
-      closed.message = message;
-      throw closed;
+    if (end.signal != 0 || end.terminalClosed) {
+      ProgramExit ended = end;
+      ended.message = message;
+      throw ended;
     }
   }
   throw ProgramExit{kExitFailure, message};

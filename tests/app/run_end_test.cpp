@@ -123,49 +123,63 @@ TEST(RunEnd, AGameFileTheRunCreatedIsSaidToStayEmptyAtEveryEndWithoutASave) {
 }
 
 // A terminal whose window closes once its script has run out: every read
-// after it ends the run as the backend does when its input has gone.
+// after it ends the run as the backend does when its input has gone, or
+// when the hang-up signal (or SIGTERM) came first.
 class ClosingTerminal final : public ScriptedTerminal {
  public:
+  explicit ClosingTerminal(ProgramExit closing) : closing_(std::move(closing)) {}
   InputEvent NextInput() override {
-    if (events.empty()) throw ProgramExit{kExitFailure, "the terminal was closed", 0, true};
+    if (events.empty()) throw closing_;
     return ScriptedTerminal::NextInput();
   }
+
+ private:
+  ProgramExit closing_;
 };
 
 // The window closed while "Hit any key to return to system" waits, at a
-// break's screen and after a failure at start: the run ends there as a
-// hang-up, which keeps what a hang-up keeps, and still says why it failed.
+// break's screen and after a failure at start, seen as the input closed or
+// as the signal: the run ends there as a hang-up, which keeps what a
+// hang-up keeps, and still says why it failed.
 TEST(RunEnd, TheTerminalClosedAtTheWaitForAnyKeyEndsTheRunAsAHangUp) {
   const std::string kept =
       "the unsaved slot changes are in kor.exe.unsaved.txt; apply them with: koredit --import kor.exe.unsaved.txt";
-  for (const bool failure : {false, true}) {
-    SCOPED_TRACE(failure ? "a failure at start" : "a break");
-    TemporaryFolder folder(TemporaryFolder::Enter::kYes);
-    WriteGameFolder(folder.path(), TestImage());
-    if (failure) fs::remove("WEAP.DB");
-    ClosingTerminal terminal;
-    Console console(terminal);
-    ProgramTables tables;
-    UnsavedSlotKeeper keeper(tables, "2026-12-23");
-    terminal.SetBreakKeeper(&keeper);
-    ProgramExit end;
-    try {
-      StartUp(console, tables);
-      EditSlots(tables.slots);
-      terminal.Push(InputEvent{InputKind::Break});
-      RunMainMenu(console, tables);
-    } catch (const ProgramExit& e) {
-      end = e;
+  const ProgramExit closings[] = {
+      {kExitFailure, "the terminal was closed", 0, true},
+      {128 + kHangUpSignal, "", kHangUpSignal},
+      {128 + SIGTERM, "", SIGTERM},
+  };
+  for (const ProgramExit& closing : closings) {
+    for (const bool failure : {false, true}) {
+      SCOPED_TRACE(std::string(failure ? "a failure at start" : "a break") + ", ended by signal " +
+                   std::to_string(closing.signal));
+      TemporaryFolder folder(TemporaryFolder::Enter::kYes);
+      WriteGameFolder(folder.path(), TestImage());
+      if (failure) fs::remove("WEAP.DB");
+      ClosingTerminal terminal(closing);
+      Console console(terminal);
+      ProgramTables tables;
+      UnsavedSlotKeeper keeper(tables, "2026-12-23");
+      terminal.SetBreakKeeper(&keeper);
+      ProgramExit end;
+      try {
+        StartUp(console, tables);
+        EditSlots(tables.slots);
+        terminal.Push(InputEvent{InputKind::Break});
+        RunMainMenu(console, tables);
+      } catch (const ProgramExit& e) {
+        end = e;
+      }
+      EXPECT_EQ(end.terminalClosed, closing.terminalClosed);
+      EXPECT_EQ(end.status, closing.status);
+      EXPECT_EQ(end.signal, closing.signal);
+      const RunEnd finish = FinishRun(end, tables, keeper);
+      const std::vector<std::string> said =
+          failure ? std::vector<std::string>{"File not found: WEAP.DB"} : std::vector<std::string>{"*Break*", kept};
+      EXPECT_EQ(finish.errorLines, said);
+      EXPECT_EQ(finish.status, closing.status);
+      EXPECT_EQ(fs::exists("kor.exe.unsaved.txt"), !failure);
     }
-    EXPECT_TRUE(end.terminalClosed);
-    EXPECT_EQ(end.status, kExitFailure);
-    EXPECT_EQ(end.signal, 0);
-    const RunEnd finish = FinishRun(end, tables, keeper);
-    const std::vector<std::string> said =
-        failure ? std::vector<std::string>{"File not found: WEAP.DB"} : std::vector<std::string>{"*Break*", kept};
-    EXPECT_EQ(finish.errorLines, said);
-    EXPECT_EQ(finish.status, kExitFailure);
-    EXPECT_EQ(fs::exists("kor.exe.unsaved.txt"), !failure);
   }
 }
 
